@@ -511,12 +511,11 @@ class TestUnsResultsWindow : public QObject
 
     // A Time History pane of the 3-D view's split menu with the faces
     // dropped on its chart, P[Q] chosen in its scalar box, and a probe at
-    // the point picked in the view after Add Point; its filter, null when a step
-    // fails.
+    // the wall's node clicked in the view after Add Point; its filter, null
+    // when a step fails.
     CTimeHistoryDataFilter* HistoryAt(qint64 nSimulation, const QList<ISelectable*>& qFaces, const DVector3D& dPoint,
                                       CAnalyzeItemViewer** ppPane)
     {
-        COglViewer* pViewer = m_pWindow->GetActiveViewer();
         QAction* pAction = WindowPixels::TimeHistoryAction(*m_pWindow);
         if (!pAction)
             return nullptr;
@@ -546,9 +545,10 @@ class TestUnsResultsWindow : public QObject
             return nullptr;
         pWidget->GetScalarBox()->setCurrentIndex(nScalar);
         pWidget->GetAddPointButton()->click();
-        // The 3-D view reports the point picked on the wall, as its pick
-        // does after Add Point.
-        emit pViewer->SignalPointSelected(dPoint, IVector3D(-1, -1, -1));
+        // The click on the wall where the point lands in the 3-D view, as
+        // the user clicks it: a pick takes the node within the pick area.
+        WindowPixels::Render(*m_pWindow);
+        WindowPixels::ClickAt(*m_pWindow, WindowPixels::Project(*m_pWindow, dPoint));
         return pFilter->GetPoints().size() == 1 ? pFilter : nullptr;
     }
 
@@ -1890,31 +1890,21 @@ private slots:
                  QStringList{QString("1 16 %1").arg(PressureOverCut(sRun + "/plot/case-t1.cgns", n, 0), 0, 'g', 6)});
         CAnalyzeItemViewer* pPane = nullptr;
         CTimeHistoryDataFilter* pHistory =
-            HistoryAt(nSimulation, Faces(Blocks(pSimulation)[0], "wall_floor"), DVector3D(2.0, 2.5, 0.0), &pPane);
+            HistoryAt(nSimulation, Faces(Blocks(pSimulation)[0], "wall_floor"), DVector3D(2.0, 2.0, 0.0), &pPane);
         QVERIFY2(pHistory, qPrintable(m_pPrompt->m_qMessages.join('\n')));
-        // The files' pressure at the probe's column of nodes (x = 2, z = 0),
-        // by which the curve's values scale from step to step and file to
-        // file (the flow's pressure is s (1 + y) for a scale s).
-        const auto fPressure = [&](int nStep) {
-            const QVector<double> qP = ReadFlowValues(sRun + QString("/plot/case-t%1.cgns").arg(nStep)).m_qPressure;
-            double d = 0.0;
-            for (int j = 0; j < n; ++j)
-                d += qP[FlowVertex(n, 2, j, 0)];
-            return d;
-        };
-        const QStringList qBefore = Curve(pPane);
-        QCOMPARE(qBefore.size(), 2);
-        const double dFirst = qBefore[0].section(':', 1).toDouble();
-        const double dFirstPressure = fPressure(1);
-        QVERIFY(dFirst > 0.0);
+        // The files' pressure at the clicked node (2, 2, 0), step by step.
         const auto fExpected = [&](const QVector<int>& qSteps) {
             QStringList q;
             for (int nStep : qSteps)
                 q << QString("%1:%2")
                          .arg(pSimulation->GetPhysicalTime(nStep))
-                         .arg(dFirst * fPressure(nStep) / dFirstPressure, 0, 'g', 5);
+                         .arg(ReadFlowValues(sRun + QString("/plot/case-t%1.cgns").arg(nStep))
+                                  .m_qPressure.value(FlowVertex(n, 2, 2, 0)),
+                              0, 'g', 5);
             return q;
         };
+        QCOMPARE(HistoryOfPane(pPane)->GetPoints(), QVector<DVector3D>{DVector3D(2.0, 2.0, 0.0)});
+        const QStringList qBefore = Curve(pPane);
         QCOMPARE(qBefore, fExpected({1, 2}));
 
         QVERIFY(WriteCgns(sRun + "/plot/case-t1.cgns", {FlowZone(n, 0.5)}));
