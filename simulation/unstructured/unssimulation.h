@@ -104,6 +104,10 @@ public:
         SetInt(ModeKey(), nMode, 0);
     }
     static QString ModeKey() { return QStringLiteral("Results.Mode"); }
+    // The modes a save writes, those of the Tirsa and Grusk modules: edit
+    // and analysis.
+    static constexpr qint64 EditModeValue = 0;
+    static constexpr qint64 AnalysisModeValue = 2;
     // The folder of the simulation file at its last save ("SavedFolder"):
     // a "Directory" in it follows the file when the file is opened
     // elsewhere.
