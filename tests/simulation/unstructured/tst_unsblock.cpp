@@ -381,6 +381,9 @@ private slots:
         QCOMPARE(pBlock->GetString("Grid.AbsoluteFileName", QString()), sUsed);
         QCOMPARE(CGridManager::Instance()->getItemFileNames(m_nSimulationId, 1), QStringList{sUsed});
         QCOMPARE(pBlock->GetPointCount(), qint64(bFollows ? 8 : 27));
+        // The case keeps where it found the grid, by which a restart record
+        // naming the stored path is matched to it.
+        QCOMPARE(m_pSimulation->FoundDataFile(qRoot.filePath(sGrid)), bFollows ? sUsed : QString());
     }
 
     void gridThatCannotBeRead_data()
