@@ -17,6 +17,7 @@
 #include "mainwindow/widgetmanager.h"
 #include "render/selectable/selectable.h"
 #include "render/selectable/selectablemanager.h"
+#include "simulation/displayfileofferpause.h"
 #include "simulation/displaystatefile.h"
 #include "simulation/unstructured/echofile.h"
 #include "simulation/reloadranges.h"
@@ -1187,13 +1188,15 @@ bool CUnsSimulation::LoadSavedResults(QString& sError)
     return bFound;
 }
 
-bool CUnsSimulation::OfferDisplayFiles(qint64 nViewId)
+QString CUnsSimulation::ChooseDisplayFile() const
 {
     const QString sDirectory = GetString("Directory", QString());
-    if (sDirectory.isEmpty() ||
+    if (CDisplayFileOfferPause::IsActive() || sDirectory.isEmpty() ||
         QDir(CDisplayStateFile::DisplayFolder(sDirectory)).entryList({"*.disp"}, QDir::Files).isEmpty())
-        return false;
-    return LoadDisplayFileDialog(nViewId);
+        return QString();
+    return CDisplayStateFile::ChooseFile(
+        this, CDisplayStateFile::SChoice{QCoreApplication::translate("CDisplayStateFile", "Select Display File"),
+                                         QCoreApplication::translate("CDisplayStateFile", "Skip"), QString(), false});
 }
 
 bool CUnsSimulation::ReloadAllData()

@@ -42,6 +42,7 @@
 #include "render/selectable/streamlineselectable.h"
 #include "postprocessing/timedock.h"
 #include "render/selectable/selectablemanager.h"
+#include "simulation/displaystatefile.h"
 #include "simulation/simulationmanager.h"
 #include "simulation/unstructured/unsblock.h"
 #include "simulation/unstructured/unslogitem.h"
@@ -1791,11 +1792,12 @@ private slots:
 
         // File > Open: an analysis case with its steps, its display and
         // its display files offered; Refresh reloads it.
-        const auto Open = [this](const QString& sPath, QStringList* pTitles) -> CUnsSimulation* {
+        const auto Open = [this](const QString& sPath, QStringList* pTitles,
+                                 const QList<int>& qRows = {}) -> CUnsSimulation* {
             if (!CloseTabs())
                 return nullptr;
             m_pPrompt->m_qMessages.clear();
-            WindowPixels::SListAnswers qSkip;
+            WindowPixels::SListAnswers qSkip(qRows);
             m_pWindow->SlotOpenSimulation(sPath);
             if (pTitles)
                 *pTitles = qSkip.qTitles;
@@ -1822,6 +1824,50 @@ private slots:
         QCOMPARE(Times(pSimulation), (QVector<double>{1, 2}));
         sProblem = FloorPressureProblem(qFirst, 1.0);
         QVERIFY2(sProblem.isEmpty(), qPrintable("refreshed:" + sProblem));
+
+        // A display file taken from the offer is applied once, over the
+        // file's own display: its cut comes back once, and what it leaves
+        // out (a contour count no dialog allows, put into a copy of the
+        // newest automatic file that the offer lists first) is said once.
+        {
+            const QDir qDisplays(CDisplayStateFile::DisplayFolder(sRun));
+            const QStringList qFiles = qDisplays.entryList({"*.disp"}, QDir::Files, QDir::Name);
+            QVERIFY(!qFiles.isEmpty());
+            QFile qNewest(qDisplays.filePath(qFiles.last()));
+            QVERIFY(qNewest.open(QIODevice::ReadOnly));
+            QByteArray qText = qNewest.readAll();
+            const int nAt = qText.indexOf("\"contourCount\"");
+            QVERIFY(nAt >= 0);
+            const int nColon = qText.indexOf(':', nAt);
+            const int nEnd = qText.indexOf(',', nColon);
+            qText.replace(nColon + 1, nEnd - nColon - 1, " -5");
+            QVERIFY(WriteText(qDisplays.filePath("zz-damaged.disp"), qText));
+        }
+        pSimulation = Open(sFile, &qTitles, {0});
+        QVERIFY2(pSimulation && pSimulation->GetMode() != 0, qPrintable(m_pPrompt->m_qMessages.join('\n')));
+        nSimulation = pSimulation->GetId();
+        QCOMPARE(qTitles, QStringList{"Select Display File"});
+        QVERIFY(!pSimulation->GetDisplayFileName().isEmpty());
+        QVERIFY(pSimulation->GetDisplayFileName().endsWith("/zz-damaged.disp"));
+        QCOMPARE(OfMask(nSimulation, 4).size(), 1);
+        sProblem = FloorPressureProblem(qFirst, 1.0);
+        QVERIFY2(sProblem.isEmpty(), qPrintable("chosen display:" + sProblem));
+        const QStringList qWarnings = m_pPrompt->m_qMessages.filter(QRegularExpression("^[WC]:"));
+        QCOMPARE(qWarnings.size(), 1);
+        QVERIFY2(qWarnings[0].contains("zz-damaged.disp are damaged") && qWarnings[0].contains("contour count -5"),
+                 qPrintable(qWarnings[0]));
+        QVERIFY(QFile::remove(CDisplayStateFile::DisplayFolder(sRun) + "/zz-damaged.disp"));
+
+        // The results' check cancelled (its progress): the case opens as the
+        // file left it, and no display file of the results is offered.
+        m_pPrompt->m_nCancelProgressAt = 1;
+        pSimulation = Open(sFile, &qTitles, {0});
+        m_pPrompt->m_nCancelProgressAt = -1;
+        QVERIFY(pSimulation);
+        QVERIFY2(!m_pPrompt->m_qProgress.isEmpty(), "the results' check showed no progress");
+        QCOMPARE(qTitles, QStringList());
+        QCOMPARE(pSimulation->GetTimeCount(), 0);
+        QVERIFY(pSimulation->GetDisplayFileName().isEmpty());
 
         // Copied, the original moved away: the copy reads its own folder.
         QVERIFY2(CloseTabs(), qPrintable(m_pPrompt->m_qMessages.join('\n')));
