@@ -1963,8 +1963,33 @@ private slots:
                  QStringList{QString("1 16 %1").arg(PressureOverCut(sRun + "/plot/case-t1.cgns", n, 0), 0, 'g', 6)});
         QVERIFY(m_pWindow->GetAnalyzeViewers().contains(pPane));
         QVERIFY(HistoryOfPane(pPane));
-        QCOMPARE(HistoryOfPane(pPane)->GetPoints().size(), 1);
+        // On the wall it was picked on, not another face of the block.
+        QCOMPARE(HistoryOfPane(pPane)->GetPoints(), QVector<DVector3D>{DVector3D(2.0, 2.0, 0.0)});
         QCOMPARE(Curve(pPane), fExpected({1, 2, 3}));
+        // Between nodes a probe weighs the four nearest nodes of the wall,
+        // each once, by their inverse distance: at (2.2, 2.4) the nodes
+        // (2, 2), (2, 3), (3, 2) and (3, 3), not the corners of the four
+        // faces around (2, 2).
+        {
+            const DVector3D dBetween(2.2, 2.4, 0.0);
+            const QVector<double> qP = ReadFlowValues(sRun + "/plot/case-t1.cgns").m_qPressure;
+            double dSum = 0.0, dWeights = 0.0;
+            for (const QPoint& q : {QPoint(2, 2), QPoint(2, 3), QPoint(3, 2), QPoint(3, 3)}) {
+                const DVector3D d = DVector3D(q.x(), q.y(), 0.0) - dBetween;
+                const double w = 1.0 / std::sqrt(d.Dot(d));
+                dSum += w * qP[FlowVertex(n, q.x(), q.y(), 0)];
+                dWeights += w;
+            }
+            CTimeHistoryDataFilter* pFilter = HistoryOfPane(pPane);
+            pFilter->AddPoint(dBetween);
+            QVector<double> qX, qY;
+            pFilter->GetSeriesData(1, qX, qY);
+            QCOMPARE(qY.size(), 3);
+            QVERIFY2(std::fabs(qY[0] - dSum / dWeights) < 1e-9,
+                     qPrintable(QString("%1, expected %2").arg(qY[0]).arg(dSum / dWeights)));
+            pFilter->RemovePoint(1);
+            QCOMPARE(Curve(pPane), fExpected({1, 2, 3}));
+        }
         QVERIFY(ClosePanes());
     }
 
