@@ -43,6 +43,11 @@ bool MoveTo(const QPoint& qGlobal)
     return Run({"mousemove", QString::number(qGlobal.x()), QString::number(qGlobal.y())}, 200);
 }
 
+bool Click(int nButton, int nSettleMs)
+{
+    return Run({"click", QString::number(nButton)}, nSettleMs);
+}
+
 bool Drag(const SStroke& qStroke, int nSettleMs)
 {
     QStringList q;

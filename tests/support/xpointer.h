@@ -21,6 +21,10 @@ bool Available();
 // The pointer put at the point of the screen, the events up to then handled.
 bool MoveTo(const QPoint& qGlobal);
 
+// A click of the button where the pointer is (pressed and let go), the
+// events up to then handled; false when xdotool could not run it.
+bool Click(int nButton = 1, int nSettleMs = 200);
+
 // A drag from where the pointer is: the keys held down, the button pressed,
 // nMoves moves by qStep each nStepMs apart, the button and keys let go.
 struct SStroke

@@ -61,8 +61,10 @@
 #include "support/unsresultworld.h"
 #include "support/windowdrop.h"
 #include "support/windowpixels.h"
+#include "support/xpointer.h"
 
 #include <QAction>
+#include <QGuiApplication>
 #include <QCheckBox>
 #include <QDirIterator>
 #include <QRegularExpression>
@@ -547,9 +549,18 @@ class TestUnsResultsWindow : public QObject
         pWidget->GetScalarBox()->setCurrentIndex(nScalar);
         pWidget->GetAddPointButton()->click();
         // The click on the wall where the point lands in the 3-D view, as
-        // the user clicks it: a pick takes the node within the pick area.
+        // the user clicks it (through the X server when there is one): a
+        // pick takes the node within the pick area.
         WindowPixels::Render(*m_pWindow);
-        WindowPixels::ClickAt(*m_pWindow, WindowPixels::Project(*m_pWindow, dPoint));
+        const QPoint qPixel = WindowPixels::Project(*m_pWindow, dPoint);
+        COpenGLDrawer* pDrawer = WindowPixels::ActiveDrawer(*m_pWindow);
+        if (XPointer::Available() && QGuiApplication::platformName() == "xcb" && pDrawer) {
+            const QPoint qGlobal = pDrawer->mapToGlobal(qPixel / pDrawer->devicePixelRatioF());
+            if (!XPointer::MoveTo(qGlobal + QPoint(3, 0)) || !XPointer::MoveTo(qGlobal) || !XPointer::Click(1))
+                return nullptr;
+        } else {
+            WindowPixels::ClickAt(*m_pWindow, qPixel);
+        }
         return pFilter->GetPoints().size() == 1 ? pFilter : nullptr;
     }
 
