@@ -165,8 +165,9 @@ public:
     static QStringList CollectFiles(const QString& sDirectory);
 
     // While one lives, LoadFile reads a file again that was read a moment
-    // ago: the override errors and the variables not found, which the first
-    // read reported, are not reported again (failures still are).
+    // ago: the override errors, the variables not found and the entries left
+    // out, which the first read reported, are not reported again (failures
+    // still are).
     class SQuietReload
     {
     public:

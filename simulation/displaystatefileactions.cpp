@@ -312,7 +312,8 @@ bool CDisplayStateFile::LoadFile(ISimulation* pSimulation, const QString& sPath,
         if (sHooks.fnHasView(nViewId))
             sHooks.fnRestoreLegacyViewState(nViewId, sDocument.qLegacyViewer);
         pSimulation->SetDisplayFileName(sPath);
-        qDropped.Report();
+        if (!bQuiet)
+            qDropped.Report();
         return true;
     }
 
@@ -328,7 +329,8 @@ bool CDisplayStateFile::LoadFile(ISimulation* pSimulation, const QString& sPath,
         sHooks.fnReadViewState(nViewId, sDocument.qViewer);
     CSimulationManager::Instance()->SetMirror(nViewId, pSimulation->GetId(), MirrorStateFromJson(sDocument.qMirror));
     pSimulation->SetDisplayFileName(sPath);
-    qDropped.Report();
+    if (!bQuiet)
+        qDropped.Report();
     return true;
 }
 

@@ -245,6 +245,8 @@ qint64 CSimulationFile::Open(const QString& sPath, const QString& sModuleName,
     TakeMissingVariables();
     if (sOptions.fRead)
         sOptions.fRead(pSimulation);
+    const QString sChosenDisplay =
+        bApplyDisplay && sOptions.fChooseDisplay ? sOptions.fChooseDisplay(pSimulation) : QString();
     const QString sAcceptedDisplay = pSimulation->GetDisplayFileName();
     if (bApplyDisplay && !pSimulation->RestoreViewState(sFrame.qDisplayBlock, nView, sFrame.dDisplayVersion))
         return Refuse(TrFile("the display data does not fit the simulation."));
@@ -271,7 +273,9 @@ qint64 CSimulationFile::Open(const QString& sPath, const QString& sModuleName,
         }
         // The accepted display file over the file's own display, its camera
         // too; what it reported the first time is not asked again.
-        if (!sAcceptedDisplay.isEmpty()) {
+        if (!sChosenDisplay.isEmpty()) {
+            pSimulation->LoadDisplayFile(sChosenDisplay, nView);
+        } else if (!sAcceptedDisplay.isEmpty()) {
             CDisplayStateFile::SQuietReload qQuiet;
             pSimulation->LoadDisplayFile(sAcceptedDisplay, nView);
         }

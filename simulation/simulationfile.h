@@ -28,6 +28,10 @@ struct SSimulationOpenOptions
     // Runs once the simulation block is read, before the display block is
     // restored (data the display names, such as results, is made there).
     std::function<void(ISimulation*)> fRead;
+    // Runs after fRead when the display is applied: a display file the user
+    // chose to see (empty: none). It is applied once, over the file's own
+    // display, and says what it reports.
+    std::function<QString(ISimulation*)> fChooseDisplay;
     // Runs once the data is read and before the state counts as saved.
     std::function<void(ISimulation*)> fLoaded;
 };

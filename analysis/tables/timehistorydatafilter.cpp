@@ -1,5 +1,7 @@
 #include "analysis/tables/timehistorydatafilter.h"
 
+#include <QSet>
+
 #include "analysis/analysiskinds.h"
 #include "analysis/datafiltermanager.h"
 #include "analysis/planeintersector.h"
@@ -260,10 +262,25 @@ STimeHistoryProbe CTimeHistoryDataFilter::BuildProbe(const DVector3D& dPoint) co
 {
     STimeHistoryProbe sProbe;
     if (!m_bCoordinateSurface) {
+        // An unstructured wall lists its corners face by face: a node
+        // shared by four faces would fill the stencil alone. Each node is
+        // weighed once, at its first corner.
+        QVector<DVector3D> qPoints;
+        QVector<int> qCorners;
+        if (!m_bStructuredSurface && m_qSourceNodeIds.size() == m_qSourcePoints.size()) {
+            QSet<qint64> qSeen;
+            for (int i = 0; i < m_qSourcePoints.size(); ++i)
+                if (!qSeen.contains(m_qSourceNodeIds[i])) {
+                    qSeen.insert(m_qSourceNodeIds[i]);
+                    qPoints.append(m_qSourcePoints[i]);
+                    qCorners.append(i);
+                }
+        }
+        const bool bOnce = !qCorners.isEmpty();
         bool bExact = false;
         for (const SNodeWeight& s :
-             SolutionSampling::NearestWeights(m_qSourcePoints, dPoint, StencilSize, bExact)) {
-            sProbe.qNodes.append(s.nIndex);
+             SolutionSampling::NearestWeights(bOnce ? qPoints : m_qSourcePoints, dPoint, StencilSize, bExact)) {
+            sProbe.qNodes.append(bOnce ? qCorners.value(int(s.nIndex), -1) : s.nIndex);
             sProbe.qWeights.append(s.dWeight);
         }
         sProbe.bExact = sProbe.qNodes.size() == 1 && sProbe.qWeights.first() == 1.0;

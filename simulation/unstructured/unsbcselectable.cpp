@@ -9,6 +9,8 @@
 #include "render/selectable/selectableservices.h"
 #include "simulation/simulationmanager.h"
 
+#include <QDataStream>
+
 CUnsBCSelectable::CUnsBCSelectable(qint64 nMask, qint64 nSimulationId, qint64 nViewId, qint64 nItemId,
                                    qint64 nBCIndex)
     : CSelectable(nMask, nSimulationId, nViewId, nItemId, false)
@@ -86,4 +88,27 @@ void CUnsBCSelectable::CalculatePlaneIntersection(const double dPlane[4], QVecto
     qChains += sCut.m_qPolygons;
     if (nPoints == 0)
         qLineIndices.clear();
+}
+
+QByteArray CUnsBCSelectable::EncodeItemData() const
+{
+    QByteArray qData;
+    QDataStream s(&qData, QIODevice::WriteOnly);
+    s << QByteArrayLiteral("UnsBC") << CSelectable::EncodeItemData() << m_nBCIndex << GetColumnText(0);
+    return qData;
+}
+
+bool CUnsBCSelectable::MatchesItemData(const QByteArray& qData) const
+{
+    QDataStream s(qData);
+    QByteArray qTag, qBase;
+    qint64 nIndex = -1;
+    QString sName;
+    s >> qTag >> qBase >> nIndex >> sName;
+    if (s.status() != QDataStream::Ok || qTag != "UnsBC")
+        return CSelectable::MatchesItemData(qData);
+    if (!CSelectable::MatchesItemData(qBase))
+        return false;
+    const QString sOwn = GetColumnText(0);
+    return !sName.isEmpty() && !sOwn.isEmpty() ? sName == sOwn : nIndex == m_nBCIndex;
 }

@@ -26,6 +26,13 @@ public:
                                     QVector<IVector3D>& qTriangles, QVector<QVector<qint64>>& qChains,
                                     QVector<qint64>& qLineIndices) override;
     virtual qint64 GetBCIndex() const { return m_nBCIndex; }
+    // The block's key with the BC's index and name: every BC of a block has
+    // the block's mask and item, and a stored BC (an analysis item's source,
+    // a drag) must come back as that BC, not as the block's first. A stored
+    // name finds the BC of that name, else the index; data without them (as
+    // written before) match as the block's selectables did.
+    QByteArray EncodeItemData() const override;
+    bool MatchesItemData(const QByteArray& qData) const override;
 
 protected:
     // Not registered; the column count is 2.

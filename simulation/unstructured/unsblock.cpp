@@ -191,12 +191,16 @@ void CUnsBlock::LoadGrid()
     // Opened from its file in another folder than the one it was saved in,
     // the case reads the grid that came with it to that folder, even while
     // the one it was copied from is still there.
-    if (pSimulation && pSimulation->IsReadingOwnFile() && !sSimulationFile.isEmpty() && !sRelative.isEmpty()) {
+    // The rule of the case's "Directory": only a grid that lay in the folder
+    // the file was saved in follows it, to the same place in the file's
+    // folder now; a same-named file elsewhere is not taken.
+    if (pSimulation && pSimulation->IsReadingOwnFile() && !sSimulationFile.isEmpty() && !sAbsolute.isEmpty()) {
         const QString sSaved = pSimulation->GetString(CUnsSimulation::SavedFolderKey(), QString());
-        const QString sBeside = QDir::cleanPath(qSimulationDir.absoluteFilePath(sRelative));
-        if (!sSaved.isEmpty() && QDir::cleanPath(sSaved) != QDir::cleanPath(qSimulationDir.absolutePath()) &&
-            sBeside != QDir::cleanPath(sAbsolute) && QFileInfo(sBeside).isFile()) {
-            DataFilePlace::NoteMove(sAbsolute, sBeside);
+        const QString sBeside = DataFilePlace::LocateBesideOwnFile(
+            sAbsolute, sSaved, qSimulationDir.absolutePath(), QStringList(),
+            [](const QString& sPlace) { return QFileInfo(sPlace).isFile(); });
+        if (QDir::cleanPath(sBeside) != QDir::cleanPath(sAbsolute) && QFileInfo(sBeside).isFile()) {
+            DataFilePlace::NoteMove(sAbsolute, sBeside, pSimulation);
             sAbsolute = sBeside;
             bAbsoluteChanged = true;
         }

@@ -92,8 +92,23 @@ bool CUnsSimulation::Deserialize(QByteArray& qData, double dVersion)
     GetSettingsPack().SetInt("#SimulationId", m_nId, -1);
     if (!IsMergeOnLoad()) {
         // The mode the case was saved in; a file that keeps none opens in
-        // the mode the module gave the new simulation.
-        m_nMode = GetInt(ModeKey(), m_nMode);
+        // the mode the module gave the new simulation. Only the two modes
+        // a save writes are taken: any other opens the case in edit mode,
+        // and the user is told.
+        const qint64 nStored = GetInt(ModeKey(), m_nMode);
+        if (nStored == EditModeValue || nStored == AnalysisModeValue) {
+            m_nMode = nStored;
+        } else {
+            SetMode(EditModeValue);
+            if (IsReadingOwnFile())
+                UserPrompt()->Warning(QCoreApplication::translate("CUnsSimulation", "Open Simulation"),
+                                      QCoreApplication::translate("CUnsSimulation",
+                                                                  "%1 names an unknown simulation mode (%2 \"%3\"): "
+                                                                  "the simulation is opened in edit mode.")
+                                          .arg(GetFileName())
+                                          .arg(nStored)
+                                          .arg(ModeKey()));
+        }
         // A results folder or imported grid that moved with the case; read
         // from its file, one that lay in the simulation file's own folder
         // follows the file there.
@@ -104,7 +119,9 @@ bool CUnsSimulation::Deserialize(QByteArray& qData, double dVersion)
             sFound = DataFilePlace::LocateBesideOwnFile(sDirectory, GetString(SavedFolderKey(), QString()),
                                                         QFileInfo(GetFileName()).absolutePath(),
                                                         DataFilePlace::SearchFolders(this), &HoldsResults);
-            DataFilePlace::NoteMove(sDirectory, sFound);
+            // Noted on the case too: a restart record matches it by the
+            // places its stored paths were found at.
+            DataFilePlace::NoteMove(sDirectory, sFound, this);
         } else {
             sFound = DataFilePlace::LocateFor(this, sDirectory);
         }

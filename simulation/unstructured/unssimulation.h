@@ -104,6 +104,10 @@ public:
         SetInt(ModeKey(), nMode, 0);
     }
     static QString ModeKey() { return QStringLiteral("Results.Mode"); }
+    // The modes a save writes, those of the Tirsa and Grusk modules: edit
+    // and analysis.
+    static constexpr qint64 EditModeValue = 0;
+    static constexpr qint64 AnalysisModeValue = 2;
     // The folder of the simulation file at its last save ("SavedFolder"):
     // a "Directory" in it follows the file when the file is opened
     // elsewhere.
@@ -188,9 +192,10 @@ public:
     // in sError (empty after a cancelled check) when they cannot be found or
     // read; the case then stays as the file left it.
     bool LoadSavedResults(QString& sError);
-    // Offers the display files of "Directory" for the view (the chooser of
-    // PrepareAnalysisViews); false when none was applied.
-    bool OfferDisplayFiles(qint64 nViewId);
+    // Offers the display files of "Directory" (the chooser of
+    // PrepareAnalysisViews) without applying one: the file chosen, empty
+    // when none is there, offers are paused or the user skipped.
+    QString ChooseDisplayFile() const;
     // Adds the steps of the results folder (found as by LoadResults; a file
     // gives none) later than the last one registered; true when one was
     // added.

@@ -17,6 +17,7 @@
 #include "mainwindow/widgetmanager.h"
 #include "render/selectable/selectable.h"
 #include "render/selectable/selectablemanager.h"
+#include "simulation/displayfileofferpause.h"
 #include "simulation/displaystatefile.h"
 #include "simulation/unstructured/echofile.h"
 #include "simulation/reloadranges.h"
@@ -1168,13 +1169,56 @@ bool CUnsSimulation::HoldsResults(const QString& sPlace)
                              !ListResultFiles(sPlace, "*.cgns").isEmpty());
 }
 
+namespace {
+
+// The blocks of a saved case that the results it names now have no zone
+// for, in one text (empty when every block has one): the zones of the
+// results' first grid file, against the zone each block was made from.
+QString MissingSavedBlocksText(const CUnsSimulation& qSimulation, const SUnsResultsPlace& s)
+{
+    QString sFirst;
+    for (const QStringList& qFiles : s.m_qListFiles)
+        if (sFirst.isEmpty() && !qFiles.isEmpty())
+            sFirst = qFiles.first();
+    if (sFirst.isEmpty())
+        sFirst = s.m_qSeries.isEmpty() ? s.m_sNewest : s.m_qSeries.first();
+    if (sFirst.isEmpty())
+        return QString();
+    const QMap<qint32, QString> qZones = ReadCGNSZones(QDir(s.m_sFolder).absoluteFilePath(sFirst));
+    QVector<const CUnsBlock*> qBlocks;
+    for (CItem* pItem : qSimulation.GetItems(-1))
+        if (const auto* pBlock = dynamic_cast<const CUnsBlock*>(pItem))
+            qBlocks << pBlock;
+    // A file without zones, or of one, holds the grid of one block.
+    if (qBlocks.size() < 2 && qZones.size() < 2)
+        return QString();
+    QStringList qMissing;
+    for (const CUnsBlock* pBlock : qBlocks)
+        if (!qZones.contains(qint32(pBlock->GetInnerId())) || (qZones.size() < 2 && qBlocks.size() > 1))
+            qMissing << QString("\"%1\"").arg(pBlock->GetText(0));
+    if (qZones.size() < 2 && !qMissing.isEmpty())
+        qMissing.removeFirst();
+    if (qMissing.isEmpty())
+        return QString();
+    return UnsResultsTr("the results in %1 hold no zone for the saved blocks %2.")
+        .arg(s.m_sFolder, qMissing.join(", "));
+}
+
+} // namespace
+
 bool CUnsSimulation::LoadSavedResults(QString& sError)
 {
     sError.clear();
     SUnsResultsPlace s;
     s.m_bMovingGrid = IsMovingGridResults();
     bool bCancelled = false;
-    const bool bFound = FindUnsResults(GetString("Directory", QString()), s, sError, bCancelled);
+    bool bFound = FindUnsResults(GetString("Directory", QString()), s, sError, bCancelled);
+    // Blocks the results no longer hold are named, and no step is bound to
+    // blocks it does not fit.
+    if (bFound) {
+        sError = MissingSavedBlocksText(*this, s);
+        bFound = sError.isEmpty();
+    }
     if (bFound) {
         LoadUnsResults(*this, s, true);
         if (!s.m_qSeries.isEmpty())
@@ -1187,13 +1231,15 @@ bool CUnsSimulation::LoadSavedResults(QString& sError)
     return bFound;
 }
 
-bool CUnsSimulation::OfferDisplayFiles(qint64 nViewId)
+QString CUnsSimulation::ChooseDisplayFile() const
 {
     const QString sDirectory = GetString("Directory", QString());
-    if (sDirectory.isEmpty() ||
+    if (CDisplayFileOfferPause::IsActive() || sDirectory.isEmpty() ||
         QDir(CDisplayStateFile::DisplayFolder(sDirectory)).entryList({"*.disp"}, QDir::Files).isEmpty())
-        return false;
-    return LoadDisplayFileDialog(nViewId);
+        return QString();
+    return CDisplayStateFile::ChooseFile(
+        this, CDisplayStateFile::SChoice{QCoreApplication::translate("CDisplayStateFile", "Select Display File"),
+                                         QCoreApplication::translate("CDisplayStateFile", "Skip"), QString(), false});
 }
 
 bool CUnsSimulation::ReloadAllData()

@@ -16,6 +16,8 @@
 #include <QDataStream>
 #include <QDir>
 #include <QFileInfo>
+
+#include <memory>
 #include <QGuiApplication>
 #include <QMetaObject>
 #include <QWidget>
@@ -108,18 +110,25 @@ qint64 CUnstructuredModule::OpenSimulation(const QString& sFilePath, qint64 nVie
     // there before its display is restored, and a file opened for the
     // active view offers the display files of its results folder as the
     // first analysis did.
-    sOptions.fRead = [this, nViewId, sFilePath](ISimulation* pSimulation) {
+    // Whether the results were read: only then are the display files of
+    // the results folder offered (a cancelled check offers none).
+    auto pLoaded = std::make_shared<bool>(false);
+    sOptions.fRead = [this, sFilePath, pLoaded](ISimulation* pSimulation) {
         auto* pUns = dynamic_cast<CUnsSimulation*>(pSimulation);
         if (!pUns || GetSimulationMode(pSimulation) == GetEditModeValue())
             return;
         QString sError;
-        if (!pUns->LoadSavedResults(sError) && !sError.isEmpty())
+        *pLoaded = pUns->LoadSavedResults(sError);
+        if (!*pLoaded && !sError.isEmpty())
             UserPrompt()->Warning(tr("Open Simulation"),
                                   tr("The results of %1 could not be loaded: %2\n\nThe simulation is opened "
                                      "without them.")
                                       .arg(sFilePath, sError));
-        else if (nViewId == -1)
-            pUns->OfferDisplayFiles(CWidgetManager::Instance()->GetActiveViewerId());
+    };
+    // The file chosen is applied once, after the file's own display.
+    sOptions.fChooseDisplay = [pLoaded](ISimulation* pSimulation) {
+        auto* pUns = dynamic_cast<CUnsSimulation*>(pSimulation);
+        return pUns && *pLoaded ? pUns->ChooseDisplayFile() : QString();
     };
     return CSimulationFile::Open(
         sFilePath, GetName(),

@@ -88,6 +88,14 @@ void DiscardSimulations()
 
 bool NewRun(std::unique_ptr<CMainWindow>& pWindow)
 {
+    // The shader programs and colour tables the process keeps were made in
+    // the first window's context: a new window draws with them only in the
+    // program's shared contexts (the test's main is RunStartupGlTest).
+    if (!QCoreApplication::testAttribute(Qt::AA_ShareOpenGLContexts)) {
+        QTest::qFail("a new run needs the program's shared GL contexts: start the test with RunStartupGlTest",
+                     __FILE__, __LINE__);
+        return false;
+    }
     pWindow.reset();
     DiscardSimulations();
     Startup::ReleaseModules();

@@ -62,7 +62,10 @@ void DiscardSimulations();
 // quit): the window gone, every simulation discarded, the modules released
 // and the formula variables of the run forgotten (a new process reads them
 // from the settings store), then a new window as NewWindow makes it. False
-// (the test failed) when that one is never exposed.
+// (the test failed) when that one is never exposed, or when the test does
+// not share its GL contexts as the program does (its main is not
+// RunStartupGlTest): the new window would draw nothing of what the
+// process keeps linked in the first window's context.
 bool NewRun(std::unique_ptr<CMainWindow>& pWindow);
 
 // Quits the program as a user does, the closing questions of every open

@@ -56,6 +56,11 @@ bool ClickUnhandled(const QPoint& qGlobal, int nButton)
     return qProcess.exitStatus() == QProcess::NormalExit && qProcess.exitCode() == 0;
 }
 
+bool Click(int nButton, int nSettleMs)
+{
+    return Run({"click", QString::number(nButton)}, nSettleMs);
+}
+
 bool Drag(const SStroke& qStroke, int nSettleMs)
 {
     QStringList q;

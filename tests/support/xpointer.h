@@ -26,6 +26,10 @@ bool MoveTo(const QPoint& qGlobal);
 // run (a wait the program runs, say) is the one that answers it.
 bool ClickUnhandled(const QPoint& qGlobal, int nButton = 1);
 
+// A click of the button where the pointer is (pressed and let go), the
+// events up to then handled; false when xdotool could not run it.
+bool Click(int nButton = 1, int nSettleMs = 200);
+
 // A drag from where the pointer is: the keys held down, the button pressed,
 // nMoves moves by qStep each nStepMs apart, the button and keys let go.
 struct SStroke

@@ -219,6 +219,25 @@ private slots:
         auto* pOld = dynamic_cast<CGruskSimulation*>(Manager()->GetSimulation(nOld));
         QVERIFY(pOld);
         QCOMPARE(pOld->GetMode(), qint64(0));
+        // A mode no save writes (an edited or damaged file) opens the case
+        // in edit mode, said once, its results not looked for.
+        for (const qint64 nOdd : {qint64(1), qint64(-3), qint64(7)}) {
+            pSimulation->SetInt(CUnsSimulation::ModeKey(), nOdd, 0);
+            const QString sOdd = m_qDir.filePath(QString("odd%1.orvik").arg(nOdd));
+            QVERIFY(m_pModule->SaveSimulation(sOdd, nId));
+            m_pPrompt->m_qMessages.clear();
+            const qint64 nOddId = m_pModule->OpenSimulation(sOdd, View());
+            QVERIFY2(nOddId != -1, qPrintable(m_pPrompt->m_qMessages.join('\n')));
+            m_qOpened << nOddId;
+            auto* pOdd = dynamic_cast<CGruskSimulation*>(Manager()->GetSimulation(nOddId));
+            QVERIFY(pOdd);
+            QCOMPARE(pOdd->GetMode(), qint64(0));
+            QCOMPARE(pOdd->GetInt(CUnsSimulation::ModeKey(), 0), qint64(0));
+            QCOMPARE(m_pPrompt->m_qMessages.size(), 1);
+            QVERIFY2(m_pPrompt->m_qMessages[0].contains(QString("unknown simulation mode (%1").arg(nOdd)) &&
+                         m_pPrompt->m_qMessages[0].contains(sOdd),
+                     qPrintable(m_pPrompt->m_qMessages[0]));
+        }
 
         // Analysis of results is not offered yet: nothing stays behind.
         const int nCount = Manager()->GetSimulationIds().size();

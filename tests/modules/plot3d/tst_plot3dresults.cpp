@@ -1072,6 +1072,23 @@ private slots:
                      qPrintable(qPrompt.m_qMessages.join("\n")));
             QCOMPARE(pBlock->GetLineThickness(), dThickness);
         }
+
+        // Taken from the offer as the case opens, the damaged display file
+        // goes over the file's own display once: its message comes once.
+        Discard();
+        for (const QString& s : QDir(m_qDir.path()).entryList({"*.disp"}, QDir::Files))
+            if (s != "edited.disp")
+                QFile::remove(Path(s));
+        qPrompt.m_qMessages.clear();
+        {
+            WindowPixels::SListAnswers qTake({0});
+            m_pWindow->SlotOpenSimulation(Path("entry.orvik"));
+            QCOMPARE(qTake.qTitles, QStringList{"Select Display File"});
+        }
+        QVERIFY(Active());
+        QCOMPARE(Active()->GetDisplayFileName(), Path("edited.disp"));
+        QVERIFY2(qPrompt.m_qMessages.filter(Path("edited.disp")).size() == 1,
+                 qPrintable(qPrompt.m_qMessages.join("\n")));
     }
 
     // Save As into a folder that cannot take the file: the message says the

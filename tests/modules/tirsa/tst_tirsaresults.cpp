@@ -8,6 +8,7 @@
 #include "core/preferences.h"
 #include "modules/tirsa/tirsamodule.h"
 #include "modules/tirsa/tirsasimulation.h"
+#include "simulation/simulationfile.h"
 #include "simulation/simulationmanager.h"
 #include "simulation/unstructured/unsblock.h"
 #include "simulation/unstructured/unslogitem.h"
@@ -121,6 +122,46 @@ private slots:
         QCOMPARE(GridLevels(SimulationId(), Blocks()[0]->GetId()), QStringList{"-1@" + sGrid});
         QCOMPARE(Questions().size(), qLists.size() > 1 ? 1 : 0);
         QCOMPARE(m_pSimulation->GetName(), QFileInfo(Run()).fileName() + "-Tirsa");
+    }
+
+    // A saved analysis case read again takes its results only when they
+    // still hold a zone for every block it saved; a block whose zone is
+    // gone is named, and no step is bound to the blocks.
+    void savedBlocksAgainstTheResults_data()
+    {
+        QTest::addColumn<QStringList>("qZonesNow");
+        QTest::addColumn<QString>("sMissing"); // empty: the results are taken
+        QTest::newRow("both zones") << QStringList{"A", "B"} << QString();
+        QTest::newRow("second zone gone") << QStringList{"A"} << "\"B\"";
+    }
+    void savedBlocksAgainstTheResults()
+    {
+        QFETCH(QStringList, qZonesNow);
+        QFETCH(QString, sMissing);
+        const QString sGrid = Run("two/f.cgns");
+        QVERIFY(WriteCgns(sGrid, {Zone("A", {"wall"}), Zone("B", {"wall"}, 2.0)}));
+        QVERIFY(WriteText(Run("two/run.fvlayout"), LayoutHeader() + "f.cgns\n"));
+        QVERIFY(Analyze(Run("two")));
+        QCOMPARE(Blocks().size(), 2);
+        const QString sFile = Run("two/case.orvik");
+        QVERIFY(CSimulationFile::Save(sFile, "Tirsa", m_pSimulation, -1));
+        QVector<CgnsFixture::SZone> qNow;
+        for (int i = 0; i < qZonesNow.size(); ++i)
+            qNow << Zone(qZonesNow[i], {"wall"}, 2.0 * i);
+        QVERIFY(WriteCgns(sGrid, qNow));
+
+        const qint64 nId = CSimulationFile::Open(sFile, "Tirsa", [] { return new CTirsaSimulation; }, s_nTirsaResultView);
+        auto* pOpened = dynamic_cast<CTirsaSimulation*>(CSimulationManager::Instance()->GetSimulation(nId));
+        QVERIFY2(pOpened, qPrintable(m_pPrompt->m_qMessages.join('\n')));
+        QString sError;
+        const bool bLoaded = pOpened->LoadSavedResults(sError);
+        CSimulationManager::Instance()->DiscardSimulation(nId);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(bLoaded, sMissing.isEmpty());
+        if (!sMissing.isEmpty())
+            QVERIFY2(sError.contains("hold no zone for the saved blocks " + sMissing + ".") &&
+                         sError.contains(QDir(Run("two")).absolutePath()),
+                     qPrintable(sError));
     }
 
     // One file with a flow solution is step 0 without a time; of

@@ -14,6 +14,9 @@
 #include "support/scriptedprompt.h"
 
 #include <QDataStream>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -329,6 +332,58 @@ private slots:
         QCOMPARE(pBlock->GetString("Grid.RelativeFileName", QString()), QString("grids/g.cgns"));
         QCOMPARE(pBlock->GetPointCount(), qint64(0));
         QVERIFY(pBlock->GetLinkGroup().isEmpty());
+    }
+
+    // A copy of the simulation file opened elsewhere: a grid that lay in
+    // the folder the file was saved in follows the file to the same place
+    // in its new folder; one that lay outside it stays where it is, even
+    // when a file of the same relative path lies beside the copy.
+    void gridFollowsOnlyFromTheSavedFolder_data()
+    {
+        QTest::addColumn<QString>("sGrid");   // relative to the root
+        QTest::addColumn<QString>("sCopied"); // the other grid, relative to the root
+        QTest::addColumn<bool>("bFollows");
+        QTest::newRow("inside the saved folder") << "a/grids/g.cgns" << "x/y/grids/g.cgns" << true;
+        QTest::newRow("outside the saved folder") << "g/g.cgns" << "x/g/g.cgns" << false;
+    }
+    void gridFollowsOnlyFromTheSavedFolder()
+    {
+        QFETCH(QString, sGrid);
+        QFETCH(QString, sCopied);
+        QFETCH(bool, bFollows);
+        QTemporaryDir qRoot;
+        const auto Write = [&](const QString& sPath, int n) {
+            QDir().mkpath(QFileInfo(sPath).absolutePath());
+            CgnsFixture::SBase sBase;
+            sBase.m_qZones << CgnsFixture::HexBlock(n, n, n);
+            QString sError;
+            return CgnsFixture::Write(sPath, {sBase}, &sError);
+        };
+        QVERIFY(Write(qRoot.filePath(sGrid), 3));
+        QVERIFY(Write(qRoot.filePath(sCopied), 2));
+        QVERIFY(QDir().mkpath(qRoot.filePath("a")));
+        auto* pBlock = NewBlock();
+        pBlock->SetString("Grid.AbsoluteFileName", qRoot.filePath(sGrid), QString());
+        m_pSimulation->SetString(CUnsSimulation::SavedFolderKey(), qRoot.filePath("a"), QString());
+        QVERIFY(CSimulationFile::Save(qRoot.filePath("a/sim.orvik"), "Tirsa", m_pSimulation, -1));
+        CSimulationManager::Instance()->DiscardSimulation(m_nSimulationId);
+        FlushDeletes();
+        QVERIFY(QDir().mkpath(qRoot.filePath("x/y")));
+        QVERIFY(QFile::copy(qRoot.filePath("a/sim.orvik"), qRoot.filePath("x/y/sim.orvik")));
+
+        m_nSimulationId = CSimulationFile::Open(qRoot.filePath("x/y/sim.orvik"), "Tirsa",
+                                                [] { return new CTirsaSimulation; }, s_nView);
+        m_pSimulation = dynamic_cast<CTirsaSimulation*>(CSimulationManager::Instance()->GetSimulation(m_nSimulationId));
+        QVERIFY2(m_pSimulation, qPrintable(m_pPrompt->m_qMessages.join('\n')));
+        pBlock = dynamic_cast<CUnsBlock*>(m_pSimulation->FindItem(1, -1));
+        QVERIFY(pBlock);
+        const QString sUsed = qRoot.filePath(bFollows ? sCopied : sGrid);
+        QCOMPARE(pBlock->GetString("Grid.AbsoluteFileName", QString()), sUsed);
+        QCOMPARE(CGridManager::Instance()->getItemFileNames(m_nSimulationId, 1), QStringList{sUsed});
+        QCOMPARE(pBlock->GetPointCount(), qint64(bFollows ? 8 : 27));
+        // The case keeps where it found the grid, by which a restart record
+        // naming the stored path is matched to it.
+        QCOMPARE(m_pSimulation->FoundDataFile(qRoot.filePath(sGrid)), bFollows ? sUsed : QString());
     }
 
     void gridThatCannotBeRead_data()

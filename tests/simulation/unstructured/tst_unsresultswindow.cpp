@@ -42,6 +42,7 @@
 #include "render/selectable/streamlineselectable.h"
 #include "postprocessing/timedock.h"
 #include "render/selectable/selectablemanager.h"
+#include "simulation/displaystatefile.h"
 #include "simulation/simulationmanager.h"
 #include "simulation/unstructured/unsblock.h"
 #include "simulation/unstructured/unslogitem.h"
@@ -50,6 +51,7 @@
 #include "solution/variablemanager.h"
 #include "support/actionsweep.h"
 #include "support/currentdirguard.h"
+#include "support/glstartup.h"
 #include "support/movieprobe.h"
 #include "support/paintcounter.h"
 #include "support/plot3dwindow.h"
@@ -59,8 +61,10 @@
 #include "support/unsresultworld.h"
 #include "support/windowdrop.h"
 #include "support/windowpixels.h"
+#include "support/xpointer.h"
 
 #include <QAction>
+#include <QGuiApplication>
 #include <QCheckBox>
 #include <QDirIterator>
 #include <QRegularExpression>
@@ -510,12 +514,11 @@ class TestUnsResultsWindow : public QObject
 
     // A Time History pane of the 3-D view's split menu with the faces
     // dropped on its chart, P[Q] chosen in its scalar box, and a probe at
-    // the point picked in the view after Add Point; its filter, null when a step
-    // fails.
+    // the wall's node clicked in the view after Add Point; its filter, null
+    // when a step fails.
     CTimeHistoryDataFilter* HistoryAt(qint64 nSimulation, const QList<ISelectable*>& qFaces, const DVector3D& dPoint,
                                       CAnalyzeItemViewer** ppPane)
     {
-        COglViewer* pViewer = m_pWindow->GetActiveViewer();
         QAction* pAction = WindowPixels::TimeHistoryAction(*m_pWindow);
         if (!pAction)
             return nullptr;
@@ -545,9 +548,19 @@ class TestUnsResultsWindow : public QObject
             return nullptr;
         pWidget->GetScalarBox()->setCurrentIndex(nScalar);
         pWidget->GetAddPointButton()->click();
-        // The 3-D view reports the point picked on the wall, as its pick
-        // does after Add Point.
-        emit pViewer->SignalPointSelected(dPoint, IVector3D(-1, -1, -1));
+        // The click on the wall where the point lands in the 3-D view, as
+        // the user clicks it (through the X server when there is one): a
+        // pick takes the node within the pick area.
+        WindowPixels::Render(*m_pWindow);
+        const QPoint qPixel = WindowPixels::Project(*m_pWindow, dPoint);
+        COpenGLDrawer* pDrawer = WindowPixels::ActiveDrawer(*m_pWindow);
+        if (XPointer::Available() && QGuiApplication::platformName() == "xcb" && pDrawer) {
+            const QPoint qGlobal = pDrawer->mapToGlobal(qPixel / pDrawer->devicePixelRatioF());
+            if (!XPointer::MoveTo(qGlobal + QPoint(3, 0)) || !XPointer::MoveTo(qGlobal) || !XPointer::Click(1))
+                return nullptr;
+        } else {
+            WindowPixels::ClickAt(*m_pWindow, qPixel);
+        }
         return pFilter->GetPoints().size() == 1 ? pFilter : nullptr;
     }
 
@@ -1769,9 +1782,10 @@ private slots:
         QVERIFY(WindowPixels::SaveAs(*m_pWindow, *m_pPrompt, sFile));
         m_pPrompt->m_qFiles << Path("case.crst");
         QVERIFY(Run("File > Export > Restart > Complete"));
-        QVERIFY2(CloseTabs(), qPrintable(m_pPrompt->m_qMessages.join('\n')));
+        QVERIFY(WindowPixels::QuitAndRunAgain(m_pWindow, *m_pPrompt));
+        m_pPrompt->m_qChoices.clear();
 
-        // The complete restart with nothing open.
+        // The complete restart in the new run, with nothing open.
         m_pPrompt->m_qMessages.clear();
         m_pPrompt->m_qFiles << Path("case.crst");
         QVERIFY(Run("File > Import > Restart > Complete (Data and Display)"));
@@ -1789,11 +1803,12 @@ private slots:
 
         // File > Open: an analysis case with its steps, its display and
         // its display files offered; Refresh reloads it.
-        const auto Open = [this](const QString& sPath, QStringList* pTitles) -> CUnsSimulation* {
+        const auto Open = [this](const QString& sPath, QStringList* pTitles,
+                                 const QList<int>& qRows = {}) -> CUnsSimulation* {
             if (!CloseTabs())
                 return nullptr;
             m_pPrompt->m_qMessages.clear();
-            WindowPixels::SListAnswers qSkip;
+            WindowPixels::SListAnswers qSkip(qRows);
             m_pWindow->SlotOpenSimulation(sPath);
             if (pTitles)
                 *pTitles = qSkip.qTitles;
@@ -1820,6 +1835,50 @@ private slots:
         QCOMPARE(Times(pSimulation), (QVector<double>{1, 2}));
         sProblem = FloorPressureProblem(qFirst, 1.0);
         QVERIFY2(sProblem.isEmpty(), qPrintable("refreshed:" + sProblem));
+
+        // A display file taken from the offer is applied once, over the
+        // file's own display: its cut comes back once, and what it leaves
+        // out (a contour count no dialog allows, put into a copy of the
+        // newest automatic file that the offer lists first) is said once.
+        {
+            const QDir qDisplays(CDisplayStateFile::DisplayFolder(sRun));
+            const QStringList qFiles = qDisplays.entryList({"*.disp"}, QDir::Files, QDir::Name);
+            QVERIFY(!qFiles.isEmpty());
+            QFile qNewest(qDisplays.filePath(qFiles.last()));
+            QVERIFY(qNewest.open(QIODevice::ReadOnly));
+            QByteArray qText = qNewest.readAll();
+            const int nAt = qText.indexOf("\"contourCount\"");
+            QVERIFY(nAt >= 0);
+            const int nColon = qText.indexOf(':', nAt);
+            const int nEnd = qText.indexOf(',', nColon);
+            qText.replace(nColon + 1, nEnd - nColon - 1, " -5");
+            QVERIFY(WriteText(qDisplays.filePath("zz-damaged.disp"), qText));
+        }
+        pSimulation = Open(sFile, &qTitles, {0});
+        QVERIFY2(pSimulation && pSimulation->GetMode() != 0, qPrintable(m_pPrompt->m_qMessages.join('\n')));
+        nSimulation = pSimulation->GetId();
+        QCOMPARE(qTitles, QStringList{"Select Display File"});
+        QVERIFY(!pSimulation->GetDisplayFileName().isEmpty());
+        QVERIFY(pSimulation->GetDisplayFileName().endsWith("/zz-damaged.disp"));
+        QCOMPARE(OfMask(nSimulation, 4).size(), 1);
+        sProblem = FloorPressureProblem(qFirst, 1.0);
+        QVERIFY2(sProblem.isEmpty(), qPrintable("chosen display:" + sProblem));
+        const QStringList qWarnings = m_pPrompt->m_qMessages.filter(QRegularExpression("^[WC]:"));
+        QCOMPARE(qWarnings.size(), 1);
+        QVERIFY2(qWarnings[0].contains("zz-damaged.disp are damaged") && qWarnings[0].contains("contour count -5"),
+                 qPrintable(qWarnings[0]));
+        QVERIFY(QFile::remove(CDisplayStateFile::DisplayFolder(sRun) + "/zz-damaged.disp"));
+
+        // The results' check cancelled (its progress): the case opens as the
+        // file left it, and no display file of the results is offered.
+        m_pPrompt->m_nCancelProgressAt = 1;
+        pSimulation = Open(sFile, &qTitles, {0});
+        m_pPrompt->m_nCancelProgressAt = -1;
+        QVERIFY(pSimulation);
+        QVERIFY2(!m_pPrompt->m_qProgress.isEmpty(), "the results' check showed no progress");
+        QCOMPARE(qTitles, QStringList());
+        QCOMPARE(pSimulation->GetTimeCount(), 0);
+        QVERIFY(pSimulation->GetDisplayFileName().isEmpty());
 
         // Copied, the original moved away: the copy reads its own folder.
         QVERIFY2(CloseTabs(), qPrintable(m_pPrompt->m_qMessages.join('\n')));
@@ -1888,31 +1947,21 @@ private slots:
                  QStringList{QString("1 16 %1").arg(PressureOverCut(sRun + "/plot/case-t1.cgns", n, 0), 0, 'g', 6)});
         CAnalyzeItemViewer* pPane = nullptr;
         CTimeHistoryDataFilter* pHistory =
-            HistoryAt(nSimulation, Faces(Blocks(pSimulation)[0], "wall_floor"), DVector3D(2.0, 2.5, 0.0), &pPane);
+            HistoryAt(nSimulation, Faces(Blocks(pSimulation)[0], "wall_floor"), DVector3D(2.0, 2.0, 0.0), &pPane);
         QVERIFY2(pHistory, qPrintable(m_pPrompt->m_qMessages.join('\n')));
-        // The files' pressure at the probe's column of nodes (x = 2, z = 0),
-        // by which the curve's values scale from step to step and file to
-        // file (the flow's pressure is s (1 + y) for a scale s).
-        const auto fPressure = [&](int nStep) {
-            const QVector<double> qP = ReadFlowValues(sRun + QString("/plot/case-t%1.cgns").arg(nStep)).m_qPressure;
-            double d = 0.0;
-            for (int j = 0; j < n; ++j)
-                d += qP[FlowVertex(n, 2, j, 0)];
-            return d;
-        };
-        const QStringList qBefore = Curve(pPane);
-        QCOMPARE(qBefore.size(), 2);
-        const double dFirst = qBefore[0].section(':', 1).toDouble();
-        const double dFirstPressure = fPressure(1);
-        QVERIFY(dFirst > 0.0);
+        // The files' pressure at the clicked node (2, 2, 0), step by step.
         const auto fExpected = [&](const QVector<int>& qSteps) {
             QStringList q;
             for (int nStep : qSteps)
                 q << QString("%1:%2")
                          .arg(pSimulation->GetPhysicalTime(nStep))
-                         .arg(dFirst * fPressure(nStep) / dFirstPressure, 0, 'g', 5);
+                         .arg(ReadFlowValues(sRun + QString("/plot/case-t%1.cgns").arg(nStep))
+                                  .m_qPressure.value(FlowVertex(n, 2, 2, 0)),
+                              0, 'g', 5);
             return q;
         };
+        QCOMPARE(HistoryOfPane(pPane)->GetPoints(), QVector<DVector3D>{DVector3D(2.0, 2.0, 0.0)});
+        const QStringList qBefore = Curve(pPane);
         QCOMPARE(qBefore, fExpected({1, 2}));
 
         QVERIFY(WriteCgns(sRun + "/plot/case-t1.cgns", {FlowZone(n, 0.5)}));
@@ -1925,8 +1974,33 @@ private slots:
                  QStringList{QString("1 16 %1").arg(PressureOverCut(sRun + "/plot/case-t1.cgns", n, 0), 0, 'g', 6)});
         QVERIFY(m_pWindow->GetAnalyzeViewers().contains(pPane));
         QVERIFY(HistoryOfPane(pPane));
-        QCOMPARE(HistoryOfPane(pPane)->GetPoints().size(), 1);
+        // On the wall it was picked on, not another face of the block.
+        QCOMPARE(HistoryOfPane(pPane)->GetPoints(), QVector<DVector3D>{DVector3D(2.0, 2.0, 0.0)});
         QCOMPARE(Curve(pPane), fExpected({1, 2, 3}));
+        // Between nodes a probe weighs the four nearest nodes of the wall,
+        // each once, by their inverse distance: at (2.2, 2.4) the nodes
+        // (2, 2), (2, 3), (3, 2) and (3, 3), not the corners of the four
+        // faces around (2, 2).
+        {
+            const DVector3D dBetween(2.2, 2.4, 0.0);
+            const QVector<double> qP = ReadFlowValues(sRun + "/plot/case-t1.cgns").m_qPressure;
+            double dSum = 0.0, dWeights = 0.0;
+            for (const QPoint& q : {QPoint(2, 2), QPoint(2, 3), QPoint(3, 2), QPoint(3, 3)}) {
+                const DVector3D d = DVector3D(q.x(), q.y(), 0.0) - dBetween;
+                const double w = 1.0 / std::sqrt(d.Dot(d));
+                dSum += w * qP[FlowVertex(n, q.x(), q.y(), 0)];
+                dWeights += w;
+            }
+            CTimeHistoryDataFilter* pFilter = HistoryOfPane(pPane);
+            pFilter->AddPoint(dBetween);
+            QVector<double> qX, qY;
+            pFilter->GetSeriesData(1, qX, qY);
+            QCOMPARE(qY.size(), 3);
+            QVERIFY2(std::fabs(qY[0] - dSum / dWeights) < 1e-9,
+                     qPrintable(QString("%1, expected %2").arg(qY[0]).arg(dSum / dWeights)));
+            pFilter->RemovePoint(1);
+            QCOMPARE(Curve(pPane), fExpected({1, 2, 3}));
+        }
         QVERIFY(ClosePanes());
     }
 
@@ -2027,5 +2101,13 @@ private slots:
 
 };
 
-QTEST_MAIN(TestUnsResultsWindow)
+// Started as the program starts (its GL contexts shared), so that a new
+// run's window draws with the programs and textures the process keeps; on
+// the X server when there is one, whose pointer events the probe clicks take.
+int main(int argc, char** argv)
+{
+    if (!qEnvironmentVariableIsEmpty("DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "xcb");
+    return RunStartupGlTest<TestUnsResultsWindow>(argc, argv, true);
+}
 #include "tst_unsresultswindow.moc"
