@@ -283,6 +283,38 @@ private slots:
         QVERIFY2(dWorst < 1e-3, qPrintable(QString("radius off by %1").arg(dWorst)));
     }
 
+    // A series whose grid does not move (the first file's grid for every
+    // time) with a rotation at step 1 and a uniform flow at step 2: a time
+    // change keeps the locator it has, and the lines follow each time's
+    // velocity.
+    void FixedGridKeepsItsLocator()
+    {
+        CStreamlineWorld w(2);
+        const CgnsFixture::SZone z = StreamlineMeshes::TetBox(10, 10, 1, DVector3D(-2.5, -2.5, 0), 0.5);
+        w.AddCgnsSeries({qMakePair(1.0, WithFlow(z, SolidRotation())), qMakePair(2.0, WithFlow(z, Uniform(1.0)))},
+                        true);
+        auto s = Selectable(w, 300);
+        s->AddSeed(DVector3D(1.0, 0.0, 0.25));
+        const SCellLocator* pLocator = nullptr;
+        for (double dTime : {1.0, 1.5, 2.0, 1.0}) {
+            w.SetTime(dTime);
+            const SLine q = s->integrateSeedList(1).value(0);
+            if (!pLocator)
+                pLocator = s->WaitForLocator();
+            QVERIFY(pLocator);
+            QCOMPARE(s->WaitForLocator(), pLocator);
+            QVERIFY2(q.size() > 2, qPrintable(QString("t = %1: %2 points").arg(dTime).arg(q.size())));
+            if (dTime == 2.0) {
+                // Straight along x to the face at x = 2.5.
+                QVERIFY(std::fabs(q.last().first.x - 2.5) < 1e-6);
+                QVERIFY(std::fabs(q.last().first.y) < 1e-12);
+            } else if (dTime == 1.0) {
+                QCOMPARE(q.size(), 300);
+                QVERIFY(std::fabs(Radius(q.last().first) - 1.0) < 1e-3);
+            }
+        }
+    }
+
     // A seed on a node of zero velocity is the whole line; a seed outside
     // the grid, or in a cell with a hole corner, gives an empty line while
     // the other seeds' lines are complete.
