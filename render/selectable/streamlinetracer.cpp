@@ -476,7 +476,23 @@ struct SJobFormula
     SFormulaNode* m_pTree = nullptr;
     double m_dValues[MaxFormulaInputs] = {};
     SFormulaBinding m_qBindings[MaxFormulaInputs] = {};
+    // A tree that is one operator of two inputs (U = RU / R): the operator
+    // and the inputs' places, applied straight to the arrays' values.
+    double (*m_pBinary)(double, double) = nullptr;
+    int m_nLeft = -1, m_nRight = -1;
 };
+
+// The input place of a variable node bound to one of the values; -1 for
+// any other node.
+int BoundInput(const SFormulaNode* p, const double* pValues, int nCount)
+{
+    if (!p || p->m_eKind != FormulaVariable)
+        return -1;
+    for (int k = 0; k < nCount; ++k)
+        if (p->m_pValue == &pValues[k])
+            return k;
+    return -1;
+}
 
 struct SJobFormulas
 {
@@ -503,12 +519,26 @@ struct SJobFormulas
                 f.m_qBindings[k] = SFormulaBinding{c.m_qNames[k].constData(), &f.m_dValues[k]};
             f.m_pTree = CompileFormula(c.m_qText.constData(), f.m_qBindings, c.m_qNames.size(), nullptr);
             f.m_pRecord = &r;
+            f.m_pBinary = nullptr;
+            if (f.m_pTree && f.m_pTree->m_eKind == FormulaFunction + 2) {
+                f.m_nLeft = BoundInput(f.m_pTree->m_pArguments[0], f.m_dValues, c.m_qNames.size());
+                f.m_nRight = BoundInput(f.m_pTree->m_pArguments[1], f.m_dValues, c.m_qNames.size());
+                if (f.m_nLeft >= 0 && f.m_nRight >= 0)
+                    f.m_pBinary = reinterpret_cast<double (*)(double, double)>(f.m_pTree->m_pFunction);
+            }
         }
         if (!f.m_pTree)
             return false;
-        for (size_t k = 0; k < c.m_qDoubles.size(); ++k)
-            f.m_dValues[k] = c.m_qDoubles[k] ? c.m_qDoubles[k][n] : double(c.m_qFloats[k][n]);
-        v = EvaluateFormula(f.m_pTree);
+        const auto fnInput = [&c, n](int k) {
+            return c.m_qDoubles[size_t(k)] ? c.m_qDoubles[size_t(k)][n] : double(c.m_qFloats[size_t(k)][n]);
+        };
+        if (f.m_pBinary) {
+            v = f.m_pBinary(fnInput(f.m_nLeft), fnInput(f.m_nRight));
+        } else {
+            for (size_t k = 0; k < c.m_qDoubles.size(); ++k)
+                f.m_dValues[k] = fnInput(int(k));
+            v = EvaluateFormula(f.m_pTree);
+        }
         // As the variable shows it: a quotient by zero is no number.
         if (std::isinf(v))
             v = std::numeric_limits<double>::quiet_NaN();
