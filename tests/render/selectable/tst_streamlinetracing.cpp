@@ -6,6 +6,7 @@
 // parallel tracing equal to tracing one seed after the other.
 #include "core/preferences.h"
 #include "render/selectable/celllocator.h"
+#include "solution/expressionvariable.h"
 #include "render/selectable/streamlineselectable.h"
 #include "render/selectable/streamlinetracer.h"
 #include "support/scriptedprompt.h"
@@ -313,6 +314,39 @@ private slots:
                 QVERIFY(std::fabs(Radius(q.last().first) - 1.0) < 1e-3);
             }
         }
+    }
+
+    // A velocity of formulas over stored arrays (U = RU / R, as the
+    // simulations define it) is traced as its values say: the quotient the
+    // jobs apply straight to the arrays and a longer formula of the same
+    // value, which they evaluate as a tree, give the same points, on the
+    // circle of a swirl whose density varies.
+    void FormulaVelocityOfStoredArrays()
+    {
+        QVector<SLine> qLines;
+        for (const char* szTail : {"", " * 1"}) {
+            CStreamlineWorld w;
+            const qint64 nZone = w.AddBoxZone(IVector3D(11, 11, 3), DVector3D(-5, -5, 0));
+            const auto fnR = [](const DVector3D& d) { return 1.0 + 0.1 * (d.x + 5.0); };
+            w.SetField(w.Variable("R"), nZone, fnR);
+            w.SetField(w.Variable("RU"), nZone, [&](const DVector3D& d) { return -d.y * fnR(d); });
+            w.SetField(w.Variable("RV"), nZone, [&](const DVector3D& d) { return d.x * fnR(d); });
+            w.SetField(w.Variable("RW"), nZone, [](const DVector3D&) { return 0.0; });
+            const QList<qint64> qInputs{w.Variable("R"), w.Variable("RU"), w.Variable("RV"), w.Variable("RW")};
+            for (const char* szName : {"U", "V", "W"}) {
+                auto* p = new CExpressionVariable(w.m_nSimulationId, true);
+                p->SetName(szName);
+                p->SetCandidateIds(qInputs);
+                QVERIFY(p->SetFormula(QString("<R%1> / <R>%2").arg(szName).arg(szTail), false, false));
+            }
+            auto s = Selectable(w, 200);
+            s->AddSeed(DVector3D(2.0, 0.5, 1.0));
+            qLines << s->integrateSeedList(1).value(0);
+            QCOMPARE(qLines.last().size(), 200);
+            for (const SLinePoint& q : qLines.last())
+                QVERIFY(std::fabs(Radius(q.first) - Radius(DVector3D(2.0, 0.5, 1.0))) < 1e-4);
+        }
+        QCOMPARE(Positions(qLines[1]), Positions(qLines[0]));
     }
 
     // A seed on a node of zero velocity is the whole line; a seed outside
