@@ -477,9 +477,14 @@ struct SJobFormula
     double m_dValues[MaxFormulaInputs] = {};
     SFormulaBinding m_qBindings[MaxFormulaInputs] = {};
     // A tree that is one operator of two inputs (U = RU / R): the operator
-    // and the inputs' places, applied straight to the arrays' values.
+    // and the inputs' arrays, applied straight to the arrays' values; a
+    // quotient is taken here.
     double (*m_pBinary)(double, double) = nullptr;
-    int m_nLeft = -1, m_nRight = -1;
+    bool m_bQuotient = false;
+    const double* m_pdLeft = nullptr;
+    const float* m_pfLeft = nullptr;
+    const double* m_pdRight = nullptr;
+    const float* m_pfRight = nullptr;
 };
 
 // The input place of a variable node bound to one of the values; -1 for
@@ -521,22 +526,30 @@ struct SJobFormulas
             f.m_pRecord = &r;
             f.m_pBinary = nullptr;
             if (f.m_pTree && f.m_pTree->m_eKind == FormulaFunction + 2) {
-                f.m_nLeft = BoundInput(f.m_pTree->m_pArguments[0], f.m_dValues, c.m_qNames.size());
-                f.m_nRight = BoundInput(f.m_pTree->m_pArguments[1], f.m_dValues, c.m_qNames.size());
-                if (f.m_nLeft >= 0 && f.m_nRight >= 0)
+                const int nLeft = BoundInput(f.m_pTree->m_pArguments[0], f.m_dValues, c.m_qNames.size());
+                const int nRight = BoundInput(f.m_pTree->m_pArguments[1], f.m_dValues, c.m_qNames.size());
+                if (nLeft >= 0 && nRight >= 0) {
                     f.m_pBinary = reinterpret_cast<double (*)(double, double)>(f.m_pTree->m_pFunction);
+                    f.m_bQuotient = f.m_pTree->m_pFunction == FormulaDivision();
+                    f.m_pdLeft = c.m_qDoubles[size_t(nLeft)];
+                    f.m_pfLeft = c.m_qFloats[size_t(nLeft)];
+                    f.m_pdRight = c.m_qDoubles[size_t(nRight)];
+                    f.m_pfRight = c.m_qFloats[size_t(nRight)];
+                }
             }
         }
         if (!f.m_pTree)
             return false;
-        const auto fnInput = [&c, n](int k) {
-            return c.m_qDoubles[size_t(k)] ? c.m_qDoubles[size_t(k)][n] : double(c.m_qFloats[size_t(k)][n]);
-        };
         if (f.m_pBinary) {
-            v = f.m_pBinary(fnInput(f.m_nLeft), fnInput(f.m_nRight));
+            const double a = f.m_pdLeft ? f.m_pdLeft[n] : double(f.m_pfLeft[n]);
+            const double b = f.m_pdRight ? f.m_pdRight[n] : double(f.m_pfRight[n]);
+            v = f.m_bQuotient ? a / b : f.m_pBinary(a, b);
         } else {
+            const auto fnInput = [&c, n](size_t k) {
+                return c.m_qDoubles[k] ? c.m_qDoubles[k][n] : double(c.m_qFloats[k][n]);
+            };
             for (size_t k = 0; k < c.m_qDoubles.size(); ++k)
-                f.m_dValues[k] = fnInput(int(k));
+                f.m_dValues[k] = fnInput(k);
             v = EvaluateFormula(f.m_pTree);
         }
         // As the variable shows it: a quotient by zero is no number.
