@@ -22,7 +22,13 @@
 // same seeds, both ways, our mean step length, one thread) plus one frame of
 // its lines in a VTK window; and, in a process of its own per repetition,
 // the same for a uniform flow that leaves the block (a segment of 100 seeds
-// through a block of unit cells).
+// through a block of unit cells). The same 100 lines again in a process of
+// their own with our side on one worker of the pool, against the same VTK
+// anchor. Per point, the window's trace alone (Integrate's
+// integrateSeedList run again with the conserved arrays resident) against
+// bench_streamlines' trace (the structured context over plain velocity
+// arrays and a job per seed, its preparation on the clock) on the same
+// block, seeds, settings and pool, in the same process.
 //
 //   QT_QPA_PLATFORM=xcb LP_NUM_THREADS=3 xvfb-run -a -s "-screen 0 1280x1024x24" \
 //       taskset -c 2-5 build/bench/bench_window256 [repetitions]
@@ -32,7 +38,8 @@
 // steps before it and ends after the movie. ORVIK_BENCH_KEEP_MOVIE=FILE keeps
 // a copy of the movie; ORVIK_BENCH_PERF_CTL=FIFO enables a waiting perf
 // record (-D -1 --control=fifo:FIFO) for the recording alone (with
-// ORVIK_BENCH_UNTIL=iso, for the first iso-surface alone).
+// ORVIK_BENCH_UNTIL=iso, for the first iso-surface alone; with
+// ORVIK_BENCH_UNTIL=lines, for the window's traces alone).
 //
 // Ends with `compare CASE min-ratio R median-ratio M ours S anchor S` lines.
 
@@ -77,8 +84,13 @@
 #include "postprocessing/isosurfacedatadock.h"
 #include "postprocessing/streamlinedatadock.h"
 #include "render/drawable/multiline.h"
+#include "core/threadpool.h"
 #include "render/selectable/isosurfaceselectable.h"
 #include "render/selectable/selectablemanager.h"
+#include "render/selectable/selectableservices.h"
+#include "render/selectable/streamlinetracer.h"
+#include "simulation/simulationmanager.h"
+#include "solution/variablemanager.h"
 #include "render/selectable/streamlineselectable.h"
 #include "render/viewer/opengldrawer.h"
 #include "solution/solutionprecision.h"
@@ -97,7 +109,9 @@
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThreadPool>
 #include <QTimer>
+#include <QtConcurrent>
 
 #include <algorithm>
 #include <cmath>
@@ -314,6 +328,7 @@ struct SResults
     std::vector<double> qLines, qLinesAnchor, qLineBytes, qLinePointBytes, qMovie, qMovieAnchor;
     std::vector<double> qCut, qCutFrame;
     std::vector<double> qLinesVtk, qLeaving, qLeavingVtk;
+    std::vector<double> qTracePerPoint, qPlainPerPoint, qLines1, qLines1Vtk;
 };
 
 // Our lines' mean step length in VTK's cell-length unit (the diagonal of
@@ -381,6 +396,147 @@ double VtkTraceAndFrame(const QString& sGrid, const QString& sQ, const QVector<D
     Q_UNUSED(dStep);
     return 0.0;
 #endif
+}
+
+
+// Variables of the case (by default the conserved R, RU, RV, RW), held
+// resident while the object lives (a trace then gives none of them back
+// and reads none of them in).
+class CHeldConserved
+{
+public:
+    CHeldConserved(qint64 nSimulation, qint64 nZone, const QStringList& qNames = {"R", "RU", "RV", "RW"})
+    {
+        for (const QString& sz : qNames) {
+            const qint64 nVariable = CVariableManager::Instance()->FindVariableId(nSimulation, sz, 1);
+            ISolution* p = SelectableServices().GetSolution(nVariable, nSimulation, nZone, -1.0);
+            auto* pSolution = dynamic_cast<CSolution*>(p);
+            if (pSolution)
+                pSolution->GetScalarAtIJK(IVector3D(1, 1, 1)); // read in here
+            m_qHeld.push_back(p);
+            m_qValues.push_back(dynamic_cast<CSolutionStorage<float>*>(pSolution)
+                                    ? static_cast<CSolutionStorage<float>*>(pSolution)->GetPlainValues()
+                                    : nullptr);
+        }
+    }
+    ~CHeldConserved()
+    {
+        for (ISolution* p : m_qHeld)
+            if (p)
+                p->Dispose();
+    }
+    // The variables as plain floats, in order; null when one is not so held.
+    const float* Values(int c) const { return m_qValues[size_t(c)]; }
+
+private:
+    std::vector<ISolution*> m_qHeld;
+    std::vector<const float*> m_qValues;
+};
+
+// The trace as bench_streamlines times it, on the window's block: the
+// structured context prepared over plain velocity arrays (U = RU / R and so
+// on, evaluated here beforehand, as bench_streamlines' block holds its
+// velocity), then one TraceSeed job per seed on the global pool, the same
+// seeds, direction and step settings as the window's set; the clock includes
+// the context's preparation, as bench_streamlines' does. Seconds; the
+// points traced into nPoints.
+double PlainArrayTrace(CStreamlineSelectable& qSet, const CHeldConserved& qHeld, qint64 nZone, qint64& nPoints)
+{
+    nPoints = 0;
+    const qint64 nSimulation = qSet.GetSimulationId();
+    IVector4D nIds;
+    if (!FindVelocityVariables(nSimulation, nIds))
+        return 0.0;
+    const qint64 nCount = Side * Side * Side;
+    std::vector<std::unique_ptr<CSolutionSinglePrecision>> qPlain;
+    for (int c = 0; c < 3; ++c) {
+        const float* pR = qHeld.Values(0);
+        const float* pM = qHeld.Values(c + 1);
+        if (!pR || !pM)
+            return 0.0;
+        auto p = std::make_unique<CSolutionSinglePrecision>();
+        p->SetSource(QString(), 0, 0, IVector3D(Side, Side, Side), IVector3D(1, 1, 1));
+        if (!p->AllocateValues(nCount))
+            return 0.0;
+        float* pValues = p->GetFloatValues();
+        for (qint64 n = 0; n < nCount; ++n)
+            pValues[n] = float(double(pM[n]) / double(pR[n]));
+        qPlain.push_back(std::move(p));
+    }
+    SSelectableServices& l = SelectableServices();
+    const auto fnSolution = l.m_fnGetSolution;
+    l.m_fnGetSolution = [&](qint64 nVariable, qint64 nSim, qint64 nItem, double dTime) -> ISolution* {
+        for (int c = 0; c < 3; ++c)
+            if (nSim == nSimulation && nVariable == nIds.v[c])
+                return qPlain[size_t(c)].get();
+        return fnSolution(nVariable, nSim, nItem, dTime);
+    };
+    ISimulation* pSimulation = CSimulationManager::Instance()->GetSimulation(nSimulation);
+    const QVector<DVector3D> qSeeds = qSet.GetSeedPoints();
+    const double t0 = Now();
+    double dTime = 0.0;
+    {
+        SStructuredIntegrationContext sStructured;
+        PrepareStructuredContext(sStructured, pSimulation, nIds, -1.0);
+        STraceJob sJob;
+        sJob.m_nDirection = int(qSet.GetInt("IntegratorDirection", 0));
+        sJob.m_settings = TraceSettings(qSet.GetInt("StepsPerCell", 5), qSet.GetInt("MaxSteps", 20000));
+        sJob.m_bUnstructured = false;
+        sJob.m_pStructured = &sStructured;
+        QVector<QFuture<SLine>> q;
+        for (const DVector3D& d : qSeeds)
+            q << QtConcurrent::run(GlobalThreadPool(), [&sJob, d]() { return TraceSeed(d, sJob); });
+        for (QFuture<SLine>& f : q)
+            nPoints += f.result().size();
+        dTime = Now() - t0;
+        // The plain arrays are the bench's: the context must not give them back.
+        for (SZoneRecord* r : sStructured.m_qZones)
+            for (int c = 0; c < 3; ++c)
+                r->m_pSolutions[c] = nullptr;
+    }
+    Q_UNUSED(nZone);
+    l.m_fnGetSolution = fnSolution;
+    return dTime;
+}
+
+// 100 streamlines as the user makes them: the rectangle page (10 x 10 on
+// z = 0.05 from 0.2 to 0.8 in x and y), Add Seeds and Integrate to the
+// painted frame; seconds, with the parts in dAddSeeds and dIntegrate. The
+// set, or the process ends.
+CStreamlineSelectable* LinesToFrame(CMainWindow& w, const CFrameCounter& qFrames, const CScriptedPrompt& qPrompt,
+                                    double& dLines, double& dAddSeeds, double& dIntegrate, qint64& nBefore)
+{
+    Run(w, "Create > Streamline");
+    auto* pLineDock = w.findChild<CStreamlineDataDock*>();
+    Child<QComboBox>(pLineDock, "m_pChoosePlaneCB")->setCurrentIndex(0);
+    Child<QLineEdit>(pLineDock, "m_pMDirectionStartE_2")->setText("0.2");
+    Child<QLineEdit>(pLineDock, "m_pMDirectionEndE_2")->setText("0.8");
+    Child<QLineEdit>(pLineDock, "m_pNDirectionStartE_2")->setText("0.2");
+    Child<QLineEdit>(pLineDock, "m_pNDirectionEndE_2")->setText("0.8");
+    Child<QLineEdit>(pLineDock, "m_pConstantDirE")->setText("0.05");
+    Child<QLineEdit>(pLineDock, "m_pRectangleNRowsE")->setText("10");
+    Child<QLineEdit>(pLineDock, "m_pRectangleNColsE")->setText("10");
+    SettleResident();
+    nBefore = ResidentBytes();
+    dAddSeeds = dIntegrate = 0.0;
+    auto pWait = std::make_unique<CLongestWait>();
+    dLines = qFrames.TimeToFrame([&]() {
+        const double t = Now();
+        Child<QPushButton>(pLineDock, "m_pRectangeAddSeedsB")->click();
+        dAddSeeds = Now() - t;
+        Child<QPushButton>(pLineDock, "m_pIntegrateB")->click();
+        dIntegrate = Now() - t - dAddSeeds;
+    });
+    std::printf("100 streamlines: the GUI thread's longest wait from Add Seeds to the frame %.3f s\n",
+                pWait->Longest());
+    pWait.reset();
+    const QList<ISelectable*> qSets = OfMask(w, 64);
+    auto* pLines = qSets.isEmpty() ? nullptr : dynamic_cast<CStreamlineSelectable*>(qSets.last());
+    if (!pLines || !pLines->GetStreamlineDrawable()) {
+        std::fprintf(stderr, "no streamlines: %s\n", qPrintable(qPrompt.m_qMessages.join('\n')));
+        std::exit(1);
+    }
+    return pLines;
 }
 
 // The values as the window's solution holds them: a solution object whose
@@ -542,39 +698,14 @@ void RunOnce(const QString& sGrid, const QString& sQ, std::vector<float>& qDensi
         return;
 
     // 100 streamlines.
-    Run(w, "Create > Streamline");
+    double dLines = 0.0, dAddSeeds = 0.0, dIntegrate = 0.0;
+    CStreamlineSelectable* pLines = LinesToFrame(w, qFrames, qPrompt, dLines, dAddSeeds, dIntegrate, nBefore);
     auto* pLineDock = w.findChild<CStreamlineDataDock*>();
-    Child<QComboBox>(pLineDock, "m_pChoosePlaneCB")->setCurrentIndex(0);
-    Child<QLineEdit>(pLineDock, "m_pMDirectionStartE_2")->setText("0.2");
-    Child<QLineEdit>(pLineDock, "m_pMDirectionEndE_2")->setText("0.8");
-    Child<QLineEdit>(pLineDock, "m_pNDirectionStartE_2")->setText("0.2");
-    Child<QLineEdit>(pLineDock, "m_pNDirectionEndE_2")->setText("0.8");
-    Child<QLineEdit>(pLineDock, "m_pConstantDirE")->setText("0.05");
-    Child<QLineEdit>(pLineDock, "m_pRectangleNRowsE")->setText("10");
-    Child<QLineEdit>(pLineDock, "m_pRectangleNColsE")->setText("10");
-    SettleResident();
-    nBefore = ResidentBytes();
-    double dAddSeeds = 0.0, dIntegrate = 0.0;
-    auto pWait = std::make_unique<CLongestWait>();
-    const double dLines = qFrames.TimeToFrame([&]() {
-        const double t = Now();
-        Child<QPushButton>(pLineDock, "m_pRectangeAddSeedsB")->click();
-        dAddSeeds = Now() - t;
-        Child<QPushButton>(pLineDock, "m_pIntegrateB")->click();
-        dIntegrate = Now() - t - dAddSeeds;
-    });
-    std::printf("100 streamlines: the GUI thread's longest wait from Add Seeds to the frame %.3f s\n",
-                pWait->Longest());
-    pWait.reset();
     SettleResident();
     const double dLineBytes = double(ResidentBytes() - nBefore);
-    const QList<ISelectable*> qSets = OfMask(w, 64);
-    auto* pLines = qSets.isEmpty() ? nullptr : dynamic_cast<CStreamlineSelectable*>(qSets.last());
-    if (!pLines || !pLines->GetStreamlineDrawable()) {
-        std::fprintf(stderr, "no streamlines: %s\n", qPrintable(qPrompt.m_qMessages.join('\n')));
-        std::exit(1);
-    }
     const qint64 nPoints = pLines->GetStreamlineDrawable()->CountPoints();
+    // The trace alone as Integrate runs it again: the conserved arrays the
+    // first trace read in were given back, and are read in again.
     const double t0 = Now();
     const SLineList qAgain =
         bMovieOnly ? SLineList() : pLines->integrateSeedList(int(pLines->GetInt("IntegratorDirection", 0)));
@@ -582,6 +713,42 @@ void RunOnce(const QString& sGrid, const QString& sQ, std::vector<float>& qDensi
     const double dSteady3 = qFrames.SteadyFrame();
     s.qLines.push_back(dLines);
     s.qLinesAnchor.push_back(dTrace + dSteady3);
+    if (!bMovieOnly) {
+        // Per point, with the conserved arrays resident: the window's trace
+        // alone (integrateSeedList, its preparation included) against
+        // bench_streamlines' trace over plain velocity arrays of the same
+        // block, the same seeds, settings and pool; alternated.
+        // The fastest of three each: the traces are short (tens of
+        // milliseconds on a few threads).
+        double dHeld = 1e300, dPlain = 1e300;
+        qint64 nHeldPoints = 0, nPlainPoints = 0;
+        {
+            const CHeldConserved qHeld(w.GetActiveSimulationId(), qCase.BlockItem()->GetId());
+            for (int n = 0; n < 3; ++n) {
+                if (qUntil == "lines")
+                    PerfControl("enable");
+                const double t1 = Now();
+                const SLineList qHeldLines = pLines->integrateSeedList(int(pLines->GetInt("IntegratorDirection", 0)));
+                dHeld = std::min(dHeld, Now() - t1);
+                if (qUntil == "lines")
+                    PerfControl("disable");
+                nHeldPoints = 0;
+                for (const SLine& l : qHeldLines)
+                    nHeldPoints += l.size();
+                dPlain = std::min(dPlain, PlainArrayTrace(*pLines, qHeld, qCase.BlockItem()->GetId(), nPlainPoints));
+            }
+        }
+        if (nHeldPoints > 0 && nPlainPoints > 0) {
+            s.qTracePerPoint.push_back(dHeld / double(nHeldPoints));
+            s.qPlainPerPoint.push_back(dPlain / double(nPlainPoints));
+        }
+        std::printf("100 streamlines per point on %d threads: window trace alone %.3f us (%.3f s, %lld points; "
+                    "re-reading its arrays %.3f us), bench_streamlines' trace over plain arrays %.3f us (%.3f s, "
+                    "%lld points)\n",
+                    GlobalThreadPool()->maxThreadCount(), 1e6 * dHeld / double(std::max<qint64>(nHeldPoints, 1)),
+                    dHeld, (long long)nHeldPoints, 1e6 * dTrace / double(std::max<qint64>(nPoints, 1)),
+                    1e6 * dPlain / double(std::max<qint64>(nPlainPoints, 1)), dPlain, (long long)nPlainPoints);
+    }
     qint64 nVtkPoints = 0;
     const double dStep = MeanStepInCellLengths(pLines->GetStreamlineDrawable()->GetLines(), 1.0 / double(Side - 1));
     const double dVtk = bMovieOnly ? 0.0 : VtkTraceAndFrame(sGrid, sQ, pLines->GetSeedPoints(), dStep, nVtkPoints);
@@ -741,6 +908,35 @@ void RunLeaving(const QString& sGrid, const QString& sQ, SResults& s)
     Settle(200);
 }
 
+// One repetition of the 100 lines with our side on one worker of the
+// global pool, in a process of its own: the case opened, R read in as the
+// iso-surfaces before the lines read it in the full repetition, the pool
+// set to one thread, the rectangle's Add Seeds and Integrate to the painted
+// frame; then VTK's trace of the same seeds (one thread) and a frame.
+void RunLinesOneThread(const QString& sGrid, const QString& sQ, SResults& s)
+{
+    CScriptedPrompt qPrompt;
+    CHiddenBlock qCase(sGrid, sQ, qPrompt);
+    CMainWindow& w = qCase.Window();
+    const CHeldConserved qDensity(w.GetActiveSimulationId(), qCase.BlockItem()->GetId(), {"R"});
+    GlobalThreadPool()->setMaxThreadCount(1);
+    double dLines = 0.0, dAddSeeds = 0.0, dIntegrate = 0.0;
+    qint64 nBefore = 0;
+    CStreamlineSelectable* pLines = LinesToFrame(w, qCase.Frames(), qPrompt, dLines, dAddSeeds, dIntegrate, nBefore);
+    const qint64 nPoints = pLines->GetStreamlineDrawable()->CountPoints();
+    const double dStep = MeanStepInCellLengths(pLines->GetStreamlineDrawable()->GetLines(), 1.0 / double(Side - 1));
+    qint64 nVtkPoints = 0;
+    const double dVtk = VtkTraceAndFrame(sGrid, sQ, pLines->GetSeedPoints(), dStep, nVtkPoints);
+    s.qLines1.push_back(dLines);
+    s.qLines1Vtk.push_back(dVtk);
+    std::printf("100 streamlines on 1 thread: %.3f s (add seeds %.3f s, integrate %.3f s), %lld points; VTK %.3f s, "
+                "%lld points\n",
+                dLines, dAddSeeds, dIntegrate, (long long)nPoints, dVtk, (long long)nVtkPoints);
+    std::fflush(stdout);
+    qCase.CloseWindow();
+    Settle(200);
+}
+
 // The measures by the names a repetition writes them under.
 QMap<QByteArray, std::vector<double>*> Measures(SResults& s)
 {
@@ -749,7 +945,8 @@ QMap<QByteArray, std::vector<double>*> Measures(SResults& s)
             {"lines", &s.qLines},         {"lines-anchor", &s.qLinesAnchor}, {"line-bytes", &s.qLineBytes},
             {"point-bytes", &s.qLinePointBytes}, {"movie", &s.qMovie},       {"movie-anchor", &s.qMovieAnchor},
             {"cut", &s.qCut},             {"cut-frame", &s.qCutFrame},       {"lines-vtk", &s.qLinesVtk},
-            {"leaving", &s.qLeaving},     {"leaving-vtk", &s.qLeavingVtk}};
+            {"leaving", &s.qLeaving},     {"leaving-vtk", &s.qLeavingVtk},   {"trace-point", &s.qTracePerPoint},
+            {"plain-point", &s.qPlainPerPoint}, {"lines-1", &s.qLines1},     {"lines-1-vtk", &s.qLines1Vtk}};
 }
 
 // Writes the repetition's measures as "result NAME VALUE" lines.
@@ -805,6 +1002,10 @@ int main(int argc, char** argv)
         RunChild(argv, [&](SResults& s) {
             RunLeaving(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]), s);
         });
+    if (argc == 4 && QByteArray(argv[1]) == "--lines-1-thread")
+        RunChild(argv, [&](SResults& s) {
+            RunLinesOneThread(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]), s);
+        });
     if (argc == 5 && QByteArray(argv[1]) == "--repetition")
         RunChild(argv, [&](SResults& s) {
             std::vector<float> qDensity;
@@ -848,13 +1049,25 @@ int main(int argc, char** argv)
             return 1;
         }
         ReadResults(qLeaving.readAllStandardOutput(), s);
+        for (const QString& sName : QDir(qDir.path()).entryList({"*.disp"}, QDir::Files))
+            QFile::remove(qDir.filePath(sName));
+        QProcess qOneThread;
+        qOneThread.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        qOneThread.start(QCoreApplication::applicationFilePath(), {"--lines-1-thread", sGrid, sQ});
+        if (!qOneThread.waitForFinished(-1) || qOneThread.exitCode() != 0) {
+            std::fprintf(stderr, "repetition %d of the lines on one thread failed\n", r);
+            return 1;
+        }
+        ReadResults(qOneThread.readAllStandardOutput(), s);
     }
     BenchCompare::Print("window-first-iso-256-vs-cut-and-frame", s.qFirstIso, s.qFirstAnchor);
     BenchCompare::Print("window-next-iso-256-vs-cut-and-frame", s.qNextIso, s.qNextAnchor);
     BenchCompare::Print("window-first-iso-256-memory-vs-vtk", s.qIsoBytes, s.qVtkBytes);
     BenchCompare::Print("window-streamlines-100-256-vs-trace-and-frame", s.qLines, s.qLinesAnchor);
     BenchCompare::Print("window-streamlines-100-256-vs-vtk", s.qLines, s.qLinesVtk);
+    BenchCompare::Print("window-streamlines-100-256-1-thread-vs-vtk", s.qLines1, s.qLines1Vtk);
     BenchCompare::Print("window-streamlines-leaving-256-vs-vtk", s.qLeaving, s.qLeavingVtk);
+    BenchCompare::Print("window-trace-per-point-256-vs-bench-streamlines", s.qTracePerPoint, s.qPlainPerPoint);
     BenchCompare::Print("window-streamlines-100-256-memory-vs-lines", s.qLineBytes, s.qLinePointBytes);
     BenchCompare::Print("window-movie-20-vs-frames", s.qMovie, s.qMovieAnchor);
     BenchCompare::Print("window-coordinate-cut-256-vs-frame", s.qCut, s.qCutFrame);

@@ -610,11 +610,6 @@ void CExpressionVariable::OnVariableRemoved(qint64 nId)
     SetFormula(GetFormula(true, true), false, false);
 }
 
-double CExpressionVariable::ShownValue(double v)
-{
-    return std::isinf(v) ? std::numeric_limits<double>::quiet_NaN() : v;
-}
-
 double CExpressionVariable::EvaluateLocked(const double* pValues, qint64 nCount, qint64 nStride, int nComponent)
 {
     if (pValues) {

@@ -21,7 +21,9 @@
 #include <QList>
 #include <QVector>
 
+#include <cmath>
 #include <initializer_list>
+#include <limits>
 #include <memory>
 
 struct SFormulaNode;
@@ -82,7 +84,7 @@ public:
     // An evaluation's result as the variable gives it: a quotient by zero
     // gives no value to show or to range over, so an infinite result reads
     // as not-a-number, like the root of a negative number does.
-    static double ShownValue(double v);
+    static double ShownValue(double v) { return std::isinf(v) ? std::numeric_limits<double>::quiet_NaN() : v; }
 
 private:
     QString NormalisedFormula() const;

@@ -557,6 +557,11 @@ double EvaluateFormula(const SFormulaNode* pNode)
   }
 }
 
+FormulaFunction_t FormulaDivision()
+{
+  return Erase(&Divide);
+}
+
 void FreeFormula(SFormulaNode* pNode)
 {
   if (!pNode)

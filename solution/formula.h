@@ -115,3 +115,7 @@ double EvaluateFormula(const SFormulaNode* pNode);
 
 // Frees a tree; null is accepted.
 void FreeFormula(SFormulaNode* pNode);
+
+// The function a node of the infix "/" carries, for callers that apply a
+// quotient of their own inputs without evaluating the tree.
+FormulaFunction_t FormulaDivision();

@@ -433,6 +433,22 @@ bool CStreamlineSelectable::FinishLocatorBuild()
     return !bThrown && nResult != LocatorTooDeep;
 }
 
+bool CStreamlineSelectable::IsLocatorGrid(IGrid* pGrid) const
+{
+    IGrid* pLocated = m_pLocator ? m_pLocator->m_pGrid : nullptr;
+    if (!pLocated || !pGrid)
+        return false;
+    if (pGrid == pLocated)
+        return true;
+    // Two handles of one grid share its node arrays.
+    for (int c = 0; c < 3; ++c) {
+        const double* p = pGrid->GetCoordinateArray(c);
+        if (!p || p != pLocated->GetCoordinateArray(c))
+            return false;
+    }
+    return pGrid->GetPointCount() == pLocated->GetPointCount();
+}
+
 void CStreamlineSelectable::LocateCellsAtTime(double dTime)
 {
     if (!m_pLocator || m_pLocator->m_nItemId == -1 || m_pLocator->m_dTime == dTime)
@@ -444,6 +460,13 @@ void CStreamlineSelectable::LocateCellsAtTime(double dTime)
     IGrid* pTimeGrid = l.GetGrid(m_nSimulationId, m_pLocator->m_nItemId, -1, dTime);
     if (!pTimeGrid)
         return;
+    if (m_pLocator->m_qPositions[0].empty() && IsLocatorGrid(pTimeGrid)) {
+        // The time's grid is the one the cells were located on (a grid that
+        // does not move): nothing to build again.
+        pTimeGrid->Dispose();
+        m_pLocator->m_dTime = dTime;
+        return;
+    }
     auto* pLocator = new SCellLocator;
     pLocator->m_nItemId = m_pLocator->m_nItemId;
     pLocator->m_dTime = dTime;

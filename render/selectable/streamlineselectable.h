@@ -22,6 +22,7 @@
 
 class CMultiLineDrawable;
 class CPointCloudDrawable;
+class IGrid;
 class ISimulation;
 struct SCellLocator;
 struct SStructuredIntegrationContext;
@@ -126,6 +127,9 @@ private:
     // Builds the locator again when the view's time is not the one its
     // cells were located at (a moving grid).
     void LocateCellsAtTime(double dTime);
+    // Whether the grid is the one the locator's cells were located on (the
+    // same grid or its node arrays).
+    bool IsLocatorGrid(IGrid* pGrid) const;
     void UpdateViews() const;
 
     CMultiLineDrawable* m_pStreamlineDrawable = nullptr;

@@ -540,7 +540,28 @@ struct SJobFormula
     const SZoneRecord* m_pRecord = nullptr;
     SFormulaNode* m_pTree = nullptr;
     double m_dValues[MaxFormulaInputs] = {};
+    // A tree that is one operator of two inputs (U = RU / R): the operator
+    // and the inputs' arrays, applied straight to the arrays' values; a
+    // quotient is taken here.
+    double (*m_pBinary)(double, double) = nullptr;
+    bool m_bQuotient = false;
+    const double* m_pdLeft = nullptr;
+    const float* m_pfLeft = nullptr;
+    const double* m_pdRight = nullptr;
+    const float* m_pfRight = nullptr;
 };
+
+// The input place of a variable node bound to one of the values; -1 for
+// any other node.
+int BoundInput(const SFormulaNode* p, const double* pValues, int nCount)
+{
+    if (!p || p->m_eKind != FormulaVariable)
+        return -1;
+    for (int k = 0; k < nCount; ++k)
+        if (p->m_pValue == &pValues[k])
+            return k;
+    return -1;
+}
 
 struct SJobFormulas
 {
@@ -565,12 +586,31 @@ struct SJobFormulas
             FreeFormula(f.m_pTree);
             f.m_pTree = CExpressionVariable::CompileBound(c.m_qText, c.m_qNames, f.m_dValues);
             f.m_pRecord = &r;
+            f.m_pBinary = nullptr;
+            if (f.m_pTree && f.m_pTree->m_eKind == FormulaFunction + 2) {
+                const int nLeft = BoundInput(f.m_pTree->m_pArguments[0], f.m_dValues, c.m_qNames.size());
+                const int nRight = BoundInput(f.m_pTree->m_pArguments[1], f.m_dValues, c.m_qNames.size());
+                if (nLeft >= 0 && nRight >= 0) {
+                    f.m_pBinary = reinterpret_cast<double (*)(double, double)>(f.m_pTree->m_pFunction);
+                    f.m_bQuotient = f.m_pTree->m_pFunction == FormulaDivision();
+                    f.m_pdLeft = c.m_qDoubles[size_t(nLeft)];
+                    f.m_pfLeft = c.m_qFloats[size_t(nLeft)];
+                    f.m_pdRight = c.m_qDoubles[size_t(nRight)];
+                    f.m_pfRight = c.m_qFloats[size_t(nRight)];
+                }
+            }
         }
         if (!f.m_pTree)
             return false;
-        for (size_t k = 0; k < c.m_qDoubles.size(); ++k)
-            f.m_dValues[k] = c.m_qDoubles[k] ? c.m_qDoubles[k][n] : double(c.m_qFloats[k][n]);
-        v = CExpressionVariable::ShownValue(EvaluateFormula(f.m_pTree));
+        if (f.m_pBinary) {
+            const double a = f.m_pdLeft ? f.m_pdLeft[n] : double(f.m_pfLeft[n]);
+            const double b = f.m_pdRight ? f.m_pdRight[n] : double(f.m_pfRight[n]);
+            v = CExpressionVariable::ShownValue(f.m_bQuotient ? a / b : f.m_pBinary(a, b));
+        } else {
+            for (size_t k = 0; k < c.m_qDoubles.size(); ++k)
+                f.m_dValues[k] = c.m_qDoubles[k] ? c.m_qDoubles[k][n] : double(c.m_qFloats[k][n]);
+            v = CExpressionVariable::ShownValue(EvaluateFormula(f.m_pTree));
+        }
         return true;
     }
 };

@@ -299,8 +299,10 @@ public:
 
     // An unstructured zone item whose grid and fields are read at the given
     // times, one CGNS file per time (a moving grid: the zones may place
-    // their nodes differently, with the same cells).
-    qint64 AddCgnsSeries(const QVector<QPair<double, CgnsFixture::SZone>>& qSteps)
+    // their nodes differently, with the same cells). With bFixedGrid the
+    // grid is the first file's for every time, as a series read as not
+    // moving holds it.
+    qint64 AddCgnsSeries(const QVector<QPair<double, CgnsFixture::SZone>>& qSteps, bool bFixedGrid = false)
     {
         auto* pItem = new CItem;
         pItem->SetType(1);
@@ -313,8 +315,9 @@ public:
             QString sError;
             if (!CgnsFixture::Write(sFile, {CgnsFixture::SBase{"Base", {z}}}, &sError))
                 qWarning() << sError;
-            CGridManager::Instance()->addUnstructuredGrid(m_nSimulationId, nItem, 0, sFile, nOne, nOne,
-                                                          qSteps[n].first);
+            if (!bFixedGrid || n == 0)
+                CGridManager::Instance()->addUnstructuredGrid(m_nSimulationId, nItem, 0, sFile, nOne, nOne,
+                                                              bFixedGrid ? -1.0 : qSteps[n].first);
             for (auto it = z.m_qFields.constBegin(); it != z.m_qFields.constEnd(); ++it)
                 CSolutionManager::Instance()->AddUnstructuredSolution(m_nSimulationId, nItem, Variable(it.key()),
                                                                       {sFile}, sFile, 0, 0, qSteps[n].first, nOne,

@@ -140,15 +140,16 @@ inline CgnsFixture::SZone FlowZone(int n, double s, double dOffset = 0.0)
     return qZone;
 }
 
-// One field of zone "Flow" read straight from the file's HDF5 nodes,
-// without the CGNS library; empty when it cannot be read.
-inline QVector<double> ReadFlowField(const QString& sFile, const QString& sField)
+// An array of zone "Flow" (e.g. "GridCoordinates/CoordinateX") read
+// straight from the file's HDF5 nodes, without the CGNS library; empty when
+// it cannot be read.
+inline QVector<double> ReadFlowArray(const QString& sFile, const QString& sArray)
 {
     QVector<double> q;
     const hid_t nFile = H5Fopen(QFile::encodeName(sFile).constData(), H5F_ACC_RDONLY, H5P_DEFAULT);
     if (nFile < 0)
         return q;
-    const QByteArray qNode = "/Base/Flow/FlowSolution/" + sField.toLatin1() + "/ data";
+    const QByteArray qNode = "/Base/Flow/" + sArray.toLatin1() + "/ data";
     const hid_t nSet = H5Dopen2(nFile, qNode.constData(), H5P_DEFAULT);
     if (nSet >= 0) {
         const hid_t nSpace = H5Dget_space(nSet);
@@ -163,6 +164,12 @@ inline QVector<double> ReadFlowField(const QString& sFile, const QString& sField
     }
     H5Fclose(nFile);
     return q;
+}
+
+// One field of zone "Flow"'s flow solution, as ReadFlowArray reads it.
+inline QVector<double> ReadFlowField(const QString& sFile, const QString& sField)
+{
+    return ReadFlowArray(sFile, "FlowSolution/" + sField);
 }
 
 // Pressure and speed at every vertex of a flow file, from its conservative

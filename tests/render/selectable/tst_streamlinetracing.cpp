@@ -6,6 +6,7 @@
 // parallel tracing equal to tracing one seed after the other.
 #include "core/preferences.h"
 #include "render/selectable/celllocator.h"
+#include "solution/expressionvariable.h"
 #include "render/selectable/streamlineselectable.h"
 #include "render/selectable/streamlinetracer.h"
 #include "support/scriptedprompt.h"
@@ -281,6 +282,71 @@ private slots:
         for (const SLinePoint& p : q)
             dWorst = std::max(dWorst, std::fabs(Radius(p.first) - 1.0));
         QVERIFY2(dWorst < 1e-3, qPrintable(QString("radius off by %1").arg(dWorst)));
+    }
+
+    // A series whose grid does not move (the first file's grid for every
+    // time) with a rotation at step 1 and a uniform flow at step 2: a time
+    // change keeps the locator it has, and the lines follow each time's
+    // velocity.
+    void FixedGridKeepsItsLocator()
+    {
+        CStreamlineWorld w(2);
+        const CgnsFixture::SZone z = StreamlineMeshes::TetBox(10, 10, 1, DVector3D(-2.5, -2.5, 0), 0.5);
+        w.AddCgnsSeries({qMakePair(1.0, WithFlow(z, SolidRotation())), qMakePair(2.0, WithFlow(z, Uniform(1.0)))},
+                        true);
+        auto s = Selectable(w, 300);
+        s->AddSeed(DVector3D(1.0, 0.0, 0.25));
+        const SCellLocator* pLocator = nullptr;
+        for (double dTime : {1.0, 1.5, 2.0, 1.0}) {
+            w.SetTime(dTime);
+            const SLine q = s->integrateSeedList(1).value(0);
+            if (!pLocator)
+                pLocator = s->WaitForLocator();
+            QVERIFY(pLocator);
+            QCOMPARE(s->WaitForLocator(), pLocator);
+            QVERIFY2(q.size() > 2, qPrintable(QString("t = %1: %2 points").arg(dTime).arg(q.size())));
+            if (dTime == 2.0) {
+                // Straight along x to the face at x = 2.5.
+                QVERIFY(std::fabs(q.last().first.x - 2.5) < 1e-6);
+                QVERIFY(std::fabs(q.last().first.y) < 1e-12);
+            } else if (dTime == 1.0) {
+                QCOMPARE(q.size(), 300);
+                QVERIFY(std::fabs(Radius(q.last().first) - 1.0) < 1e-3);
+            }
+        }
+    }
+
+    // A velocity of formulas over stored arrays (U = RU / R, as the
+    // simulations define it) is traced as its values say: the quotient the
+    // jobs apply straight to the arrays and a longer formula of the same
+    // value, which they evaluate as a tree, give the same points, on the
+    // circle of a swirl whose density varies.
+    void FormulaVelocityOfStoredArrays()
+    {
+        QVector<SLine> qLines;
+        for (const char* szTail : {"", " * 1"}) {
+            CStreamlineWorld w;
+            const qint64 nZone = w.AddBoxZone(IVector3D(11, 11, 3), DVector3D(-5, -5, 0));
+            const auto fnR = [](const DVector3D& d) { return 1.0 + 0.1 * (d.x + 5.0); };
+            w.SetField(w.Variable("R"), nZone, fnR);
+            w.SetField(w.Variable("RU"), nZone, [&](const DVector3D& d) { return -d.y * fnR(d); });
+            w.SetField(w.Variable("RV"), nZone, [&](const DVector3D& d) { return d.x * fnR(d); });
+            w.SetField(w.Variable("RW"), nZone, [](const DVector3D&) { return 0.0; });
+            const QList<qint64> qInputs{w.Variable("R"), w.Variable("RU"), w.Variable("RV"), w.Variable("RW")};
+            for (const char* szName : {"U", "V", "W"}) {
+                auto* p = new CExpressionVariable(w.m_nSimulationId, true);
+                p->SetName(szName);
+                p->SetCandidateIds(qInputs);
+                QVERIFY(p->SetFormula(QString("<R%1> / <R>%2").arg(szName).arg(szTail), false, false));
+            }
+            auto s = Selectable(w, 200);
+            s->AddSeed(DVector3D(2.0, 0.5, 1.0));
+            qLines << s->integrateSeedList(1).value(0);
+            QCOMPARE(qLines.last().size(), 200);
+            for (const SLinePoint& q : qLines.last())
+                QVERIFY(std::fabs(Radius(q.first) - Radius(DVector3D(2.0, 0.5, 1.0))) < 1e-4);
+        }
+        QCOMPARE(Positions(qLines[1]), Positions(qLines[0]));
     }
 
     // A seed on a node of zero velocity is the whole line; a seed outside
