@@ -160,12 +160,33 @@ bool CCGNSFile::HasCGNSFileHeader(const QString& sFileName)
     return QByteArray("BLCN").contains(qHead[100]) && QByteArray("BL").contains(qHead[101]);
 }
 
+bool CCGNSFile::IsCGNSFile(const QString& sFileName)
+{
+    const QByteArray qName = QFile::encodeName(sFileName);
+    if (qName.isEmpty() || !HasCGNSFileHeader(sFileName))
+        return false;
+    QMutexLocker qLock(&LibraryMutex());
+    int nFileType = 0;
+    const bool bCGNS = cg_is_cgns(qName.constData(), &nFileType) == CG_OK;
+    // Its test opens the file through the lower layer: a file it refused
+    // may be left open there.
+    if (!bCGNS)
+        CloseAbandonedFiles();
+    return bCGNS;
+}
+
 bool CCGNSFile::Close()
 {
     if (!IsOpen())
         return false;
     const int nHandle = m_nHandle;
     m_nHandle = -1;
+    if (m_nHdf5File >= 0) {
+        CQuietHdf5Errors qQuiet;
+        H5Fclose(hid_t(m_nHdf5File));
+    }
+    m_nHdf5File = -1;
+    m_bHdf5Tried = false;
     int nNumber = 0;
     if (cg_get_cgio(nHandle, &nNumber) == CG_OK)
         OwnedFileNumbers().remove(nNumber);
@@ -298,6 +319,32 @@ bool CCGNSFile::ElementsRead(int nBase, int nZone, int nSection, qint64 nSize, q
     return true;
 }
 
+bool CCGNSFile::ElementsReadRebased(int nBase, int nZone, int nSection, qint64 nSize, qint64* pOut,
+                                    qint64 nVertices, bool& bInside, qint64& nOutside) const
+{
+    bInside = true;
+    nOutside = 0;
+    qint64 nActual = 0;
+    if (!pOut || nSize < 1 || !ElementDataSize(nBase, nZone, nSection, nActual) || nActual != nSize)
+        return false;
+    if (cg_elements_read(m_nHandle, nBase, nZone, nSection, reinterpret_cast<cgsize_t*>(pOut), nullptr) != CG_OK)
+        return false;
+    // Last first, as WidenInPlace: the library's values fill the front. An
+    // entry outside is kept as read; the last one met is the first in order.
+    const unsigned char* pBytes = reinterpret_cast<const unsigned char*>(pOut);
+    for (qint64 n = nSize - 1; n >= 0; --n) {
+        cgsize_t v;
+        std::memcpy(&v, pBytes + n * qint64(sizeof(cgsize_t)), sizeof(cgsize_t));
+        const qint64 nValue = qint64(v);
+        if (nValue < 1 || nValue > nVertices) {
+            bInside = false;
+            nOutside = nValue;
+        }
+        pOut[n] = nValue - 1;
+    }
+    return true;
+}
+
 bool CCGNSFile::ElementsPartialRead(int nBase, int nZone, int nSection, qint64 nFirst, qint64 nLast, int nNodes,
                                     qint64* pOut) const
 {
@@ -358,16 +405,11 @@ int CCGNSFile::MaxNodesPerElement()
 
 namespace {
 
-// 1 stored, 0 not stored, -1 when HDF5 cannot tell (not an HDF5 file, or no
-// such data set).
-int Hdf5DataStored(const QByteArray& qFile, const QByteArray& qDataSet, qint64 nEntries)
+// 1 stored, 0 not stored, -1 when HDF5 cannot tell (no such data set) in
+// the open HDF5 file nFile.
+int Hdf5DataStored(hid_t nFile, const QByteArray& qDataSet, qint64 nEntries)
 {
     CQuietHdf5Errors qQuiet;
-    if (H5Fis_hdf5(qFile.constData()) <= 0)
-        return -1;
-    const hid_t nFile = H5Fopen(qFile.constData(), H5F_ACC_RDONLY, H5P_DEFAULT);
-    if (nFile < 0)
-        return -1;
     int nResult = -1;
     const hid_t nSet = H5Dopen2(nFile, qDataSet.constData(), H5P_DEFAULT);
     if (nSet >= 0) {
@@ -397,7 +439,6 @@ int Hdf5DataStored(const QByteArray& qFile, const QByteArray& qDataSet, qint64 n
             H5Sclose(nSpace);
         H5Dclose(nSet);
     }
-    H5Fclose(nFile);
     return nResult;
 }
 
@@ -409,8 +450,16 @@ bool CCGNSFile::DataStored(const QString& sNodePath, qint64 nEntries, int nEntry
         return false;
     if (nEntries == 0)
         return true;
+    if (!m_bHdf5Tried) {
+        m_bHdf5Tried = true;
+        const QByteArray qFile = m_sFileName.toLocal8Bit();
+        CQuietHdf5Errors qQuiet;
+        if (H5Fis_hdf5(qFile.constData()) > 0)
+            m_nHdf5File = H5Fopen(qFile.constData(), H5F_ACC_RDONLY, H5P_DEFAULT);
+    }
     // The HDF5 form keeps a node's values in its data set " data".
-    const int nStored = Hdf5DataStored(m_sFileName.toLocal8Bit(), (sNodePath + "/ data").toUtf8(), nEntries);
+    const int nStored =
+        m_nHdf5File >= 0 ? Hdf5DataStored(hid_t(m_nHdf5File), (sNodePath + "/ data").toUtf8(), nEntries) : -1;
     if (nStored >= 0)
         return nStored == 1;
     return double(nEntries) * double(nEntryBytes) <= double(QFileInfo(m_sFileName).size());

@@ -52,6 +52,9 @@ public:
     // given no other (its ADF layer can stop the program on a damaged
     // header).
     static bool HasCGNSFileHeader(const QString& sFileName);
+    // Whether the library takes the file for one of its own (only asked of
+    // a file with such a header), under the library's lock.
+    static bool IsCGNSFile(const QString& sFileName);
     // Opens read-only (the name in the local 8-bit encoding).
     bool Open(const QString& sFileName);
     bool IsOpen() const { return m_nHandle >= 0; }
@@ -78,6 +81,11 @@ public:
     // Reads a typed section's connectivity, exactly nSize entries (its element
     // data size), into pOut, which must hold nSize 64-bit entries.
     bool ElementsRead(int nBase, int nZone, int nSection, qint64 nSize, qint64* pOut) const;
+    // The same, and in that pass each entry checked to lie in 1..nVertices
+    // and made 0-based: false when the read fails; bInside false, and
+    // nOutside the first entry outside, when one lies outside.
+    bool ElementsReadRebased(int nBase, int nZone, int nSection, qint64 nSize, qint64* pOut, qint64 nVertices,
+                             bool& bInside, qint64& nOutside) const;
     // Reads elements nFirst..nLast (numbers within the section's element
     // range) of a typed section of nNodes vertices per element into pOut,
     // which must hold (nLast - nFirst + 1) * nNodes 64-bit entries.
@@ -96,7 +104,8 @@ public:
     // the file holds (reads give fill values), and a buffer is never sized
     // from such a declaration. Uncompressed data must have its storage;
     // compressed data must be written whole; a file the check cannot look
-    // into must be at least as large as the plain values.
+    // into must be at least as large as the plain values. The HDF5 file the
+    // checks look into is opened at the first and kept until Close.
     bool DataStored(const QString& sNodePath, qint64 nEntries, int nEntryBytes) const;
     bool BocoCount(int nBase, int nZone, int& nCount) const;
     bool BocoInfo(int nBase, int nZone, int nBoco, SBoco& sBoco) const;
@@ -115,4 +124,7 @@ public:
 private:
     int m_nHandle = -1;
     QString m_sFileName;
+    // The HDF5 handle of DataStored's checks (-1 none); whether it was tried.
+    mutable qint64 m_nHdf5File = -1;
+    mutable bool m_bHdf5Tried = false;
 };

@@ -5,12 +5,14 @@
 #include "core/preferences.h"
 #include "grid/memorymanager.h"
 #include "grid/unstructuredgrid.h"
+#include "grid/unstructuredgridio.h"
 #include "support/cgnsfixture.h"
 #include "support/messagelog.h"
 #include "support/scriptedprompt.h"
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtConcurrent>
 #include <QtTest>
 
@@ -340,6 +342,51 @@ private slots:
         QVERIFY(pGrid->GetPatchNames(false).isEmpty());
         QCOMPARE(pGrid->PointByIndex(0), DVector3D());
         QVERIFY(sPrompt.m_qMessages.isEmpty());
+    }
+
+    // The import's section check keeps the volume connectivity it read for
+    // the load of that file; a file written again between the two is read
+    // anew (a damaged rewrite is refused, a changed one gives its cells),
+    // and a second grid of the file reads it itself.
+    void loadAfterTheSectionCheck_data()
+    {
+        QTest::addColumn<int>("nRewrite"); // 0 none, 1 damaged, 2 other cells
+        QTest::newRow("same file") << 0;
+        QTest::newRow("written again with a vertex outside") << 1;
+        QTest::newRow("written again with other cells") << 2;
+    }
+    void loadAfterTheSectionCheck()
+    {
+        QFETCH(int, nRewrite);
+        const QString sName = QString("checked%1.cgns").arg(nRewrite);
+        const QString sFile = WriteChecked(sName, {SBase{"Base", {TypedZone()}}});
+        // Kept only from a file whose times have settled.
+        QThread::msleep(80);
+        QCOMPARE(CheckCGNSGridSections(sFile), QString());
+        SZone sOther = TypedZone();
+        if (nRewrite == 1)
+            sOther.m_qSections[0].m_qConnectivity[3] = 99;
+        if (nRewrite == 2)
+            std::swap(sOther.m_qSections[0].m_qConnectivity[0], sOther.m_qSections[0].m_qConnectivity[1]);
+        if (nRewrite != 0)
+            WriteChecked(sName, {SBase{"Base", {sOther}}});
+        const QVector<qint64> qFirst = nRewrite == 2 ? QVector<qint64>{1, 0, 4, 3, 6, 7, 10, 9}
+                                                     : QVector<qint64>{0, 1, 4, 3, 6, 7, 10, 9};
+        MessageLog::Take();
+        for (int n = 0; n < 2; ++n) {
+            auto pGrid = MakeGrid(sFile);
+            if (nRewrite == 1) {
+                QCOMPARE(LoadStatus(*pGrid), 3);
+                QVERIFY(MessageLog::Take().contains("Vertex number 99 lies outside 1 to 12"));
+                continue;
+            }
+            QCOMPARE(LoadStatus(*pGrid), 0);
+            QCOMPARE(pGrid->GetCellCount(), qint64(2));
+            QCOMPARE(CellNodes(*pGrid, 0), qFirst);
+            QCOMPARE(CellNodes(*pGrid, 1), (QVector<qint64>{1, 2, 5, 4, 7, 8, 11, 10}));
+            QCOMPARE(pGrid->GetCells()[0].m_nNodeCount, 8);
+            QCOMPARE(pGrid->GetPatchFaces()[2], (QVector<QVector<qint64>>{{6, 7, 10, 9}, {7, 8, 11, 10}}));
+        }
     }
 
     void failedRereadLeavesNothingOfTheEarlierRead()
