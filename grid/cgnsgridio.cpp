@@ -1153,6 +1153,11 @@ QString CheckCGNSGridSections(const QString& sFileName)
     return sProblem;
 }
 
+void ReleaseCheckedCGNSSections()
+{
+    CCheckedConnectivity::Instance().Clear();
+}
+
 QMap<qint32, QString> ReadCGNSZones(const QString& sFileName)
 {
     QMap<qint32, QString> qZones;

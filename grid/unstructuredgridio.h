@@ -54,6 +54,8 @@ QMap<qint32, QString> ReadCGNSZones(const QString& sFileName);
 // (which then does not read it again) until they take it or the next check;
 // other sections are checked one at a time, typed ones in pieces.
 QString CheckCGNSGridSections(const QString& sFileName);
+// Drops what the last check kept (a file that will not be loaded).
+void ReleaseCheckedCGNSSections();
 QStringList ReadCGNSFieldNames(const QString& sFileName);
 // One value per vertex of all files together (the second file's after the
 // first's) of the field named sVariable, or of the coordinate "X", "Y" or "Z".

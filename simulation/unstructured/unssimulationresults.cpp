@@ -1389,14 +1389,19 @@ bool CUnsSimulation::ImportCgnsFile(const QString& sFile)
     if (qZones.isEmpty()) {
         QSet<QString> qNames;
         CGridIO().LoadGridInfo(sPath, qNames);
-        if (!AcceptBCNames(SortedUnsNames(qNames)))
+        if (!AcceptBCNames(SortedUnsNames(qNames))) {
+            // Nothing of the file is loaded: what the check kept goes.
+            ReleaseCheckedCGNSSections();
             return false;
+        }
     }
     for (auto it = qZones.cbegin(); it != qZones.cend(); ++it) {
         QSet<QString> qNames;
         ReadCGNSBoundaryList(sPath, it.key(), qNames);
-        if (!AcceptBCNames(SortedUnsNames(qNames)))
+        if (!AcceptBCNames(SortedUnsNames(qNames))) {
+            ReleaseCheckedCGNSSections();
             return false;
+        }
     }
     SetName(qFileInfo.completeBaseName() + GetResultsNameSuffix());
     SetToolTip(sPath);
