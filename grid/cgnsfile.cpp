@@ -369,6 +369,12 @@ bool CCGNSFile::PolyElementsRead(int nBase, int nZone, int nSection, qint64 nSiz
     if (!pOut || nSize < 1 || nElements < 0 || nElements > nSize
         || !ElementDataSize(nBase, nZone, nSection, nActual) || nActual != nSize)
         return false;
+    // The library reads the stored offsets whole into an array it takes to
+    // hold one more than the elements: a damaged file storing more is
+    // refused here (a file without them, of an older form, has them made).
+    qint64 nOffsets = 0;
+    if (!StoredOffsetCount(nBase, nZone, nSection, nOffsets) || (nOffsets >= 0 && nOffsets != nElements + 1))
+        return false;
     // The offsets are not used; the element count is checked against the data
     // size above, so this buffer is never sized from an unchecked number.
     std::vector<cgsize_t> qOffsets(size_t(nElements) + 1, 0);
@@ -377,6 +383,42 @@ bool CCGNSFile::PolyElementsRead(int nBase, int nZone, int nSection, qint64 nSiz
         != CG_OK)
         return false;
     WidenInPlace(pOut, nSize);
+    return true;
+}
+
+bool CCGNSFile::StoredOffsetCount(int nBase, int nZone, int nSection, qint64& nCount) const
+{
+    nCount = -1;
+    QString sBase;
+    QString sZone;
+    int nCellDim = 0;
+    int nPhysDim = 0;
+    qint64 nSizes[3] = {};
+    SSection sSection;
+    int nNumber = 0;
+    double dRoot = 0.0;
+    if (!BaseRead(nBase, sBase, nCellDim, nPhysDim) || !ZoneRead(nBase, nZone, sZone, nSizes)
+        || !SectionRead(nBase, nZone, nSection, sSection) || cg_get_cgio(m_nHandle, &nNumber) != CG_OK
+        || cgio_get_root_id(nNumber, &dRoot) != CGIO_ERR_NONE)
+        return false;
+    const QByteArray qPath = QString("/%1/%2/%3/ElementStartOffset").arg(sBase, sZone, sSection.m_sName).toLocal8Bit();
+    double dNode = 0.0;
+    if (cgio_get_node_id(nNumber, dRoot, qPath.constData(), &dNode) != CGIO_ERR_NONE)
+        return true; // none stored
+    int nDims = 0;
+    cgsize_t nDimensions[CGIO_MAX_DIMENSIONS] = {};
+    const bool bRead = cgio_get_dimensions(nNumber, dNode, &nDims, nDimensions) == CGIO_ERR_NONE && nDims >= 0
+        && nDims <= CGIO_MAX_DIMENSIONS;
+    cgio_release_id(nNumber, dNode);
+    if (!bRead)
+        return false;
+    qint64 nEntries = nDims > 0 ? 1 : 0;
+    for (int d = 0; d < nDims; ++d) {
+        if (nDimensions[d] < 0 || (nDimensions[d] > 0 && nEntries > MaxCount() / nDimensions[d]))
+            return false;
+        nEntries *= nDimensions[d];
+    }
+    nCount = nEntries;
     return true;
 }
 

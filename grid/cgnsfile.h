@@ -94,6 +94,10 @@ public:
     // The same for MIXED, NGON_n and NFACE_n sections (offsets dropped).
     bool PolyElementsRead(int nBase, int nZone, int nSection, qint64 nSize, qint64 nElements,
                           qint64* pOut) const;
+    // The entries the file stores for a section's element offsets (-1 when
+    // it stores none, as files of the older form do); false when the
+    // section's node cannot be looked into.
+    bool StoredOffsetCount(int nBase, int nZone, int nSection, qint64& nCount) const;
     static bool NodesPerElement(int nType, int& nCount);
     // The most vertices any element type the library knows has.
     static int MaxNodesPerElement();

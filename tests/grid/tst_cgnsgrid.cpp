@@ -265,6 +265,13 @@ private slots:
         QTest::newRow("MIXED element running past the data")
             << Damaged("shortmixed.cgns", CGNS_ENUMV(HEXA_8)) << 3 << "runs past the end of its 14 entries";
 
+        // The file stores an offset per element and one more; the library
+        // reads them whole into an array sized from the element range.
+        const QString sOffsets = Damaged("offsets.cgns", CGNS_ENUMV(TETRA_4));
+        QVERIFY(OverwriteIntegers(sOffsets, "/Base/Zone/cells/ElementRange", {2, 2}));
+        QTest::newRow("MIXED offsets beyond its elements")
+            << sOffsets << 3 << "Could not read the elements of section cells";
+
         const QString sRange = WriteChecked("range.cgns", {SBase{"Base", {TypedZone()}}});
         QVERIFY(OverwriteIntegers(sRange, "/Base/Zone/Hexa/ElementRange", {1, 1000000}));
         QTest::newRow("element count above the data")
