@@ -94,6 +94,19 @@ void CloseAbandonedFiles()
     }
 }
 
+// The file a CHold keeps open (used with the library lock held, which the
+// holder has while it lives, so only its thread reaches it).
+struct SHeldFile
+{
+    QString m_sFileName;
+    int m_nHandle = -1;
+};
+SHeldFile& HeldFile()
+{
+    static SHeldFile s_sHeld;
+    return s_sHeld;
+}
+
 QString Name(const char* p)
 {
     return QString::fromLocal8Bit(p, int(strnlen(p, 32)));
@@ -112,6 +125,34 @@ qint64 CCGNSFile::MaxCount()
     return qint64(std::numeric_limits<cgsize_t>::max());
 }
 
+CCGNSFile::CHold::CHold(const QString& sFileName) : m_pFile(new CCGNSFile)
+{
+    if (!m_pFile->Open(sFileName))
+        return;
+    // Open holds the lock now. A hold within a hold of another file keeps
+    // only its own object open.
+    SHeldFile& sHeld = HeldFile();
+    if (sHeld.m_nHandle < 0) {
+        sHeld.m_sFileName = sFileName;
+        sHeld.m_nHandle = m_pFile->m_nHandle;
+        m_bHeld = true;
+    }
+}
+
+CCGNSFile::CHold::~CHold()
+{
+    if (m_bHeld) {
+        HeldFile().m_nHandle = -1;
+        HeldFile().m_sFileName.clear();
+    }
+    delete m_pFile;
+}
+
+bool CCGNSFile::CHold::IsOpen() const
+{
+    return m_pFile->IsOpen();
+}
+
 bool CCGNSFile::Open(const QString& sFileName)
 {
     if (IsOpen())
@@ -121,6 +162,13 @@ bool CCGNSFile::Open(const QString& sFileName)
     if (qName.isEmpty() || !HasCGNSFileHeader(sFileName))
         return false;
     LibraryMutex().lock();
+    // The lock is this thread's: a held file is one this thread keeps open.
+    if (HeldFile().m_nHandle >= 0 && HeldFile().m_sFileName == sFileName) {
+        m_nHandle = HeldFile().m_nHandle;
+        m_sFileName = sFileName;
+        m_bBorrowed = true;
+        return true;
+    }
     if (cg_open(qName.constData(), CG_MODE_READ, &nHandle) != CG_OK || nHandle < 0) {
         CloseAbandonedFiles();
         LibraryMutex().unlock();
@@ -187,6 +235,11 @@ bool CCGNSFile::Close()
     }
     m_nHdf5File = -1;
     m_bHdf5Tried = false;
+    if (m_bBorrowed) {
+        m_bBorrowed = false;
+        LibraryMutex().unlock();
+        return true;
+    }
     int nNumber = 0;
     if (cg_get_cgio(nHandle, &nNumber) == CG_OK)
         OwnedFileNumbers().remove(nNumber);

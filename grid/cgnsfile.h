@@ -43,6 +43,25 @@ public:
         qint64 m_nNormalListSize = 0;
     };
 
+    // Keeps a file open for a run of reads on this thread: while it lives,
+    // Open of the same name on this thread uses its handle (no new open of
+    // the library's file) and Close leaves it open. It holds the library's
+    // lock as an open file does: hold no longer than reads that ask nothing
+    // of the user and wait on no other thread.
+    class CHold
+    {
+    public:
+        explicit CHold(const QString& sFileName);
+        ~CHold();
+        CHold(const CHold&) = delete;
+        CHold& operator=(const CHold&) = delete;
+        bool IsOpen() const;
+
+    private:
+        CCGNSFile* m_pFile;
+        bool m_bHeld = false;
+    };
+
     CCGNSFile() = default;
     ~CCGNSFile();
     CCGNSFile(const CCGNSFile&) = delete;
@@ -131,4 +150,6 @@ private:
     // The HDF5 handle of DataStored's checks (-1 none); whether it was tried.
     mutable qint64 m_nHdf5File = -1;
     mutable bool m_bHdf5Tried = false;
+    // The handle is a CHold's: Close leaves it open.
+    bool m_bBorrowed = false;
 };

@@ -15,6 +15,7 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <memory>
 #include <new>
 
 namespace {
@@ -805,6 +806,11 @@ qint32 ReadCGNSUnstructured(IGrid* pGrid)
         if (!bOpened)
             return 3;
     }
+    // One file is opened once for its sizes and its read (a load asks
+    // nothing and waits on no other thread).
+    std::unique_ptr<CCGNSFile::CHold> pHold;
+    if (qFiles.size() == 1)
+        pHold.reset(new CCGNSFile::CHold(qFiles.first()));
     SReadContext s;
     s.m_pGrid = pUns;
     s.m_nBase = 1;

@@ -3,6 +3,7 @@
 // written through the CGNS library at run time and checked with cgnscheck.
 
 #include "core/preferences.h"
+#include "grid/cgnsfile.h"
 #include "grid/memorymanager.h"
 #include "grid/unstructuredgrid.h"
 #include "grid/unstructuredgridio.h"
@@ -394,6 +395,32 @@ private slots:
             QCOMPARE(pGrid->GetCells()[0].m_nNodeCount, 8);
             QCOMPARE(pGrid->GetPatchFaces()[2], (QVector<QVector<qint64>>{{6, 7, 10, 9}, {7, 8, 11, 10}}));
         }
+    }
+
+    // A file kept open serves the opens and loads of its thread (their
+    // closes leave it open), and once let go the library is free for others.
+    void heldFileServesItsThread()
+    {
+        const QString sFile = WriteChecked("held.cgns", {SBase{"Base", {TypedZone()}}});
+        {
+            CCGNSFile::CHold qHold(sFile);
+            QVERIFY(qHold.IsOpen());
+            for (int n = 0; n < 2; ++n) {
+                CCGNSFile qFile;
+                QVERIFY(qFile.Open(sFile));
+                int nBases = 0;
+                QVERIFY(qFile.BaseCount(nBases));
+                QCOMPARE(nBases, 1);
+                QVERIFY(qFile.Close());
+            }
+            auto pGrid = MakeGrid(sFile);
+            QCOMPARE(LoadStatus(*pGrid), 0);
+            QCOMPARE(pGrid->GetCellCount(), qint64(2));
+        }
+        QVERIFY(QtConcurrent::run([sFile] {
+                    CCGNSFile qFile;
+                    return qFile.Open(sFile) && qFile.Close();
+                }).result());
     }
 
     void failedRereadLeavesNothingOfTheEarlierRead()
