@@ -94,6 +94,19 @@ void CloseAbandonedFiles()
     }
 }
 
+// The file a CHold keeps open (used with the library lock held, which the
+// holder has while it lives, so only its thread reaches it).
+struct SHeldFile
+{
+    QString m_sFileName;
+    int m_nHandle = -1;
+};
+SHeldFile& HeldFile()
+{
+    static SHeldFile s_sHeld;
+    return s_sHeld;
+}
+
 QString Name(const char* p)
 {
     return QString::fromLocal8Bit(p, int(strnlen(p, 32)));
@@ -112,6 +125,34 @@ qint64 CCGNSFile::MaxCount()
     return qint64(std::numeric_limits<cgsize_t>::max());
 }
 
+CCGNSFile::CHold::CHold(const QString& sFileName) : m_pFile(new CCGNSFile)
+{
+    if (!m_pFile->Open(sFileName))
+        return;
+    // Open holds the lock now. A hold within a hold of another file keeps
+    // only its own object open.
+    SHeldFile& sHeld = HeldFile();
+    if (sHeld.m_nHandle < 0) {
+        sHeld.m_sFileName = sFileName;
+        sHeld.m_nHandle = m_pFile->m_nHandle;
+        m_bHeld = true;
+    }
+}
+
+CCGNSFile::CHold::~CHold()
+{
+    if (m_bHeld) {
+        HeldFile().m_nHandle = -1;
+        HeldFile().m_sFileName.clear();
+    }
+    delete m_pFile;
+}
+
+bool CCGNSFile::CHold::IsOpen() const
+{
+    return m_pFile->IsOpen();
+}
+
 bool CCGNSFile::Open(const QString& sFileName)
 {
     if (IsOpen())
@@ -121,6 +162,13 @@ bool CCGNSFile::Open(const QString& sFileName)
     if (qName.isEmpty() || !HasCGNSFileHeader(sFileName))
         return false;
     LibraryMutex().lock();
+    // The lock is this thread's: a held file is one this thread keeps open.
+    if (HeldFile().m_nHandle >= 0 && HeldFile().m_sFileName == sFileName) {
+        m_nHandle = HeldFile().m_nHandle;
+        m_sFileName = sFileName;
+        m_bBorrowed = true;
+        return true;
+    }
     if (cg_open(qName.constData(), CG_MODE_READ, &nHandle) != CG_OK || nHandle < 0) {
         CloseAbandonedFiles();
         LibraryMutex().unlock();
@@ -160,12 +208,38 @@ bool CCGNSFile::HasCGNSFileHeader(const QString& sFileName)
     return QByteArray("BLCN").contains(qHead[100]) && QByteArray("BL").contains(qHead[101]);
 }
 
+bool CCGNSFile::IsCGNSFile(const QString& sFileName)
+{
+    const QByteArray qName = QFile::encodeName(sFileName);
+    if (qName.isEmpty() || !HasCGNSFileHeader(sFileName))
+        return false;
+    QMutexLocker qLock(&LibraryMutex());
+    int nFileType = 0;
+    const bool bCGNS = cg_is_cgns(qName.constData(), &nFileType) == CG_OK;
+    // Its test opens the file through the lower layer: a file it refused
+    // may be left open there.
+    if (!bCGNS)
+        CloseAbandonedFiles();
+    return bCGNS;
+}
+
 bool CCGNSFile::Close()
 {
     if (!IsOpen())
         return false;
     const int nHandle = m_nHandle;
     m_nHandle = -1;
+    if (m_nHdf5File >= 0) {
+        CQuietHdf5Errors qQuiet;
+        H5Fclose(hid_t(m_nHdf5File));
+    }
+    m_nHdf5File = -1;
+    m_bHdf5Tried = false;
+    if (m_bBorrowed) {
+        m_bBorrowed = false;
+        LibraryMutex().unlock();
+        return true;
+    }
     int nNumber = 0;
     if (cg_get_cgio(nHandle, &nNumber) == CG_OK)
         OwnedFileNumbers().remove(nNumber);
@@ -298,6 +372,32 @@ bool CCGNSFile::ElementsRead(int nBase, int nZone, int nSection, qint64 nSize, q
     return true;
 }
 
+bool CCGNSFile::ElementsReadRebased(int nBase, int nZone, int nSection, qint64 nSize, qint64* pOut,
+                                    qint64 nVertices, bool& bInside, qint64& nOutside) const
+{
+    bInside = true;
+    nOutside = 0;
+    qint64 nActual = 0;
+    if (!pOut || nSize < 1 || !ElementDataSize(nBase, nZone, nSection, nActual) || nActual != nSize)
+        return false;
+    if (cg_elements_read(m_nHandle, nBase, nZone, nSection, reinterpret_cast<cgsize_t*>(pOut), nullptr) != CG_OK)
+        return false;
+    // Last first, as WidenInPlace: the library's values fill the front. An
+    // entry outside is kept as read; the last one met is the first in order.
+    const unsigned char* pBytes = reinterpret_cast<const unsigned char*>(pOut);
+    for (qint64 n = nSize - 1; n >= 0; --n) {
+        cgsize_t v;
+        std::memcpy(&v, pBytes + n * qint64(sizeof(cgsize_t)), sizeof(cgsize_t));
+        const qint64 nValue = qint64(v);
+        if (nValue < 1 || nValue > nVertices) {
+            bInside = false;
+            nOutside = nValue;
+        }
+        pOut[n] = nValue - 1;
+    }
+    return true;
+}
+
 bool CCGNSFile::ElementsPartialRead(int nBase, int nZone, int nSection, qint64 nFirst, qint64 nLast, int nNodes,
                                     qint64* pOut) const
 {
@@ -322,6 +422,12 @@ bool CCGNSFile::PolyElementsRead(int nBase, int nZone, int nSection, qint64 nSiz
     if (!pOut || nSize < 1 || nElements < 0 || nElements > nSize
         || !ElementDataSize(nBase, nZone, nSection, nActual) || nActual != nSize)
         return false;
+    // The library reads the stored offsets whole into an array it takes to
+    // hold one more than the elements: a damaged file storing more is
+    // refused here (a file without them, of an older form, has them made).
+    qint64 nOffsets = 0;
+    if (!StoredOffsetCount(nBase, nZone, nSection, nOffsets) || (nOffsets >= 0 && nOffsets != nElements + 1))
+        return false;
     // The offsets are not used; the element count is checked against the data
     // size above, so this buffer is never sized from an unchecked number.
     std::vector<cgsize_t> qOffsets(size_t(nElements) + 1, 0);
@@ -330,6 +436,42 @@ bool CCGNSFile::PolyElementsRead(int nBase, int nZone, int nSection, qint64 nSiz
         != CG_OK)
         return false;
     WidenInPlace(pOut, nSize);
+    return true;
+}
+
+bool CCGNSFile::StoredOffsetCount(int nBase, int nZone, int nSection, qint64& nCount) const
+{
+    nCount = -1;
+    QString sBase;
+    QString sZone;
+    int nCellDim = 0;
+    int nPhysDim = 0;
+    qint64 nSizes[3] = {};
+    SSection sSection;
+    int nNumber = 0;
+    double dRoot = 0.0;
+    if (!BaseRead(nBase, sBase, nCellDim, nPhysDim) || !ZoneRead(nBase, nZone, sZone, nSizes)
+        || !SectionRead(nBase, nZone, nSection, sSection) || cg_get_cgio(m_nHandle, &nNumber) != CG_OK
+        || cgio_get_root_id(nNumber, &dRoot) != CGIO_ERR_NONE)
+        return false;
+    const QByteArray qPath = QString("/%1/%2/%3/ElementStartOffset").arg(sBase, sZone, sSection.m_sName).toLocal8Bit();
+    double dNode = 0.0;
+    if (cgio_get_node_id(nNumber, dRoot, qPath.constData(), &dNode) != CGIO_ERR_NONE)
+        return true; // none stored
+    int nDims = 0;
+    cgsize_t nDimensions[CGIO_MAX_DIMENSIONS] = {};
+    const bool bRead = cgio_get_dimensions(nNumber, dNode, &nDims, nDimensions) == CGIO_ERR_NONE && nDims >= 0
+        && nDims <= CGIO_MAX_DIMENSIONS;
+    cgio_release_id(nNumber, dNode);
+    if (!bRead)
+        return false;
+    qint64 nEntries = nDims > 0 ? 1 : 0;
+    for (int d = 0; d < nDims; ++d) {
+        if (nDimensions[d] < 0 || (nDimensions[d] > 0 && nEntries > MaxCount() / nDimensions[d]))
+            return false;
+        nEntries *= nDimensions[d];
+    }
+    nCount = nEntries;
     return true;
 }
 
@@ -358,16 +500,11 @@ int CCGNSFile::MaxNodesPerElement()
 
 namespace {
 
-// 1 stored, 0 not stored, -1 when HDF5 cannot tell (not an HDF5 file, or no
-// such data set).
-int Hdf5DataStored(const QByteArray& qFile, const QByteArray& qDataSet, qint64 nEntries)
+// 1 stored, 0 not stored, -1 when HDF5 cannot tell (no such data set) in
+// the open HDF5 file nFile.
+int Hdf5DataStored(hid_t nFile, const QByteArray& qDataSet, qint64 nEntries)
 {
     CQuietHdf5Errors qQuiet;
-    if (H5Fis_hdf5(qFile.constData()) <= 0)
-        return -1;
-    const hid_t nFile = H5Fopen(qFile.constData(), H5F_ACC_RDONLY, H5P_DEFAULT);
-    if (nFile < 0)
-        return -1;
     int nResult = -1;
     const hid_t nSet = H5Dopen2(nFile, qDataSet.constData(), H5P_DEFAULT);
     if (nSet >= 0) {
@@ -397,7 +534,6 @@ int Hdf5DataStored(const QByteArray& qFile, const QByteArray& qDataSet, qint64 n
             H5Sclose(nSpace);
         H5Dclose(nSet);
     }
-    H5Fclose(nFile);
     return nResult;
 }
 
@@ -409,8 +545,16 @@ bool CCGNSFile::DataStored(const QString& sNodePath, qint64 nEntries, int nEntry
         return false;
     if (nEntries == 0)
         return true;
+    if (!m_bHdf5Tried) {
+        m_bHdf5Tried = true;
+        const QByteArray qFile = m_sFileName.toLocal8Bit();
+        CQuietHdf5Errors qQuiet;
+        if (H5Fis_hdf5(qFile.constData()) > 0)
+            m_nHdf5File = H5Fopen(qFile.constData(), H5F_ACC_RDONLY, H5P_DEFAULT);
+    }
     // The HDF5 form keeps a node's values in its data set " data".
-    const int nStored = Hdf5DataStored(m_sFileName.toLocal8Bit(), (sNodePath + "/ data").toUtf8(), nEntries);
+    const int nStored =
+        m_nHdf5File >= 0 ? Hdf5DataStored(hid_t(m_nHdf5File), (sNodePath + "/ data").toUtf8(), nEntries) : -1;
     if (nStored >= 0)
         return nStored == 1;
     return double(nEntries) * double(nEntryBytes) <= double(QFileInfo(m_sFileName).size());

@@ -43,6 +43,25 @@ public:
         qint64 m_nNormalListSize = 0;
     };
 
+    // Keeps a file open for a run of reads on this thread: while it lives,
+    // Open of the same name on this thread uses its handle (no new open of
+    // the library's file) and Close leaves it open. It holds the library's
+    // lock as an open file does: hold no longer than reads that ask nothing
+    // of the user and wait on no other thread.
+    class CHold
+    {
+    public:
+        explicit CHold(const QString& sFileName);
+        ~CHold();
+        CHold(const CHold&) = delete;
+        CHold& operator=(const CHold&) = delete;
+        bool IsOpen() const;
+
+    private:
+        CCGNSFile* m_pFile;
+        bool m_bHeld = false;
+    };
+
     CCGNSFile() = default;
     ~CCGNSFile();
     CCGNSFile(const CCGNSFile&) = delete;
@@ -52,6 +71,9 @@ public:
     // given no other (its ADF layer can stop the program on a damaged
     // header).
     static bool HasCGNSFileHeader(const QString& sFileName);
+    // Whether the library takes the file for one of its own (only asked of
+    // a file with such a header), under the library's lock.
+    static bool IsCGNSFile(const QString& sFileName);
     // Opens read-only (the name in the local 8-bit encoding).
     bool Open(const QString& sFileName);
     bool IsOpen() const { return m_nHandle >= 0; }
@@ -78,6 +100,11 @@ public:
     // Reads a typed section's connectivity, exactly nSize entries (its element
     // data size), into pOut, which must hold nSize 64-bit entries.
     bool ElementsRead(int nBase, int nZone, int nSection, qint64 nSize, qint64* pOut) const;
+    // The same, and in that pass each entry checked to lie in 1..nVertices
+    // and made 0-based: false when the read fails; bInside false, and
+    // nOutside the first entry outside, when one lies outside.
+    bool ElementsReadRebased(int nBase, int nZone, int nSection, qint64 nSize, qint64* pOut, qint64 nVertices,
+                             bool& bInside, qint64& nOutside) const;
     // Reads elements nFirst..nLast (numbers within the section's element
     // range) of a typed section of nNodes vertices per element into pOut,
     // which must hold (nLast - nFirst + 1) * nNodes 64-bit entries.
@@ -86,6 +113,10 @@ public:
     // The same for MIXED, NGON_n and NFACE_n sections (offsets dropped).
     bool PolyElementsRead(int nBase, int nZone, int nSection, qint64 nSize, qint64 nElements,
                           qint64* pOut) const;
+    // The entries the file stores for a section's element offsets (-1 when
+    // it stores none, as files of the older form do); false when the
+    // section's node cannot be looked into.
+    bool StoredOffsetCount(int nBase, int nZone, int nSection, qint64& nCount) const;
     static bool NodesPerElement(int nType, int& nCount);
     // The most vertices any element type the library knows has.
     static int MaxNodesPerElement();
@@ -96,7 +127,8 @@ public:
     // the file holds (reads give fill values), and a buffer is never sized
     // from such a declaration. Uncompressed data must have its storage;
     // compressed data must be written whole; a file the check cannot look
-    // into must be at least as large as the plain values.
+    // into must be at least as large as the plain values. The HDF5 file the
+    // checks look into is opened at the first and kept until Close.
     bool DataStored(const QString& sNodePath, qint64 nEntries, int nEntryBytes) const;
     bool BocoCount(int nBase, int nZone, int& nCount) const;
     bool BocoInfo(int nBase, int nZone, int nBoco, SBoco& sBoco) const;
@@ -115,4 +147,9 @@ public:
 private:
     int m_nHandle = -1;
     QString m_sFileName;
+    // The HDF5 handle of DataStored's checks (-1 none); whether it was tried.
+    mutable qint64 m_nHdf5File = -1;
+    mutable bool m_bHdf5Tried = false;
+    // The handle is a CHold's: Close leaves it open.
+    bool m_bBorrowed = false;
 };

@@ -3,12 +3,19 @@
 
 #include "core/debuglog.h"
 #include "grid/cgnsfile.h"
+#include "grid/fileidentity.h"
 #include "grid/fvlayout.h"
+#include "grid/largearray.h"
 #include "grid/unstructuredgrid.h"
 
 #include <QDebug>
+#include <QFile>
+#include <QMutex>
+
+#include <sys/stat.h>
 
 #include <cstdio>
+#include <memory>
 #include <new>
 
 namespace {
@@ -56,6 +63,76 @@ bool Resize(std::vector<T>& q, qint64 n)
 
 typedef QMap<QString, QVector<QVector<qint64>>> SPatchMap;
 
+// The connectivity of the typed volume sections the last section check read
+// whole (0-based, every entry checked to lie among the zone's vertices),
+// kept for the load of that file's zones, which takes each array instead of
+// reading it again. Kept only from a settled file (fileidentity.h) and given
+// only to a load of the file under the same identity: a file written since
+// is read anew. The next check replaces it all; a load takes what it uses.
+class CCheckedConnectivity
+{
+public:
+    static CCheckedConnectivity& Instance()
+    {
+        static CCheckedConnectivity s_qInstance;
+        return s_qInstance;
+    }
+    void Clear()
+    {
+        std::vector<SSection> qOld;
+        {
+            QMutexLocker qLock(&m_qMutex);
+            qOld.swap(m_qSections);
+            m_sIdentity = SFileIdentity();
+        }
+    }
+    // Starts keeping arrays of the file under sIdentity (none unless settled).
+    void Begin(const SFileIdentity& sIdentity)
+    {
+        Clear();
+        QMutexLocker qLock(&m_qMutex);
+        m_sIdentity = sIdentity;
+    }
+    void Keep(int nBase, int nZone, int nSection, qint64 nVertices, CLargeArray<qint64>&& qData)
+    {
+        QMutexLocker qLock(&m_qMutex);
+        if (m_sIdentity.m_bSettled && qData.data())
+            m_qSections.push_back(SSection{nBase, nZone, nSection, nVertices, std::move(qData)});
+    }
+    // The kept array of nSize entries of the section, empty when there is none.
+    CLargeArray<qint64> Take(const SFileIdentity& sIdentity, int nBase, int nZone, int nSection, qint64 nVertices,
+                             qint64 nSize)
+    {
+        CLargeArray<qint64> qTaken;
+        QMutexLocker qLock(&m_qMutex);
+        if (m_qSections.empty() || !m_sIdentity.SameContents(sIdentity))
+            return qTaken;
+        for (size_t n = 0; n < m_qSections.size(); ++n) {
+            SSection& q = m_qSections[n];
+            if (q.m_nBase != nBase || q.m_nZone != nZone || q.m_nSection != nSection)
+                continue;
+            if (q.m_nVertices == nVertices && q.m_qData.size() == nSize)
+                qTaken = std::move(q.m_qData);
+            m_qSections.erase(m_qSections.begin() + qint64(n));
+            break;
+        }
+        return qTaken;
+    }
+
+private:
+    struct SSection
+    {
+        int m_nBase;
+        int m_nZone;
+        int m_nSection;
+        qint64 m_nVertices;
+        CLargeArray<qint64> m_qData;
+    };
+    QMutex m_qMutex;
+    SFileIdentity m_sIdentity;
+    std::vector<SSection> m_qSections;
+};
+
 // What one file's read needs to know and fill.
 struct SReadContext
 {
@@ -67,6 +144,8 @@ struct SReadContext
     qint64 m_nNextCell = 0;
     qint64 m_nCellCount = 0;
     SPatchMap* m_pPatches = nullptr;
+    // The identity of this file when its read began (the checked arrays).
+    SFileIdentity m_sIdentity;
     QString m_sError;
 };
 
@@ -81,13 +160,14 @@ bool TakeVertex(SReadContext& s, qint64& nVertex)
     return true;
 }
 
-bool FillCell(SReadContext& s, qint64* pNodes, int nCount, int nType)
+// bRebased: the vertices are 0-based and checked already.
+bool FillCell(SReadContext& s, qint64* pNodes, int nCount, int nType, bool bRebased = false)
 {
     if (s.m_nNextCell >= s.m_nCellCount) {
         s.m_sError = QString("More volume cells than the %1 counted").arg(s.m_nCellCount);
         return false;
     }
-    for (int v = 0; v < nCount; ++v)
+    for (int v = 0; v < nCount && !bRebased; ++v)
         if (!TakeVertex(s, pNodes[v]))
             return false;
     SUnstructuredCell& sCell = s.m_pGrid->CellRecords()[size_t(s.m_nNextCell++)];
@@ -338,24 +418,15 @@ bool ReadTypedCells(const CCGNSFile& sFile, SReadContext& s, int nBase, int nZon
     int nSections = 0;
     if (!sFile.ZoneRead(nBase, nZone, sName, nSizes) || !sFile.SectionCount(nBase, nZone, nSections))
         return false;
-    qint64 nTotal = 0;
     for (int n = 1; n <= nSections; ++n) {
         CCGNSFile::SSection sSection;
         qint64 nSize = 0;
         if (!sFile.SectionRead(nBase, nZone, n, sSection) || !DataSize(sFile, s, nBase, nZone, n, nSize)
             || !CheckSectionSize(sFile, s, nBase, nZone, sSection, nSize))
             return false;
-        nTotal += nSize;
     }
-    if (nTotal <= 0)
-        return true;
-    std::vector<qint64> qStorage;
-    if (!Resize(qStorage, nTotal)) {
-        s.m_sError = QString("Could not allocate %1 connectivity entries").arg(nTotal);
-        return false;
-    }
-    qint64* pStorage = qStorage.data();
-    qint64 nPos = 0;
+    // Each section's connectivity is an array of its own, read once and
+    // checked and made 0-based in the same pass (or taken from the check).
     for (int n = 1; n <= nSections; ++n) {
         CCGNSFile::SSection sSection;
         if (!sFile.SectionRead(nBase, nZone, n, sSection))
@@ -372,10 +443,6 @@ bool ReadTypedCells(const CCGNSFile& sFile, SReadContext& s, int nBase, int nZon
             return false;
         if (nSize == 0 || sSection.ElementCount() == 0)
             continue;
-        if (nSize > nTotal - nPos) {
-            s.m_sError = QString("Section %1 grew while it was read").arg(sSection.m_sName);
-            return false;
-        }
         if (bVolume) {
             int nNodes = 0;
             if (!CCGNSFile::NodesPerElement(sSection.m_nType, nNodes) || nNodes < 1)
@@ -385,24 +452,46 @@ bool ReadTypedCells(const CCGNSFile& sFile, SReadContext& s, int nBase, int nZon
                 s.m_sError = QString("Section %1 names more elements than it holds").arg(sSection.m_sName);
                 return false;
             }
-            if (!sFile.ElementsRead(nBase, nZone, n, nSize, pStorage + nPos)) {
-                Log("Failure on reading polygons", 0);
+            CLargeArray<qint64> qData =
+                CCheckedConnectivity::Instance().Take(s.m_sIdentity, nBase, nZone, n, s.m_nFileVertices, nSize);
+            if (!qData.data()) {
+                qData = CLargeArray<qint64>(nSize);
+                if (!qData.data()) {
+                    s.m_sError = QString("Could not allocate %1 connectivity entries").arg(nSize);
+                    return false;
+                }
+                PopulateLargeArray(qData.data(), nSize * qint64(sizeof(qint64)));
+                bool bInside = true;
+                qint64 nOutside = 0;
+                if (!sFile.ElementsReadRebased(nBase, nZone, n, nSize, qData.data(), s.m_nFileVertices, bInside,
+                                               nOutside)) {
+                    Log("Failure on reading polygons", 0);
+                    return false;
+                }
+                if (!bInside) {
+                    s.m_sError =
+                        QString("Vertex number %1 lies outside 1 to %2").arg(nOutside).arg(s.m_nFileVertices);
+                    return false;
+                }
+            }
+            qint64* pNodes = s.m_pGrid->AddConnectivity(std::move(qData));
+            for (qint64 e = 0; e < nElements; ++e)
+                if (!FillCell(s, pNodes + e * nNodes, nNodes, sSection.m_nType, true))
+                    return false;
+        } else {
+            std::vector<qint64> qStorage;
+            if (!Resize(qStorage, nSize)) {
+                s.m_sError = QString("Could not allocate %1 connectivity entries").arg(nSize);
                 return false;
             }
-            for (qint64 e = 0; e < nElements; ++e)
-                if (!FillCell(s, pStorage + nPos + e * nNodes, nNodes, sSection.m_nType))
-                    return false;
-            nPos += nElements * nNodes;
-        } else {
-            if (!ReadPolySection(sFile, s, nBase, nZone, n, sSection, nSize, pStorage + nPos))
+            if (!ReadPolySection(sFile, s, nBase, nZone, n, sSection, nSize, qStorage.data()))
                 return false;
-            if (!WalkMixed(s, pStorage + nPos, nSize, sSection.m_sName,
+            if (!WalkMixed(s, qStorage.data(), nSize, sSection.m_sName,
                            [&](int nType, qint64* pNodes, int nNodes) { return FillCell(s, pNodes, nNodes, nType); }))
                 return false;
-            nPos += nSize;
+            s.m_pGrid->AddConnectivity(std::move(qStorage));
         }
     }
-    s.m_pGrid->AddConnectivity(std::move(qStorage));
     return true;
 }
 
@@ -521,6 +610,8 @@ qint32 ReadCGNSGridFiles(const QStringList& qFiles, SReadContext& s, qint64 nTot
     const bool bAxes[3] = {true, true, true};
     for (const QString& sFileName : qFiles) {
         CCGNSFile sFile;
+        if (!ReadFileIdentity(sFileName, s.m_sIdentity))
+            s.m_sIdentity = SFileIdentity();
         if (!sFile.Open(sFileName)) {
             Log(QString("Failed to open for reading file: %1").arg(sFileName), 0);
             return 3;
@@ -615,6 +706,8 @@ qint32 ReadCGNSCoordinates(const CCGNSFile& sFile, int nCoordCount, int nBase, i
     for (int a = 0; a < 3; ++a) {
         if (!bAxes[a])
             continue;
+        if (pArrays[a])
+            PopulateLargeArray(pArrays[a] + nOffset, nVertexCount * qint64(sizeof(double)));
         if (!pArrays[a] || !sFile.CoordRead(nBase, nZone, s_pNames[a], nVertexCount, pArrays[a] + nOffset)) {
             Log(QString("failed to read coordinates of vertices from CGNS file: %1").arg(CCGNSFile::LastError()), 2);
             return 3;
@@ -713,6 +806,11 @@ qint32 ReadCGNSUnstructured(IGrid* pGrid)
         if (!bOpened)
             return 3;
     }
+    // One file is opened once for its sizes and its read (a load asks
+    // nothing and waits on no other thread).
+    std::unique_ptr<CCGNSFile::CHold> pHold;
+    if (qFiles.size() == 1)
+        pHold.reset(new CCGNSFile::CHold(qFiles.first()));
     SReadContext s;
     s.m_pGrid = pUns;
     s.m_nBase = 1;
@@ -864,10 +962,11 @@ namespace {
 // size (SectionSizeProblem), an element vertex outside 1..nVertices, or in
 // MIXED data an unknown element type or an element that runs past the data
 // (WalkMixed). nElements gets the elements of a MIXED section. A typed
-// section is checked in pieces; a MIXED one is read whole, as its reader
-// reads it, once its size is known to be stored.
+// section is checked in pieces, or with bKeep a volume section read whole
+// and kept for the load (CCheckedConnectivity); a MIXED one is read whole,
+// as its reader reads it, once its size is known to be stored.
 QString SectionProblem(const CCGNSFile& sFile, int nBase, int nZone, int nSection,
-                       const CCGNSFile::SSection& sSection, qint64 nVertices, qint64& nElements)
+                       const CCGNSFile::SSection& sSection, qint64 nVertices, qint64& nElements, bool bKeep)
 {
     nElements = 0;
     qint64 nSize = 0;
@@ -888,6 +987,23 @@ QString SectionProblem(const CCGNSFile& sFile, int nBase, int nZone, int nSectio
     if (sSection.m_nType != CCGNSFile::ElementMixed) {
         if (!CCGNSFile::NodesPerElement(sSection.m_nType, nNodes) || nNodes < 1)
             return QString();
+        // Volume cells are read whole, as the load reads them, and kept for
+        // it (bKeep); when that memory cannot be had, in pieces as below.
+        if (bKeep && IsVolumeType(sSection.m_nType)) {
+            CLargeArray<qint64> qData(nSize);
+            if (qData.data()) {
+                PopulateLargeArray(qData.data(), nSize * qint64(sizeof(qint64)));
+                bool bInside = true;
+                qint64 nOutside = 0;
+                if (!sFile.ElementsReadRebased(nBase, nZone, nSection, nSize, qData.data(), nVertices, bInside,
+                                               nOutside))
+                    return fnUnread();
+                if (!bInside)
+                    return fnOutside(nOutside);
+                CCheckedConnectivity::Instance().Keep(nBase, nZone, nSection, nVertices, std::move(qData));
+                return QString();
+            }
+        }
         const qint64 nChunk = qMax<qint64>(1, (qint64(1) << 20) / nNodes);
         std::vector<qint64> qChunk;
         for (qint64 nFirst = sSection.m_nStart; nFirst <= sSection.m_nEnd; nFirst += nChunk) {
@@ -963,8 +1079,19 @@ QString ZoneProblem(const CCGNSFile& sFile, int nBase, int nZone, qint64 nVertic
 
 } // namespace
 
-QString CheckCGNSGridSections(const QString& sFileName)
+namespace {
+
+QString CheckSections(const QString& sFileName)
 {
+    // Settled or not, as the status tells now (the arrays are kept only
+    // from a settled file).
+    SFileIdentity sIdentity;
+    struct stat qStatus;
+    const qint64 nNow = FileIdentityClock();
+    if (::stat(QFile::encodeName(sFileName).constData(), &qStatus) != 0
+        || !FileIdentityOfStatus(qStatus, nNow, sIdentity))
+        sIdentity = SFileIdentity();
+    CCheckedConnectivity::Instance().Begin(sIdentity);
     CCGNSFile sFile;
     if (!sFile.Open(sFileName))
         return QString("%1 cannot be opened: %2").arg(sFileName, CCGNSFile::LastError());
@@ -994,7 +1121,7 @@ QString CheckCGNSGridSections(const QString& sFileName)
                         .arg(n)
                         .arg(CCGNSFile::LastError());
                 qint64 nElements = 0;
-                const QString sProblem = SectionProblem(sFile, b, z, n, sSection, nSizes[0], nElements);
+                const QString sProblem = SectionProblem(sFile, b, z, n, sSection, nSizes[0], nElements, true);
                 if (!sProblem.isEmpty())
                     return QString("%1: zone %2, section %3: %4").arg(sFileName, sZone, sSection.m_sName, sProblem);
                 qint64 nSize = 0;
@@ -1019,6 +1146,22 @@ QString CheckCGNSGridSections(const QString& sFileName)
         }
     }
     return QString();
+}
+
+} // namespace
+
+QString CheckCGNSGridSections(const QString& sFileName)
+{
+    const QString sProblem = CheckSections(sFileName);
+    // A refused file is never loaded: nothing of it is kept.
+    if (!sProblem.isEmpty())
+        CCheckedConnectivity::Instance().Clear();
+    return sProblem;
+}
+
+void ReleaseCheckedCGNSSections()
+{
+    CCheckedConnectivity::Instance().Clear();
 }
 
 QMap<qint32, QString> ReadCGNSZones(const QString& sFileName)

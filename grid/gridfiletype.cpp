@@ -8,7 +8,6 @@
 #include <QFileInfo>
 #include <QMutexLocker>
 
-#include <cgnslib.h>
 #include <cstdio>
 
 bool IsDoublePrecisionGridType(qint32 n)
@@ -338,10 +337,7 @@ bool DetectStarCDVertexFile(const QString& sFileName)
 
 bool DetectCGNSOrLayoutFile(const QString& sFileName, bool bMayBeLayout, bool bMayBeCGNS)
 {
-    int nFileType = 0;
-    // The library is given only files that begin as its files do.
-    if (bMayBeCGNS && CCGNSFile::HasCGNSFileHeader(sFileName)
-        && cg_is_cgns(QFile::encodeName(sFileName).constData(), &nFileType) == CG_OK)
+    if (bMayBeCGNS && CCGNSFile::IsCGNSFile(sFileName))
         return true;
     if (!bMayBeLayout)
         return false;

@@ -298,6 +298,59 @@ private:
 };
 }
 
+namespace {
+// One helper's slice of PopulateLargeArray.
+class CSlicePopulate : public QRunnable
+{
+public:
+    CSlicePopulate(SSliceCount& qCount, char* p, qint64 nBytes) : m_qCount(qCount), m_p(p), m_nBytes(nBytes)
+    {
+        setAutoDelete(false);
+    }
+    void run() override
+    {
+        PopulateForWrite(m_p, m_nBytes);
+        m_qCount.Finish(true);
+    }
+
+private:
+    SSliceCount& m_qCount;
+    char* m_p;
+    qint64 m_nBytes;
+};
+}
+
+void PopulateLargeArray(void* pData, qint64 nBytes)
+{
+    if (!pData || nBytes < SharedReadBytes || s_bNoPopulate)
+        return;
+    char* p = static_cast<char*>(pData);
+    const int nThreads = qMin(AllowedCpuCount(), MaxReadThreads);
+    if (nThreads <= 1) {
+        PopulateForWrite(p, nBytes);
+        return;
+    }
+    // Slices of whole pages, as the shared read's.
+    const qint64 nSlice = (nBytes / nThreads + PageBytes - 1) / PageBytes * PageBytes;
+    SSliceCount qCount;
+    qCount.m_nLeft = 1;
+    std::vector<std::unique_ptr<CSlicePopulate>> qSlices;
+    for (qint64 nStart = nSlice; nStart < nBytes; nStart += nSlice)
+        qSlices.emplace_back(new CSlicePopulate(qCount, p + nStart, qMin(nSlice, nBytes - nStart)));
+    {
+        std::lock_guard<std::mutex> qLock(qCount.m_qMutex);
+        qCount.m_nLeft += int(qSlices.size());
+    }
+    for (const std::unique_ptr<CSlicePopulate>& q : qSlices)
+        ReaderPool().start(q.get());
+    PopulateForWrite(p, qMin(nSlice, nBytes));
+    qCount.Finish(true);
+    for (const std::unique_ptr<CSlicePopulate>& q : qSlices)
+        if (ReaderPool().tryTake(q.get()))
+            q->run();
+    qCount.Wait();
+}
+
 bool ReadIntoLargeArray(int nFd, qint64 nOffset, void* pData, qint64 nBytes)
 {
     if (nFd < 0 || nOffset < 0 || nBytes < 0 || (nBytes > 0 && !pData))

@@ -59,6 +59,13 @@ bool ReadIntoLargeArray(int nFd, qint64 nOffset, void* pData, qint64 nBytes);
 // piece.
 constexpr qint64 LargeArrayReadPieceBytes = qint64(1) << 20;
 
+// Faults in the whole pages of [pData, pData + nBytes) for writing ahead of
+// a fill that does not come from a file descriptor (a library's read, a
+// conversion), shared with the shared reads' helpers from 4 MiB on (the
+// faults of fresh memory cost more than the writes); nothing below that or
+// where the kernel lacks the advice (the writes fault then).
+void PopulateLargeArray(void* pData, qint64 nBytes);
+
 // Opens a regular file for reading (close-on-exec), never waiting on a pipe
 // or device that has taken the name; -1 for anything else. Its size is
 // given in *pSize and its identity (fileidentity.h) in *pIdentity when asked
@@ -106,6 +113,49 @@ TTo* ConvertedLargeArrayOf(const TFrom* pSource, qint64 nCount)
             p[n] = TTo(pSource[n]);
     return p;
 }
+
+// One array of nCount plain values in large-array storage (zero when new),
+// owned alone: moved, never copied. Empty (null data) when nCount is not
+// positive or the memory cannot be had.
+template <typename T>
+class CLargeArray
+{
+    static_assert(std::is_trivially_copyable<T>::value, "plain values only");
+
+public:
+    CLargeArray() = default;
+    explicit CLargeArray(qint64 nCount) : m_pData(AllocateLargeArrayOf<T>(nCount)), m_nCount(m_pData ? nCount : 0) {}
+    ~CLargeArray() { reset(); }
+    CLargeArray(const CLargeArray&) = delete;
+    CLargeArray& operator=(const CLargeArray&) = delete;
+    CLargeArray(CLargeArray&& o) noexcept { swap(o); }
+    CLargeArray& operator=(CLargeArray&& o) noexcept
+    {
+        if (this != &o) {
+            reset();
+            swap(o);
+        }
+        return *this;
+    }
+    void swap(CLargeArray& o) noexcept
+    {
+        std::swap(m_pData, o.m_pData);
+        std::swap(m_nCount, o.m_nCount);
+    }
+    void reset()
+    {
+        if (m_pData)
+            FreeLargeArrayOf(m_pData, m_nCount);
+        m_pData = nullptr;
+        m_nCount = 0;
+    }
+    T* data() const { return m_pData; }
+    qint64 size() const { return m_nCount; }
+
+private:
+    T* m_pData = nullptr;
+    qint64 m_nCount = 0;
+};
 
 // A growable array of plain values in large-array storage: appending doubles
 // the capacity when it runs out; memory that was reserved but never written

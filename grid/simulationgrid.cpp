@@ -303,7 +303,7 @@ void CSimulationGrid::vacate(int nAt)
     ++m_nVacant;
 }
 
-void CSimulationGrid::closeUp() const
+void CSimulationGrid::closeUp()
 {
     if (m_nVacant == 0)
         return;
@@ -324,16 +324,28 @@ void CSimulationGrid::closeUp() const
     m_nVacant = 0;
 }
 
-const QList<qint64>& CSimulationGrid::itemIds() const
+QList<qint64> CSimulationGrid::itemIds() const
 {
-    closeUp();
-    return m_qItemIds;
+    if (m_nVacant == 0)
+        return m_qItemIds;
+    QList<qint64> qIds;
+    qIds.reserve(m_qItemIds.size() - m_nVacant);
+    for (qint64 nId : m_qItemIds)
+        if (nId != VacantId)
+            qIds << nId;
+    return qIds;
 }
 
-const QList<CItemGrid>& CSimulationGrid::itemGrids() const
+QList<CItemGrid> CSimulationGrid::itemGrids() const
 {
-    closeUp();
-    return m_qItemGrids;
+    if (m_nVacant == 0)
+        return m_qItemGrids;
+    QList<CItemGrid> qGrids;
+    qGrids.reserve(m_qItemIds.size() - m_nVacant);
+    for (int n = 0; n < m_qItemIds.size(); ++n)
+        if (m_qItemIds.at(n) != VacantId)
+            qGrids << m_qItemGrids.at(n);
+    return qGrids;
 }
 
 const CItemGrid* CSimulationGrid::itemGrid(qint64 nItemId) const
@@ -385,7 +397,7 @@ void CSimulationGrid::removeGrids(const qint64& nItemId, const qint64& nSubId)
         for (int n = m_qItemIds.size() - 1; n >= 0; --n)
             fnRemoveAt(n);
     }
-    if (2 * m_nVacant > m_qItemIds.size())
+    if (nItemId == -1 || 2 * m_nVacant > m_qItemIds.size())
         closeUp();
 }
 

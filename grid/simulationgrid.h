@@ -98,9 +98,11 @@ public:
     void updateTimes(const QStringList& qFileNames, const QList<qint64>& qTimeCodes);
     QStringList getFileNames(const qint64& nItemId) const;
 
-    // The records in order, without the places of removed items.
-    const QList<qint64>& itemIds() const;
-    const QList<CItemGrid>& itemGrids() const;
+    // The records in order, without the places of removed items: copies
+    // (shared with the lists while no place is empty), so that readers on
+    // other threads never see the lists change under a const call.
+    QList<qint64> itemIds() const;
+    QList<CItemGrid> itemGrids() const;
     // The record of an item, null when it has no grids.
     const CItemGrid* itemGrid(qint64 nItemId) const;
 
@@ -111,14 +113,15 @@ private:
     int itemIndex(qint64 nItemId) const;
     // A removed item leaves its place empty (VacantId) and its position out
     // of the table; the places close up, and the table is rebuilt, once half
-    // of them are empty or the lists are read whole: removing N of many
-    // items costs O(N), where a table rebuilt per removal cost items squared.
+    // of them are empty or every item's grids are removed: removing N of
+    // many items costs O(N), where a table rebuilt per removal cost items
+    // squared. Only removal closes up: const calls change nothing.
     void vacate(int nAt);
-    void closeUp() const;
+    void closeUp();
 
     CGridManager* m_pManager = nullptr;
-    mutable QList<qint64> m_qItemIds;
-    mutable QList<CItemGrid> m_qItemGrids;
-    mutable QHash<qint64, int> m_qItemPositions;
-    mutable int m_nVacant = 0;
+    QList<qint64> m_qItemIds;
+    QList<CItemGrid> m_qItemGrids;
+    QHash<qint64, int> m_qItemPositions;
+    int m_nVacant = 0;
 };

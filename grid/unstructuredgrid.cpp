@@ -175,13 +175,18 @@ QVector<QVector<QVector<qint64>>>& CUnstructuredGrid::GetPatchFaces(bool bLoad)
 
 bool CUnstructuredGrid::ResetCells(qint64 nCount)
 {
-    m_pCells.reset();
+    m_qCells.reset();
     m_qConnectivity.clear();
+    m_qLargeConnectivity.clear();
     m_nCellCount = 0;
     if (nCount > 0) {
-        m_pCells.reset(new (std::nothrow) SUnstructuredCell[size_t(nCount)]);
-        if (!m_pCells)
+        CLargeArray<SUnstructuredCell> qCells(nCount);
+        if (!qCells.data())
             return false;
+        // Every record is written by the reader: its pages faulted in ahead,
+        // side by side.
+        PopulateLargeArray(qCells.data(), nCount * qint64(sizeof(SUnstructuredCell)));
+        m_qCells = std::move(qCells);
         m_nCellCount = nCount;
     }
     return true;
@@ -193,12 +198,18 @@ qint64* CUnstructuredGrid::AddConnectivity(std::vector<qint64>&& qData)
     return m_qConnectivity.back().data();
 }
 
+qint64* CUnstructuredGrid::AddConnectivity(CLargeArray<qint64>&& qData)
+{
+    m_qLargeConnectivity.push_back(std::move(qData));
+    return m_qLargeConnectivity.back().data();
+}
+
 qint64* CUnstructuredGrid::GetCellNodes(qint64 nCell, qint64& nCount) const
 {
     nCount = 0;
-    if (nCell < 0 || nCell >= m_nCellCount || !m_pCells)
+    if (nCell < 0 || nCell >= m_nCellCount || !m_qCells.data())
         return nullptr;
-    const SUnstructuredCell& s = m_pCells[size_t(nCell)];
+    const SUnstructuredCell& s = m_qCells.data()[size_t(nCell)];
     if (!s.m_pNodes || s.m_nNodeCount <= 0)
         return nullptr;
     qint64* p = new qint64[size_t(s.m_nNodeCount)];
@@ -210,9 +221,9 @@ qint64* CUnstructuredGrid::GetCellNodes(qint64 nCell, qint64& nCount) const
 
 qint64 CUnstructuredGrid::GetCellKind(qint64 nCell) const
 {
-    if (nCell < 0 || nCell >= m_nCellCount || !m_pCells)
+    if (nCell < 0 || nCell >= m_nCellCount || !m_qCells.data())
         return 0;
-    return GetElementKindOfType(m_pCells[size_t(nCell)].m_nElementType);
+    return GetElementKindOfType(m_qCells.data()[size_t(nCell)].m_nElementType);
 }
 
 bool CUnstructuredGrid::FindElement(qint64 nElement, SElementRef& sRef) const
@@ -447,7 +458,7 @@ qint64 CGridCGNS::IntersectPlane(const double dPlane[4], SPlaneCutResult& sResul
 {
     // The cells come with the points: load first.
     GetPointCount();
-    IntersectCellsWithPlane(m_pCells.get(), m_pCells ? m_nCellCount : 0, dPlane, this, pSource ? pSource : this,
+    IntersectCellsWithPlane(m_qCells.data(), m_qCells.data() ? m_nCellCount : 0, dPlane, this, pSource ? pSource : this,
                             sResult);
     return sResult.m_nPointCount;
 }

@@ -8,6 +8,7 @@
 // manager and read their files on the first point access.
 
 #include "grid/grid.h"
+#include "grid/largearray.h"
 #include "grid/planecut.h"
 
 #include <QMutex>
@@ -63,7 +64,7 @@ public:
     // delete[]); null with count 0 for a cell outside the records.
     qint64* GetCellNodes(qint64 nCell, qint64& nCount) const;
     qint64 GetCellKind(qint64 nCell) const;
-    const SUnstructuredCell* GetCells() const { return m_pCells.get(); }
+    const SUnstructuredCell* GetCells() const { return m_qCells.data(); }
 
     // Element operations: fill pArray (grown to the needed size when its
     // capacity is too small) and return the number of entries written.
@@ -90,7 +91,8 @@ public:
     bool ResetCells(qint64 nCount);
     // Takes a connectivity array; cell records may point into it.
     qint64* AddConnectivity(std::vector<qint64>&& qData);
-    SUnstructuredCell* CellRecords() { return m_pCells.get(); }
+    qint64* AddConnectivity(CLargeArray<qint64>&& qData);
+    SUnstructuredCell* CellRecords() { return m_qCells.data(); }
     void SetCellCount(qint64 nCount) { m_nCellCount = nCount; }
     qint64 GetHeldPointCount() const { return m_nPointCount.load(std::memory_order_acquire); }
 
@@ -118,7 +120,10 @@ protected:
     qint64 ElementVertex(const SElementRef& sRef, qint64 nLocalVertex) const;
 
     std::vector<std::vector<qint64>> m_qConnectivity;
-    std::unique_ptr<SUnstructuredCell[]> m_pCells;
+    std::vector<CLargeArray<qint64>> m_qLargeConnectivity;
+    // Zero-filled when new (null nodes, no count): the readers write each
+    // record they use, so a large block's pages are not cleared first.
+    CLargeArray<SUnstructuredCell> m_qCells;
     qint64 m_nNodeCount = 0;
     qint64 m_nEdgeCount = 0;
     qint64 m_nFaceCount = 0;

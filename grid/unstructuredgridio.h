@@ -42,15 +42,20 @@ void ReadCGNSBoundaryList(const QString& sFileName, int nZone, QSet<QString>& qN
 qint32 ReadCGNSBoundaryNames(const QString& sFileName, QSet<QString>& qNames);
 QMap<qint32, QString> ReadCGNSZones(const QString& sFileName);
 // Checks every zone and element section of the file for what the grid
-// reader refuses (one section in memory at a time): coordinates that are not
+// reader refuses: coordinates that are not
 // 8-byte reals or that the file does not store, boundary conditions that are
 // no face-centre ranges, connectivity sizes beyond what a section's elements
 // have or what the file stores, element vertices outside 1 to the zone's
 // vertex count, unknown element types and elements that run past the data
 // in MIXED sections, and more MIXED cells than the zone counts. Empty when
 // the reader takes it all; otherwise one line naming the file, the zone, the
-// section (where one is at fault) and why.
+// section (where one is at fault) and why. The connectivity of volume
+// sections is read whole, checked and kept for the load of the file's zones
+// (which then does not read it again) until they take it or the next check;
+// other sections are checked one at a time, typed ones in pieces.
 QString CheckCGNSGridSections(const QString& sFileName);
+// Drops what the last check kept (a file that will not be loaded).
+void ReleaseCheckedCGNSSections();
 QStringList ReadCGNSFieldNames(const QString& sFileName);
 // One value per vertex of all files together (the second file's after the
 // first's) of the field named sVariable, or of the coordinate "X", "Y" or "Z".

@@ -1399,31 +1399,34 @@ bool CUnsSimulation::ImportCgns()
 bool CUnsSimulation::ImportCgnsFile(const QString& sFile)
 {
     const QFileInfo qFileInfo(sFile);
+    const QString sPath = qFileInfo.absoluteFilePath();
     // A file the CGNS library cannot open would give blocks without a grid.
     // The refusal names the file and why: gone, or the library's reason.
+    // The file stays open for the check and the zones' names that follow
+    // (they ask nothing, reach no other manager and wait on no other
+    // thread); the questions come after it is let go.
+    auto pHold = std::make_unique<CCGNSFile::CHold>(sPath);
     QString sWhy;
     if (!qFileInfo.isFile()) {
         sWhy = qFileInfo.exists() ? UnsResultsTr("it is not a file") : UnsResultsTr("it does not exist");
-    } else {
-        CCGNSFile qProbe;
-        if (!qProbe.Open(qFileInfo.absoluteFilePath())) {
-            sWhy = CCGNSFile::LastError().trimmed();
-            if (sWhy.isEmpty())
-                sWhy = UnsResultsTr("the CGNS library cannot open it");
-        }
+    } else if (!pHold->IsOpen()) {
+        sWhy = CCGNSFile::LastError().trimmed();
+        if (sWhy.isEmpty())
+            sWhy = UnsResultsTr("the CGNS library cannot open it");
     }
     if (!sWhy.isEmpty()) {
+        pHold.reset();
         UserPrompt()->Critical(UnsResultsTr("Import CGNS Files Error"),
                                UnsResultsTr("The selected file does not exist or is invalid.\n%1: %2")
-                                   .arg(qFileInfo.absoluteFilePath(), sWhy));
+                                   .arg(sPath, sWhy));
         return false;
     }
     StoreUnsRecentDirectory(qFileInfo.absolutePath());
-    const QString sPath = qFileInfo.absoluteFilePath();
     // A section the grid reader refuses would be listed as a block that
     // never draws: such a mesh is refused before anything is listed.
     const QString sRefused = CheckCGNSGridSections(sPath);
     if (!sRefused.isEmpty()) {
+        pHold.reset();
         UserPrompt()->Critical(UnsResultsTr("Import CGNS Files Error"),
                                UnsResultsTr("The selected file cannot be imported.\n%1").arg(sRefused));
         return false;
@@ -1432,18 +1435,26 @@ bool CUnsSimulation::ImportCgnsFile(const QString& sFile)
     // The names are checked first: a refused file leaves the simulation's
     // name, tool tip and "Directory" as they were.
     const QMap<qint32, QString> qZones = ReadCGNSZones(sPath);
+    QVector<QStringList> qZoneNames;
     if (qZones.isEmpty()) {
+        // The file-type probe reaches the grid manager: not under the hold.
+        pHold.reset();
         QSet<QString> qNames;
         CGridIO().LoadGridInfo(sPath, qNames);
-        if (!AcceptBCNames(SortedUnsNames(qNames)))
-            return false;
+        qZoneNames << SortedUnsNames(qNames);
     }
     for (auto it = qZones.cbegin(); it != qZones.cend(); ++it) {
         QSet<QString> qNames;
         ReadCGNSBoundaryList(sPath, it.key(), qNames);
-        if (!AcceptBCNames(SortedUnsNames(qNames)))
-            return false;
+        qZoneNames << SortedUnsNames(qNames);
     }
+    pHold.reset();
+    for (const QStringList& qNames : qZoneNames)
+        if (!AcceptBCNames(qNames)) {
+            // Nothing of the file is loaded: what the check kept goes.
+            ReleaseCheckedCGNSSections();
+            return false;
+        }
     SetName(qFileInfo.completeBaseName() + GetResultsNameSuffix());
     SetToolTip(sPath);
     SetString("Directory", sPath, QString());

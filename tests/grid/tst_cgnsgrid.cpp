@@ -3,14 +3,17 @@
 // written through the CGNS library at run time and checked with cgnscheck.
 
 #include "core/preferences.h"
+#include "grid/cgnsfile.h"
 #include "grid/memorymanager.h"
 #include "grid/unstructuredgrid.h"
+#include "grid/unstructuredgridio.h"
 #include "support/cgnsfixture.h"
 #include "support/messagelog.h"
 #include "support/scriptedprompt.h"
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtConcurrent>
 #include <QtTest>
 
@@ -263,6 +266,13 @@ private slots:
         QTest::newRow("MIXED element running past the data")
             << Damaged("shortmixed.cgns", CGNS_ENUMV(HEXA_8)) << 3 << "runs past the end of its 14 entries";
 
+        // The file stores an offset per element and one more; the library
+        // reads them whole into an array sized from the element range.
+        const QString sOffsets = Damaged("offsets.cgns", CGNS_ENUMV(TETRA_4));
+        QVERIFY(OverwriteIntegers(sOffsets, "/Base/Zone/cells/ElementRange", {2, 2}));
+        QTest::newRow("MIXED offsets beyond its elements")
+            << sOffsets << 3 << "Could not read the elements of section cells";
+
         const QString sRange = WriteChecked("range.cgns", {SBase{"Base", {TypedZone()}}});
         QVERIFY(OverwriteIntegers(sRange, "/Base/Zone/Hexa/ElementRange", {1, 1000000}));
         QTest::newRow("element count above the data")
@@ -340,6 +350,77 @@ private slots:
         QVERIFY(pGrid->GetPatchNames(false).isEmpty());
         QCOMPARE(pGrid->PointByIndex(0), DVector3D());
         QVERIFY(sPrompt.m_qMessages.isEmpty());
+    }
+
+    // The import's section check keeps the volume connectivity it read for
+    // the load of that file; a file written again between the two is read
+    // anew (a damaged rewrite is refused, a changed one gives its cells),
+    // and a second grid of the file reads it itself.
+    void loadAfterTheSectionCheck_data()
+    {
+        QTest::addColumn<int>("nRewrite"); // 0 none, 1 damaged, 2 other cells
+        QTest::newRow("same file") << 0;
+        QTest::newRow("written again with a vertex outside") << 1;
+        QTest::newRow("written again with other cells") << 2;
+    }
+    void loadAfterTheSectionCheck()
+    {
+        QFETCH(int, nRewrite);
+        const QString sName = QString("checked%1.cgns").arg(nRewrite);
+        const QString sFile = WriteChecked(sName, {SBase{"Base", {TypedZone()}}});
+        // Kept only from a file whose times have settled.
+        QThread::msleep(80);
+        QCOMPARE(CheckCGNSGridSections(sFile), QString());
+        SZone sOther = TypedZone();
+        if (nRewrite == 1)
+            sOther.m_qSections[0].m_qConnectivity[3] = 99;
+        if (nRewrite == 2)
+            std::swap(sOther.m_qSections[0].m_qConnectivity[0], sOther.m_qSections[0].m_qConnectivity[1]);
+        if (nRewrite != 0)
+            WriteChecked(sName, {SBase{"Base", {sOther}}});
+        const QVector<qint64> qFirst = nRewrite == 2 ? QVector<qint64>{1, 0, 4, 3, 6, 7, 10, 9}
+                                                     : QVector<qint64>{0, 1, 4, 3, 6, 7, 10, 9};
+        MessageLog::Take();
+        for (int n = 0; n < 2; ++n) {
+            auto pGrid = MakeGrid(sFile);
+            if (nRewrite == 1) {
+                QCOMPARE(LoadStatus(*pGrid), 3);
+                QVERIFY(MessageLog::Take().contains("Vertex number 99 lies outside 1 to 12"));
+                continue;
+            }
+            QCOMPARE(LoadStatus(*pGrid), 0);
+            QCOMPARE(pGrid->GetCellCount(), qint64(2));
+            QCOMPARE(CellNodes(*pGrid, 0), qFirst);
+            QCOMPARE(CellNodes(*pGrid, 1), (QVector<qint64>{1, 2, 5, 4, 7, 8, 11, 10}));
+            QCOMPARE(pGrid->GetCells()[0].m_nNodeCount, 8);
+            QCOMPARE(pGrid->GetPatchFaces()[2], (QVector<QVector<qint64>>{{6, 7, 10, 9}, {7, 8, 11, 10}}));
+        }
+    }
+
+    // A file kept open serves the opens and loads of its thread (their
+    // closes leave it open), and once let go the library is free for others.
+    void heldFileServesItsThread()
+    {
+        const QString sFile = WriteChecked("held.cgns", {SBase{"Base", {TypedZone()}}});
+        {
+            CCGNSFile::CHold qHold(sFile);
+            QVERIFY(qHold.IsOpen());
+            for (int n = 0; n < 2; ++n) {
+                CCGNSFile qFile;
+                QVERIFY(qFile.Open(sFile));
+                int nBases = 0;
+                QVERIFY(qFile.BaseCount(nBases));
+                QCOMPARE(nBases, 1);
+                QVERIFY(qFile.Close());
+            }
+            auto pGrid = MakeGrid(sFile);
+            QCOMPARE(LoadStatus(*pGrid), 0);
+            QCOMPARE(pGrid->GetCellCount(), qint64(2));
+        }
+        QVERIFY(QtConcurrent::run([sFile] {
+                    CCGNSFile qFile;
+                    return qFile.Open(sFile) && qFile.Close();
+                }).result());
     }
 
     void failedRereadLeavesNothingOfTheEarlierRead()

@@ -231,10 +231,10 @@ template <typename TVisit>
 inline void ForEachItemGrid(qint64 nSimulationId, qint64 nItemId, const TVisit& f)
 {
     const CSimulationGrid* pRecord = CGridManager::Instance()->simulationRecord(nSimulationId);
-    const int n = pRecord ? pRecord->itemIds().indexOf(nItemId) : -1;
-    if (n < 0)
+    const CItemGrid* pItem = pRecord ? pRecord->itemGrid(nItemId) : nullptr;
+    if (!pItem)
         return;
-    for (const CInnerGrid& qInner : pRecord->itemGrids()[n].innerGrids())
+    for (const CInnerGrid& qInner : pItem->innerGrids())
         for (int k = 0; k < qInner.gridIds().size(); ++k)
             f(qInner.times()[k], qInner.gridIds()[k]);
 }
