@@ -15,7 +15,6 @@
 #include "modules/kovra/zones/zone.h"
 #include "render/selectable/selectable.h"
 #include "render/selectable/selectablemanager.h"
-#include "simulation/datafileplace.h"
 #include "simulation/gridissues.h"
 
 #include <QCoreApplication>
