@@ -365,7 +365,7 @@ void CSurface::UpdateGeometry()
     m_nBuiltPath = nPath;
     if (bSurface) {
         m_bBuildFoundNoGrid = false;
-        if (!m_bGeometryBuilt)
+        if (!m_bGeometryBuilt && !(m_bScratchGeometryCurrent && m_nScratchFlags == ScratchBuildFlags()))
             BuildSurfaceGeometry();
         if (!m_bValuesBuilt)
             BuildColorValues(1);
@@ -396,8 +396,15 @@ void CSurface::UpdateGeometry()
     }
 }
 
+quint8 CSurface::ScratchBuildFlags() const
+{
+    return quint8((m_bDrawOutlines ? 1 : 0) | (m_bDrawShaded ? 2 : 0) | (m_bDrawWireframe ? 4 : 0)
+                  | (m_bShowHoles ? 8 : 0) | (m_bDisplayOnNodes ? 16 : 0));
+}
+
 void CSurface::StartBuild(bool bClearBounds)
 {
+    m_bScratchGeometryCurrent = false;
     m_modelMatrix = GetGridTransform().m_qMatrixF;
     if (bClearBounds) {
         // A tree still to be made spans the bounds the last build left.
@@ -581,7 +588,9 @@ void CSurface::BuildSurfaceGeometry()
     p->m_qOutline = m_qOutlineIndices;
     if (std::find(qHidden.begin(), qHidden.end(), char(1)) != qHidden.end())
         p->m_qHidden = qHidden;
-    p->m_transform = GetGridTransform();
+    const STransform transform = GetGridTransform();
+    if (!transform.m_bIdentity)
+        p->m_pTransform = std::make_unique<STransform>(transform);
     p->m_bOutlines = m_bDrawOutlines;
     p->m_bWireframe = m_bDrawWireframe;
     p->m_bShaded = m_bDrawShaded;
@@ -589,6 +598,8 @@ void CSurface::BuildSurfaceGeometry()
         StartPickJob(std::move(p));
     else
         m_pPendingPicks = std::move(p);
+    m_bScratchGeometryCurrent = true;
+    m_nScratchFlags = ScratchBuildFlags();
 }
 
 void CSurface::FilePicks(const SPendingPicks& q, CGLItemTree& qTree, qint64 nDrawableId)
@@ -599,9 +610,9 @@ void CSurface::FilePicks(const SPendingPicks& q, CGLItemTree& qTree, qint64 nDra
     const int n = q.m_qPositions.size();
     qTree.SetDrawableId(nDrawableId);
     QVector<DVector3D> qPositions = q.m_qPositions;
-    if (!q.m_transform.m_bIdentity)
+    if (q.m_pTransform)
         for (int v = 0; v < n; ++v)
-            qPositions[v] = Transformed(qAsConst(q.m_qPositions)[v], q.m_transform);
+            qPositions[v] = Transformed(qAsConst(q.m_qPositions)[v], *q.m_pTransform);
     const quint32 nBase = qTree.AddLatticeVertices(qPositions, q.m_nColumns,
                                                    q.m_qHidden.size() == n ? q.m_qHidden : QVector<char>());
     const bool bLines = q.m_bWireframe || q.m_bOutlines;
