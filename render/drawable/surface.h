@@ -31,6 +31,11 @@ public:
     // them, or files them itself when no thread has started), a small one's
     // on the first use of the tree.
     CGLItemTree* GetPickTree() override;
+    // Whether the pick tree is still to be filed from the last geometry
+    // build (it will span the surface's bounds): a pick whose rectangle
+    // misses the bounds needs no tree, and a view of many surfaces files
+    // only those a pick reaches.
+    bool HasUnfiledPicks() const { return m_pPendingPicks || m_pPickJob; }
     // Lattices of this many vertices or more file their picks on a pool thread.
     static constexpr qint64 PickThreadVertices = 16384;
 
