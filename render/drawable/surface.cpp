@@ -12,6 +12,7 @@
 #include "render/viewer/rawmodel.h"
 #include "core/threadpool.h"
 
+#include <QHash>
 #include <QOpenGLFunctions_2_1>
 
 #include <QRunnable>
@@ -63,6 +64,47 @@ DVector3D DrawableVector(const DVector3D& v)
         if (!(std::fabs(d) < 1e30))
             return DVector3D();
     return v;
+}
+
+// The lists that every lattice of one shape holds alike (its triangles,
+// mesh strip, border loop and outline flags, and the +z normals of an
+// unshaded build), made once per shape on the thread that builds and
+// shared, copy on write, by the surfaces of that shape: a view of many
+// zones holds a few hundred thousand small surfaces of a few shapes. Only
+// small lattices are kept, and only a few shapes.
+struct SLatticeLists
+{
+    QVector<quint32> m_qTriangles;
+    QVector<quint32> m_qStrip;
+    QVector<quint32> m_qOutline;
+    QVector<float> m_qOutlineFlags;
+    QVector<DVector3D> m_qUpNormals;
+};
+
+constexpr qint64 SharedLatticeVertices = 1024;
+
+const SLatticeLists* SharedLatticeLists(qint64 nr, qint64 nc)
+{
+    if (nr < 1 || nc < 1 || nr * nc > SharedLatticeVertices)
+        return nullptr;
+    thread_local QHash<QPair<qint64, qint64>, SLatticeLists> qShapes;
+    const QPair<qint64, qint64> qKey(nr, nc);
+    auto it = qShapes.find(qKey);
+    if (it == qShapes.end()) {
+        if (qShapes.size() >= 64)
+            qShapes.clear();
+        SLatticeLists q;
+        BuildLatticeIndices(nr, nc, &q.m_qTriangles, &q.m_qStrip, &q.m_qOutline);
+        const int n = int(nr * nc);
+        q.m_qOutlineFlags.resize(n);
+        for (qint64 a = 1; a <= nr; ++a)
+            for (qint64 b = 1; b <= nc; ++b)
+                q.m_qOutlineFlags[int((a - 1) * nc + (b - 1))] =
+                    (a == 1 || a == nr || b == 1 || b == nc) ? 1.0f : 0.0f;
+        q.m_qUpNormals.fill(DVector3D(0, 0, 1), n);
+        it = qShapes.insert(qKey, q);
+    }
+    return &it.value();
 }
 
 } // namespace
@@ -543,11 +585,21 @@ void CSurface::BuildSurfaceGeometry()
     const double dTolerance = SurfaceServices().CellPointTolerance(m_nSimulationId, m_nItemId);
     const int nPoints = int(n);
     m_qPositions.resize(nPoints);
-    m_qNormals.resize(nPoints);
     // The lattice position of a surface vertex follows from its index: no
     // list is kept for it (the vector build fills its own).
     m_qLattice = QVector<DVector3D>();
-    m_qOutlineFlags.resize(nPoints);
+    const SLatticeLists* pShared = SharedLatticeLists(nr, nc);
+    const bool bShadedNormals = m_bDrawShaded && nr >= 2 && nc >= 2;
+    if (pShared) {
+        m_qOutlineFlags = pShared->m_qOutlineFlags;
+        if (bShadedNormals)
+            m_qNormals.resize(nPoints);
+        else
+            m_qNormals = pShared->m_qUpNormals;
+    } else {
+        m_qNormals.resize(nPoints);
+        m_qOutlineFlags.resize(nPoints);
+    }
     QVector<char> qHidden(nPoints, 0);
     std::unique_ptr<ISurfaceField> pHole;
     if (m_bShowHoles)
@@ -560,7 +612,8 @@ void CSurface::BuildSurfaceGeometry()
             const int v = int((a - 1) * nc + (b - 1));
             bool bValid = false;
             GetSurfacePoint(m_qPositions[v], a, b, bValid, pGrid, dTolerance);
-            m_qOutlineFlags[v] = (a == 1 || a == nr || b == 1 || b == nc) ? 1.0f : 0.0f;
+            if (!pShared)
+                m_qOutlineFlags[v] = (a == 1 || a == nr || b == 1 || b == nc) ? 1.0f : 0.0f;
             if (pHole) {
                 const IVector3D ijk = SurfaceIJK(a, b);
                 qHidden[v] = pHole->ScalarAt(ijk.i, ijk.j, ijk.k) != 1.0;
@@ -570,14 +623,20 @@ void CSurface::BuildSurfaceGeometry()
         }
     }
 
-    if (m_bDrawShaded && nr >= 2 && nc >= 2)
+    if (bShadedNormals)
         ComputeCellNormals(nr, nc, 1);
-    else
+    else if (!pShared)
         std::fill(m_qNormals.begin(), m_qNormals.end(), DVector3D(0, 0, 1));
 
     // Two triangles per cell, one line strip along every lattice line and the
     // border as a closed loop.
-    BuildLatticeIndices(nr, nc, &m_qTriangleIndices, &m_qEdgeIndices, &m_qOutlineIndices);
+    if (pShared) {
+        m_qTriangleIndices = pShared->m_qTriangles;
+        m_qEdgeIndices = pShared->m_qStrip;
+        m_qOutlineIndices = pShared->m_qOutline;
+    } else {
+        BuildLatticeIndices(nr, nc, &m_qTriangleIndices, &m_qEdgeIndices, &m_qOutlineIndices);
+    }
 
     FinishBounds();
     auto p = std::make_unique<SPendingPicks>();

@@ -328,6 +328,24 @@ private slots:
         for (const DVector3D& d : m.GetNormals())
             QCOMPARE(d, DVector3D(0, 0, 1));
         QCOMPARE(CountKind(m, 2), m.GetEdgeIndices().size() - 1);
+        // Surfaces of one lattice shape share their lists until one writes
+        // them: the mesh turned shaded gets the tilted normals, and a second
+        // mesh of that shape built after it keeps +z.
+        CSurfaceDrawable m2(1, 10, 5);
+        m2.SetPlaneIndex(2, 1);
+        m2.SetDisplayType(1);
+        m.SetDisplayType(2);
+        m.InvalidateGeometry();
+        m.UpdateGeometry();
+        m2.UpdateGeometry();
+        QCOMPARE(m.GetNormals().size(), 9);
+        for (const DVector3D& d : m.GetNormals())
+            QVERIFY(std::fabs(d.x + r) < 1e-12 && std::fabs(d.z - r) < 1e-12);
+        QCOMPARE(m2.GetNormals().size(), 9);
+        for (const DVector3D& d : m2.GetNormals())
+            QCOMPARE(d, DVector3D(0, 0, 1));
+        QCOMPARE(m2.GetEdgeIndices(), m.GetEdgeIndices());
+        QCOMPARE(m2.GetTriangleIndices().size(), 24);
     }
 
     void OutlineBuildsOnlyTheBorder()
