@@ -365,6 +365,18 @@ private slots:
         QCOMPARE(CountKind(s, 2), 10);
         for (CGLPoint* p : PickPoints(s))
             QVERIFY(p->m_nIndex.i == 1 || p->m_nIndex.i == 3 || p->m_nIndex.j == 1 || p->m_nIndex.j == 4);
+        // A build not drawn yet is made again when the drawing flags change
+        // without an invalidation (ApplyDisplayType, as a display state
+        // read does): shaded first, then the outline's picks.
+        CSurfaceDrawable t(1, 10, 5);
+        t.SetPlaneIndex(2, 1);
+        t.SetDisplayType(2);
+        t.UpdateGeometry();
+        t.ApplyDisplayType(0);
+        t.UpdateGeometry();
+        QCOMPARE(CountKind(t, 1), 11);
+        QCOMPARE(CountKind(t, 2), 10);
+        QCOMPARE(CountKind(t, 4), 0);
     }
 
     // The pick primitives are filed on the tree's first use, from the last
