@@ -20,7 +20,10 @@
 // second; and the close of a 32,000-zone case (the tab's close, its
 // questions answered, until the window answers with the case's drawables
 // gone) against its import, with the close's peak resident bytes against
-// the import's.
+// the import's; and after the import of 32,000 zones with grids, the first
+// click on a zone in the view (the middle zone of the list, at the pixel of
+// its extent's centre) until the view paints a frame with the zone
+// selected, against a tenth of a second.
 // It ends with the lines "compare window-globallog-8000-vs-import ...",
 // "compare window-globallog-32000-vs-8000 ...",
 // "compare window-globallog-cancel-25000-vs-1s ...", and
@@ -28,12 +31,12 @@
 // window-globallog-longest-wait-100000-vs-100ms,
 // window-globallog-100000-bytes-per-zone-vs-16k (peak and settled),
 // window-globallog-cancel-100000-at-half-vs-1s, window-close-32000-vs-import,
-// window-close-32000-peak-vs-import-peak (min-ratio R median-ratio M ours S
+// window-close-32000-peak-vs-import-peak, window-first-pick-kovra-zone-vs-100ms (min-ratio R median-ratio M ours S
 // anchor S, GlobalLogFixture::PrintCompare); a repetition that failed
 // prints none of them and the bench exits with 1.
 // Run under an X server: xvfb-run -a -s "-screen 0 1280x1024x24" build/bench/bench_windowimport
 //   [--repetitions N] [--grids-only]
-//   [--only import-8000|window-8000|window-32000|cancel|window|close [--log PATH] [--cancel-share S]]
+//   [--only import-8000|window-8000|window-32000|cancel|window|close|pick [--log PATH] [--cancel-share S]]
 //   [--zones N] (one case, for perf; window and close take the log given, or
 //   a log of N zones with grids)
 #include "app/startup.h"
@@ -47,8 +50,14 @@
 #include "simulation/moduleinterface.h"
 #include "support/progressbox.h"
 #include "support/scriptedprompt.h"
+#include "support/windowpixels.h"
+#include "render/drawable/drawable.h"
+#include "render/selectable/selectable.h"
+#include "render/selectable/selectablemanager.h"
 
 #include <QAction>
+#include <QCursor>
+#include <QMouseEvent>
 #include <QMap>
 #include <QApplication>
 #include <QElapsedTimer>
@@ -64,6 +73,7 @@
 #include <malloc.h>
 
 #include <algorithm>
+#include <cfloat>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -371,6 +381,90 @@ public:
         return double(nFreedAt) * 1e-9;
     }
 
+    // A click on the zone in the middle of the simulation's list, at the
+    // pixel of the centre of its drawn extent, as a user clicks (the pointer
+    // moved there, then press and release), and the view's first frame
+    // after the click with a selection in the view: the seconds from the
+    // move to that frame, -1 when none comes within a minute. The selected
+    // item is given in nPicked.
+    double FirstPick(qint64& nPicked)
+    {
+        nPicked = -1;
+        CKovraSimulation* pSimulation = CKovraModule::FindKovraSimulation(m_nSimulation);
+        const qint64 nView = m_pWindow->GetActiveViewerId();
+        if (!pSimulation || pSimulation->GetItems(0).isEmpty())
+            return -1.0;
+        const QVector<CItem*> qZones = pSimulation->GetItems(0);
+        const qint64 nZone = qZones.at(qZones.size() / 2)->GetId();
+        DVector3D dMin(DBL_MAX, DBL_MAX, DBL_MAX), dMax(-DBL_MAX, -DBL_MAX, -DBL_MAX);
+        for (IDrawable* pDrawable : CDrawableManager::Instance()->GetDrawables(nView, m_nSimulation))
+            if (auto* p = dynamic_cast<CDrawable*>(pDrawable); p && p->GetItemId() == nZone && p->IsVisible() && p->GetBoundsMin().x <= p->GetBoundsMax().x) {
+                const DVector3D& a = p->GetBoundsMin();
+                const DVector3D& b = p->GetBoundsMax();
+                dMin = DVector3D(qMin(dMin.x, a.x), qMin(dMin.y, a.y), qMin(dMin.z, a.z));
+                dMax = DVector3D(qMax(dMax.x, b.x), qMax(dMax.y, b.y), qMax(dMax.z, b.z));
+            }
+        if (!(dMin.x <= dMax.x))
+            return -1.0;
+        const QPoint qPixel = WindowPixels::Project(
+            *m_pWindow, DVector3D(0.5 * (dMin.x + dMax.x), 0.5 * (dMin.y + dMax.y), 0.5 * (dMin.z + dMax.z)));
+        const QPoint qAt = qPixel / m_pDrawer->devicePixelRatioF();
+        CSelectableManager* pSelectables = CSelectableManager::Instance();
+        if (!pSelectables->GetSelectedSelectables(nView, m_nSimulation, -1).isEmpty())
+            return -1.0;
+        const QPoint g = m_pDrawer->mapToGlobal(qAt);
+        QEventLoop qLoop;
+        qint64 nShownAt = -1;
+        bool bClicked = false;
+        const QMetaObject::Connection qFrames = QObject::connect(m_pDrawer, &QOpenGLWidget::frameSwapped, [&] {
+            if (qEnvironmentVariableIsSet("ORVIK_BENCH_WAITS"))
+                std::fprintf(stderr, "frame at %.3f s\n", double(m_qClock.nsecsElapsed()) * 1e-9);
+            if (bClicked && nShownAt < 0 && !pSelectables->GetSelectedSelectables(nView, m_nSimulation, -1).isEmpty()) {
+                nShownAt = m_qClock.nsecsElapsed();
+                qLoop.quit();
+            }
+        });
+        QTimer qTimeout;
+        qTimeout.setSingleShot(true);
+        QObject::connect(&qTimeout, &QTimer::timeout, &qLoop, &QEventLoop::quit);
+        QTimer::singleShot(0, &qLoop, [&] {
+            // The pointer comes to the zone and clicks at once: what its
+            // move asks of the view is part of the wait.
+            m_qClock.start();
+            QCursor::setPos(g);
+            QMouseEvent qHover(QEvent::MouseMove, qAt, g, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(m_pDrawer, &qHover);
+            QMouseEvent qPress(QEvent::MouseButtonPress, qAt, g, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(m_pDrawer, &qPress);
+            QMouseEvent qRelease(QEvent::MouseButtonRelease, qAt, g, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(m_pDrawer, &qRelease);
+            bClicked = true;
+            if (qEnvironmentVariableIsSet("ORVIK_BENCH_WAITS"))
+                std::fprintf(stderr, "click handled at %.3f s\n", double(m_qClock.nsecsElapsed()) * 1e-9);
+        });
+        qTimeout.start(60000);
+        qLoop.exec();
+        QObject::disconnect(qFrames);
+        if (qEnvironmentVariableIsSet("ORVIK_BENCH_WAITS") && nShownAt >= 0) {
+            // A frame of the same scene for comparison.
+            QEventLoop qAgain;
+            QElapsedTimer qFrame;
+            const QMetaObject::Connection q =
+                QObject::connect(m_pDrawer, &QOpenGLWidget::frameSwapped, &qAgain, &QEventLoop::quit);
+            qFrame.start();
+            m_pDrawer->update();
+            qAgain.exec();
+            QObject::disconnect(q);
+            std::fprintf(stderr, "a frame after it: %.3f s\n", double(qFrame.nsecsElapsed()) * 1e-9);
+        }
+        const QList<ISelectable*> qSelected = pSelectables->GetSelectedSelectables(nView, m_nSimulation, -1);
+        if (!qSelected.isEmpty())
+            nPicked = qSelected.first()->GetItemId();
+        if (nShownAt < 0)
+            std::fprintf(stderr, "pick at (%d, %d): no frame with a selection\n", qAt.x(), qAt.y());
+        return nShownAt < 0 ? -1.0 : double(nShownAt) * 1e-9;
+    }
+
     void Close()
     {
         if (!m_bClosed)
@@ -406,11 +500,13 @@ struct SWindowResult
     double dClose = -1.0;
     double dLastQuestion = -1.0;
     qint64 nClosePeakAdded = 0;
+    double dPick = -1.0;
 };
 
 // One window case in a fresh window (its import, then the tab's close when
 // bClose); seconds -1 when it failed.
-SWindowResult WindowCase(CTimedPrompt& qPrompt, const QString& sPath, double dCancelShare = -1.0, bool bClose = false)
+SWindowResult WindowCase(CTimedPrompt& qPrompt, const QString& sPath, double dCancelShare = -1.0, bool bClose = false,
+                         bool bPick = false)
 {
     SWindowResult sResult;
     CWindowCase qCase(qPrompt);
@@ -419,6 +515,14 @@ SWindowResult WindowCase(CTimedPrompt& qPrompt, const QString& sPath, double dCa
     sResult.dLongestWait = qCase.LongestWait();
     sResult.nPeakAdded = qCase.PeakAdded();
     sResult.nSettledAdded = qCase.SettledAdded();
+    if (bPick && sResult.dSeconds >= 0) {
+        qint64 nPicked = -1;
+        sResult.dPick = qCase.FirstPick(nPicked);
+        if (qEnvironmentVariableIsSet("ORVIK_BENCH_WAITS"))
+            std::fprintf(stderr, "first pick %.4f s, item %lld selected\n", sResult.dPick, (long long)nPicked);
+        if (sResult.dPick < 0)
+            sResult.dSeconds = -1.0;
+    }
     if (bClose && sResult.dSeconds >= 0) {
         sResult.dClose = qCase.CloseTab(sResult.dLastQuestion, sResult.nClosePeakAdded);
         if (sResult.dClose < 0)
@@ -434,9 +538,9 @@ SWindowResult WindowCase(CTimedPrompt& qPrompt, const QString& sPath, double dCa
 void PrintResult(const SWindowResult& s)
 {
     std::printf("result seconds=%.4f zones=%d wait=%.4f peak=%lld settled=%lld close=%.4f question=%.4f "
-                "closepeak=%lld\n",
+                "closepeak=%lld pick=%.4f\n",
                 s.dSeconds, s.nZones, s.dLongestWait, (long long)s.nPeakAdded, (long long)s.nSettledAdded, s.dClose,
-                s.dLastQuestion, (long long)s.nClosePeakAdded);
+                s.dLastQuestion, (long long)s.nClosePeakAdded, s.dPick);
 }
 
 SWindowResult ParseResult(const QByteArray& qOutput)
@@ -465,6 +569,8 @@ SWindowResult ParseResult(const QByteArray& qOutput)
                 s.dLastQuestion = q[1].toDouble();
             else if (q[0] == "closepeak")
                 s.nClosePeakAdded = q[1].toLongLong();
+            else if (q[0] == "pick")
+                s.dPick = q[1].toDouble();
         }
     }
     return s;
@@ -524,10 +630,10 @@ int main(int argc, char** argv)
             // one's tool bars).
             const bool bCancel = sOnly == "cancel";
             if (sLog.isEmpty())
-                sLog = GlobalLogFile(Executions, sOnly == "window-8000" ? 8000 : 32000);
+                sLog = GlobalLogFile(Executions, sOnly == "window-8000" ? 8000 : 32000, false, sOnly == "pick");
             if (bCancel && dCancelShare < 0)
                 dCancelShare = 25000.0 / 32000.0;
-            const SWindowResult s = WindowCase(qPrompt, sLog, dCancelShare, sOnly == "close");
+            const SWindowResult s = WindowCase(qPrompt, sLog, dCancelShare, sOnly == "close", sOnly == "pick");
             std::printf("%s %.4f s, %d zones after\n", qPrintable(sOnly), s.dSeconds, s.nZones);
             PrintResult(s);
         } else {
@@ -578,7 +684,7 @@ int main(int argc, char** argv)
             const QString s32000 = GlobalLogFile(Executions, 32000, false, true);
             const QString s100000 = GlobalLogFile(Executions, 100000, false, true);
             QVector<double> qAnchor8000, qWindow8000, qWindow100000, qWait, qTenth, qPeakPerZone, qSettledPerZone,
-                q16k, qCancel, qSecond, qImport32000, qClose32000, qImportPeak, qClosePeak;
+                q16k, qCancel, qSecond, qImport32000, qClose32000, qImportPeak, qClosePeak, qPick;
             for (int r = 0; r < nRepetitions; ++r) {
                 qAnchor8000 << fnChild("import-8000", s8000, -1.0).dSeconds;
                 qWindow8000 << fnChild("window", s8000, -1.0).dSeconds;
@@ -598,18 +704,20 @@ int main(int argc, char** argv)
                 qClose32000 << (sClose.dSeconds < 0 ? -1.0 : sClose.dClose);
                 qImportPeak << (sClose.dSeconds < 0 ? -1.0 : double(sClose.nPeakAdded));
                 qClosePeak << (sClose.dSeconds < 0 ? -1.0 : double(qMax<qint64>(sClose.nClosePeakAdded, 0)));
+                const SWindowResult sPick = fnChild("pick", s32000, -1.0);
+                qPick << (sPick.dSeconds < 0 ? -1.0 : sPick.dPick);
                 std::printf("repetition %d (grids): import-8000 %.3f window-8000 %.3f window-100000 %.3f (longest wait "
                             "%.3f s, %.0f B a zone at the peak, %.0f settled) cancel-100000-at-half %.3f (%d zones "
                             "after) import-32000 %.3f close-32000 %.3f (last question at %.3f s, peak +%.0f MB, "
-                            "import's +%.0f MB)\n",
+                            "import's +%.0f MB) first-pick-32000 %.3f\n",
                             r, qAnchor8000.last(), qWindow8000.last(), qWindow100000.last(), qWait.last(),
                             qPeakPerZone.last(), qSettledPerZone.last(), sCancel.dSeconds, sCancel.nZones,
                             qImport32000.last(), qClose32000.last(), sClose.dLastQuestion, qClosePeak.last() / 1e6,
-                            qImportPeak.last() / 1e6);
+                            qImportPeak.last() / 1e6, qPick.last());
                 std::fflush(stdout);
             }
             if (fnFailed(qAnchor8000) || fnFailed(qWindow8000) || fnFailed(qWindow100000) || fnFailed(qCancel) ||
-                fnFailed(qClose32000)) {
+                fnFailed(qClose32000) || fnFailed(qPick)) {
                 std::fprintf(stderr, "a repetition with grids failed: no comparison with grids printed\n");
                 nResult = 1;
             } else {
@@ -621,6 +729,7 @@ int main(int argc, char** argv)
                 PrintCompare("window-globallog-cancel-100000-at-half-vs-1s", qCancel, qSecond);
                 PrintCompare("window-close-32000-vs-import", qClose32000, qImport32000);
                 PrintCompare("window-close-32000-peak-vs-import-peak", qClosePeak, qImportPeak);
+                PrintCompare("window-first-pick-kovra-zone-vs-100ms", qPick, qTenth);
             }
         }
         Startup::ReleaseModules();

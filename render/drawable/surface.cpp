@@ -12,6 +12,7 @@
 #include "render/viewer/rawmodel.h"
 #include "core/threadpool.h"
 
+#include <QHash>
 #include <QOpenGLFunctions_2_1>
 
 #include <QRunnable>
@@ -63,6 +64,47 @@ DVector3D DrawableVector(const DVector3D& v)
         if (!(std::fabs(d) < 1e30))
             return DVector3D();
     return v;
+}
+
+// The lists that every lattice of one shape holds alike (its triangles,
+// mesh strip, border loop and outline flags, and the +z normals of an
+// unshaded build), made once per shape on the thread that builds and
+// shared, copy on write, by the surfaces of that shape: a view of many
+// zones holds a few hundred thousand small surfaces of a few shapes. Only
+// small lattices are kept, and only a few shapes.
+struct SLatticeLists
+{
+    QVector<quint32> m_qTriangles;
+    QVector<quint32> m_qStrip;
+    QVector<quint32> m_qOutline;
+    QVector<float> m_qOutlineFlags;
+    QVector<DVector3D> m_qUpNormals;
+};
+
+constexpr qint64 SharedLatticeVertices = 1024;
+
+const SLatticeLists* SharedLatticeLists(qint64 nr, qint64 nc)
+{
+    if (nr < 1 || nc < 1 || nr * nc > SharedLatticeVertices)
+        return nullptr;
+    thread_local QHash<QPair<qint64, qint64>, SLatticeLists> qShapes;
+    const QPair<qint64, qint64> qKey(nr, nc);
+    auto it = qShapes.find(qKey);
+    if (it == qShapes.end()) {
+        if (qShapes.size() >= 64)
+            qShapes.clear();
+        SLatticeLists q;
+        BuildLatticeIndices(nr, nc, &q.m_qTriangles, &q.m_qStrip, &q.m_qOutline);
+        const int n = int(nr * nc);
+        q.m_qOutlineFlags.resize(n);
+        for (qint64 a = 1; a <= nr; ++a)
+            for (qint64 b = 1; b <= nc; ++b)
+                q.m_qOutlineFlags[int((a - 1) * nc + (b - 1))] =
+                    (a == 1 || a == nr || b == 1 || b == nc) ? 1.0f : 0.0f;
+        q.m_qUpNormals.fill(DVector3D(0, 0, 1), n);
+        it = qShapes.insert(qKey, q);
+    }
+    return &it.value();
 }
 
 } // namespace
@@ -365,7 +407,7 @@ void CSurface::UpdateGeometry()
     m_nBuiltPath = nPath;
     if (bSurface) {
         m_bBuildFoundNoGrid = false;
-        if (!m_bGeometryBuilt)
+        if (!m_bGeometryBuilt && !(m_bScratchGeometryCurrent && m_nScratchFlags == ScratchBuildFlags()))
             BuildSurfaceGeometry();
         if (!m_bValuesBuilt)
             BuildColorValues(1);
@@ -396,8 +438,15 @@ void CSurface::UpdateGeometry()
     }
 }
 
+quint8 CSurface::ScratchBuildFlags() const
+{
+    return quint8((m_bDrawOutlines ? 1 : 0) | (m_bDrawShaded ? 2 : 0) | (m_bDrawWireframe ? 4 : 0)
+                  | (m_bShowHoles ? 8 : 0) | (m_bDisplayOnNodes ? 16 : 0));
+}
+
 void CSurface::StartBuild(bool bClearBounds)
 {
+    m_bScratchGeometryCurrent = false;
     m_modelMatrix = GetGridTransform().m_qMatrixF;
     if (bClearBounds) {
         // A tree still to be made spans the bounds the last build left.
@@ -536,11 +585,21 @@ void CSurface::BuildSurfaceGeometry()
     const double dTolerance = SurfaceServices().CellPointTolerance(m_nSimulationId, m_nItemId);
     const int nPoints = int(n);
     m_qPositions.resize(nPoints);
-    m_qNormals.resize(nPoints);
     // The lattice position of a surface vertex follows from its index: no
     // list is kept for it (the vector build fills its own).
     m_qLattice = QVector<DVector3D>();
-    m_qOutlineFlags.resize(nPoints);
+    const SLatticeLists* pShared = SharedLatticeLists(nr, nc);
+    const bool bShadedNormals = m_bDrawShaded && nr >= 2 && nc >= 2;
+    if (pShared) {
+        m_qOutlineFlags = pShared->m_qOutlineFlags;
+        if (bShadedNormals)
+            m_qNormals.resize(nPoints);
+        else
+            m_qNormals = pShared->m_qUpNormals;
+    } else {
+        m_qNormals.resize(nPoints);
+        m_qOutlineFlags.resize(nPoints);
+    }
     QVector<char> qHidden(nPoints, 0);
     std::unique_ptr<ISurfaceField> pHole;
     if (m_bShowHoles)
@@ -553,7 +612,8 @@ void CSurface::BuildSurfaceGeometry()
             const int v = int((a - 1) * nc + (b - 1));
             bool bValid = false;
             GetSurfacePoint(m_qPositions[v], a, b, bValid, pGrid, dTolerance);
-            m_qOutlineFlags[v] = (a == 1 || a == nr || b == 1 || b == nc) ? 1.0f : 0.0f;
+            if (!pShared)
+                m_qOutlineFlags[v] = (a == 1 || a == nr || b == 1 || b == nc) ? 1.0f : 0.0f;
             if (pHole) {
                 const IVector3D ijk = SurfaceIJK(a, b);
                 qHidden[v] = pHole->ScalarAt(ijk.i, ijk.j, ijk.k) != 1.0;
@@ -563,14 +623,20 @@ void CSurface::BuildSurfaceGeometry()
         }
     }
 
-    if (m_bDrawShaded && nr >= 2 && nc >= 2)
+    if (bShadedNormals)
         ComputeCellNormals(nr, nc, 1);
-    else
+    else if (!pShared)
         std::fill(m_qNormals.begin(), m_qNormals.end(), DVector3D(0, 0, 1));
 
     // Two triangles per cell, one line strip along every lattice line and the
     // border as a closed loop.
-    BuildLatticeIndices(nr, nc, &m_qTriangleIndices, &m_qEdgeIndices, &m_qOutlineIndices);
+    if (pShared) {
+        m_qTriangleIndices = pShared->m_qTriangles;
+        m_qEdgeIndices = pShared->m_qStrip;
+        m_qOutlineIndices = pShared->m_qOutline;
+    } else {
+        BuildLatticeIndices(nr, nc, &m_qTriangleIndices, &m_qEdgeIndices, &m_qOutlineIndices);
+    }
 
     FinishBounds();
     auto p = std::make_unique<SPendingPicks>();
@@ -581,7 +647,9 @@ void CSurface::BuildSurfaceGeometry()
     p->m_qOutline = m_qOutlineIndices;
     if (std::find(qHidden.begin(), qHidden.end(), char(1)) != qHidden.end())
         p->m_qHidden = qHidden;
-    p->m_transform = GetGridTransform();
+    const STransform transform = GetGridTransform();
+    if (!transform.m_bIdentity)
+        p->m_pTransform = std::make_unique<STransform>(transform);
     p->m_bOutlines = m_bDrawOutlines;
     p->m_bWireframe = m_bDrawWireframe;
     p->m_bShaded = m_bDrawShaded;
@@ -589,6 +657,8 @@ void CSurface::BuildSurfaceGeometry()
         StartPickJob(std::move(p));
     else
         m_pPendingPicks = std::move(p);
+    m_bScratchGeometryCurrent = true;
+    m_nScratchFlags = ScratchBuildFlags();
 }
 
 void CSurface::FilePicks(const SPendingPicks& q, CGLItemTree& qTree, qint64 nDrawableId)
@@ -599,9 +669,9 @@ void CSurface::FilePicks(const SPendingPicks& q, CGLItemTree& qTree, qint64 nDra
     const int n = q.m_qPositions.size();
     qTree.SetDrawableId(nDrawableId);
     QVector<DVector3D> qPositions = q.m_qPositions;
-    if (!q.m_transform.m_bIdentity)
+    if (q.m_pTransform)
         for (int v = 0; v < n; ++v)
-            qPositions[v] = Transformed(qAsConst(q.m_qPositions)[v], q.m_transform);
+            qPositions[v] = Transformed(qAsConst(q.m_qPositions)[v], *q.m_pTransform);
     const quint32 nBase = qTree.AddLatticeVertices(qPositions, q.m_nColumns,
                                                    q.m_qHidden.size() == n ? q.m_qHidden : QVector<char>());
     const bool bLines = q.m_bWireframe || q.m_bOutlines;

@@ -31,6 +31,11 @@ public:
     // them, or files them itself when no thread has started), a small one's
     // on the first use of the tree.
     CGLItemTree* GetPickTree() override;
+    // Whether the pick tree is still to be filed from the last geometry
+    // build (it will span the surface's bounds): a pick whose rectangle
+    // misses the bounds needs no tree, and a view of many surfaces files
+    // only those a pick reaches.
+    bool HasUnfiledPicks() const { return m_pPendingPicks || m_pPickJob; }
     // Lattices of this many vertices or more file their picks on a pool thread.
     static constexpr qint64 PickThreadVertices = 16384;
 
@@ -50,6 +55,12 @@ public:
     virtual DVector3D GetSurfaceVector(qint64 a, qint64 b, ISurfaceField* pField) const = 0;
 
     bool NeedsUpdate() override;
+    // A change that needs new geometry also makes the scratch lists stale.
+    void InvalidateGeometry() override
+    {
+        CDrawable::InvalidateGeometry();
+        m_bScratchGeometryCurrent = false;
+    }
     void UpdateGeometry() override;
     void Draw(bool bLinePass) override;
     bool SettleEmptyDraw() override;
@@ -174,6 +185,14 @@ private:
     // grid: the value build after it leaves its look-up out (a zone whose
     // grid file is missing).
     bool m_bBuildFoundNoGrid = false;
+    // Set by a surface geometry build that made its lists, until the
+    // geometry is invalidated or another build fills the lists: a frame
+    // after a build that only asked for bounds (a fit of the view) draws
+    // from those lists instead of building them again. The drawing flags
+    // the build read are kept beside it (ScratchBuildFlags).
+    bool m_bScratchGeometryCurrent = false;
+    quint8 m_nScratchFlags = 0;
+    quint8 ScratchBuildFlags() const;
     enum ListSlot_e { ListNodes = 0, ListOutline, ListMesh, ListShaded, ListContours, ListVectors };
     void DrawSurfaceLists(CSurfaceShaderProgram* pProgram, bool bLinePass);
     void DrawSurfaceModel(CSurfaceShaderProgram* pProgram, bool bLinePass);
@@ -197,7 +216,8 @@ private:
         QVector<quint32> m_qEdges;
         QVector<quint32> m_qOutline;
         QVector<char> m_qHidden;
-        STransform m_transform;
+        // The grid transform of the build; null for the identity.
+        std::unique_ptr<STransform> m_pTransform;
         bool m_bOutlines = false;
         bool m_bWireframe = false;
         bool m_bShaded = false;

@@ -8,10 +8,12 @@
 #include "render/drawable/drawablemanager.h"
 #include "render/drawable/glitem.h"
 #include "render/drawable/linedrawable.h"
+#include "render/drawable/surface.h"
 #include "render/selectable/selectable.h"
 #include "render/selectable/selectablemanager.h"
 #include "render/selectable/selectableservices.h"
 #include "render/viewer/annotationcolormap.h"
+#include "render/viewer/picktests.h"
 #include "render/viewer/viewerservices.h"
 #include "simulation/simulation.h"
 #include "simulation/simulationmanager.h"
@@ -26,6 +28,7 @@
 #include <QWheelEvent>
 
 #include <cfloat>
+#include <typeinfo>
 #include <cmath>
 
 namespace {
@@ -163,6 +166,24 @@ void COpenGLDrawer::PixelsToView(const QPoint& qA, const QPoint& qB, DVector3D& 
     dHigh = DVector3D(std::max(x1, x2), std::max(y1, y2), 0.0);
 }
 
+namespace {
+
+// Whether the rectangle misses a plane surface (the kind every zone face,
+// condition and envelope is, a view of many zones holds hundreds of
+// thousands) whose pick tree is still to be filed, told from the bounds the
+// tree will span: the tree would find nothing there, and is not filed for
+// it. The kind is told by its type alone: a cast per drawable would cost
+// the walk as much as the trees' tests.
+bool MissesUnfiledPicks(IDrawable* p, const DMatrix4x4& m, const DVector3D& dLow, const DVector3D& dHigh)
+{
+    if (typeid(*p) != typeid(CSurfaceDrawable))
+        return false;
+    const auto* s = static_cast<const CSurfaceDrawable*>(p);
+    return s->HasUnfiledPicks() && PickTestBoxInRectangle(m, dLow, dHigh, s->GetBoundsMin(), s->GetBoundsMax()) == 0;
+}
+
+} // namespace
+
 DMatrix4x4 COpenGLDrawer::PickProjection() const
 {
     DMatrix4x4 m;
@@ -195,6 +216,8 @@ void COpenGLDrawer::PickPoint(const QRect& qPixels)
                     if (!s || !(qSelected.contains(s) || (s->GetParent() && qSelected.contains(s->GetParent()))))
                         continue;
                 }
+                if (MissesUnfiledPicks(p, m, dLow, dHigh))
+                    continue;
                 if (CGLItem* i = p->GetPickTree()->PickFirst(m, pLow, pHigh, 1, !p->IsShowHoles())) {
                     pHit = i;
                     pHitDrawable = p;
@@ -240,6 +263,8 @@ QVector<ISelectable*> COpenGLDrawer::PickSelectablesInRect(QPoint qA, QPoint qB)
     const QVector<IDrawable*> qDrawables = CDrawableManager::Instance()->GetDrawables(m_nViewId, nActive);
     for (IDrawable* p : qDrawables) {
         if (!p->IsVisible())
+            continue;
+        if (MissesUnfiledPicks(p, m, dLow, dHigh))
             continue;
         const qint64 nKinds = DrawerInputRectangleKinds(p->GetDisplayType());
         if (!p->GetPickTree()->HitsAny(m, pLow, pHigh, nKinds, !p->IsShowHoles()))

@@ -328,6 +328,24 @@ private slots:
         for (const DVector3D& d : m.GetNormals())
             QCOMPARE(d, DVector3D(0, 0, 1));
         QCOMPARE(CountKind(m, 2), m.GetEdgeIndices().size() - 1);
+        // Surfaces of one lattice shape share their lists until one writes
+        // them: the mesh turned shaded gets the tilted normals, and a second
+        // mesh of that shape built after it keeps +z.
+        CSurfaceDrawable m2(1, 10, 5);
+        m2.SetPlaneIndex(2, 1);
+        m2.SetDisplayType(1);
+        m.SetDisplayType(2);
+        m.InvalidateGeometry();
+        m.UpdateGeometry();
+        m2.UpdateGeometry();
+        QCOMPARE(m.GetNormals().size(), 9);
+        for (const DVector3D& d : m.GetNormals())
+            QVERIFY(std::fabs(d.x + r) < 1e-12 && std::fabs(d.z - r) < 1e-12);
+        QCOMPARE(m2.GetNormals().size(), 9);
+        for (const DVector3D& d : m2.GetNormals())
+            QCOMPARE(d, DVector3D(0, 0, 1));
+        QCOMPARE(m2.GetEdgeIndices(), m.GetEdgeIndices());
+        QCOMPARE(m2.GetTriangleIndices().size(), 24);
     }
 
     void OutlineBuildsOnlyTheBorder()
@@ -347,6 +365,18 @@ private slots:
         QCOMPARE(CountKind(s, 2), 10);
         for (CGLPoint* p : PickPoints(s))
             QVERIFY(p->m_nIndex.i == 1 || p->m_nIndex.i == 3 || p->m_nIndex.j == 1 || p->m_nIndex.j == 4);
+        // A build not drawn yet is made again when the drawing flags change
+        // without an invalidation (ApplyDisplayType, as a display state
+        // read does): shaded first, then the outline's picks.
+        CSurfaceDrawable t(1, 10, 5);
+        t.SetPlaneIndex(2, 1);
+        t.SetDisplayType(2);
+        t.UpdateGeometry();
+        t.ApplyDisplayType(0);
+        t.UpdateGeometry();
+        QCOMPARE(CountKind(t, 1), 11);
+        QCOMPARE(CountKind(t, 2), 10);
+        QCOMPARE(CountKind(t, 4), 0);
     }
 
     // The pick primitives are filed on the tree's first use, from the last
