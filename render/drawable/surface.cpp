@@ -85,6 +85,7 @@ void CSurface::DeleteDisplayLists()
     // The buffers standing in for the shaded list go with the lists.
     if (m_bShadedFromBuffers) {
         m_bShadedFromBuffers = false;
+        m_bPerCellShading = false;
         if (IsDisplayListMode())
             m_pSurfaceModel.Reset();
     }
@@ -115,12 +116,30 @@ bool CSurface::HoleValuesDiffer() const
     return false;
 }
 
+bool CSurface::KeepShadingBuffers()
+{
+    // New values over the same lattice: the buffers keep their positions
+    // and normals and take the new values and thresholds; the lists, which
+    // hold the values too, are compiled again.
+    if (!m_bGeometryBuilt || !m_bShadedFromBuffers || m_bPerCellShading || HoleValuesDiffer())
+        return false;
+    CSurfaceRawModel& m = *m_pSurfaceModel;
+    if (!m.m_bHasGeometry || m.m_nVertexCount != qint64(m_qPositions.size()))
+        return false;
+    CDrawable::DeleteDisplayLists();
+    if (!m_bValuesBuilt)
+        UploadColorValues(m);
+    if (!m_bThresholdBuilt)
+        UploadThresholdValues(m);
+    return true;
+}
+
 void CSurface::StartBufferedShading()
 {
     EnsureShadedInputs();
     if (HoleValuesDiffer()) {
         // Else the list is compiled.
-        m_bShadedFromBuffers = UploadPerCellShading();
+        m_bShadedFromBuffers = m_bPerCellShading = UploadPerCellShading();
         return;
     }
     // The upload lets go of the normals and triangles.
@@ -273,6 +292,21 @@ std::unique_ptr<ISurfaceField> CSurface::ColourField() const
                                       m_dTimeCode);
 }
 
+void CSurface::ReadWithinLattice(ISurfaceField* pField) const
+{
+    const qint64 nr = RowCount();
+    const qint64 nc = ColumnCount();
+    if (!pField || nr < 1 || nc < 1)
+        return;
+    // The lattice maps its corners to the corners of its index box.
+    IVector3D nLow = SurfaceIJK(1, 1), nHigh = nLow;
+    for (const IVector3D& v : {SurfaceIJK(nr, 1), SurfaceIJK(1, nc), SurfaceIJK(nr, nc)}) {
+        nLow = IVector3D(std::min(nLow.i, v.i), std::min(nLow.j, v.j), std::min(nLow.k, v.k));
+        nHigh = IVector3D(std::max(nHigh.i, v.i), std::max(nHigh.j, v.j), std::max(nHigh.k, v.k));
+    }
+    pField->ReadsWithin(nLow, nHigh);
+}
+
 std::unique_ptr<ISurfaceField> CSurface::HoleField(int nKind) const
 {
     const qint64 nId = SurfaceServices().BlankingVariable(m_nSimulationId, nKind);
@@ -358,42 +392,110 @@ void CSurface::UpdateGeometry()
         bModelMissing = (bSurface && m_pSurfaceModel->IsNull()) || (bVectors && m_pVectorModel->IsNull())
             || (bContours && m_pContourModel->IsNull());
     const int nPath = int(IsDisplayListMode());
-    if (!(t == m_dTimeCode) || bModelMissing || (m_nBuiltPath != -1 && m_nBuiltPath != nPath)) {
-        Invalidate();
+    const bool bPathChanged = m_nBuiltPath != -1 && m_nBuiltPath != nPath;
+    bool bValuesOnly = false;
+    if (!(t == m_dTimeCode) || bModelMissing || bPathChanged) {
+        // Another time over the same grid: only what the values give.
+        bValuesOnly = !bModelMissing && !bPathChanged && KeepsGeometryAt(t);
+        if (bValuesOnly) {
+            InvalidateScalarRange();
+            InvalidateThreshold();
+            InvalidateVectors();
+            InvalidateColormap();
+        } else {
+            Invalidate();
+        }
         m_dTimeCode = t;
     }
     m_nBuiltPath = nPath;
-    if (bSurface) {
-        m_bBuildFoundNoGrid = false;
-        if (!m_bGeometryBuilt)
-            BuildSurfaceGeometry();
-        if (!m_bValuesBuilt)
-            BuildColorValues(1);
-        m_bBuildFoundNoGrid = false;
-        if (!m_bThresholdBuilt)
-            BuildThresholdValues(1);
-    }
-    if (bVectors) {
-        const int r = IsDisplayListMode() ? 1 : 5;
-        if (!m_bGeometryBuilt)
-            BuildVectorGeometry();
-        if (!m_bValuesBuilt)
-            BuildColorValues(r);
-        if (!m_bThresholdBuilt)
-            BuildThresholdValues(r);
-        if (!m_bVectorsBuilt)
-            BuildVectorValues(r);
-    }
-    if (bContours) {
-        if (!m_bValuesBuilt) {
-            BuildColorValues(1);
-            BuildContourLines();
-        } else if (!m_bGeometryBuilt || !m_bColormapBuilt) {
-            BuildContourLines();
+    const int nVectorRepeat = IsDisplayListMode() ? 1 : 5;
+    auto Build = [&]() {
+        if (bSurface) {
+            m_bBuildFoundNoGrid = false;
+            if (!m_bGeometryBuilt)
+                BuildSurfaceGeometry();
+            if (!m_bValuesBuilt)
+                BuildColorValues(1);
+            m_bBuildFoundNoGrid = false;
+            if (!m_bThresholdBuilt)
+                BuildThresholdValues(1);
         }
-        if (!m_bThresholdBuilt)
-            BuildThresholdValues(1);
+        if (bVectors) {
+            if (!m_bGeometryBuilt)
+                BuildVectorGeometry();
+            if (!m_bValuesBuilt)
+                BuildColorValues(nVectorRepeat);
+            if (!m_bThresholdBuilt)
+                BuildThresholdValues(nVectorRepeat);
+            if (!m_bVectorsBuilt)
+                BuildVectorValues(nVectorRepeat);
+        }
+        if (bContours) {
+            if (!m_bValuesBuilt) {
+                BuildColorValues(1);
+                BuildContourLines();
+            } else if (!m_bGeometryBuilt || !m_bColormapBuilt) {
+                BuildContourLines();
+            }
+            if (!m_bThresholdBuilt)
+                BuildThresholdValues(1);
+        }
+    };
+    Build();
+    // The new step's holes hide other points: the bounds and picks change.
+    if (bValuesOnly && (bSurface || bVectors) && !HidesAsGeometry(bVectors ? nVectorRepeat : 1)) {
+        Invalidate();
+        Build();
     }
+}
+
+void CSurface::KeepGeometryLevels(const QVector<char>& qHidden)
+{
+    m_qGeometryLevels = SurfaceServices().GridLevels(m_nSimulationId, m_nItemId, m_dTimeCode);
+    m_dGeometryTransform = GetGridTransform().m_dMatrix;
+    if (std::find(qHidden.begin(), qHidden.end(), char(1)) != qHidden.end())
+        m_qGeometryHidden = qHidden;
+    else
+        m_qGeometryHidden = QVector<char>();
+}
+
+bool CSurface::KeepsGeometryAt(double dTime)
+{
+    if (!m_bGeometryBuilt || m_qGeometryLevels.isEmpty() || m_nItemId == -1)
+        return false;
+    if (SurfaceServices().GridLevels(m_nSimulationId, m_nItemId, dTime) != m_qGeometryLevels)
+        return false;
+    const double dBuilt = m_dTimeCode;
+    m_dTimeCode = dTime;
+    const STransform sTransform = GetGridTransform();
+    m_dTimeCode = dBuilt;
+    return sTransform.m_dMatrix == m_dGeometryTransform;
+}
+
+bool CSurface::HidesAsGeometry(int r) const
+{
+    // Arrows take every point, their thresholds only an outline's border.
+    if (IsVectorShown() && m_bDrawOutlines)
+        return false;
+    if (!m_bThresholdChannel[2])
+        return m_qGeometryHidden.isEmpty();
+    const qint64 nr = RowCount();
+    const qint64 nc = ColumnCount();
+    const qint64 n = nr * nc;
+    if (qint64(m_qThreshold.size()) < n * r || (!m_qGeometryHidden.isEmpty() && qint64(m_qGeometryHidden.size()) != n))
+        return false;
+    const DVector3D* pThreshold = m_qThreshold.constData();
+    const char* pHidden = m_qGeometryHidden.isEmpty() ? nullptr : m_qGeometryHidden.constData();
+    for (qint64 a = 1; a <= nr; ++a)
+        for (qint64 b = 1; b <= nc; ++b) {
+            // Interior points of an outline are neither built nor hidden.
+            if (m_bDrawOutlines && a > 1 && a < nr && b > 1 && b < nc)
+                continue;
+            const qint64 v = (a - 1) * nc + (b - 1);
+            if ((pThreshold[v * r].z != 1.0) != (pHidden && pHidden[v] != 0))
+                return false;
+        }
+    return true;
 }
 
 void CSurface::StartBuild(bool bClearBounds)
@@ -531,6 +633,7 @@ void CSurface::BuildSurfaceGeometry()
         m_pPendingPicks.reset();
         DropPickJob();
         ClearPickTree();
+        m_qGeometryLevels.clear();
         return;
     }
     const double dTolerance = SurfaceServices().CellPointTolerance(m_nSimulationId, m_nItemId);
@@ -589,6 +692,7 @@ void CSurface::BuildSurfaceGeometry()
         StartPickJob(std::move(p));
     else
         m_pPendingPicks = std::move(p);
+    KeepGeometryLevels(qHidden);
 }
 
 void CSurface::FilePicks(const SPendingPicks& q, CGLItemTree& qTree, qint64 nDrawableId)
@@ -643,6 +747,7 @@ void CSurface::BuildColorValues(int r)
     const double dTolerance = SurfaceServices().CellPointTolerance(m_nSimulationId, m_nItemId);
     m_qValues.resize(int(n * r));
     std::unique_ptr<ISurfaceField> pColour = ColourField();
+    ReadWithinLattice(pColour.get());
     std::unique_ptr<ISurfaceField> pHole;
     if (m_bShowHoles)
         pHole = HoleField(m_bDisplayOnNodes ? 1 : 2);
@@ -776,6 +881,7 @@ void CSurface::BuildVectorGeometry()
         m_pPendingPicks.reset();
         DropPickJob();
         ClearPickTree();
+        m_qGeometryLevels.clear();
         return;
     }
     std::unique_ptr<ISurfaceField> pHole;
@@ -827,11 +933,14 @@ void CSurface::BuildVectorGeometry()
             AddPickVertex(m_qPositions[int(p * r)], IVector3D(a, b, 0), 0, t, qHidden[int(p)] != 0);
         }
     }
+    KeepGeometryLevels(qHidden);
 }
 
 void CSurface::BuildContourLines()
 {
     StartBuild(true);
+    // The lines take the positions: no lattice geometry is kept.
+    m_qGeometryLevels.clear();
     m_qPositions.clear();
     m_qValues.clear();
     m_qContourPayloads.clear();
@@ -1230,7 +1339,8 @@ void CSurface::Draw(bool bLinePass)
         if (bSurface) {
             if (!m_bGeometryBuilt || !m_bValuesBuilt || !m_bThresholdBuilt) {
                 ++m_nRevision;
-                DeleteDisplayLists();
+                if (!KeepShadingBuffers())
+                    DeleteDisplayLists();
                 m_bGeometryBuilt = m_bValuesBuilt = m_bThresholdBuilt = true;
             }
             DrawSurfaceLists(pProgram, bLinePass);

@@ -98,6 +98,9 @@ protected:
     std::unique_ptr<ISurfaceField> LatticeField(qint64 nVariableId) const;
     std::unique_ptr<ISurfaceField> ColourField() const;
     std::unique_ptr<ISurfaceField> HoleField(int nKind) const;
+    // Tells the field that the lattice's values are read from it next (the
+    // index box of its corners).
+    void ReadWithinLattice(ISurfaceField* pField) const;
     bool IsDisplayListMode() const;
     bool IsSurfaceMode() const;
     // A display-list draw of only the surface modes with no lattice (a zone
@@ -161,6 +164,10 @@ private:
     // Uploads the buffers the shaded triangles of the display-list mode are
     // drawn from.
     void StartBufferedShading();
+    // Where only values and thresholds changed since those buffers were
+    // uploaded: uploads them and deletes the lists; false (nothing done)
+    // where the geometry changed or the buffers do not hold the lattice.
+    bool KeepShadingBuffers();
     // The same where hole values differ: the shaded list's vertices, each
     // cell's corners with the cell's hole value, drawn by index. False (and
     // nothing uploaded) where the lattice's triangles are not whole.
@@ -170,6 +177,25 @@ private:
     // not.
     bool HoleValuesDiffer() const;
     bool m_bShadedFromBuffers = false;
+    // Set while those buffers hold each cell's corners of their own
+    // (UploadPerCellShading) rather than the lattice's vertices.
+    bool m_bPerCellShading = false;
+    // What the last lattice geometry build (surface or vectors) was made
+    // from: the grid levels at its time (empty when unknown or after a
+    // build of other geometry), the grid transform and the hidden flags of
+    // its points (empty when none was hidden). A step to another time whose
+    // grid levels and transform are these keeps the geometry, its normals
+    // and its pick tree, and builds only what the values give (colours,
+    // thresholds, vectors, contour lines); where the hidden points then
+    // differ, it builds the geometry after all.
+    QVector<double> m_qGeometryLevels;
+    DMatrix4x4 m_dGeometryTransform;
+    QVector<char> m_qGeometryHidden;
+    void KeepGeometryLevels(const QVector<char>& qHidden);
+    bool KeepsGeometryAt(double dTime);
+    // Whether the hole values of the threshold build just made hide the
+    // points the geometry build hid (r entries a point).
+    bool HidesAsGeometry(int r) const;
     // Set by the geometry build of an UpdateGeometry that found no display
     // grid: the value build after it leaves its look-up out (a zone whose
     // grid file is missing).
