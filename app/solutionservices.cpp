@@ -6,11 +6,13 @@
 #include "solution/solution.h"
 #include "solution/solutionio.h"
 #include "solution/solutionmanager.h"
+#include "solution/solutionprecision.h"
 #include "solution/solutionviews.h"
 #include "solution/variable.h"
 #include "solution/variablemanager.h"
 
 #include <cfloat>
+#include <vector>
 
 namespace {
 
@@ -18,6 +20,9 @@ namespace {
 const IVector3D WholeBoxLow(1, 1, 1);
 constexpr int nWholeBox = int(MaxSolutionBlockDimension);
 const IVector3D WholeBoxHigh(nWholeBox, nWholeBox, nWholeBox);
+
+// The smallest block whose faces read their values alone.
+constexpr qint64 BoxReadBlockBytes = qint64(16) << 20;
 
 class CSolutionSurfaceField : public ISurfaceField
 {
@@ -30,9 +35,42 @@ public:
 
     double ScalarAt(qint64 i, qint64 j, qint64 k) override
     {
+        if (!m_qFloatBox.empty() || !m_qDoubleBox.empty()) {
+            const IVector3D& a = m_nBoxLow;
+            const IVector3D& b = m_nBoxHigh;
+            if (i >= a.i && i <= b.i && j >= a.j && j <= b.j && k >= a.k && k <= b.k) {
+                const size_t n = size_t(((k - a.k) * (b.j - a.j + 1) + (j - a.j)) * (b.i - a.i + 1) + (i - a.i));
+                return m_qFloatBox.empty() ? m_qDoubleBox[n] : double(m_qFloatBox[n]);
+            }
+        }
         if (m_pStructured)
             return m_pStructured->GetScalarAt(i, j, k);
         return m_pSolution->GetScalarAtIndex(i - 1);
+    }
+    // A large block whose values are not resident gives the box's values
+    // read from its file, when the box is less than half the block: a face
+    // of a large block is coloured without reading, or holding, the block.
+    // A small block is read whole, once for all its faces (the zones of a
+    // large case would each open their file six times).
+    void ReadsWithin(const IVector3D& nLow, const IVector3D& nHigh) override
+    {
+        m_qFloatBox.clear();
+        m_qDoubleBox.clear();
+        auto* pFloat = dynamic_cast<CSolutionStorage<float>*>(m_pStructured);
+        auto* pDouble = dynamic_cast<CSolutionStorage<double>*>(m_pStructured);
+        if ((!pFloat && !pDouble) || (pFloat ? pFloat->GetDataAmount() : pDouble->GetDataAmount()) > 0)
+            return;
+        const IVector3D n = m_pStructured->GetDimensions();
+        const qint64 nBox = (nHigh.i - nLow.i + 1) * (nHigh.j - nLow.j + 1) * (nHigh.k - nLow.k + 1);
+        const qint64 nPoints = n.i * n.j * n.k;
+        if (nBox <= 0 || 2 * nBox > nPoints || m_pStructured->GetDataSize() < BoxReadBlockBytes)
+            return;
+        m_nBoxLow = nLow;
+        m_nBoxHigh = nHigh;
+        if (pFloat)
+            pFloat->ReadBox(nLow, nHigh, m_qFloatBox);
+        else
+            pDouble->ReadBox(nLow, nHigh, m_qDoubleBox);
     }
     DVector3D VectorAt(qint64 i, qint64 j, qint64 k) override
     {
@@ -55,6 +93,11 @@ public:
 private:
     ISolution* m_pSolution;
     CSolution* m_pStructured;
+    // The values of the box ReadsWithin read, in the block's precision.
+    IVector3D m_nBoxLow;
+    IVector3D m_nBoxHigh;
+    std::vector<float> m_qFloatBox;
+    std::vector<double> m_qDoubleBox;
 };
 
 IVariable* Variable(qint64 nVariableId)
