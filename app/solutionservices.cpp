@@ -11,6 +11,7 @@
 #include "solution/variable.h"
 #include "solution/variablemanager.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <vector>
 
@@ -46,6 +47,51 @@ public:
         if (m_pStructured)
             return m_pStructured->GetScalarAt(i, j, k);
         return m_pSolution->GetScalarAtIndex(i - 1);
+    }
+    // From the box read, or from the resident plain values, without a call
+    // per point where the whole run lies in them.
+    void ScalarsAlong(const IVector3D& s, const IVector3D& d, qint64 nCount, double* pOut) override
+    {
+        if (nCount <= 0)
+            return;
+        const IVector3D e(s.i + (nCount - 1) * d.i, s.j + (nCount - 1) * d.j, s.k + (nCount - 1) * d.k);
+        auto Within = [&](const IVector3D& a, const IVector3D& b) {
+            return std::min(s.i, e.i) >= a.i && std::max(s.i, e.i) <= b.i && std::min(s.j, e.j) >= a.j &&
+                   std::max(s.j, e.j) <= b.j && std::min(s.k, e.k) >= a.k && std::max(s.k, e.k) <= b.k;
+        };
+        // Index of (i, j, k) in an array of dimensions n whose first point is a.
+        auto Run = [&](const auto* p, const IVector3D& a, const IVector3D& n) {
+            qint64 x = ((s.k - a.k) * n.j + (s.j - a.j)) * n.i + (s.i - a.i);
+            const qint64 dx = (d.k * n.j + d.j) * n.i + d.i;
+            for (qint64 m = 0; m < nCount; ++m, x += dx)
+                pOut[m] = double(p[x]);
+        };
+        if (!m_qFloatBox.empty() || !m_qDoubleBox.empty()) {
+            if (Within(m_nBoxLow, m_nBoxHigh)) {
+                const IVector3D n(m_nBoxHigh.i - m_nBoxLow.i + 1, m_nBoxHigh.j - m_nBoxLow.j + 1,
+                                  m_nBoxHigh.k - m_nBoxLow.k + 1);
+                if (m_qFloatBox.empty())
+                    Run(m_qDoubleBox.data(), m_nBoxLow, n);
+                else
+                    Run(m_qFloatBox.data(), m_nBoxLow, n);
+                return;
+            }
+        } else if (auto* pFloat = dynamic_cast<CSolutionStorage<float>*>(m_pStructured)) {
+            pFloat->GetScalarAt(s.i, s.j, s.k);
+            const IVector3D n = pFloat->GetDimensions();
+            if (const float* p = pFloat->GetPlainValues(); p && Within(IVector3D(1, 1, 1), n)) {
+                Run(p, IVector3D(1, 1, 1), n);
+                return;
+            }
+        } else if (auto* pDouble = dynamic_cast<CSolutionStorage<double>*>(m_pStructured)) {
+            pDouble->GetScalarAt(s.i, s.j, s.k);
+            const IVector3D n = pDouble->GetDimensions();
+            if (const double* p = pDouble->GetPlainValues(); p && Within(IVector3D(1, 1, 1), n)) {
+                Run(p, IVector3D(1, 1, 1), n);
+                return;
+            }
+        }
+        ISurfaceField::ScalarsAlong(s, d, nCount, pOut);
     }
     // A large block whose values are not resident gives the box's values
     // read from its file, when the box is less than half the block: a face

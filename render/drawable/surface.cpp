@@ -292,6 +292,23 @@ std::unique_ptr<ISurfaceField> CSurface::ColourField() const
                                       m_dTimeCode);
 }
 
+void CSurface::RowValues(ISurfaceField* pField, qint64 a, qint64 nc, double* pOut, bool bAtIndexes) const
+{
+    IVector3D nStart, nStep;
+    if (pField && nc > 0 && LatticeRow(a, nStart, nStep)) {
+        pField->ScalarsAlong(nStart, nStep, nc, pOut);
+        return;
+    }
+    for (qint64 b = 1; b <= nc; ++b) {
+        if (bAtIndexes && pField) {
+            const IVector3D ijk = SurfaceIJK(a, b);
+            pOut[b - 1] = pField->ScalarAt(ijk.i, ijk.j, ijk.k);
+        } else {
+            pOut[b - 1] = GetSurfaceValue(a, b, pField);
+        }
+    }
+}
+
 void CSurface::ReadWithinLattice(ISurfaceField* pField) const
 {
     const qint64 nr = RowCount();
@@ -752,19 +769,20 @@ void CSurface::BuildColorValues(int r)
     if (m_bShowHoles)
         pHole = HoleField(m_bDisplayOnNodes ? 1 : 2);
     float* pValues = m_qValues.data();
+    std::vector<double> qRow(static_cast<size_t>(nc)), qHoleRow(pHole ? static_cast<size_t>(nc) : 0);
     for (qint64 a = 1; a <= nr; ++a) {
+        RowValues(pColour.get(), a, nc, qRow.data(), false);
+        if (pHole)
+            RowValues(pHole.get(), a, nc, qHoleRow.data(), true);
         for (qint64 b = 1; b <= nc; ++b) {
             if (m_bDrawOutlines && a > 1 && a < nr && b > 1 && b < nc)
                 continue;
             const qint64 v = (a - 1) * nc + (b - 1);
-            const double x = GetSurfaceValue(a, b, pColour.get());
+            const double x = qRow[size_t(b - 1)];
             for (int i = 0; i < r; ++i)
                 pValues[v * r + i] = float(x);
-            if (pHole) {
-                const IVector3D ijk = SurfaceIJK(a, b);
-                if (pHole->ScalarAt(ijk.i, ijk.j, ijk.k) != 1.0)
-                    continue;
-            }
+            if (pHole && qHoleRow[size_t(b - 1)] != 1.0)
+                continue;
             if (x < m_dMinValue) {
                 m_dMinValue = x;
                 bool bValid = false;
@@ -818,13 +836,18 @@ void CSurface::BuildThresholdValues(int r)
     }
     m_qThreshold.resize(int(n * r));
     DVector3D* pOut = m_qThreshold.data();
+    std::vector<double> qRows[3];
+    for (std::vector<double>& q : qRows)
+        q.resize(size_t(nc));
     for (qint64 a = 1; a <= nr; ++a) {
+        for (int c = 0; c < 3; ++c)
+            RowValues(pChannel[c].get(), a, nc, qRows[c].data(), false);
         for (qint64 b = 1; b <= nc; ++b) {
             if (m_bDrawOutlines && a > 1 && a < nr && b > 1 && b < nc)
                 continue;
             const qint64 v = (a - 1) * nc + (b - 1);
-            const DVector3D t(GetSurfaceValue(a, b, pChannel[0].get()), GetSurfaceValue(a, b, pChannel[1].get()),
-                              GetSurfaceValue(a, b, pChannel[2].get()));
+            const size_t w = size_t(b - 1);
+            const DVector3D t(qRows[0][w], qRows[1][w], qRows[2][w]);
             for (int i = 0; i < r; ++i)
                 pOut[v * r + i] = t;
         }
@@ -1852,6 +1875,14 @@ IVector3D CSurfaceDrawable::SurfaceIJK(qint64 a, qint64 b) const
     At(n, u) = a + At(m_nRangeMin, u) - 1;
     At(n, v) = b + At(m_nRangeMin, v) - 1;
     return n;
+}
+
+bool CSurfaceDrawable::LatticeRow(qint64 a, IVector3D& nStart, IVector3D& nStep) const
+{
+    nStart = SurfaceIJK(a, 1);
+    nStep = IVector3D(0, 0, 0);
+    At(nStep, InPlaneAxis(1)) = 1;
+    return true;
 }
 
 double CSurfaceDrawable::GetSurfaceValue(qint64 a, qint64 b, ISurfaceField* pField) const

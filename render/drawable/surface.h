@@ -48,6 +48,16 @@ public:
     virtual double GetSurfaceValue(qint64 a, qint64 b, ISurfaceField* pField) const = 0;
     // The field's vector; without a field (DBL_MAX, DBL_MAX, DBL_MAX).
     virtual DVector3D GetSurfaceVector(qint64 a, qint64 b, ISurfaceField* pField) const = 0;
+    // True where row a of the lattice lies along a line of zone indexes:
+    // SurfaceIJK(a, b) is nStart + (b - 1) nStep, and GetSurfaceValue reads
+    // a field's scalar there. False by default.
+    virtual bool LatticeRow(qint64 a, IVector3D& nStart, IVector3D& nStep) const
+    {
+        Q_UNUSED(a);
+        Q_UNUSED(nStart);
+        Q_UNUSED(nStep);
+        return false;
+    }
 
     bool NeedsUpdate() override;
     void UpdateGeometry() override;
@@ -101,6 +111,10 @@ protected:
     // Tells the field that the lattice's values are read from it next (the
     // index box of its corners).
     void ReadWithinLattice(ISurfaceField* pField) const;
+    // The field's values along lattice row a (nc of them): as
+    // GetSurfaceValue reads them, or (bAtIndexes) as ScalarAt reads them at
+    // SurfaceIJK; the two are one where LatticeRow holds.
+    void RowValues(ISurfaceField* pField, qint64 a, qint64 nc, double* pOut, bool bAtIndexes) const;
     bool IsDisplayListMode() const;
     bool IsSurfaceMode() const;
     // A display-list draw of only the surface modes with no lattice (a zone
@@ -258,6 +272,7 @@ public:
     IVector3D SurfaceIJK(qint64 a, qint64 b) const override;
     double GetSurfaceValue(qint64 a, qint64 b, ISurfaceField* pField) const override;
     DVector3D GetSurfaceVector(qint64 a, qint64 b, ISurfaceField* pField) const override;
+    bool LatticeRow(qint64 a, IVector3D& nStart, IVector3D& nStep) const override;
 
     virtual void SetDirection(int nDirection);
     virtual void SetPlaneIndex(int nAxis, qint64 nValue);

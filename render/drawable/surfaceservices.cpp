@@ -8,6 +8,12 @@
 
 ISurfaceField::~ISurfaceField() = default;
 
+void ISurfaceField::ScalarsAlong(const IVector3D& nStart, const IVector3D& nStep, qint64 nCount, double* pOut)
+{
+    for (qint64 n = 0; n < nCount; ++n)
+        pOut[n] = ScalarAt(nStart.i + n * nStep.i, nStart.j + n * nStep.j, nStart.k + n * nStep.k);
+}
+
 SSurfaceServices& SurfaceServices()
 {
     static SSurfaceServices s_qServices;

@@ -39,6 +39,9 @@ public:
     virtual DVector3D VectorAt(qint64 i, qint64 j, qint64 k) = 0;
     // The field's stored scalars, valid while the field lives; none by default.
     virtual SSurfaceFieldValues StoredValues() { return SSurfaceFieldValues(); }
+    // The scalars at nCount indexes from nStart on, nStep apart, as ScalarAt
+    // answers at each.
+    virtual void ScalarsAlong(const IVector3D& nStart, const IVector3D& nStep, qint64 nCount, double* pOut);
     // Says that the scalars asked for next lie in the index box (low, high):
     // a field whose values are not at hand may then read that box alone
     // rather than its whole zone. ScalarAt answers alike either way,
