@@ -222,6 +222,13 @@ IGrid* CGridManager::getGrid(const qint64& nSimulationId, const qint64& nItemId,
     return buildGrid(qList, !hasCommonTransform(qList));
 }
 
+SGridSelection CGridManager::getGridLevels(const qint64& nSimulationId, const qint64& nItemId,
+                                          const qint64& nSubId, const double& dTime)
+{
+    CSimulationGrid* pSimulation = findSimulation(nSimulationId);
+    return pSimulation ? pSimulation->selectGrids(nItemId, nSubId, false, dTime) : SGridSelection();
+}
+
 IGrid* CGridManager::getGridPack(const qint64& nSimulationId, const qint64& nItemId, const double& dTime)
 {
     CSimulationGrid* pSimulation = findSimulation(nSimulationId);

@@ -56,6 +56,14 @@ public:
     IGrid* getGrid(const qint64& nSimulationId, const qint64& nItemId, const qint64& nSubId, const double& dTime);
     IGrid* getGridPack(const qint64& nSimulationId, const qint64& nItemId, const double& dTime);
     STransform getItemTransform(const qint64& nSimulationId, const qint64& nItemId, const double& dTime);
+    // The levels getGrid builds its grid from at that time, one entry per
+    // block: the grid ids of the level before and after and the weight of
+    // the first (one id twice where a level is taken whole). Grid ids are
+    // never given again, so two times with the same levels have the same
+    // points (a drawing made at one holds at the other); empty when the
+    // simulation or item has none.
+    SGridSelection getGridLevels(const qint64& nSimulationId, const qint64& nItemId, const qint64& nSubId,
+                                 const double& dTime);
     QStringList getItemFileNames(const qint64& nSimulationId, const qint64& nItemId);
     // The files of the simulation's registered grids that changed on disk
     // (size or modification time) since their points were first asked for,

@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <vector>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -842,22 +843,36 @@ void CSolutionIO::TaskFinished(qlonglong, TaskStatus_e eStatus)
   m_eTaskStatus = eStatus;
 }
 
-TaskStatus_e CSolutionIO::ReadPlot3DSolution(CSolution* pSolution)
-{
-  if (!pSolution)
-    return TaskFailed;
-  const QString sFileName = pSolution->GetFileName();
-  // One open serves the probe, should the file's facts not be at hand, the
-  // header's check against the file's size and the read of the values.
-  CDescriptor qFile(sFileName);
-  const int nCode = DetectOpenSolutionFileType(sFileName, qFile);
-  if (nCode == 0)
-    return TaskFailed;
-  const qint64 nBlock = pSolution->GetFileIndex();
-  const qint64 nVariable = pSolution->GetVariableIndex();
+namespace {
 
-  const bool bDouble = IsDoublePrecisionSolutionType(nCode);
-  if ((bDouble ? 1 : 0) != pSolution->GetPrecisionCode())
+// What a read of a structured solution's values finds in its file's header:
+// the file's code and layout, the variable's block and its point count.
+struct SPlot3DValueSource
+{
+  int m_nCode = 0;
+  SPlot3DFileFormat m_sFormat;
+  QVector<SSolutionBlockSize> m_qBlocks;
+  qint64 m_nBlock = -1;
+  qint64 m_nVariable = -1;
+  qint64 m_nVariables = 0;
+  qint64 m_nPoints = 0;
+  bool m_bDouble = false;
+};
+
+// The header of the solution's file, read again under its cached layout and
+// checked against the size of the file as it is open and against the
+// solution (precision, block, dimensions): 0, or 3 with the reason logged.
+TaskStatus_e ReadValueSource(CSolution* pSolution, const CDescriptor& qFile, SPlot3DValueSource& s)
+{
+  const QString sFileName = pSolution->GetFileName();
+  s.m_nCode = DetectOpenSolutionFileType(sFileName, qFile);
+  if (s.m_nCode == 0)
+    return TaskFailed;
+  s.m_nBlock = pSolution->GetFileIndex();
+  s.m_nVariable = pSolution->GetVariableIndex();
+
+  s.m_bDouble = IsDoublePrecisionSolutionType(s.m_nCode);
+  if ((s.m_bDouble ? 1 : 0) != pSolution->GetPrecisionCode())
   {
     LogError("Invalid solution precision");
     return TaskFailed;
@@ -867,39 +882,136 @@ TaskStatus_e CSolutionIO::ReadPlot3DSolution(CSolution* pSolution)
   // with the size of the file as it is open for the read, so every count
   // below is checked against the file.
   int nLayoutCode = 0;
-  SPlot3DFileFormat sFormat;
-  QVector<SSolutionBlockSize> qBlocks;
-  if (!ReadLayout(sFileName, nLayoutCode, sFormat, qBlocks, qFile.Size(), qFile.Get(), &qFile.Identity()))
-    qBlocks.clear();
-  if (nBlock < 0 || nBlock >= qBlocks.size())
+  if (!ReadLayout(sFileName, nLayoutCode, s.m_sFormat, s.m_qBlocks, qFile.Size(), qFile.Get(), &qFile.Identity()))
+    s.m_qBlocks.clear();
+  if (s.m_nBlock < 0 || s.m_nBlock >= s.m_qBlocks.size())
   {
-    LogError(QString("Invalid File Index: %1 of %2").arg(nBlock + 1).arg(qBlocks.size()));
+    LogError(QString("Invalid File Index: %1 of %2").arg(s.m_nBlock + 1).arg(s.m_qBlocks.size()));
     return TaskFailed;
   }
-  const SSolutionBlockSize& qBlock = qBlocks.at(int(nBlock));
-  const qint64 nVariables = VariablesOf(nCode, qBlock);
+  const SSolutionBlockSize& qBlock = s.m_qBlocks.at(int(s.m_nBlock));
+  s.m_nVariables = VariablesOf(s.m_nCode, qBlock);
 
   if (IVector3D(qBlock.m_nI, qBlock.m_nJ, qBlock.m_nK) != pSolution->GetDimensions())
   {
     LogError("Warning: Solution Dimensions dont match");
     return TaskFailed;
   }
-  const qint64 nPoints = qBlock.m_nI * qBlock.m_nJ * qBlock.m_nK;
+  s.m_nPoints = qBlock.m_nI * qBlock.m_nJ * qBlock.m_nK;
 
   if (qFile.Get() < 0)
   {
     LogError("Unable to open file");
     return TaskFailed;
   }
+  return TaskSucceeded;
+}
+
+// Whether the file holds no values of the variable: the blanking of a grid
+// without blanking (1 everywhere), the third coordinate of a 2-D grid (0).
+bool IsConstantVariable(const SPlot3DValueSource& s)
+{
+  const int nCode = s.m_nCode;
+  const bool bFlatGrid = (IsBlankedGridSolutionType(nCode) || IsUnblankedGridSolutionType(nCode)) &&
+                         !IsThreeDimensionalSolutionType(nCode);
+  return (IsUnblankedGridSolutionType(nCode) && s.m_nVariable == 3) || (bFlatGrid && s.m_nVariable == 2);
+}
+
+// Where the variable's values begin in the file; -1 (logged) when the
+// variable is not in the block or the file has no such place.
+qint64 VariableOffset(const SPlot3DValueSource& s)
+{
+  if (s.m_nVariable < 0 || s.m_nVariable >= s.m_nVariables)
+  {
+    LogError(QString("Invalid Solution Index: %1 of %2").arg(s.m_nVariable + 1).arg(s.m_nVariables));
+    return -1;
+  }
+  const SSolutionSizeMatch qLayout{s.m_nCode, s.m_sFormat.m_nIntegerSize, s.m_sFormat.m_nRecordMarkerSize};
+  const qint64 nOffset = SolutionValueOffset(qLayout, s.m_qBlocks, int(s.m_nBlock), int(s.m_nVariable));
+  if (nOffset < 0)
+    LogError("failed to seek file");
+  return nOffset;
+}
+
+// Bytes read at once for a box whose rows of one plane lie close together.
+constexpr qint64 BoxSpanBytes = qint64(4) << 20;
+
+} // namespace
+
+TaskStatus_e CSolutionIO::ReadPlot3DSolutionBox(CSolution* pSolution, const IVector3D& nLow, const IVector3D& nHigh,
+                                                void* pOut)
+{
+  if (!pSolution || !pOut)
+    return TaskFailed;
+  CDescriptor qFile(pSolution->GetFileName());
+  SPlot3DValueSource s;
+  const TaskStatus_e eStatus = ReadValueSource(pSolution, qFile, s);
+  if (eStatus != TaskSucceeded)
+    return eStatus;
+  // Only the variables of Q and function files: a grid file's coordinates
+  // and blanking are read with the whole block (as the grid's points are).
+  if (IsBlankedGridSolutionType(s.m_nCode) || IsUnblankedGridSolutionType(s.m_nCode))
+    return TaskWrongKind;
+  const IVector3D n = pSolution->GetDimensions();
+  if (nLow.i < 1 || nLow.j < 1 || nLow.k < 1 || nHigh.i > n.i || nHigh.j > n.j || nHigh.k > n.k ||
+      nLow.i > nHigh.i || nLow.j > nHigh.j || nLow.k > nHigh.k)
+    return TaskFailed;
+  const qint64 nOffset = VariableOffset(s);
+  if (nOffset < 0)
+    return TaskFailed;
+  const int R = s.m_bDouble ? 8 : 4;
+  const qint64 ni = nHigh.i - nLow.i + 1;
+  const qint64 nj = nHigh.j - nLow.j + 1;
+  unsigned char* pTo = static_cast<unsigned char*>(pOut);
+  // Per plane of constant k: the rows from the box's first to its last
+  // point in one read where they lie close together, else row by row.
+  const qint64 nSpan = ((nj - 1) * n.i + ni) * R;
+  std::vector<unsigned char> qSpan;
+  if (nj > 1 && nSpan <= BoxSpanBytes)
+    qSpan.resize(size_t(nSpan));
+  for (qint64 k = nLow.k; k <= nHigh.k; ++k)
+  {
+    const qint64 nFirst = ((k - 1) * n.j + (nLow.j - 1)) * n.i + (nLow.i - 1);
+    if (!qSpan.empty())
+    {
+      if (!ReadFully(qFile.Get(), qSpan.data(), nSpan, nOffset + nFirst * R))
+        return TaskFailed;
+      for (qint64 j = 0; j < nj; ++j, pTo += ni * R)
+        std::memcpy(pTo, qSpan.data() + j * n.i * R, size_t(ni * R));
+      continue;
+    }
+    for (qint64 j = 0; j < nj; ++j, pTo += ni * R)
+      if (!ReadFully(qFile.Get(), pTo, ni * R, nOffset + (nFirst + j * n.i) * R))
+        return TaskFailed;
+  }
+  if (s.m_sFormat.m_bSwap)
+    SwapBytesArray(pOut, ni * nj * (nHigh.k - nLow.k + 1), R);
+  return TaskSucceeded;
+}
+
+TaskStatus_e CSolutionIO::ReadPlot3DSolution(CSolution* pSolution)
+{
+  if (!pSolution)
+    return TaskFailed;
+  // One open serves the probe, should the file's facts not be at hand, the
+  // header's check against the file's size and the read of the values.
+  CDescriptor qFile(pSolution->GetFileName());
+  SPlot3DValueSource s;
+  const TaskStatus_e eHeader = ReadValueSource(pSolution, qFile, s);
+  if (eHeader != TaskSucceeded)
+    return eHeader;
+  const int nCode = s.m_nCode;
+  const qint64 nVariable = s.m_nVariable;
+  const qint64 nPoints = s.m_nPoints;
+  const bool bDouble = s.m_bDouble;
+  const SPlot3DFileFormat& sFormat = s.m_sFormat;
   if (!pSolution->AllocateValues(nPoints))
     return TaskOutOfMemory;
 
-  const bool bFlatGrid = (IsBlankedGridSolutionType(nCode) || IsUnblankedGridSolutionType(nCode)) &&
-                         !IsThreeDimensionalSolutionType(nCode);
   // Values the file does not hold: the blanking of a grid without blanking
   // is 1 everywhere, the third coordinate of a 2-D grid 0. They are handed
   // over as integers, so that integer-coded storage holds them as codes.
-  if ((IsUnblankedGridSolutionType(nCode) && nVariable == 3) || (bFlatGrid && nVariable == 2))
+  if (IsConstantVariable(s))
   {
     qint32* pConstant = AllocateLargeArrayOf<qint32>(nPoints);
     if (!pConstant)
@@ -913,19 +1025,9 @@ TaskStatus_e CSolutionIO::ReadPlot3DSolution(CSolution* pSolution)
     return TaskSucceeded;
   }
 
-  if (nVariable < 0 || nVariable >= nVariables)
-  {
-    LogError(QString("Invalid Solution Index: %1 of %2").arg(nVariable + 1).arg(nVariables));
-    return TaskFailed;
-  }
-
-  const SSolutionSizeMatch qLayout{nCode, sFormat.m_nIntegerSize, sFormat.m_nRecordMarkerSize};
-  const qint64 nOffset = SolutionValueOffset(qLayout, qBlocks, int(nBlock), int(nVariable));
+  const qint64 nOffset = VariableOffset(s);
   if (nOffset < 0)
-  {
-    LogError("failed to seek file");
     return TaskFailed;
-  }
 
   if (IsBlankedGridSolutionType(nCode) && nVariable == 3)
   {

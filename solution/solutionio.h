@@ -184,6 +184,14 @@ public:
   // 0 read, 2 the value array cannot be allocated, 3 failed (the values are
   // then left unusable; the caller frees them).
   TaskStatus_e ReadPlot3DSolution(CSolution* pSolution);
+  // Reads the same values within the index box (low, high), which lies in
+  // the solution's dimensions, into pOut without holding the block: i
+  // fastest, then j, then k, in the solution's precision, as many values as
+  // the box holds. The header is checked as for the whole block. 0 read, 3
+  // failed, 5 the file is a grid file (its coordinates and blanking are read
+  // whole): the caller reads the block.
+  TaskStatus_e ReadPlot3DSolutionBox(CSolution* pSolution, const IVector3D& nLow, const IVector3D& nHigh,
+                                     void* pOut);
   // Fills a CGNS solution with its field over all its files: 0 read, 2 the
   // value array cannot be allocated, 3 the field cannot be read (a missing
   // file or field, a damaged file), 5 the solution lists no file.

@@ -198,6 +198,34 @@ void CSolutionStorage<TNative>::FreeConvertedValues()
 }
 
 template <typename TNative>
+bool CSolutionStorage<TNative>::ReadBox(const IVector3D& nLow, const IVector3D& nHigh, std::vector<TNative>& qValues)
+{
+  qValues.clear();
+  const IVector3D n = m_nDimensions;
+  const IVector3D o(1, 1, 1);
+  if (m_bIntegerWords || !(m_nOrigin == o) || !(m_nMinIJK == o) || !(m_nMaxIJK == n) ||
+      GetLoadStatus() == TaskFailed || nLow.i < 1 || nLow.j < 1 || nLow.k < 1 || nHigh.i > n.i || nHigh.j > n.j ||
+      nHigh.k > n.k || nLow.i > nHigh.i || nLow.j > nHigh.j || nLow.k > nHigh.k)
+    return false;
+  const qint64 ni = nHigh.i - nLow.i + 1, nj = nHigh.j - nLow.j + 1, nk = nHigh.k - nLow.k + 1;
+  qValues.resize(size_t(ni * nj * nk));
+  if (const TNative* p = GetPlainValues())
+  {
+    TNative* pTo = qValues.data();
+    for (qint64 k = nLow.k; k <= nHigh.k; ++k)
+      for (qint64 j = nLow.j; j <= nHigh.j; ++j, pTo += ni)
+        std::memcpy(pTo, p + ((k - 1) * n.j + (j - 1)) * n.i + (nLow.i - 1), size_t(ni) * sizeof(TNative));
+    return true;
+  }
+  CSolutionIO qReader;
+  if (qReader.ReadPlot3DSolutionBox(this, nLow, nHigh, qValues.data()) == TaskSucceeded)
+    return true;
+  qValues.clear();
+  qValues.shrink_to_fit();
+  return false;
+}
+
+template <typename TNative>
 bool CSolutionStorage<TNative>::EnsureResident()
 {
   if (m_nDataAmount.load(std::memory_order_acquire) > 0)

@@ -15,6 +15,7 @@
 #include <QMutex>
 #include <atomic>
 #include <type_traits>
+#include <vector>
 
 template <typename TNative>
 class CSolutionStorage : public CSolution
@@ -75,6 +76,15 @@ public:
     else
       return m_pfValues;
   }
+
+  // The values of the index box (low, high) inside the dimensions, i
+  // fastest, then j, then k, as GetScalarAt reads them: from the resident
+  // values, else read from the file for the box alone, without making the
+  // block resident (the memory manager neither counts nor keeps them).
+  // False, with nothing read, where the values are not plain (GetPlainValues)
+  // or not read from the file as reals, or a load of the block failed
+  // before: the caller then reads the block.
+  bool ReadBox(const IVector3D& nLow, const IVector3D& nHigh, std::vector<TNative>& qValues);
 
 protected:
   // The values are resident, loading them when needed; false when they

@@ -127,6 +127,7 @@ void CSurface::DeleteDisplayLists()
     // The buffers standing in for the shaded list go with the lists.
     if (m_bShadedFromBuffers) {
         m_bShadedFromBuffers = false;
+        m_bPerCellShading = false;
         if (IsDisplayListMode())
             m_pSurfaceModel.Reset();
     }
@@ -157,12 +158,30 @@ bool CSurface::HoleValuesDiffer() const
     return false;
 }
 
+bool CSurface::KeepShadingBuffers()
+{
+    // New values over the same lattice: the buffers keep their positions
+    // and normals and take the new values and thresholds; the lists, which
+    // hold the values too, are compiled again.
+    if (!m_bGeometryBuilt || !m_bShadedFromBuffers || m_bPerCellShading || HoleValuesDiffer())
+        return false;
+    CSurfaceRawModel& m = *m_pSurfaceModel;
+    if (!m.m_bHasGeometry || m.m_nVertexCount != qint64(m_qPositions.size()))
+        return false;
+    CDrawable::DeleteDisplayLists();
+    if (!m_bValuesBuilt)
+        UploadColorValues(m);
+    if (!m_bThresholdBuilt)
+        UploadThresholdValues(m);
+    return true;
+}
+
 void CSurface::StartBufferedShading()
 {
     EnsureShadedInputs();
     if (HoleValuesDiffer()) {
         // Else the list is compiled.
-        m_bShadedFromBuffers = UploadPerCellShading();
+        m_bShadedFromBuffers = m_bPerCellShading = UploadPerCellShading();
         return;
     }
     // The upload lets go of the normals and triangles.
@@ -315,6 +334,38 @@ std::unique_ptr<ISurfaceField> CSurface::ColourField() const
                                       m_dTimeCode);
 }
 
+void CSurface::RowValues(ISurfaceField* pField, qint64 a, qint64 nc, double* pOut, bool bAtIndexes) const
+{
+    IVector3D nStart, nStep;
+    if (pField && nc > 0 && LatticeRow(a, nStart, nStep)) {
+        pField->ScalarsAlong(nStart, nStep, nc, pOut);
+        return;
+    }
+    for (qint64 b = 1; b <= nc; ++b) {
+        if (bAtIndexes && pField) {
+            const IVector3D ijk = SurfaceIJK(a, b);
+            pOut[b - 1] = pField->ScalarAt(ijk.i, ijk.j, ijk.k);
+        } else {
+            pOut[b - 1] = GetSurfaceValue(a, b, pField);
+        }
+    }
+}
+
+void CSurface::ReadWithinLattice(ISurfaceField* pField) const
+{
+    const qint64 nr = RowCount();
+    const qint64 nc = ColumnCount();
+    if (!pField || nr < 1 || nc < 1)
+        return;
+    // The lattice maps its corners to the corners of its index box.
+    IVector3D nLow = SurfaceIJK(1, 1), nHigh = nLow;
+    for (const IVector3D& v : {SurfaceIJK(nr, 1), SurfaceIJK(1, nc), SurfaceIJK(nr, nc)}) {
+        nLow = IVector3D(std::min(nLow.i, v.i), std::min(nLow.j, v.j), std::min(nLow.k, v.k));
+        nHigh = IVector3D(std::max(nHigh.i, v.i), std::max(nHigh.j, v.j), std::max(nHigh.k, v.k));
+    }
+    pField->ReadsWithin(nLow, nHigh);
+}
+
 std::unique_ptr<ISurfaceField> CSurface::HoleField(int nKind) const
 {
     const qint64 nId = SurfaceServices().BlankingVariable(m_nSimulationId, nKind);
@@ -400,41 +451,60 @@ void CSurface::UpdateGeometry()
         bModelMissing = (bSurface && m_pSurfaceModel->IsNull()) || (bVectors && m_pVectorModel->IsNull())
             || (bContours && m_pContourModel->IsNull());
     const int nPath = int(IsDisplayListMode());
-    if (!(t == m_dTimeCode) || bModelMissing || (m_nBuiltPath != -1 && m_nBuiltPath != nPath)) {
-        Invalidate();
+    const bool bPathChanged = m_nBuiltPath != -1 && m_nBuiltPath != nPath;
+    bool bValuesOnly = false;
+    if (!(t == m_dTimeCode) || bModelMissing || bPathChanged) {
+        // Another time over the same grid: only what the values give.
+        bValuesOnly = !bModelMissing && !bPathChanged && KeepsGeometryAt(t);
+        if (bValuesOnly) {
+            InvalidateScalarRange();
+            InvalidateThreshold();
+            InvalidateVectors();
+            InvalidateColormap();
+        } else {
+            Invalidate();
+        }
         m_dTimeCode = t;
     }
     m_nBuiltPath = nPath;
-    if (bSurface) {
-        m_bBuildFoundNoGrid = false;
-        if (!m_bGeometryBuilt && !(m_bScratchGeometryCurrent && m_nScratchFlags == ScratchBuildFlags()))
-            BuildSurfaceGeometry();
-        if (!m_bValuesBuilt)
-            BuildColorValues(1);
-        m_bBuildFoundNoGrid = false;
-        if (!m_bThresholdBuilt)
-            BuildThresholdValues(1);
-    }
-    if (bVectors) {
-        const int r = IsDisplayListMode() ? 1 : 5;
-        if (!m_bGeometryBuilt)
-            BuildVectorGeometry();
-        if (!m_bValuesBuilt)
-            BuildColorValues(r);
-        if (!m_bThresholdBuilt)
-            BuildThresholdValues(r);
-        if (!m_bVectorsBuilt)
-            BuildVectorValues(r);
-    }
-    if (bContours) {
-        if (!m_bValuesBuilt) {
-            BuildColorValues(1);
-            BuildContourLines();
-        } else if (!m_bGeometryBuilt || !m_bColormapBuilt) {
-            BuildContourLines();
+    const int nVectorRepeat = IsDisplayListMode() ? 1 : 5;
+    auto Build = [&]() {
+        if (bSurface) {
+            m_bBuildFoundNoGrid = false;
+            if (!m_bGeometryBuilt && !(m_bScratchGeometryCurrent && m_nScratchFlags == ScratchBuildFlags()))
+                BuildSurfaceGeometry();
+            if (!m_bValuesBuilt)
+                BuildColorValues(1);
+            m_bBuildFoundNoGrid = false;
+            if (!m_bThresholdBuilt)
+                BuildThresholdValues(1);
         }
-        if (!m_bThresholdBuilt)
-            BuildThresholdValues(1);
+        if (bVectors) {
+            if (!m_bGeometryBuilt)
+                BuildVectorGeometry();
+            if (!m_bValuesBuilt)
+                BuildColorValues(nVectorRepeat);
+            if (!m_bThresholdBuilt)
+                BuildThresholdValues(nVectorRepeat);
+            if (!m_bVectorsBuilt)
+                BuildVectorValues(nVectorRepeat);
+        }
+        if (bContours) {
+            if (!m_bValuesBuilt) {
+                BuildColorValues(1);
+                BuildContourLines();
+            } else if (!m_bGeometryBuilt || !m_bColormapBuilt) {
+                BuildContourLines();
+            }
+            if (!m_bThresholdBuilt)
+                BuildThresholdValues(1);
+        }
+    };
+    Build();
+    // The new step's holes hide other points: the bounds and picks change.
+    if (bValuesOnly && (bSurface || bVectors) && !HidesAsGeometry(bVectors ? nVectorRepeat : 1)) {
+        Invalidate();
+        Build();
     }
 }
 
@@ -442,6 +512,55 @@ quint8 CSurface::ScratchBuildFlags() const
 {
     return quint8((m_bDrawOutlines ? 1 : 0) | (m_bDrawShaded ? 2 : 0) | (m_bDrawWireframe ? 4 : 0)
                   | (m_bShowHoles ? 8 : 0) | (m_bDisplayOnNodes ? 16 : 0));
+}
+
+void CSurface::KeepGeometryLevels(const QVector<char>& qHidden)
+{
+    m_qGeometryLevels = SurfaceServices().GridLevels(m_nSimulationId, m_nItemId, m_dTimeCode);
+    m_dGeometryTransform = GetGridTransform().m_dMatrix;
+    if (std::find(qHidden.begin(), qHidden.end(), char(1)) != qHidden.end())
+        m_qGeometryHidden = qHidden;
+    else
+        m_qGeometryHidden = QVector<char>();
+}
+
+bool CSurface::KeepsGeometryAt(double dTime)
+{
+    if (!m_bGeometryBuilt || m_qGeometryLevels.isEmpty() || m_nItemId == -1)
+        return false;
+    if (SurfaceServices().GridLevels(m_nSimulationId, m_nItemId, dTime) != m_qGeometryLevels)
+        return false;
+    const double dBuilt = m_dTimeCode;
+    m_dTimeCode = dTime;
+    const STransform sTransform = GetGridTransform();
+    m_dTimeCode = dBuilt;
+    return sTransform.m_dMatrix == m_dGeometryTransform;
+}
+
+bool CSurface::HidesAsGeometry(int r) const
+{
+    // Arrows take every point, their thresholds only an outline's border.
+    if (IsVectorShown() && m_bDrawOutlines)
+        return false;
+    if (!m_bThresholdChannel[2])
+        return m_qGeometryHidden.isEmpty();
+    const qint64 nr = RowCount();
+    const qint64 nc = ColumnCount();
+    const qint64 n = nr * nc;
+    if (qint64(m_qThreshold.size()) < n * r || (!m_qGeometryHidden.isEmpty() && qint64(m_qGeometryHidden.size()) != n))
+        return false;
+    const DVector3D* pThreshold = m_qThreshold.constData();
+    const char* pHidden = m_qGeometryHidden.isEmpty() ? nullptr : m_qGeometryHidden.constData();
+    for (qint64 a = 1; a <= nr; ++a)
+        for (qint64 b = 1; b <= nc; ++b) {
+            // Interior points of an outline are neither built nor hidden.
+            if (m_bDrawOutlines && a > 1 && a < nr && b > 1 && b < nc)
+                continue;
+            const qint64 v = (a - 1) * nc + (b - 1);
+            if ((pThreshold[v * r].z != 1.0) != (pHidden && pHidden[v] != 0))
+                return false;
+        }
+    return true;
 }
 
 void CSurface::StartBuild(bool bClearBounds)
@@ -580,6 +699,7 @@ void CSurface::BuildSurfaceGeometry()
         m_pPendingPicks.reset();
         DropPickJob();
         ClearPickTree();
+        m_qGeometryLevels.clear();
         return;
     }
     const double dTolerance = SurfaceServices().CellPointTolerance(m_nSimulationId, m_nItemId);
@@ -659,6 +779,7 @@ void CSurface::BuildSurfaceGeometry()
         m_pPendingPicks = std::move(p);
     m_bScratchGeometryCurrent = true;
     m_nScratchFlags = ScratchBuildFlags();
+    KeepGeometryLevels(qHidden);
 }
 
 void CSurface::FilePicks(const SPendingPicks& q, CGLItemTree& qTree, qint64 nDrawableId)
@@ -713,23 +834,25 @@ void CSurface::BuildColorValues(int r)
     const double dTolerance = SurfaceServices().CellPointTolerance(m_nSimulationId, m_nItemId);
     m_qValues.resize(int(n * r));
     std::unique_ptr<ISurfaceField> pColour = ColourField();
+    ReadWithinLattice(pColour.get());
     std::unique_ptr<ISurfaceField> pHole;
     if (m_bShowHoles)
         pHole = HoleField(m_bDisplayOnNodes ? 1 : 2);
     float* pValues = m_qValues.data();
+    std::vector<double> qRow(static_cast<size_t>(nc)), qHoleRow(pHole ? static_cast<size_t>(nc) : 0);
     for (qint64 a = 1; a <= nr; ++a) {
+        RowValues(pColour.get(), a, nc, qRow.data(), false);
+        if (pHole)
+            RowValues(pHole.get(), a, nc, qHoleRow.data(), true);
         for (qint64 b = 1; b <= nc; ++b) {
             if (m_bDrawOutlines && a > 1 && a < nr && b > 1 && b < nc)
                 continue;
             const qint64 v = (a - 1) * nc + (b - 1);
-            const double x = GetSurfaceValue(a, b, pColour.get());
+            const double x = qRow[size_t(b - 1)];
             for (int i = 0; i < r; ++i)
                 pValues[v * r + i] = float(x);
-            if (pHole) {
-                const IVector3D ijk = SurfaceIJK(a, b);
-                if (pHole->ScalarAt(ijk.i, ijk.j, ijk.k) != 1.0)
-                    continue;
-            }
+            if (pHole && qHoleRow[size_t(b - 1)] != 1.0)
+                continue;
             if (x < m_dMinValue) {
                 m_dMinValue = x;
                 bool bValid = false;
@@ -783,13 +906,18 @@ void CSurface::BuildThresholdValues(int r)
     }
     m_qThreshold.resize(int(n * r));
     DVector3D* pOut = m_qThreshold.data();
+    std::vector<double> qRows[3];
+    for (std::vector<double>& q : qRows)
+        q.resize(size_t(nc));
     for (qint64 a = 1; a <= nr; ++a) {
+        for (int c = 0; c < 3; ++c)
+            RowValues(pChannel[c].get(), a, nc, qRows[c].data(), false);
         for (qint64 b = 1; b <= nc; ++b) {
             if (m_bDrawOutlines && a > 1 && a < nr && b > 1 && b < nc)
                 continue;
             const qint64 v = (a - 1) * nc + (b - 1);
-            const DVector3D t(GetSurfaceValue(a, b, pChannel[0].get()), GetSurfaceValue(a, b, pChannel[1].get()),
-                              GetSurfaceValue(a, b, pChannel[2].get()));
+            const size_t w = size_t(b - 1);
+            const DVector3D t(qRows[0][w], qRows[1][w], qRows[2][w]);
             for (int i = 0; i < r; ++i)
                 pOut[v * r + i] = t;
         }
@@ -846,6 +974,7 @@ void CSurface::BuildVectorGeometry()
         m_pPendingPicks.reset();
         DropPickJob();
         ClearPickTree();
+        m_qGeometryLevels.clear();
         return;
     }
     std::unique_ptr<ISurfaceField> pHole;
@@ -897,11 +1026,14 @@ void CSurface::BuildVectorGeometry()
             AddPickVertex(m_qPositions[int(p * r)], IVector3D(a, b, 0), 0, t, qHidden[int(p)] != 0);
         }
     }
+    KeepGeometryLevels(qHidden);
 }
 
 void CSurface::BuildContourLines()
 {
     StartBuild(true);
+    // The lines take the positions: no lattice geometry is kept.
+    m_qGeometryLevels.clear();
     m_qPositions.clear();
     m_qValues.clear();
     m_qContourPayloads.clear();
@@ -1300,7 +1432,8 @@ void CSurface::Draw(bool bLinePass)
         if (bSurface) {
             if (!m_bGeometryBuilt || !m_bValuesBuilt || !m_bThresholdBuilt) {
                 ++m_nRevision;
-                DeleteDisplayLists();
+                if (!KeepShadingBuffers())
+                    DeleteDisplayLists();
                 m_bGeometryBuilt = m_bValuesBuilt = m_bThresholdBuilt = true;
             }
             DrawSurfaceLists(pProgram, bLinePass);
@@ -1812,6 +1945,14 @@ IVector3D CSurfaceDrawable::SurfaceIJK(qint64 a, qint64 b) const
     At(n, u) = a + At(m_nRangeMin, u) - 1;
     At(n, v) = b + At(m_nRangeMin, v) - 1;
     return n;
+}
+
+bool CSurfaceDrawable::LatticeRow(qint64 a, IVector3D& nStart, IVector3D& nStep) const
+{
+    nStart = SurfaceIJK(a, 1);
+    nStep = IVector3D(0, 0, 0);
+    At(nStep, InPlaneAxis(1)) = 1;
+    return true;
 }
 
 double CSurfaceDrawable::GetSurfaceValue(qint64 a, qint64 b, ISurfaceField* pField) const

@@ -53,6 +53,16 @@ public:
     virtual double GetSurfaceValue(qint64 a, qint64 b, ISurfaceField* pField) const = 0;
     // The field's vector; without a field (DBL_MAX, DBL_MAX, DBL_MAX).
     virtual DVector3D GetSurfaceVector(qint64 a, qint64 b, ISurfaceField* pField) const = 0;
+    // True where row a of the lattice lies along a line of zone indexes:
+    // SurfaceIJK(a, b) is nStart + (b - 1) nStep, and GetSurfaceValue reads
+    // a field's scalar there. False by default.
+    virtual bool LatticeRow(qint64 a, IVector3D& nStart, IVector3D& nStep) const
+    {
+        Q_UNUSED(a);
+        Q_UNUSED(nStart);
+        Q_UNUSED(nStep);
+        return false;
+    }
 
     bool NeedsUpdate() override;
     // A change that needs new geometry also makes the scratch lists stale.
@@ -109,6 +119,13 @@ protected:
     std::unique_ptr<ISurfaceField> LatticeField(qint64 nVariableId) const;
     std::unique_ptr<ISurfaceField> ColourField() const;
     std::unique_ptr<ISurfaceField> HoleField(int nKind) const;
+    // Tells the field that the lattice's values are read from it next (the
+    // index box of its corners).
+    void ReadWithinLattice(ISurfaceField* pField) const;
+    // The field's values along lattice row a (nc of them): as
+    // GetSurfaceValue reads them, or (bAtIndexes) as ScalarAt reads them at
+    // SurfaceIJK; the two are one where LatticeRow holds.
+    void RowValues(ISurfaceField* pField, qint64 a, qint64 nc, double* pOut, bool bAtIndexes) const;
     bool IsDisplayListMode() const;
     bool IsSurfaceMode() const;
     // A display-list draw of only the surface modes with no lattice (a zone
@@ -172,6 +189,10 @@ private:
     // Uploads the buffers the shaded triangles of the display-list mode are
     // drawn from.
     void StartBufferedShading();
+    // Where only values and thresholds changed since those buffers were
+    // uploaded: uploads them and deletes the lists; false (nothing done)
+    // where the geometry changed or the buffers do not hold the lattice.
+    bool KeepShadingBuffers();
     // The same where hole values differ: the shaded list's vertices, each
     // cell's corners with the cell's hole value, drawn by index. False (and
     // nothing uploaded) where the lattice's triangles are not whole.
@@ -181,6 +202,25 @@ private:
     // not.
     bool HoleValuesDiffer() const;
     bool m_bShadedFromBuffers = false;
+    // Set while those buffers hold each cell's corners of their own
+    // (UploadPerCellShading) rather than the lattice's vertices.
+    bool m_bPerCellShading = false;
+    // What the last lattice geometry build (surface or vectors) was made
+    // from: the grid levels at its time (empty when unknown or after a
+    // build of other geometry), the grid transform and the hidden flags of
+    // its points (empty when none was hidden). A step to another time whose
+    // grid levels and transform are these keeps the geometry, its normals
+    // and its pick tree, and builds only what the values give (colours,
+    // thresholds, vectors, contour lines); where the hidden points then
+    // differ, it builds the geometry after all.
+    QVector<double> m_qGeometryLevels;
+    DMatrix4x4 m_dGeometryTransform;
+    QVector<char> m_qGeometryHidden;
+    void KeepGeometryLevels(const QVector<char>& qHidden);
+    bool KeepsGeometryAt(double dTime);
+    // Whether the hole values of the threshold build just made hide the
+    // points the geometry build hid (r entries a point).
+    bool HidesAsGeometry(int r) const;
     // Set by the geometry build of an UpdateGeometry that found no display
     // grid: the value build after it leaves its look-up out (a zone whose
     // grid file is missing).
@@ -252,6 +292,7 @@ public:
     IVector3D SurfaceIJK(qint64 a, qint64 b) const override;
     double GetSurfaceValue(qint64 a, qint64 b, ISurfaceField* pField) const override;
     DVector3D GetSurfaceVector(qint64 a, qint64 b, ISurfaceField* pField) const override;
+    bool LatticeRow(qint64 a, IVector3D& nStart, IVector3D& nStep) const override;
 
     virtual void SetDirection(int nDirection);
     virtual void SetPlaneIndex(int nAxis, qint64 nValue);

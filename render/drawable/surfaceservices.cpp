@@ -8,6 +8,12 @@
 
 ISurfaceField::~ISurfaceField() = default;
 
+void ISurfaceField::ScalarsAlong(const IVector3D& nStart, const IVector3D& nStep, qint64 nCount, double* pOut)
+{
+    for (qint64 n = 0; n < nCount; ++n)
+        pOut[n] = ScalarAt(nStart.i + n * nStep.i, nStart.j + n * nStep.j, nStart.k + n * nStep.k);
+}
+
 SSurfaceServices& SurfaceServices()
 {
     static SSurfaceServices s_qServices;
@@ -63,6 +69,23 @@ STransform SSurfaceServices::ItemTransform(qint64 nSimulationId, qint64 nItemId,
     if (m_fnItemTransform)
         return m_fnItemTransform(nSimulationId, nItemId, dTime);
     return CGridManager::Instance()->getItemTransform(nSimulationId, nItemId, dTime);
+}
+
+QVector<double> SSurfaceServices::GridLevels(qint64 nSimulationId, qint64 nItemId, double dTime) const
+{
+    if (m_fnGridLevels)
+        return m_fnGridLevels(nSimulationId, nItemId, dTime);
+    if (m_fnGetGrids || nItemId == -1)
+        return {};
+    // The node grid's levels, a separator, the cell grid's: the display grid
+    // is one of the two.
+    QVector<double> qLevels;
+    for (int nSub : {0, 1}) {
+        for (const DVector3D& d : CGridManager::Instance()->getGridLevels(nSimulationId, nItemId, nSub, dTime))
+            qLevels << d.x << d.y << d.z;
+        qLevels << -1.0;
+    }
+    return qLevels;
 }
 
 bool SSurfaceServices::ItemDisplayText(qint64 nSimulationId, qint64 nItemId, QString& sText) const

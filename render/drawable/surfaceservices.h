@@ -10,6 +10,7 @@
 
 #include <QList>
 #include <QString>
+#include <QVector>
 
 #include <functional>
 #include <memory>
@@ -38,6 +39,18 @@ public:
     virtual DVector3D VectorAt(qint64 i, qint64 j, qint64 k) = 0;
     // The field's stored scalars, valid while the field lives; none by default.
     virtual SSurfaceFieldValues StoredValues() { return SSurfaceFieldValues(); }
+    // The scalars at nCount indexes from nStart on, nStep apart, as ScalarAt
+    // answers at each.
+    virtual void ScalarsAlong(const IVector3D& nStart, const IVector3D& nStep, qint64 nCount, double* pOut);
+    // Says that the scalars asked for next lie in the index box (low, high):
+    // a field whose values are not at hand may then read that box alone
+    // rather than its whole zone. ScalarAt answers alike either way,
+    // outside the box too. Nothing by default.
+    virtual void ReadsWithin(const IVector3D& nLow, const IVector3D& nHigh)
+    {
+        Q_UNUSED(nLow);
+        Q_UNUSED(nHigh);
+    }
 };
 
 struct SSurfaceServices
@@ -51,6 +64,10 @@ struct SSurfaceServices
     std::function<QList<IGrid*>(qint64, qint64, int, double)> m_fnGetGrids;
     std::function<void(const QList<IGrid*>&)> m_fnReleaseGrids;
     std::function<STransform(qint64, qint64, double)> m_fnItemTransform;
+    // What the grids of (simulation, item) at a time are made from, as
+    // numbers that are equal at two times exactly when the grids handed out
+    // at them have the same points; empty when that is not known.
+    std::function<QVector<double>(qint64, qint64, double)> m_fnGridLevels;
     // Time of (view, simulation); -1 for steady data.
     std::function<double(qint64, qint64)> m_fnTime;
     // Values of (variable, simulation, item) over the index box (low, high)
@@ -70,6 +87,10 @@ struct SSurfaceServices
     QList<IGrid*> GetGrids(qint64 nSimulationId, qint64 nItemId, int nSubId, double dTime) const;
     void ReleaseGrids(const QList<IGrid*>& qGrids) const;
     STransform ItemTransform(qint64 nSimulationId, qint64 nItemId, double dTime) const;
+    // From the grid manager's levels of the node and cell grids, unless
+    // another source of grids is installed without its own levels (then
+    // empty: never the same).
+    QVector<double> GridLevels(qint64 nSimulationId, qint64 nItemId, double dTime) const;
     double Time(qint64 nViewId, qint64 nSimulationId) const
     {
         return m_fnTime ? m_fnTime(nViewId, nSimulationId) : -1.0;

@@ -2,14 +2,19 @@
 // with a memory limit set: the bytes the memory manager holds stay within
 // the limit plus one step's fields (the steps the view no longer shows are
 // given back), and every step shows its own colours, also a step whose
-// fields were given back and are read again. Judged by the pixels against
-// values read here from the Q files. Exits 77 without a GL context.
+// fields were given back and are read again. A series over one grid and
+// one with a grid per step show each step's values on that step's grid,
+// and a pick reads them. Judged by the pixels against values read here
+// from the Q files. Exits 77 without a GL context.
 #include "core/item.h"
 #include "core/preferences.h"
 #include "grid/memorymanager.h"
 #include "mainwindow/mainwindow.h"
 #include "modules/plot3d/plot3dsimulation.h"
 #include "postprocessing/timedock.h"
+#include "render/drawable/drawablemanager.h"
+#include "render/drawable/surface.h"
+#include "render/viewer/glitemtree.h"
 #include "render/selectable/selectablemanager.h"
 #include "simulation/simulationmanager.h"
 #include "support/colourboxprogram.h"
@@ -63,6 +68,12 @@ program gen
     end do
     write(name, '(a, i4.4, a)') 'series.', n, '.q'
     call writeq(name, q)
+    ! A moving grid: one grid per step, shifted by a quarter of a cell in x
+    ! a step, with the same Q files.
+    write(name, '(a, i4.4, a)') 'moving.', n, '.xyz'
+    call writexyz(name, x + 0.25d0 * (n - 1), y, z)
+    write(name, '(a, i4.4, a)') 'moving.', n, '.q'
+    call writeq(name, q)
   end do
 )";
 
@@ -80,11 +91,13 @@ class TestTransientMemory : public QObject
     QString StepFile(int n) const { return Path(QString("series.%1.q").arg(n, 4, 10, QChar('0'))); }
     static qint64 Managed() { return CMemoryManager::Instance()->GetUsage().k; }
 
-    // Whether the top face shows the variable of that step's Q file at
-    // some interior nodes; a failure says what was found.
-    bool ShowsStep(const QString& sName, int nStep)
+    // Whether the top face (moved by the offset) shows the variable of that
+    // step's Q file at some interior nodes; a failure says what was found.
+    bool ShowsStep(const QString& sName, int nStep, const QString& sSeries = "series",
+                   const DVector3D& dOffset = DVector3D())
     {
-        const Plot3DRecords::SQBlock s = Plot3DRecords::ReadQ(StepFile(nStep));
+        const Plot3DRecords::SQBlock s =
+            Plot3DRecords::ReadQ(Path(QString("%1.%2.q").arg(sSeries).arg(nStep, 4, 10, QChar('0'))));
         if (s.Count() != 90)
             return false;
         // The colour range the block shows (it need not follow the step).
@@ -95,11 +108,22 @@ class TestTransientMemory : public QObject
         if (!(lo < hi))
             return false;
         const QImage qImage =
-            WindowPixels::RenderBox(*m_pWindow, DVector3D(-0.5, -0.5, -0.5), DVector3D(5.5, 4.5, 1.5));
+            WindowPixels::RenderBox(*m_pWindow, DVector3D(-0.5, -0.5, -0.5), DVector3D(7.5, 4.5, 1.5));
         return ColourBoxTopShows(
             *m_pWindow, qImage, {QPoint(2, 2), QPoint(3, 4), QPoint(5, 3), QPoint(4, 2)},
             [&](int i, int j) { return Plot3DRecords::FlowAt(s, s.Node(i, j, 3))[sName]; }, lo, hi,
-            QString("%1 at step %2").arg(sName).arg(nStep));
+            QString("%1 at step %2").arg(sName).arg(nStep), 17, dOffset);
+    }
+
+    // The block's top face drawable (k = 3) in the active view.
+    CSurfaceDrawable* TopFace(CPlot3DSimulation* pSimulation) const
+    {
+        for (IDrawable* p : CDrawableManager::Instance()->GetDrawables(m_pWindow->GetActiveViewerId(),
+                                                                       pSimulation->GetId()))
+            if (auto* f = dynamic_cast<CSurfaceDrawable*>(p))
+                if (f->GetDirection() == 2 && f->GetPlaneIndex().k == 3)
+                    return f;
+        return nullptr;
     }
 
 private slots:
@@ -162,6 +186,64 @@ private slots:
         pTime->SetCurrentValue(1.0, 1);
         QVERIFY(ShowsStep(sName, 1));
         QVERIFY(Managed() <= nFirst + nStepBytes);
+    }
+
+    // Each step of a series over one grid and of a series with a grid per
+    // step, forward and back: the top face shows that step's values where
+    // that step's grid puts it, its bounds follow the grid, and a pick on
+    // it reads that step's value at the picked node.
+    void stepsShowTheirValuesOnTheirGrid_data()
+    {
+        QTest::addColumn<QString>("sSeries");
+        QTest::addColumn<QString>("sGrid");
+        QTest::addColumn<double>("dShift");
+        QTest::newRow("one grid") << QString("series") << QString("series.xyz") << 0.0;
+        QTest::newRow("a grid per step") << QString("moving") << QString("moving.0001.xyz") << 0.25;
+    }
+    void stepsShowTheirValuesOnTheirGrid()
+    {
+        QFETCH(QString, sSeries);
+        QFETCH(QString, sGrid);
+        QFETCH(double, dShift);
+        CScriptedPrompt qPrompt;
+        CPlot3DSimulation* pSimulation =
+            WindowPixels::OpenPlot3D(*m_pWindow, {Path(sGrid), Path(sSeries + ".0001.q")}, true);
+        QVERIFY2(pSimulation, qPrintable(qPrompt.m_qMessages.join('\n')));
+        QCOMPARE(pSimulation->GetTimeCount(), Steps);
+        QVERIFY(WindowPixels::ShadeBy(*m_pWindow, Plot3DWindow::Block(*m_pWindow, pSimulation), "R"));
+        auto* pTime = m_pWindow->findChild<CTimeDock*>();
+        auto* pForward = pTime ? pTime->findChild<QPushButton*>("m_pForwardB") : nullptr;
+        auto* pBack = pTime ? pTime->findChild<QPushButton*>("m_pBackB") : nullptr;
+        QVERIFY(pForward && pBack);
+        const qint64 nView = m_pWindow->GetActiveViewerId();
+        for (int n : {1, 2, 3, 4, 3, 2}) {
+            if (n > 1 || CSimulationManager::Instance()->GetTime(nView, pSimulation->GetId(), false) != 1.0) {
+                const double dNow = CSimulationManager::Instance()->GetTime(nView, pSimulation->GetId(), false);
+                (double(n) > dNow ? pForward : pBack)->click();
+            }
+            QCOMPARE(CSimulationManager::Instance()->GetTime(nView, pSimulation->GetId(), false), double(n));
+            const DVector3D dOffset(dShift * (n - 1), 0, 0);
+            QVERIFY2(ShowsStep("R", n, sSeries, dOffset), qPrintable(QString("step %1").arg(n)));
+            CSurfaceDrawable* pTop = TopFace(pSimulation);
+            QVERIFY(pTop);
+            QCOMPARE(pTop->GetBoundsMin().x, dOffset.x);
+            QCOMPARE(pTop->GetBoundsMax().x, 5.0 + dOffset.x);
+            // Node (4, 2) of the face: lattice position (4, 2).
+            QVERIFY(pTop->GetPickTree());
+            SPickHit qHit;
+            qHit.m_nPayload = IVector3D(4, 2, 0);
+            qHit.m_dPosition = ColourBoxNode(4, 2, 3) + dOffset;
+            DVector3D dPosition;
+            IVector3D nIndex;
+            QString sVariable, sText;
+            double dValue = 0;
+            pTop->GetPickInfo(qHit, dPosition, nIndex, sVariable, dValue, sText);
+            const Plot3DRecords::SQBlock q =
+                Plot3DRecords::ReadQ(Path(QString("%1.%2.q").arg(sSeries).arg(n, 4, 10, QChar('0'))));
+            QCOMPARE(nIndex, IVector3D(4, 2, 3));
+            QCOMPARE(sVariable, QString("R"));
+            QCOMPARE(dValue, Plot3DRecords::FlowAt(q, q.Node(4, 2, 3))["R"]);
+        }
     }
 };
 

@@ -328,6 +328,46 @@ void TestPlot3DSolution::writtenFiles()
     {
       auto pSolution = MakeStorage(bDouble);
       pSolution->SetSource(sPath, b, v, n, IVector3D(1, 1, 1));
+      // Boxes read alone: each face, the last point, the whole block.
+      // A grid file's variables are read only with the whole block.
+      const IVector3D o(1, 1, 1);
+      QVector<QPair<IVector3D, IVector3D>> qBoxes{{o, n}, {IVector3D(n.i, n.j, n.k), n}};
+      for (int a = 0; a < 3; ++a)
+        for (const bool bHigh : {false, true})
+        {
+          IVector3D nLow = o, nHigh = n;
+          qint64& nAt = a == 0 ? nLow.i : (a == 1 ? nLow.j : nLow.k);
+          qint64& nTo = a == 0 ? nHigh.i : (a == 1 ? nHigh.j : nHigh.k);
+          nAt = nTo = bHigh ? (a == 0 ? n.i : (a == 1 ? n.j : n.k)) : 1;
+          qBoxes << qMakePair(nLow, nHigh);
+        }
+      for (const auto& qBox : qBoxes)
+      {
+        auto pBox = MakeStorage(bDouble);
+        pBox->SetSource(sPath, b, v, n, IVector3D(1, 1, 1));
+        std::vector<double> qDoubles;
+        std::vector<float> qFloats;
+        const bool bRead = bDouble ? static_cast<CSolutionStorage<double>*>(pBox.get())->ReadBox(qBox.first, qBox.second, qDoubles)
+                                   : static_cast<CSolutionStorage<float>*>(pBox.get())->ReadBox(qBox.first, qBox.second, qFloats);
+        QCOMPARE(bRead, !bGrid);
+        QCOMPARE(pBox->GetLoadedSize(), qint64(0));
+        QCOMPARE(pBox->GetLoadStatus(), qint32(NotLoaded));
+        if (!bRead)
+          continue;
+        size_t m = 0;
+        for (qint64 k = qBox.first.k; k <= qBox.second.k; ++k)
+          for (qint64 j = qBox.first.j; j <= qBox.second.j; ++j)
+            for (qint64 i = qBox.first.i; i <= qBox.second.i; ++i, ++m)
+            {
+              const double dRead = bDouble ? qDoubles.at(m) : double(qFloats.at(m));
+              const double dExpected = Expected(b, v, ((k - 1) * n.j + (j - 1)) * n.i + (i - 1));
+              if (dRead != dExpected)
+                QFAIL(qPrintable(QString("block %1 variable %2 box at (%3, %4, %5): %6, expected %7")
+                                   .arg(b).arg(v).arg(i).arg(j).arg(k).arg(dRead).arg(dExpected)));
+            }
+        QCOMPARE(qint64(m), (qBox.second.i - qBox.first.i + 1) * (qBox.second.j - qBox.first.j + 1) *
+                              (qBox.second.k - qBox.first.k + 1));
+      }
       for (qint64 p = 0; p < nPoints; ++p)
       {
         double dExpected = Expected(b, v, p);
