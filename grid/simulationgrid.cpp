@@ -297,7 +297,11 @@ int CSimulationGrid::itemIndex(qint64 nItemId) const
 
 void CSimulationGrid::vacate(int nAt)
 {
-    m_qItemPositions.remove(m_qItemIds.at(nAt));
+    // Erased in place: a table that shrinks as it empties rehashes all that
+    // stays each time.
+    const auto it = m_qItemPositions.find(m_qItemIds.at(nAt));
+    if (it != m_qItemPositions.end())
+        m_qItemPositions.erase(it);
     if (nAt < m_qItemIds.size() - 1) {
         m_qItemIds[nAt] = VacantId;
         m_qItemGrids[nAt] = CItemGrid(m_pManager);
