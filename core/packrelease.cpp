@@ -120,6 +120,12 @@ bool CPackRelease::TakeOver(CDataPack& qPack)
     return true;
 }
 
+void CPackRelease::Reserve(size_t n)
+{
+    if (OnGuiThread() && g_nScopes > 0)
+        g_qBatch.reserve(g_qBatch.size() + n);
+}
+
 void CPackRelease::WaitIdle()
 {
     CPackReleaseWorker::Instance().WaitIdle();

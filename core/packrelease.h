@@ -27,6 +27,8 @@ public:
     // the open scope's batch, leaving the pack empty; false, the pack
     // untouched, when no scope is open on this thread or the pack holds a font.
     static bool TakeOver(CDataPack& qPack);
+    // Makes room in the open scope's batch for n more packs at once.
+    static void Reserve(size_t n);
     // Hands q (moved) to the worker, which destroys it: for plain data that
     // nothing else refers to and whose destruction touches no object of the
     // GUI thread (tables of pointers, say).

@@ -297,30 +297,47 @@ int CSimulationGrid::itemIndex(qint64 nItemId) const
 
 void CSimulationGrid::vacate(int nAt)
 {
-    m_qItemPositions.remove(m_qItemIds.at(nAt));
-    m_qItemIds[nAt] = VacantId;
-    m_qItemGrids[nAt] = CItemGrid(m_pManager);
-    ++m_nVacant;
+    // Erased in place: a table that shrinks as it empties rehashes all that
+    // stays each time.
+    const auto it = m_qItemPositions.find(m_qItemIds.at(nAt));
+    if (it != m_qItemPositions.end())
+        m_qItemPositions.erase(it);
+    if (nAt < m_qItemIds.size() - 1) {
+        m_qItemIds[nAt] = VacantId;
+        m_qItemGrids[nAt] = CItemGrid(m_pManager);
+        ++m_nVacant;
+        return;
+    }
+    // The last place goes, and the empty places before it: items removed
+    // last first (a restore, a closed case) never close the lists up.
+    m_qItemIds.removeLast();
+    m_qItemGrids.removeLast();
+    while (!m_qItemIds.isEmpty() && m_qItemIds.last() == VacantId) {
+        m_qItemIds.removeLast();
+        m_qItemGrids.removeLast();
+        --m_nVacant;
+    }
 }
 
 void CSimulationGrid::closeUp()
 {
     if (m_nVacant == 0)
         return;
-    QList<qint64> qIds;
-    QList<CItemGrid> qGrids;
-    qIds.reserve(m_qItemIds.size() - m_nVacant);
-    qGrids.reserve(m_qItemIds.size() - m_nVacant);
+    // In place: the records kept move down, none is copied.
     m_qItemPositions.clear();
+    int nKept = 0;
     for (int n = 0; n < m_qItemIds.size(); ++n) {
         if (m_qItemIds.at(n) == VacantId)
             continue;
-        m_qItemPositions.insert(m_qItemIds.at(n), qIds.size());
-        qIds << m_qItemIds.at(n);
-        qGrids << m_qItemGrids.at(n);
+        if (nKept != n) {
+            m_qItemIds[nKept] = m_qItemIds.at(n);
+            m_qItemGrids.swapItemsAt(nKept, n);
+        }
+        m_qItemPositions.insert(m_qItemIds.at(nKept), nKept);
+        ++nKept;
     }
-    m_qItemIds.swap(qIds);
-    m_qItemGrids.swap(qGrids);
+    m_qItemIds.erase(m_qItemIds.begin() + nKept, m_qItemIds.end());
+    m_qItemGrids.erase(m_qItemGrids.begin() + nKept, m_qItemGrids.end());
     m_nVacant = 0;
 }
 
@@ -383,7 +400,8 @@ SGridSelection CSimulationGrid::selectGrids(const qint64& nItemId, const qint64&
 void CSimulationGrid::removeGrids(const qint64& nItemId, const qint64& nSubId)
 {
     const auto fnRemoveAt = [this, nSubId](int n) {
-        if (m_qItemIds.at(n) == VacantId)
+        // A removal at the end takes the empty places before it too.
+        if (n >= m_qItemIds.size() || m_qItemIds.at(n) == VacantId)
             return;
         m_qItemGrids[n].removeGrids(nSubId);
         if (m_qItemGrids.at(n).innerCount() == 0)

@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QDataStream>
+#include <QElapsedTimer>
 #include <QHBoxLayout>
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -28,6 +29,80 @@
 #include <memory>
 
 namespace {
+
+// The rows of panels gone, deleted by the event loop about ten milliseconds
+// at a time (a panel of a case of tens of thousands of zones held the window
+// for half a second deleting its rows); what is left when the application
+// ends goes then.
+class CRowRelease : public QObject
+{
+public:
+    static void Take(const QList<QTreeWidgetItem*>& qRows)
+    {
+        if (qRows.isEmpty())
+            return;
+        CRowRelease& qRelease = Instance();
+        qRelease.m_qRows += qRows;
+        qRelease.Post();
+    }
+
+private:
+    static CRowRelease& Instance()
+    {
+        static CRowRelease* s_pRelease = nullptr;
+        if (!s_pRelease) {
+            s_pRelease = new CRowRelease;
+            if (QCoreApplication* pApplication = QCoreApplication::instance()) {
+                connect(pApplication, &QCoreApplication::aboutToQuit, s_pRelease, [] { s_pRelease->Finish(); });
+                // An application that ends without its loop's quit (a test,
+                // a batch run) deletes them while its objects still live.
+                qAddPostRoutine([] { s_pRelease->Finish(); });
+            }
+        }
+        return *s_pRelease;
+    }
+
+    bool event(QEvent* pEvent) override
+    {
+        if (pEvent->type() != QEvent::User)
+            return QObject::event(pEvent);
+        m_bPosted = false;
+        Run(10);
+        Post();
+        return true;
+    }
+
+    void Post()
+    {
+        if (m_bPosted || m_qRows.isEmpty() || !QCoreApplication::instance())
+            return;
+        m_bPosted = true;
+        QCoreApplication::postEvent(this, new QEvent(QEvent::User), Qt::LowEventPriority);
+    }
+
+    // Deletes rows for about nMilliseconds (all when negative): a row with
+    // children hands them to the queue first, so that no slice deletes a
+    // whole header of rows.
+    void Run(qint64 nMilliseconds)
+    {
+        QElapsedTimer qClock;
+        qClock.start();
+        int n = 0;
+        while (!m_qRows.isEmpty()) {
+            QTreeWidgetItem* pRow = m_qRows.takeLast();
+            if (pRow->childCount() > 0)
+                m_qRows += pRow->takeChildren();
+            delete pRow;
+            if (nMilliseconds >= 0 && (++n & 255) == 0 && qClock.elapsed() >= nMilliseconds)
+                break;
+        }
+    }
+
+    void Finish() { Run(-1); }
+
+    QList<QTreeWidgetItem*> m_qRows;
+    bool m_bPosted = false;
+};
 
 // Deletes a row of the tree: taken out at its place first, which the
 // model's index finds from the row's last known place or from the end (a
@@ -142,6 +217,13 @@ CItemPanel::~CItemPanel()
     m_bBusy = true;
     for (QObject* pChild : findChildren<QObject*>())
         disconnect(pChild, nullptr, this, nullptr);
+    // The trees let go of their rows, which the event loop deletes in slices.
+    for (QTreeWidget* pTree : {static_cast<QTreeWidget*>(m_pUi->m_pCategoryTreeList),
+                               static_cast<QTreeWidget*>(m_pUi->m_pHierarchyTreeList)})
+        if (QCoreApplication::instance() && !QCoreApplication::closingDown()) {
+            const QSignalBlocker qBlocker(pTree);
+            CRowRelease::Take(pTree->invisibleRootItem()->takeChildren());
+        }
     delete m_pUi;
 }
 

@@ -827,6 +827,7 @@ QSet<qint64> ISimulation::RemoveItemKeys(const QVector<QPair<qint64, qint64>>& q
             qRemovedIds.append(qRemoved[i]->GetId());
     CSelectableManager::Instance()->UnregisterSelectablesOfItems(m_nId, qRemovedIds);
     const CPackRelease qRelease;
+    CPackRelease::Reserve(size_t(qRemoved.size()));
     qIds.reserve(qRemoved.size());
     for (int i = qRemoved.size() - 1; i >= 0; --i) {
         qIds.insert(qRemoved[i]->GetId());

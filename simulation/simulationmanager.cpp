@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 
 #include <cmath>
 
@@ -232,6 +233,22 @@ void CSimulationManager::RemoveSimulationFromViewer(qint64 nSimulationId, qint64
     // thousands of zones held the window for seconds in one pass of
     // deferred deletions), their drawables withdrawn at once.
     const CSelectableManager::CBulkDeletion qBulk;
+    if (bLast && !bHeld) {
+        // No other view shows the simulation: its items' selectables leave
+        // every list in one pass, the items last first, each told of once.
+        const QList<ISelectable*> qListed = pSelectables->GetSelectablesByMask(nViewId, nSimulationId, -1);
+        QVector<qint64> qItemIds;
+        QSet<qint64> qSeen;
+        for (int i = qListed.size() - 1; i >= 0; --i) {
+            const qint64 nItemId = qListed[i]->GetItemId();
+            if (!qSeen.contains(nItemId)) {
+                qSeen.insert(nItemId);
+                qItemIds.append(nItemId);
+            }
+        }
+        pSelectables->UnregisterSelectablesOfItems(nSimulationId, qItemIds);
+    }
+    // Those of no item (or of another view's list) one by one.
     const QVector<qint64> qIds = pSelectables->GetIdList(pSelectables->GetSelectablesByMask(nViewId, nSimulationId, -1));
     // Last first: each leaves the end of the manager's lists.
     for (int i = qIds.size() - 1; i >= 0; --i)

@@ -174,6 +174,25 @@ private slots:
         qSimulation.removeGrids(-1, -1);
         QVERIFY(qSimulation.itemIds().isEmpty());
 
+        // Taken out last first past a place left empty before (a restore, a
+        // closed case), and all at once past empty places: the lists end
+        // where the items that stay end, positions and grids intact.
+        for (qint64 n = 1; n <= 10; ++n)
+            qSimulation.addGrid(n, 0, IVector3D(3, 3, 3), IVector3D(1, 1, 1), 100 + n, -1.0);
+        qSimulation.removeGrids(5, -1);
+        for (qint64 n = 10; n >= 6; --n)
+            qSimulation.removeGrids(n, -1);
+        QCOMPARE(qSimulation.selectGrids(-1, -1, false, 1.0).size(), 4);
+        QCOMPARE(qSimulation.itemGrid(4)->innerGrids().at(0).gridIds(), QList<qint64>{104});
+        QVERIFY(!qSimulation.itemGrid(5));
+        qSimulation.addGrid(11, 0, IVector3D(3, 3, 3), IVector3D(1, 1, 1), 111, -1.0);
+        QCOMPARE(qSimulation.itemIds(), (QList<qint64>{1, 2, 3, 4, 11}));
+        qSimulation.removeGrids(2, -1);
+        qSimulation.removeGrids(3, -1);
+        qSimulation.removeGrids(-1, -1);
+        QVERIFY(qSimulation.itemIds().isEmpty());
+        QVERIFY(qSimulation.selectGrids(-1, -1, false, 1.0).isEmpty());
+
         // A key pair that comes back after its inner grid went away gets the
         // item's last inner id + 1.
         CItemGrid qItem(&m_qManager);

@@ -2,6 +2,7 @@
 
 #include "simulation/datafileplace.h"
 
+#include "core/packrelease.h"
 #include "core/preferences.h"
 #include "core/userprompt.h"
 #include "modules/kovra/zones/body.h"
@@ -44,7 +45,12 @@ CKovraSimulation::~CKovraSimulation()
 {
     const QVector<CItem*> qItems = m_vItems;
     m_vItems.clear();
-    qDeleteAll(qItems);
+    // Last first, as their grid records and selectables stand at the ends
+    // of the managers' lists; their values are freed by a worker.
+    const CPackRelease qRelease;
+    CPackRelease::Reserve(size_t(qItems.size()));
+    for (int i = qItems.size() - 1; i >= 0; --i)
+        delete qItems[i];
     qDeleteAll(m_vForceOverlapSuggestions);
     m_vForceOverlapSuggestions.clear();
 }
