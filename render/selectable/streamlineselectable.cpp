@@ -449,27 +449,28 @@ bool CStreamlineSelectable::IsLocatorGrid(IGrid* pGrid) const
     return pGrid->GetPointCount() == pLocated->GetPointCount();
 }
 
-void CStreamlineSelectable::LocateCellsAtTime(double dTime)
+bool CStreamlineSelectable::LocateCellsAtTime(double dTime, const FnOffThread& fnOffThread)
 {
     if (!m_pLocator || m_pLocator->m_nItemId == -1 || m_pLocator->m_dTime == dTime)
-        return;
+        return true;
     // The grid of the view's time: a level's own nodes at a step's time, the
     // blended nodes between two steps. The cells stay those of the grid the
     // locator holds; the locator is built again on the time's positions.
     const SSelectableServices& l = SelectableServices();
     IGrid* pTimeGrid = l.GetGrid(m_nSimulationId, m_pLocator->m_nItemId, -1, dTime);
     if (!pTimeGrid)
-        return;
+        return true;
     if (m_pLocator->m_qPositions[0].empty() && IsLocatorGrid(pTimeGrid)) {
         // The time's grid is the one the cells were located on (a grid that
         // does not move): nothing to build again.
         pTimeGrid->Dispose();
         m_pLocator->m_dTime = dTime;
-        return;
+        return true;
     }
     auto* pLocator = new SCellLocator;
     pLocator->m_nItemId = m_pLocator->m_nItemId;
     pLocator->m_dTime = dTime;
+    IGrid* pPositions = nullptr;
     if (dynamic_cast<CUnstructuredGrid*>(pTimeGrid)) {
         pLocator->m_pGrid = pTimeGrid;
     } else {
@@ -480,29 +481,51 @@ void CStreamlineSelectable::LocateCellsAtTime(double dTime)
             // the first level's would pass for that time's. The locator stays.
             pTimeGrid->Dispose();
             ReleaseCellLocator(pLocator);
-            return;
+            return true;
         }
-        {
+        pPositions = pTimeGrid;
+    }
+    // The positions taken and the cells located on the pool, the GUI thread
+    // waiting with its events running when the caller says how; the grids
+    // were asked for here and are given back here.
+    int nResult = LocatorFailed;
+    const auto fnBuild = [pLocator, pPositions, &nResult]() {
+        if (pPositions) {
+            const qint64 n = pPositions->GetPointCount();
             for (auto& q : pLocator->m_qPositions)
                 q.resize(size_t(n));
             for (qint64 i = 0; i < n; ++i) {
                 DVector3D d;
-                pTimeGrid->GetPointByIndex(i, d);
+                pPositions->GetPointByIndex(i, d);
                 pLocator->m_qPositions[0][size_t(i)] = d.x;
                 pLocator->m_qPositions[1][size_t(i)] = d.y;
                 pLocator->m_qPositions[2][size_t(i)] = d.z;
             }
         }
-        pTimeGrid->Dispose();
+        nResult = int(BuildCellLocator(*pLocator));
+    };
+    bool bHere = true;
+    if (fnOffThread) {
+        bHere = fnOffThread(fnBuild);
+    } else {
+        fnBuild();
     }
-    if (BuildCellLocator(*pLocator) != LocatorBuilt) {
+    if (pPositions)
+        pPositions->Dispose();
+    if (!bHere) {
+        // The set went meanwhile.
+        ReleaseCellLocator(pLocator);
+        return false;
+    }
+    if (nResult != LocatorBuilt) {
         // No cells at that time: the lines of the earlier positions are no
         // better than none, but the locator stays for the next time.
         ReleaseCellLocator(pLocator);
-        return;
+        return true;
     }
     ReleaseCellLocator(m_pLocator);
     m_pLocator = pLocator;
+    return true;
 }
 
 SCellLocator* CStreamlineSelectable::WaitForLocator()
@@ -540,7 +563,8 @@ bool CStreamlineSelectable::PrepareIntegrationContexts(ISimulation* pSimulation,
                 UserPrompt()->Critical("Error", "Failed to build spatial index for unstructured streamlines.");
             return false;
         }
-        LocateCellsAtTime(dTime);
+        if (!LocateCellsAtTime(dTime, fnOffThread))
+            return false;
         RequestUnstructuredContext(sUnstructured, pSimulation, nIds, dTime, m_pLocator);
         if (!fnRun([&sUnstructured]() { LoadUnstructuredContext(sUnstructured); }))
             return false;

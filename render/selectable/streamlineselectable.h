@@ -125,8 +125,10 @@ private:
     // Waits for the build; false when it threw or was refused.
     bool FinishLocatorBuild();
     // Builds the locator again when the view's time is not the one its
-    // cells were located at (a moving grid).
-    void LocateCellsAtTime(double dTime);
+    // cells were located at (a moving grid), on the pool through
+    // fnOffThread when given; false when fnOffThread answers false (the set
+    // went meanwhile).
+    bool LocateCellsAtTime(double dTime, const FnOffThread& fnOffThread = FnOffThread());
     // Whether the grid is the one the locator's cells were located on (the
     // same grid or its node arrays).
     bool IsLocatorGrid(IGrid* pGrid) const;
