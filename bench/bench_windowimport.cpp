@@ -1,6 +1,7 @@
 // Kovra File > Import > Global.log in the real main window, as a user waits
 // for it: the action run from an event loop, as the application runs it,
-// until the window answers again (the view's first frame after the import,
+// until the window answers again (the view's first whole frame after the
+// import: one that left lists to compile to the next frames is not counted,
 // and the loop free for input: the work the import left to the loop, its
 // deferred deletions among it, done), against the import alone (bench_globallog's, the same file, a simulation
 // in a view no window shows). Then the 32,000-zone log against the
@@ -174,7 +175,12 @@ public:
         if (!m_pImport || !m_pDrawer || !CKovraModule::FindKovraSimulation(m_nSimulation))
             return false;
         m_qClock.start();
-        QObject::connect(m_pDrawer, &QOpenGLWidget::frameSwapped, [this] { m_qFrames << m_qClock.nsecsElapsed(); });
+        // A frame that left builds to the next ones (a slice of a large
+        // view's lists) is not yet the view's whole picture.
+        QObject::connect(m_pDrawer, &QOpenGLWidget::frameSwapped, [this] {
+            if (!m_pDrawer->HasBuildsLeft())
+                m_qFrames << m_qClock.nsecsElapsed();
+        });
         Wait(300);
         return true;
     }

@@ -142,6 +142,9 @@ public:
     // after the first frame was shown from buffers). The view's context is
     // current; asked for through CDrawableManager::RequestLateBuild.
     virtual void BuildLateLists() {}
+    // Compiles, between frames, the lists the next draw would compile (what
+    // a frame's build slice left); the view's context is current.
+    virtual void BuildListsBeforeDraw() {}
     virtual void ExtendBounds(double* pMin, double* pMax, const QMatrix4x4& qView) = 0;
     virtual void InvalidateGeometry() = 0;
     virtual void InvalidateScalarRange() = 0;

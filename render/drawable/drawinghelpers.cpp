@@ -11,6 +11,7 @@
 #include "render/viewer/shadermanager.h"
 #include "postprocessing/surfaceshaderprogram.h"
 
+#include <QElapsedTimer>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions_2_1>
 #include <QSet>
@@ -202,6 +203,12 @@ thread_local qint64 g_nFrameTimeSimulation = -1;
 thread_local bool g_bFrameTimeKept = false;
 thread_local double g_dFrameTime = 0.0;
 
+// The CFrameBuildSlice of this thread: its clock, length and whether a
+// build was put off.
+thread_local QElapsedTimer* g_pFrameBuildClock = nullptr;
+thread_local qint64 g_nFrameBuildMs = 0;
+thread_local bool g_bFrameBuildDeferred = false;
+
 } // namespace
 
 CFramePreferencesScope::CFramePreferencesScope()
@@ -216,6 +223,40 @@ CFramePreferencesScope::CFramePreferencesScope()
 CFramePreferencesScope::~CFramePreferencesScope()
 {
     --g_nFramePreferenceScopes;
+}
+
+CFrameBuildSlice::CFrameBuildSlice(int nMilliseconds)
+{
+    // The clock starts at the frame's first build: the walk over a large
+    // view's drawables alone may take longer than the slice, and each frame
+    // builds at least one thing.
+    g_pFrameBuildClock = new QElapsedTimer;
+    g_nFrameBuildMs = nMilliseconds;
+    g_bFrameBuildDeferred = false;
+}
+
+CFrameBuildSlice::~CFrameBuildSlice()
+{
+    delete g_pFrameBuildClock;
+    g_pFrameBuildClock = nullptr;
+}
+
+bool CFrameBuildSlice::Deferred() const
+{
+    return g_bFrameBuildDeferred;
+}
+
+bool FrameBuildAllowed()
+{
+    if (!g_pFrameBuildClock)
+        return true;
+    if (!g_pFrameBuildClock->isValid())
+        g_pFrameBuildClock->start();
+    else if (g_bFrameBuildDeferred || g_pFrameBuildClock->elapsed() >= g_nFrameBuildMs) {
+        g_bFrameBuildDeferred = true;
+        return false;
+    }
+    return true;
 }
 
 double FrameTime(qint64 nViewId, qint64 nSimulationId)

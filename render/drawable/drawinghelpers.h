@@ -65,6 +65,24 @@ qint64 PointSizePreference();
 // asked while a CFramePreferencesScope lives (the view's time does not change
 // while a frame is drawn, and its drawables ask it each).
 double FrameTime(qint64 nViewId, qint64 nSimulationId);
+// A frame drawn for the screen from the event loop builds stale geometry
+// and compiles lists for a slice of time only (CFrameBuildSlice): what is
+// left draws nothing that frame and waits for the next, so that input is
+// handled between the slices of a view of many surfaces. Outside a slice
+// (a grab, a pick, an export) every build is done at once.
+class CFrameBuildSlice
+{
+public:
+    explicit CFrameBuildSlice(int nMilliseconds);
+    ~CFrameBuildSlice();
+    CFrameBuildSlice(const CFrameBuildSlice&) = delete;
+    CFrameBuildSlice& operator=(const CFrameBuildSlice&) = delete;
+    // Whether a build put off was left for a later frame.
+    bool Deferred() const;
+};
+// Whether the build of the caller may run now: true outside a slice, and
+// within one while its time lasts; false notes that the frame left work.
+bool FrameBuildAllowed();
 // While one lives on this thread, UseDisplayLists and PointSizePreference
 // answer what they read first: the preferences do not change while a frame
 // is drawn, and a frame of many drawables asked each several times.

@@ -32,6 +32,14 @@
 
 namespace {
 
+// Whether the view's time is the one the geometry was built at: a view
+// without a time (NaN) is at the same time as before, not a new one each
+// frame.
+bool SameTime(double dTime, double dBuilt)
+{
+    return dTime == dBuilt || (std::isnan(dTime) && std::isnan(dBuilt));
+}
+
 // Whether n lattice points of that many list bytes each fit the lists.
 bool ListsFit(qint64 n, qint64 nBytesPerPoint)
 {
@@ -419,7 +427,7 @@ IGrid* CSurface::getDisplayGrid(QList<IGrid*>& qGrids)
 bool CSurface::NeedsUpdate()
 {
     const double t = FrameTime(m_nViewId, m_nSimulationId);
-    if (!(t == m_dTimeCode))
+    if (!SameTime(t, m_dTimeCode))
         return true;
     const bool bSurface = IsSurfaceMode();
     const bool bVectors = IsVectorShown();
@@ -453,7 +461,7 @@ void CSurface::UpdateGeometry()
     const int nPath = int(IsDisplayListMode());
     const bool bPathChanged = m_nBuiltPath != -1 && m_nBuiltPath != nPath;
     bool bValuesOnly = false;
-    if (!(t == m_dTimeCode) || bModelMissing || bPathChanged) {
+    if (!SameTime(t, m_dTimeCode) || bModelMissing || bPathChanged) {
         // Another time over the same grid: only what the values give.
         bValuesOnly = !bModelMissing && !bPathChanged && KeepsGeometryAt(t);
         if (bValuesOnly) {
@@ -1303,22 +1311,27 @@ void CSurface::DrawSurfaceLists(CSurfaceShaderProgram* pProgram, bool bLinePass)
     // Each list is compiled when it is first called after a rebuild: a
     // shaded surface compiles its mesh lines only when a line pass needs
     // them, and the nodes only when they are shown.
-    if (m_bDrawNodes || m_bNodeVisible) {
+    // A frame's slice of build time spent, a list not yet compiled draws
+    // nothing until a later frame compiles it (FrameBuildAllowed).
+    // (Without positions no list is compiled, and none is waited for.)
+    const bool bNoInput = m_qPositions.isEmpty();
+    if ((m_bDrawNodes || m_bNodeVisible) && (m_nDisplayLists[ListNodes] != -1 || bNoInput || FrameBuildAllowed())) {
         if (m_nDisplayLists[ListNodes] == -1)
             BuildNodeList();
         SetPointState(pProgram);
         CallList(ListNodes);
     }
-    if (m_bDrawWireframe || m_bDrawOutlines || (bLinePass && m_bDrawShaded)) {
-        const int nSlot = m_bDrawOutlines ? ListOutline : ListMesh;
-        if (m_nDisplayLists[nSlot] == -1) {
+    const int nLineSlot = m_bDrawOutlines ? ListOutline : ListMesh;
+    if ((m_bDrawWireframe || m_bDrawOutlines || (bLinePass && m_bDrawShaded))
+        && (m_nDisplayLists[nLineSlot] != -1 || bNoInput || FrameBuildAllowed())) {
+        if (m_nDisplayLists[nLineSlot] == -1) {
             if (m_bDrawOutlines)
                 BuildOutlineList();
             else
                 BuildWireframeList();
         }
         SetLineState(pProgram);
-        CallList(nSlot);
+        CallList(nLineSlot);
     }
     if (m_bDrawShaded && !bLinePass) {
         // A large lattice whose hole values do not differ is shaded from
@@ -1336,11 +1349,42 @@ void CSurface::DrawSurfaceLists(CSurfaceShaderProgram* pProgram, bool bLinePass)
             m.Release();
             return;
         }
-        if (m_nDisplayLists[ListShaded] == -1)
+        if (m_nDisplayLists[ListShaded] == -1) {
+            if (!bNoInput && !FrameBuildAllowed())
+                return;
             BuildShadedList();
+        }
         SetTriangleState(pProgram);
         CallList(ListShaded);
     }
+}
+
+void CSurface::BuildListsBeforeDraw()
+{
+    // The lists a shaded, wireframe, outline or node draw of the display
+    // list path compiles first (DrawSurfaceLists), after what Draw does to
+    // rebuilt geometry; the others are left to the draw.
+    if (!IsDisplayListMode() || !IsSurfaceMode() || IsVectorShown() || IsContourShown() || m_qPositions.isEmpty()
+        || m_bShadedFromBuffers || !GetDrawProgram(*this) || !LegacyGl())
+        return;
+    const qint64 nr = RowCount(), nc = ColumnCount();
+    if (m_bDrawShaded && nr >= 2 && nc >= 2 && qint64(m_qPositions.size()) == nr * nc
+        && nr * nc >= BufferedShadedVertices)
+        return;
+    if (!m_bGeometryBuilt || !m_bValuesBuilt || !m_bThresholdBuilt) {
+        ++m_nRevision;
+        if (!KeepShadingBuffers())
+            DeleteDisplayLists();
+        m_bGeometryBuilt = m_bValuesBuilt = m_bThresholdBuilt = true;
+    }
+    if ((m_bDrawNodes || m_bNodeVisible) && m_nDisplayLists[ListNodes] == -1)
+        BuildNodeList();
+    if (m_bDrawOutlines && m_nDisplayLists[ListOutline] == -1)
+        BuildOutlineList();
+    else if (!m_bDrawOutlines && m_bDrawWireframe && m_nDisplayLists[ListMesh] == -1)
+        BuildWireframeList();
+    if (m_bDrawShaded && m_nDisplayLists[ListShaded] == -1)
+        BuildShadedList();
 }
 
 void CSurface::DrawSurfaceModel(CSurfaceShaderProgram* pProgram, bool bLinePass)

@@ -65,6 +65,7 @@ public:
     }
 
     bool NeedsUpdate() override;
+    void BuildListsBeforeDraw() override;
     // A change that needs new geometry also makes the scratch lists stale.
     void InvalidateGeometry() override
     {

@@ -31,6 +31,7 @@
 #include <cstdio>
 #ifdef __GLIBC__
 #include <malloc.h>
+#include <memory>
 #include <vector>
 #endif
 
@@ -96,6 +97,9 @@ qint64 RoundAway(double d)
 
 // How long the view draws nothing before it hands back what it freed.
 constexpr int IdleReturnMs = 500;
+// The time a frame for the screen spends on builds before it leaves the
+// rest to the next frame.
+constexpr int FrameBuildSliceMs = 50;
 // The frame slots a software rasterizer may keep (it makes more only while
 // all are queued, which a view's frames do not reach).
 constexpr int DriverFrameSlots = 16;
@@ -244,6 +248,13 @@ QBrush COpenGLDrawer::BackgroundBrush() const
     return CPreferences::Instance().GetBackgroundBrush();
 }
 
+void COpenGLDrawer::paintEvent(QPaintEvent* pEvent)
+{
+    m_bScreenFrame = true;
+    QOpenGLWidget::paintEvent(pEvent);
+    m_bScreenFrame = false;
+}
+
 void COpenGLDrawer::paintGL()
 {
     QMutexLocker qLock(&m_qFrameMutex);
@@ -256,9 +267,24 @@ void COpenGLDrawer::paintGL()
     const bool bInteracting = IsInteracting();
     const CDrawable::CHighlightScope qHighlights(CSelectableManager::Instance()->GetViewSelectables(m_nViewId).size());
     const CFramePreferencesScope qPreferences;
+    // A frame for the screen builds geometry and compiles lists for a slice
+    // of time (a view of thousands of zones after an import held the loop
+    // for seconds in one frame); what it leaves is built by the next frames,
+    // asked for at once, with the event loop's round between them.
+    std::unique_ptr<CFrameBuildSlice> pSlice;
+    if (m_bScreenFrame)
+        pSlice.reset(new CFrameBuildSlice(FrameBuildSliceMs));
+
     qPainter.beginNativePainting();
     RenderFrame();
     qPainter.endNativePainting();
+    m_bBuildsLeft = pSlice && pSlice->Deferred();
+    pSlice.reset();
+    if (m_bBuildsLeft && !m_bBuildRoundQueued) {
+        m_bBuildRoundQueued = true;
+        m_nBuildRoundCursor = 0;
+        QTimer::singleShot(0, this, &COpenGLDrawer::BuildBetweenFrames);
+    }
     glDisable(GL_DEPTH_TEST);
     qPainter.setPen(Qt::SolidLine);
     DrawOverlays(qPainter, bInteracting);
@@ -353,6 +379,43 @@ void COpenGLDrawer::BuildLateLists()
     m_pIdleTimer->start();
 }
 
+void COpenGLDrawer::BuildBetweenFrames()
+{
+    // What a frame's build slice left is built here a slice at a time, with
+    // the loop's round between the slices, without drawing: a frame of a
+    // view of a hundred thousand surfaces costs more than a slice by itself.
+    // The view's drawables are walked afresh each round (none kept that may
+    // have gone); the frame after the last round draws them all.
+    m_bBuildRoundQueued = false;
+    if (!isValid())
+        return;
+    QMutexLocker qLock(&m_qFrameMutex);
+    const QVector<IDrawable*> qDrawables = CDrawableManager::Instance()->GetDrawables(m_nViewId, -1);
+    QElapsedTimer qSlice;
+    qSlice.start();
+    makeCurrent();
+    {
+        const CFramePreferencesScope qPreferences;
+        int n = m_nBuildRoundCursor;
+        while (n < qDrawables.size() && (n == m_nBuildRoundCursor || qSlice.elapsed() < FrameBuildSliceMs)) {
+            IDrawable* p = qDrawables[n++];
+            if (!p->IsVisible() || p->IsComputationPending())
+                continue;
+            if (p->NeedsUpdate())
+                p->UpdateGeometry();
+            p->BuildListsBeforeDraw();
+        }
+        m_nBuildRoundCursor = n;
+    }
+    doneCurrent();
+    if (m_nBuildRoundCursor < qDrawables.size()) {
+        m_bBuildRoundQueued = true;
+        QTimer::singleShot(0, this, &COpenGLDrawer::BuildBetweenFrames);
+        return;
+    }
+    update();
+}
+
 void COpenGLDrawer::MakeCurrentOnce()
 {
     // Making the widget current again re-binds its surface, which resets the
@@ -376,7 +439,8 @@ void COpenGLDrawer::RenderFrame()
     glEnable(GL_BLEND);
     const int nKind = m_nRedrawKind;
     m_nRedrawKind = 0;
-    if (nKind != 1)
+    m_qBuildsLeft.clear();
+    if (nKind != 1 || m_bBuildsLeft)
         UpdateStaleGeometry();
     // Each drawable is asked its pass and visibility once: a walk per pass
     // asked every one of a large view twice.
@@ -386,7 +450,8 @@ void COpenGLDrawer::RenderFrame()
     for (int nSim = 0; nSim < qSimulations.size(); ++nSim)
         for (IDrawable* p : CDrawableManager::Instance()->GetDrawables(m_nViewId, qSimulations[nSim])) {
             const int nPass = p->GetRenderPass();
-            if ((nPass == 2 || nPass == 1) && p->IsVisible())
+            if ((nPass == 2 || nPass == 1) && p->IsVisible()
+                && (m_qBuildsLeft.empty() || m_qBuildsLeft.count(p) == 0))
                 (nPass == 2 ? qSurfacePass : qLinePass)[size_t(nSim)].push_back(p);
         }
     DrawPass(2, true, qSimulations, qSurfacePass);
@@ -401,8 +466,12 @@ void COpenGLDrawer::UpdateStaleGeometry()
         for (IDrawable* p : qDrawables) {
             if (p->IsComputationPending())
                 p->UpdateGeometry();
-            else if (p->IsVisible() && p->NeedsUpdate())
-                p->UpdateGeometry();
+            else if (p->IsVisible() && p->NeedsUpdate()) {
+                if (FrameBuildAllowed())
+                    p->UpdateGeometry();
+                else
+                    m_qBuildsLeft.insert(p);
+            }
         }
     }
 }

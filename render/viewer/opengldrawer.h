@@ -19,6 +19,7 @@
 #include <QPoint>
 #include <QVector>
 
+#include <unordered_set>
 #include <vector>
 
 #include <cfloat>
@@ -139,6 +140,9 @@ public:
     qint64 GetViewWidth() const { return m_nViewWidth; }
     qint64 GetViewHeight() const { return m_nViewHeight; }
     int GetRedrawKind() const { return m_nRedrawKind; }
+    // Whether the last frame for the screen left geometry or lists to build
+    // to the next frames (which it asked for).
+    bool HasBuildsLeft() const { return m_bBuildsLeft; }
     // How the view draws while its camera is moved with the mouse: 0 as
     // usual, 1 as wireframe, 2 as bounding boxes.
     int GetDemotionMode() const { return m_nDemotionMode; }
@@ -195,6 +199,7 @@ protected:
 
     void initializeGL() override;
     void paintGL() override;
+    void paintEvent(QPaintEvent* pEvent) override;
     void mousePressEvent(QMouseEvent* pEvent) override;
     void mouseReleaseEvent(QMouseEvent* pEvent) override;
     void mouseDoubleClickEvent(QMouseEvent* pEvent) override;
@@ -231,8 +236,22 @@ private:
     // context (queued by the frame that asked for it).
     void BuildLateLists();
     bool m_bLateBuildQueued = false;
-    // Builds the geometry of the view's drawables that is out of date.
+    // Builds the geometry of the view's drawables that is out of date; in a
+    // frame's build slice, those left for a later frame are put in
+    // m_qBuildsLeft (drawn by no pass until built).
     void UpdateStaleGeometry();
+    // Whether the frame being drawn is one of the screen's, painted from the
+    // event loop (not a grab): it builds in slices.
+    bool m_bScreenFrame = false;
+    // The drawables whose stale geometry the frame left to a later one, and
+    // whether a frame left any build (the next frame then looks again).
+    std::unordered_set<const IDrawable*> m_qBuildsLeft;
+    bool m_bBuildsLeft = false;
+    // Builds, between frames, what a frame left (a slice a round), then
+    // asks for the frame that draws it; the next drawable to look at.
+    void BuildBetweenFrames();
+    bool m_bBuildRoundQueued = false;
+    int m_nBuildRoundCursor = 0;
     // Hands back to the system what the view's frames, geometry builds and
     // list compiles left freed or held, once the view has drawn nothing for
     // a moment (after rotating, after a new surface's list) and nothing is
