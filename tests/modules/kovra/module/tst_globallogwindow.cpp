@@ -290,6 +290,18 @@ private slots:
         Module()->GetAction("Global.log...")->trigger();
         QCOMPARE(CKovraModule::FindKovraSimulation(nSimulation)->GetItems(0).size(), nZones);
         QCOMPARE(ItemGridRecords(nSimulation), nZones);
+        // The screen's frames build the zones' lists a slice at a time, with
+        // the loop's rounds between, until one draws the whole view.
+        {
+            COpenGLDrawer* pDrawer = m_pWindow->GetActiveViewer()->GetDrawer();
+            int nWhole = 0;
+            const QMetaObject::Connection qFrames = connect(pDrawer, &QOpenGLWidget::frameSwapped, this, [&] {
+                nWhole += !pDrawer->HasBuildsLeft();
+            });
+            pDrawer->Redraw(false);
+            QTRY_VERIFY_WITH_TIMEOUT(nWhole > 0, 60000);
+            disconnect(qFrames);
+        }
         m_pWindow->GetActiveViewer()->GetDrawer()->grabFramebuffer();
         const auto fnSelectablesAlive = [&qLive] {
             int n = 0;
