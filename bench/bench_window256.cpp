@@ -216,7 +216,7 @@ class CFrameCounter
 public:
     explicit CFrameCounter(COpenGLDrawer* p) : m_pDrawer(p)
     {
-        QObject::connect(p, &QOpenGLWidget::frameSwapped, p, [this]() { ++m_nFrames; });
+        QObject::connect(p, &QOpenGLWidget::frameSwapped, p, [this]() { m_nFrames += m_pDrawer->HasBuildsLeft() ? 0 : 1; });
     }
     qint64 Frames() const { return m_nFrames; }
     // Runs the event loop until a frame after nAfter is on screen; false

@@ -347,6 +347,8 @@ int main(int argc, char** argv)
         CPreferences::Instance().m_nKeyPreset = 3;
         SFrames qFrames;
         const QMetaObject::Connection qFrameSwapped = QObject::connect(pDrawer, &QOpenGLWidget::frameSwapped, [&]() {
+            if (pDrawer->HasBuildsLeft())
+                return;
             qFrames.m_qTimes.push_back(Now());
             qFrames.m_qTurned.push_back(!qFuzzyCompare(pDrawer->GetViewMatrix(), qFrames.m_qMark));
         });
@@ -449,6 +451,8 @@ int main(int argc, char** argv)
         pDrawer = WindowPixels::ActiveDrawer(*pWindow);
         SFrames qFrames;
         const QMetaObject::Connection qFrameSwapped = QObject::connect(pDrawer, &QOpenGLWidget::frameSwapped, [&]() {
+            if (pDrawer->HasBuildsLeft())
+                return;
             qFrames.m_qTimes.push_back(Now());
             qFrames.m_qTurned.push_back(!qFuzzyCompare(pDrawer->GetViewMatrix(), qFrames.m_qMark));
         });

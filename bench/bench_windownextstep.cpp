@@ -146,7 +146,10 @@ int main(int argc, char** argv)
         COpenGLDrawer* pDrawer = WindowPixels::ActiveDrawer(*pWindow);
         std::vector<double> qFrames;
         const QMetaObject::Connection qSwapped =
-            QObject::connect(pDrawer, &QOpenGLWidget::frameSwapped, [&]() { qFrames.push_back(Now()); });
+            QObject::connect(pDrawer, &QOpenGLWidget::frameSwapped, [&]() {
+                if (!pDrawer->HasBuildsLeft())
+                    qFrames.push_back(Now());
+            });
         pDrawer->Redraw(false);
         Events(1.0);
         auto* pTime = pWindow->findChild<CTimeDock*>();

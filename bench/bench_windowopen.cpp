@@ -132,7 +132,10 @@ int main(int argc, char** argv)
         COpenGLDrawer* pDrawer = WindowPixels::ActiveDrawer(*pWindow);
         std::vector<double> qFrames;
         QMetaObject::Connection qSwapped =
-            QObject::connect(pDrawer, &QOpenGLWidget::frameSwapped, [&]() { qFrames.push_back(Now()); });
+            QObject::connect(pDrawer, &QOpenGLWidget::frameSwapped, [&]() {
+                if (!pDrawer->HasBuildsLeft())
+                    qFrames.push_back(Now());
+            });
         const qint64 nBefore = BenchGl::StartPeak();
         const double t0 = Now();
         CPlot3DSimulation* pSimulation = nullptr;
@@ -153,7 +156,10 @@ int main(int argc, char** argv)
         pDrawer = WindowPixels::ActiveDrawer(*pWindow);
         QObject::disconnect(qSwapped);
         qFrames.clear();
-        qSwapped = QObject::connect(pDrawer, &QOpenGLWidget::frameSwapped, [&]() { qFrames.push_back(Now()); });
+        qSwapped = QObject::connect(pDrawer, &QOpenGLWidget::frameSwapped, [&]() {
+                if (!pDrawer->HasBuildsLeft())
+                    qFrames.push_back(Now());
+            });
         pDrawer->update();
         while (qFrames.empty() && Now() - tShaded < 20.0)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);

@@ -104,7 +104,7 @@ bool ToFrame(COpenGLDrawer* pDrawer, const std::function<void()>& fn)
 {
     bool bSwapped = false;
     const QMetaObject::Connection q =
-        QObject::connect(pDrawer, &QOpenGLWidget::frameSwapped, [&]() { bSwapped = true; });
+        QObject::connect(pDrawer, &QOpenGLWidget::frameSwapped, [&]() { bSwapped = bSwapped || !pDrawer->HasBuildsLeft(); });
     fn();
     const double t0 = Now();
     while (!bSwapped && Now() - t0 < 60.0)
