@@ -100,6 +100,9 @@ constexpr int IdleReturnMs = 500;
 // The time a frame for the screen spends on builds before it leaves the
 // rest to the next frame.
 constexpr int FrameBuildSliceMs = 50;
+// The drawables from which a view's frames build in slices: a view of a few
+// blocks builds whole in its first frame (one frame less to wait for).
+constexpr int FrameBuildSliceFromDrawables = 256;
 // The frame slots a software rasterizer may keep (it makes more only while
 // all are queued, which a view's frames do not reach).
 constexpr int DriverFrameSlots = 16;
@@ -267,12 +270,13 @@ void COpenGLDrawer::paintGL()
     const bool bInteracting = IsInteracting();
     const CDrawable::CHighlightScope qHighlights(CSelectableManager::Instance()->GetViewSelectables(m_nViewId).size());
     const CFramePreferencesScope qPreferences;
-    // A frame for the screen builds geometry and compiles lists for a slice
-    // of time (a view of thousands of zones after an import held the loop
-    // for seconds in one frame); what it leaves is built by the next frames,
+    // A frame for the screen of a view of many drawables builds geometry and
+    // compiles lists for a slice of time (a view of thousands of zones after
+    // an import held the loop for seconds in one frame); what it leaves is built by the next frames,
     // asked for at once, with the event loop's round between them.
     std::unique_ptr<CFrameBuildSlice> pSlice;
-    if (m_bScreenFrame)
+    if (m_bScreenFrame
+        && CDrawableManager::Instance()->GetDrawables(m_nViewId, -1).size() >= FrameBuildSliceFromDrawables)
         pSlice.reset(new CFrameBuildSlice(FrameBuildSliceMs));
 
     qPainter.beginNativePainting();
