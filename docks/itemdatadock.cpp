@@ -145,6 +145,24 @@ void CItemDataDock::SlotSelectableDeleted(ISelectable* pSelectable)
     const qint64 nSimulationId = pSelectable->GetSimulationId();
     if (!IsDockSimulation(CSimulationManager::Instance()->GetSimulation(nSimulationId)))
         return;
+    DockSelectableDeleted(pSelectable, nSimulationId);
+}
+
+void CItemDataDock::SlotSelectablesDeleted(const QVector<ISelectable*>& qSelectables)
+{
+    // A batch of another kind of simulation passes at once.
+    qint64 nRunSimulationId = -1;
+    ForEachDeletedRun(
+        qSelectables,
+        [this, &nRunSimulationId](qint64 nSimulationId) {
+            nRunSimulationId = nSimulationId;
+            return IsDockSimulation(CSimulationManager::Instance()->GetSimulation(nSimulationId));
+        },
+        [this, &nRunSimulationId](ISelectable* p) { DockSelectableDeleted(p, nRunSimulationId); });
+}
+
+void CItemDataDock::DockSelectableDeleted(ISelectable* pSelectable, qint64 nSimulationId)
+{
     OnSelectableDeleted(pSelectable);
     // Only the picks kept of its simulation can lose it (a restore tells
     // every item dock of each selectable it lets go of).

@@ -440,6 +440,13 @@ void CGruskBCDataDock::SlotSelectableDoubleClicked(QVector<ISelectable*> qSelect
     show();
 }
 
+void CGruskBCDataDock::SlotSelectablesDeleted(const QVector<ISelectable*>& qSelectables)
+{
+    ForEachDeletedRun(
+        qSelectables, [this](qint64 nSimulationId) { return m_qSelections.Has(nSimulationId); },
+        [this](ISelectable* p) { SlotSelectableDeleted(p); });
+}
+
 void CGruskBCDataDock::SlotSelectableDeleted(ISelectable* pSelectable)
 {
     if (!pSelectable || pSelectable->GetMask() != CUnsBlock::BCMask ||

@@ -114,6 +114,13 @@ void CGruskUnsBlockDataDock::SlotSelectableDoubleClicked(QVector<ISelectable*> q
     show();
 }
 
+void CGruskUnsBlockDataDock::SlotSelectablesDeleted(const QVector<ISelectable*>& qSelectables)
+{
+    ForEachDeletedRun(
+        qSelectables, [this](qint64 nSimulationId) { return m_qSimulationIds.contains(nSimulationId); },
+        [this](ISelectable* p) { SlotSelectableDeleted(p); });
+}
+
 void CGruskUnsBlockDataDock::SlotSelectableDeleted(ISelectable* pSelectable)
 {
     if (!pSelectable || pSelectable->GetMask() != CGruskUnsBlock::BlockMask ||

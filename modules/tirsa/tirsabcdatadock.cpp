@@ -444,6 +444,13 @@ void CTirsaBCDataDock::SlotSelectableDoubleClicked(QVector<ISelectable*> qSelect
     show();
 }
 
+void CTirsaBCDataDock::SlotSelectablesDeleted(const QVector<ISelectable*>& qSelectables)
+{
+    ForEachDeletedRun(
+        qSelectables, [this](qint64 nSimulationId) { return m_qSelections.Has(nSimulationId); },
+        [this](ISelectable* p) { SlotSelectableDeleted(p); });
+}
+
 void CTirsaBCDataDock::SlotSelectableDeleted(ISelectable* pSelectable)
 {
     if (!pSelectable || pSelectable->GetMask() != CUnsBlock::BCMask)

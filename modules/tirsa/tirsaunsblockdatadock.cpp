@@ -84,6 +84,13 @@ void CTirsaUnsBlockDataDock::SlotSelectableDoubleClicked(QVector<ISelectable*> q
     show();
 }
 
+void CTirsaUnsBlockDataDock::SlotSelectablesDeleted(const QVector<ISelectable*>& qSelectables)
+{
+    ForEachDeletedRun(
+        qSelectables, [this](qint64 nSimulationId) { return m_qRecords.Contains(nSimulationId); },
+        [this](ISelectable* p) { SlotSelectableDeleted(p); });
+}
+
 void CTirsaUnsBlockDataDock::SlotSelectableDeleted(ISelectable* pSelectable)
 {
     if (!IsTirsaBlock(pSelectable))

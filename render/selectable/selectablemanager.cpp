@@ -15,6 +15,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QScopedValueRollback>
 #include <QThread>
 
 #include <algorithm>
@@ -186,6 +187,8 @@ void CSelectableManager::UnregisterSelectable(ISelectable* pSelectable, bool bDe
     if (m_pCurrent == pSelectable)
         m_pCurrent = nullptr;
     ++m_nSingleUnregistrations;
+    // Told to every listener, a selectable of a batch being told included.
+    const QScopedValueRollback<ISelectable*> qSingle(m_pBatchTold, nullptr);
     emit SignalSelectableDeleted(pSelectable);
     SelectableServices().PanelSelectableDeleted(pSelectable);
     // The selectable's first entry of an item list is the one its list
@@ -323,14 +326,24 @@ void CSelectableManager::UnregisterSelectablesOfItems(qint64 nSimulationId, cons
         qGone.append(p);
         if (m_pCurrent == p)
             m_pCurrent = nullptr;
+        m_pBatchTold = p;
         emit SignalSelectableDeleted(p);
+        m_pBatchTold = nullptr;
         if (qPanelsTold.isEmpty() || !qPanelsTold.contains(p->GetViewId()))
             SelectableServices().PanelSelectableDeleted(p);
     }
-    // Those still listed leave every list and index at once.
-    if (m_nSingleUnregistrations != nSingleBefore)
-        qGone.erase(std::remove_if(qGone.begin(), qGone.end(), [this](ISelectable* p) { return !IsRegistered(p); }),
-                    qGone.end());
+    // Those still listed are told of together, then leave every list and
+    // index at once.
+    const auto fnKeepListed = [&] {
+        if (m_nSingleUnregistrations != nSingleBefore)
+            qGone.erase(std::remove_if(qGone.begin(), qGone.end(), [this](ISelectable* p) { return !IsRegistered(p); }),
+                        qGone.end());
+    };
+    fnKeepListed();
+    if (qGone.isEmpty())
+        return;
+    emit SignalSelectablesDeleted(qGone);
+    fnKeepListed();
     if (qGone.isEmpty())
         return;
     TPointerSet<ISelectable*> qLeaving;

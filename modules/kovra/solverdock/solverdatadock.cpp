@@ -310,6 +310,23 @@ void CSolverDataDock::ClearAll()
     update();
 }
 
+void CSolverDataDock::SlotSelectablesDeleted(const QVector<ISelectable*>& qSelectables)
+{
+    // The scope names are refreshed once for the batch.
+    if (!isVisible())
+        return;
+    bool bScopes = false;
+    ForEachDeletedRun(
+        qSelectables, [this](qint64 nSimulationId) { return nSimulationId == m_nSimulationId; },
+        [&bScopes](ISelectable* p) {
+            const qint64 nMask = p->GetMask();
+            if (nMask == CKovraModule::Zones || nMask == CKovraModule::Bodies || nMask == CKovraModule::Formations)
+                bScopes = true;
+        });
+    if (bScopes)
+        SlotRefreshScopeNames();
+}
+
 void CSolverDataDock::SlotSelectableDeleted(ISelectable* pSelectable)
 {
     if (!isVisible() || !pSelectable || pSelectable->GetSimulationId() != m_nSimulationId)
