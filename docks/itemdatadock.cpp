@@ -148,17 +148,12 @@ void CItemDataDock::SlotSelectableDeleted(ISelectable* pSelectable)
     DockSelectableDeleted(pSelectable, nSimulationId);
 }
 
-void CItemDataDock::SlotSelectablesDeleted(const QVector<ISelectable*>& qSelectables)
+void CItemDataDock::SlotSelectablesDeleted(qint64 nSimulationId, const QVector<ISelectable*>& qSelectables)
 {
     // A batch of another kind of simulation passes at once.
-    qint64 nRunSimulationId = -1;
-    ForEachDeletedRun(
-        qSelectables,
-        [this, &nRunSimulationId](qint64 nSimulationId) {
-            nRunSimulationId = nSimulationId;
-            return IsDockSimulation(CSimulationManager::Instance()->GetSimulation(nSimulationId));
-        },
-        [this, &nRunSimulationId](ISelectable* p) { DockSelectableDeleted(p, nRunSimulationId); });
+    if (!IsDockSimulation(CSimulationManager::Instance()->GetSimulation(nSimulationId)))
+        return;
+    ForEachListed(qSelectables, [this, nSimulationId](ISelectable* p) { DockSelectableDeleted(p, nSimulationId); });
 }
 
 void CItemDataDock::DockSelectableDeleted(ISelectable* pSelectable, qint64 nSimulationId)

@@ -71,7 +71,7 @@ public slots:
     // simulation, then forgets a deleted item of the dock's mask.
     void SlotSelectableDeleted(ISelectable* pSelectable) override;
     // The same for each, a run of another kind of simulation passed at once.
-    void SlotSelectablesDeleted(const QVector<ISelectable*>& qSelectables) override;
+    void SlotSelectablesDeleted(qint64 nSimulationId, const QVector<ISelectable*>& qSelectables) override;
     // Refills the dock while it is visible.
     void SlotRefreshAll() override;
 

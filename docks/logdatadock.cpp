@@ -141,12 +141,12 @@ void CLogDataDock::SlotSelectableDoubleClicked(QVector<ISelectable*> qSelectable
         SlotSelectableDoubleClicked(qSelectables.first());
 }
 
-void CLogDataDock::SlotSelectablesDeleted(const QVector<ISelectable*>& qSelectables)
+void CLogDataDock::SlotSelectablesDeleted(qint64 nSimulationId, const QVector<ISelectable*>& qSelectables)
 {
     // Only the items on record of the simulation can go.
-    ForEachDeletedRun(
-        qSelectables, [this](qint64 nSimulationId) { return m_qRecords.Contains(nSimulationId); },
-        [this](ISelectable* p) { SlotSelectableDeleted(p); });
+    if (!m_qRecords.Contains(nSimulationId))
+        return;
+    ForEachListed(qSelectables, [this](ISelectable* p) { SlotSelectableDeleted(p); });
 }
 
 void CLogDataDock::SlotSelectableDeleted(ISelectable* pSelectable)

@@ -81,7 +81,7 @@ public slots:
     void SlotSelectableDoubleClicked(QVector<ISelectable*> qSelectables);
     void SlotSelectableDeleted(ISelectable* pSelectable) override;
     // A batch passes at once where it can concern nothing the dock shows.
-    void SlotSelectablesDeleted(const QVector<ISelectable*>& qSelectables) override;
+    void SlotSelectablesDeleted(qint64 nSimulationId, const QVector<ISelectable*>& qSelectables) override;
 
 private slots:
     void on_m_pCloseB_clicked();

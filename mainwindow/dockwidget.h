@@ -60,21 +60,17 @@ public slots:
     // slot again and overrides it (the main window calls it directly on
     // its item docks; others may connect it by name).
     virtual void SlotSelectableDeleted(ISelectable*) {}
-    // Selectables deleted together, in order, told while still listed: by
-    // default SlotSelectableDeleted for each that is still listed when its
-    // turn comes. A dock overrides it to let a batch that cannot concern it
-    // pass at once.
-    virtual void SlotSelectablesDeleted(const QVector<ISelectable*>& qSelectables);
+    // Selectables of one simulation deleted together, in order, told while
+    // still listed: by default SlotSelectableDeleted for each that is still
+    // listed when its turn comes. A dock overrides it to let a batch that
+    // cannot concern it pass at once.
+    virtual void SlotSelectablesDeleted(qint64 nSimulationId, const QVector<ISelectable*>& qSelectables);
     virtual void SlotRefreshAll() {}
 
 protected:
-    // For each run of consecutive selectables of one simulation in the
-    // batch, fnRun(nSimulationId) and, when it returns true, fnEach(p) for
-    // each of the run's selectables that is still listed when its turn
-    // comes (one let go of meanwhile is skipped unread).
-    static void ForEachDeletedRun(const QVector<ISelectable*>& qSelectables,
-                                  const std::function<bool(qint64)>& fnRun,
-                                  const std::function<void(ISelectable*)>& fnEach);
+    // fnEach(p) for each of the batch's selectables that is still listed
+    // when its turn comes (one let go of meanwhile is skipped unread).
+    static void ForEachListed(const QVector<ISelectable*>& qSelectables, const std::function<void(ISelectable*)>& fnEach);
 
 private:
     int m_nDockArea = Qt::RightDockWidgetArea;

@@ -372,13 +372,13 @@ void CMainWindow::SlotSelectableDeleted(ISelectable* pSelectable)
             pDock->SlotSelectableDeleted(pSelectable);
 }
 
-void CMainWindow::SlotSelectablesDeleted(const QVector<ISelectable*>& qSelectables)
+void CMainWindow::SlotSelectablesDeleted(qint64 nSimulationId, const QVector<ISelectable*>& qSelectables)
 {
     // Each dock takes the batch in one call and lets it pass at once when
     // it shows nothing of the batch's simulation.
     for (int i = 0; i < m_qDeletionDocks.size(); ++i)
         if (CDockWidget* pDock = m_qDeletionDocks[i])
-            pDock->SlotSelectablesDeleted(qSelectables);
+            pDock->SlotSelectablesDeleted(nSimulationId, qSelectables);
 }
 
 void CMainWindow::SlotSelectableChanged(ISelectable* pSelectable)

@@ -320,7 +320,7 @@ void CStreamlineDataDock::SlotSelectableDoubleClicked(ISelectable* pSelectable)
     show();
 }
 
-void CStreamlineDataDock::SlotSelectablesDeleted(const QVector<ISelectable*>& qSelectables)
+void CStreamlineDataDock::SlotSelectablesDeleted(qint64, const QVector<ISelectable*>& qSelectables)
 {
     // Only the selectable the dock edits can go.
     if (m_pSelectable && qSelectables.contains(m_pSelectable))

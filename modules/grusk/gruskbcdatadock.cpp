@@ -440,11 +440,11 @@ void CGruskBCDataDock::SlotSelectableDoubleClicked(QVector<ISelectable*> qSelect
     show();
 }
 
-void CGruskBCDataDock::SlotSelectablesDeleted(const QVector<ISelectable*>& qSelectables)
+void CGruskBCDataDock::SlotSelectablesDeleted(qint64 nSimulationId, const QVector<ISelectable*>& qSelectables)
 {
-    ForEachDeletedRun(
-        qSelectables, [this](qint64 nSimulationId) { return m_qSelections.Has(nSimulationId); },
-        [this](ISelectable* p) { SlotSelectableDeleted(p); });
+    if (!m_qSelections.Has(nSimulationId))
+        return;
+    ForEachListed(qSelectables, [this](ISelectable* p) { SlotSelectableDeleted(p); });
 }
 
 void CGruskBCDataDock::SlotSelectableDeleted(ISelectable* pSelectable)

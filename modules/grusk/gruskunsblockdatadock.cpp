@@ -114,11 +114,11 @@ void CGruskUnsBlockDataDock::SlotSelectableDoubleClicked(QVector<ISelectable*> q
     show();
 }
 
-void CGruskUnsBlockDataDock::SlotSelectablesDeleted(const QVector<ISelectable*>& qSelectables)
+void CGruskUnsBlockDataDock::SlotSelectablesDeleted(qint64 nSimulationId, const QVector<ISelectable*>& qSelectables)
 {
-    ForEachDeletedRun(
-        qSelectables, [this](qint64 nSimulationId) { return m_qSimulationIds.contains(nSimulationId); },
-        [this](ISelectable* p) { SlotSelectableDeleted(p); });
+    if (!m_qSimulationIds.contains(nSimulationId))
+        return;
+    ForEachListed(qSelectables, [this](ISelectable* p) { SlotSelectableDeleted(p); });
 }
 
 void CGruskUnsBlockDataDock::SlotSelectableDeleted(ISelectable* pSelectable)

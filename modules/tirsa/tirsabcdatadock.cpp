@@ -444,11 +444,11 @@ void CTirsaBCDataDock::SlotSelectableDoubleClicked(QVector<ISelectable*> qSelect
     show();
 }
 
-void CTirsaBCDataDock::SlotSelectablesDeleted(const QVector<ISelectable*>& qSelectables)
+void CTirsaBCDataDock::SlotSelectablesDeleted(qint64 nSimulationId, const QVector<ISelectable*>& qSelectables)
 {
-    ForEachDeletedRun(
-        qSelectables, [this](qint64 nSimulationId) { return m_qSelections.Has(nSimulationId); },
-        [this](ISelectable* p) { SlotSelectableDeleted(p); });
+    if (!m_qSelections.Has(nSimulationId))
+        return;
+    ForEachListed(qSelectables, [this](ISelectable* p) { SlotSelectableDeleted(p); });
 }
 
 void CTirsaBCDataDock::SlotSelectableDeleted(ISelectable* pSelectable)

@@ -60,7 +60,7 @@ public slots:
     void SlotSelectableDoubleClicked(QVector<ISelectable*> qSelectables);
     void SlotSelectableDeleted(ISelectable* pSelectable) override;
     // A batch of a simulation the dock keeps nothing of passes at once.
-    void SlotSelectablesDeleted(const QVector<ISelectable*>& qSelectables) override;
+    void SlotSelectablesDeleted(qint64 nSimulationId, const QVector<ISelectable*>& qSelectables) override;
     void SlotRefreshAll() override;
     void on_m_pTypeCB_currentIndexChanged(int nIndex);
     void on_m_pSubTypeCB_currentIndexChanged(int nIndex);

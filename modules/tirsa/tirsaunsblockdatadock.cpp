@@ -84,11 +84,11 @@ void CTirsaUnsBlockDataDock::SlotSelectableDoubleClicked(QVector<ISelectable*> q
     show();
 }
 
-void CTirsaUnsBlockDataDock::SlotSelectablesDeleted(const QVector<ISelectable*>& qSelectables)
+void CTirsaUnsBlockDataDock::SlotSelectablesDeleted(qint64 nSimulationId, const QVector<ISelectable*>& qSelectables)
 {
-    ForEachDeletedRun(
-        qSelectables, [this](qint64 nSimulationId) { return m_qRecords.Contains(nSimulationId); },
-        [this](ISelectable* p) { SlotSelectableDeleted(p); });
+    if (!m_qRecords.Contains(nSimulationId))
+        return;
+    ForEachListed(qSelectables, [this](ISelectable* p) { SlotSelectableDeleted(p); });
 }
 
 void CTirsaUnsBlockDataDock::SlotSelectableDeleted(ISelectable* pSelectable)

@@ -342,7 +342,7 @@ void CSelectableManager::UnregisterSelectablesOfItems(qint64 nSimulationId, cons
     fnKeepListed();
     if (qGone.isEmpty())
         return;
-    emit SignalSelectablesDeleted(qGone);
+    emit SignalSelectablesDeleted(nSimulationId, qGone);
     fnKeepListed();
     if (qGone.isEmpty())
         return;

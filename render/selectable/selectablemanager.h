@@ -163,11 +163,12 @@ signals:
     void SignalSelectableMaskChanged(ISelectable* pSelectable);
     void SignalSelectableDeleted(ISelectable* pSelectable);
     // After UnregisterSelectablesOfItems told of each of its selectables
-    // through SignalSelectableDeleted: those of them still listed, in that
+    // (all of the simulation) through SignalSelectableDeleted: those of them
+    // still listed, in that
     // order, once, while still listed (the docks take them in one call:
     // a hundred thousand signals reaching thirty docks each held a Cancel
     // or a close for half a second).
-    void SignalSelectablesDeleted(const QVector<ISelectable*>& qSelectables);
+    void SignalSelectablesDeleted(qint64 nSimulationId, const QVector<ISelectable*>& qSelectables);
     void SignalSelectableDoubleClicked(ISelectable* pSelectable);
     void SignalSelectableDoubleClicked(QVector<ISelectable*> qSelectables);
     void SignalUpdateSelectable(ISelectable* pSelectable);

@@ -310,19 +310,17 @@ void CSolverDataDock::ClearAll()
     update();
 }
 
-void CSolverDataDock::SlotSelectablesDeleted(const QVector<ISelectable*>& qSelectables)
+void CSolverDataDock::SlotSelectablesDeleted(qint64 nSimulationId, const QVector<ISelectable*>& qSelectables)
 {
     // The scope names are refreshed once for the batch.
-    if (!isVisible())
+    if (!isVisible() || nSimulationId != m_nSimulationId)
         return;
     bool bScopes = false;
-    ForEachDeletedRun(
-        qSelectables, [this](qint64 nSimulationId) { return nSimulationId == m_nSimulationId; },
-        [&bScopes](ISelectable* p) {
-            const qint64 nMask = p->GetMask();
-            if (nMask == CKovraModule::Zones || nMask == CKovraModule::Bodies || nMask == CKovraModule::Formations)
-                bScopes = true;
-        });
+    ForEachListed(qSelectables, [&bScopes](ISelectable* p) {
+        const qint64 nMask = p->GetMask();
+        if (nMask == CKovraModule::Zones || nMask == CKovraModule::Bodies || nMask == CKovraModule::Formations)
+            bScopes = true;
+    });
     if (bScopes)
         SlotRefreshScopeNames();
 }

@@ -323,16 +323,13 @@ void CBCDataDock::SlotSelectableDoubleClicked(QVector<ISelectable*> qSelectables
     show();
 }
 
-void CBCDataDock::SlotSelectablesDeleted(const QVector<ISelectable*>& qSelectables)
+void CBCDataDock::SlotSelectablesDeleted(qint64 nSimulationId, const QVector<ISelectable*>& qSelectables)
 {
     // Only the faces kept of the simulation and the shown logical zone can go.
-    ForEachDeletedRun(
-        qSelectables,
-        [this](qint64 nSimulationId) {
-            return IsKovraSimulation(nSimulationId) &&
-                   (m_qKept.Has(nSimulationId) || (nSimulationId == m_nSimulationId && m_nLogiZoneId != -1));
-        },
-        [this](ISelectable* p) { SlotSelectableDeleted(p); });
+    if (!IsKovraSimulation(nSimulationId) ||
+        (!m_qKept.Has(nSimulationId) && (nSimulationId != m_nSimulationId || m_nLogiZoneId == -1)))
+        return;
+    ForEachListed(qSelectables, [this](ISelectable* p) { SlotSelectableDeleted(p); });
 }
 
 void CBCDataDock::SlotSelectableDeleted(ISelectable* pSelectable)

@@ -103,7 +103,7 @@ public slots:
     void SlotSelectableDoubleClicked(QVector<ISelectable*> qSelectables);
     void SlotSelectableDeleted(ISelectable* pSelectable) override;
     // A batch passes at once where it can concern nothing the dock shows.
-    void SlotSelectablesDeleted(const QVector<ISelectable*>& qSelectables) override;
+    void SlotSelectablesDeleted(qint64 nSimulationId, const QVector<ISelectable*>& qSelectables) override;
     void SlotMMinChanged(double dValue);
     void SlotMMaxChanged(double dValue);
     void SlotNMinChanged(double dValue);
