@@ -153,7 +153,16 @@ void CItemDataDock::SlotSelectablesDeleted(qint64 nSimulationId, const QVector<I
     // A batch of another kind of simulation passes at once.
     if (!IsDockSimulation(CSimulationManager::Instance()->GetSimulation(nSimulationId)))
         return;
-    ForEachListed(qSelectables, [this, nSimulationId](ISelectable* p) { DockSelectableDeleted(p, nSimulationId); });
+    // So does one that neither the hook nor the kept picks can act on.
+    const bool bHook = FollowsDeletionsOf(nSimulationId);
+    if (!bHook && !m_nSimulationIdList.contains(nSimulationId))
+        return;
+    ForEachListed(qSelectables, [this, nSimulationId, bHook](ISelectable* p) {
+        if (bHook)
+            OnSelectableDeleted(p);
+        if (m_nSimulationIdList.contains(nSimulationId) && IsDockSelectable(p))
+            ForgetPickedItem(nSimulationId, p->GetItemId());
+    });
 }
 
 void CItemDataDock::DockSelectableDeleted(ISelectable* pSelectable, qint64 nSimulationId)

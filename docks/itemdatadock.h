@@ -109,6 +109,9 @@ protected:
     // A deleted selectable of a simulation of the dock's kind, whatever its
     // mask, before the kept picks forget it (shown zones, subject rows ...).
     virtual void OnSelectableDeleted(ISelectable*) {}
+    // Whether OnSelectableDeleted can act on a deleted selectable of the
+    // simulation: a batch of deletions it cannot act on skips the hook.
+    virtual bool FollowsDeletionsOf(qint64 /*nSimulationId*/) const { return true; }
 
 private:
     // A deleted selectable of a simulation of the dock's kind.
