@@ -289,11 +289,18 @@ void CSelectableManager::UnregisterSelectablesOfItems(qint64 nSimulationId, cons
         for (int nView = 0; nView < m_qViewIds.size(); ++nView)
             if (const QList<ISelectable*>* pOfItem = ItemSelectables(nView, nSimulationId, nItemId)) {
                 qOfView[nView] += pOfItem->size();
-                for (ISelectable* p : *pOfItem) {
+                for (ISelectable* p : *pOfItem)
                     qCandidates.append(p);
-                    qIds.append(p->GetId());
-                }
             }
+    }
+    // The ids read with the next selectables fetched ahead: tens of
+    // thousands of them are far apart in memory, and each read waited.
+    constexpr int Ahead = 8;
+    qIds.resize(qCandidates.size());
+    for (int i = 0; i < qCandidates.size(); ++i) {
+        if (i + Ahead < qCandidates.size())
+            __builtin_prefetch(qCandidates[i + Ahead]);
+        qIds[i] = qCandidates[i]->GetId();
     }
     if (qCandidates.isEmpty())
         return;
@@ -317,6 +324,8 @@ void CSelectableManager::UnregisterSelectablesOfItems(qint64 nSimulationId, cons
     qGone.reserve(qCandidates.size());
     for (int i = 0; i < qCandidates.size(); ++i) {
         ISelectable* p = qCandidates[i];
+        if (i + Ahead < qCandidates.size())
+            __builtin_prefetch(qCandidates[i + Ahead]);
         if (m_nSingleUnregistrations != nSingleBefore && !IsRegistered(p))
             continue;
         if (bSeveralViews && !qTold.insert(p))
@@ -427,7 +436,10 @@ void CSelectableManager::UnregisterSelectablesOfItems(qint64 nSimulationId, cons
     qWithdrawn.reserve(2 * qGone.size());
     QVector<const std::type_info*> qSelectableKinds;
     QVector<const std::type_info*> qDrawableKinds;
-    for (ISelectable* p : qAsConst(qGone)) {
+    for (int i = 0; i < qGone.size(); ++i) {
+        ISelectable* p = qGone[i];
+        if (i + Ahead < qGone.size())
+            __builtin_prefetch(qGone[i + Ahead]);
         p->SetRegistered(false);
         if (m_nBulkScopes == 0) {
             p->deleteLater();
@@ -440,8 +452,11 @@ void CSelectableManager::UnregisterSelectablesOfItems(qint64 nSimulationId, cons
         }
     }
     CDrawableManager::Instance()->ReserveRemovals(qWithdrawn.size());
-    for (CDrawable* pDrawn : qAsConst(qWithdrawn))
-        pDrawn->Withdraw();
+    for (int i = 0; i < qWithdrawn.size(); ++i) {
+        if (i + Ahead < qWithdrawn.size())
+            __builtin_prefetch(qWithdrawn[i + Ahead]);
+        qWithdrawn[i]->Withdraw();
+    }
 }
 
 int CSelectableManager::s_nBulkSliceMilliseconds = 10;
