@@ -432,6 +432,8 @@ void CSelectableManager::UnregisterSelectablesOfItems(qint64 nSimulationId, cons
     // leave the drawable registry together.
     if (m_nBulkScopes > 0)
         m_qBulkPending.reserve(m_qBulkPending.size() + qGone.size());
+    QVector<IDrawable*> qOwnDrawables;
+    qOwnDrawables.reserve(2 * qGone.size());
     QVector<CDrawable*> qWithdrawn;
     qWithdrawn.reserve(2 * qGone.size());
     QVector<const std::type_info*> qSelectableKinds;
@@ -447,9 +449,15 @@ void CSelectableManager::UnregisterSelectablesOfItems(qint64 nSimulationId, cons
             m_qBulkBatch.append(p);
             if (auto* pOwn = KindCast<CSelectable>(p, qSelectableKinds))
                 for (IDrawable* pDrawable : pOwn->GetOwnDrawables())
-                    if (auto* pDrawn = KindCast<CDrawable>(pDrawable, qDrawableKinds))
-                        qWithdrawn.append(pDrawn);
+                    qOwnDrawables.append(pDrawable);
         }
+    }
+    // Their kinds read with the next drawables fetched ahead.
+    for (int i = 0; i < qOwnDrawables.size(); ++i) {
+        if (i + Ahead < qOwnDrawables.size() && qOwnDrawables[i + Ahead])
+            __builtin_prefetch(qOwnDrawables[i + Ahead]);
+        if (auto* pDrawn = KindCast<CDrawable>(qOwnDrawables[i], qDrawableKinds))
+            qWithdrawn.append(pDrawn);
     }
     CDrawableManager::Instance()->ReserveRemovals(qWithdrawn.size());
     for (int i = 0; i < qWithdrawn.size(); ++i) {
