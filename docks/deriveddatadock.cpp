@@ -125,6 +125,16 @@ void CDerivedDataDock::BoundSelectableDeleted()
     RefreshDock();
 }
 
+void CDerivedDataDock::SlotSelectablesDeleted(qint64 nSimulationId, const QVector<ISelectable*>& qSelectables)
+{
+    bool bBinds = nSimulationId == m_nSimulationId;
+    for (const auto& qKey : qAsConst(m_qBindingKeys))
+        bBinds = bBinds || qKey.second == int(nSimulationId);
+    if (!bBinds && m_qRowSubjectIds.isEmpty())
+        return;
+    ForEachListed(qSelectables, [this](ISelectable* p) { SlotSelectableDeleted(p); });
+}
+
 void CDerivedDataDock::SlotSelectableDeleted(ISelectable* pSelectable)
 {
     if (!pSelectable)

@@ -66,6 +66,9 @@ public:
 public slots:
     void SlotSelectableDoubleClicked(ISelectable* pSelectable);
     void SlotSelectableDeleted(ISelectable* pSelectable) override;
+    // A batch of a simulation the dock binds nothing of passes at once
+    // while it lists no subject rows.
+    void SlotSelectablesDeleted(qint64 nSimulationId, const QVector<ISelectable*>& qSelectables) override;
     void SlotSelectableChanged(ISelectable* pSelectable) override;
     // The slider's value change: copied to the spin box; held back while
     // the handle is dragged, else applied at once.

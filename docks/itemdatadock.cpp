@@ -145,6 +145,28 @@ void CItemDataDock::SlotSelectableDeleted(ISelectable* pSelectable)
     const qint64 nSimulationId = pSelectable->GetSimulationId();
     if (!IsDockSimulation(CSimulationManager::Instance()->GetSimulation(nSimulationId)))
         return;
+    DockSelectableDeleted(pSelectable, nSimulationId);
+}
+
+void CItemDataDock::SlotSelectablesDeleted(qint64 nSimulationId, const QVector<ISelectable*>& qSelectables)
+{
+    // A batch of another kind of simulation passes at once.
+    if (!IsDockSimulation(CSimulationManager::Instance()->GetSimulation(nSimulationId)))
+        return;
+    // So does one that neither the hook nor the kept picks can act on.
+    const bool bHook = FollowsDeletionsOf(nSimulationId);
+    if (!bHook && !m_nSimulationIdList.contains(nSimulationId))
+        return;
+    ForEachListed(qSelectables, [this, nSimulationId, bHook](ISelectable* p) {
+        if (bHook)
+            OnSelectableDeleted(p);
+        if (m_nSimulationIdList.contains(nSimulationId) && IsDockSelectable(p))
+            ForgetPickedItem(nSimulationId, p->GetItemId());
+    });
+}
+
+void CItemDataDock::DockSelectableDeleted(ISelectable* pSelectable, qint64 nSimulationId)
+{
     OnSelectableDeleted(pSelectable);
     // Only the picks kept of its simulation can lose it (a restore tells
     // every item dock of each selectable it lets go of).

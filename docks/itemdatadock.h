@@ -70,6 +70,8 @@ public slots:
     // Runs the hook for any deleted selectable of the dock's kind of
     // simulation, then forgets a deleted item of the dock's mask.
     void SlotSelectableDeleted(ISelectable* pSelectable) override;
+    // The same for each, a run of another kind of simulation passed at once.
+    void SlotSelectablesDeleted(qint64 nSimulationId, const QVector<ISelectable*>& qSelectables) override;
     // Refills the dock while it is visible.
     void SlotRefreshAll() override;
 
@@ -107,7 +109,15 @@ protected:
     // A deleted selectable of a simulation of the dock's kind, whatever its
     // mask, before the kept picks forget it (shown zones, subject rows ...).
     virtual void OnSelectableDeleted(ISelectable*) {}
+    // Whether OnSelectableDeleted can act on a deleted selectable of the
+    // simulation: a batch of deletions it cannot act on skips the hook.
+    virtual bool FollowsDeletionsOf(qint64 /*nSimulationId*/) const { return true; }
 
+private:
+    // A deleted selectable of a simulation of the dock's kind.
+    void DockSelectableDeleted(ISelectable* pSelectable, qint64 nSimulationId);
+
+protected:
     // Keeps the ids as the picks of that simulation and shows them: the other
     // docks are asked to close, the dock refreshes when the shown simulation
     // or ids change, it is shown and its pick focus field takes the focus.

@@ -141,6 +141,14 @@ void CLogDataDock::SlotSelectableDoubleClicked(QVector<ISelectable*> qSelectable
         SlotSelectableDoubleClicked(qSelectables.first());
 }
 
+void CLogDataDock::SlotSelectablesDeleted(qint64 nSimulationId, const QVector<ISelectable*>& qSelectables)
+{
+    // Only the items on record of the simulation can go.
+    if (!m_qRecords.Contains(nSimulationId))
+        return;
+    ForEachListed(qSelectables, [this](ISelectable* p) { SlotSelectableDeleted(p); });
+}
+
 void CLogDataDock::SlotSelectableDeleted(ISelectable* pSelectable)
 {
     if (!pSelectable)

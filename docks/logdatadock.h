@@ -80,6 +80,8 @@ public slots:
     void SlotSelectableDoubleClicked(ISelectable* pSelectable);
     void SlotSelectableDoubleClicked(QVector<ISelectable*> qSelectables);
     void SlotSelectableDeleted(ISelectable* pSelectable) override;
+    // A batch passes at once where it can concern nothing the dock shows.
+    void SlotSelectablesDeleted(qint64 nSimulationId, const QVector<ISelectable*>& qSelectables) override;
 
 private slots:
     void on_m_pCloseB_clicked();

@@ -106,6 +106,7 @@ protected:
     bool AcceptsPick(const QVector<ISelectable*>& qSelectables) const override;
     // A deleted subject leaves its table.
     void OnSelectableDeleted(ISelectable* pSelectable) override;
+    bool FollowsDeletionsOf(qint64 nSimulationId) const override { return nSimulationId == GetSimulationId(); }
 
     // The shape dock's part -------------------------------------------------
     // Fills the Geometry page from the phantom (m_bRefreshing is set).

@@ -1,5 +1,8 @@
 #include "mainwindow/dockwidget.h"
 
+#include "render/selectable/selectable.h"
+#include "render/selectable/selectablemanager.h"
+
 CDockWidget::CDockWidget(QWidget* pParent)
     : QDockWidget(pParent)
 {
@@ -22,4 +25,18 @@ void CDockWidget::SlotCloseExcept(QWidget* pWidget)
 {
     if (pWidget != this)
         CloseDock();
+}
+
+void CDockWidget::SlotSelectablesDeleted(qint64, const QVector<ISelectable*>& qSelectables)
+{
+    ForEachListed(qSelectables, [this](ISelectable* p) { SlotSelectableDeleted(p); });
+}
+
+void CDockWidget::ForEachListed(const QVector<ISelectable*>& qSelectables, const std::function<void(ISelectable*)>& fnEach)
+{
+    CSelectableManager* pManager = CSelectableManager::Instance();
+    const qint64 nSingleBefore = pManager->SingleUnregistrations();
+    for (ISelectable* p : qSelectables)
+        if (p && (pManager->SingleUnregistrations() == nSingleBefore || pManager->IsRegistered(p)))
+            fnEach(p);
 }

@@ -9,6 +9,8 @@
 #include <QDockWidget>
 #include <QVector>
 
+#include <functional>
+
 class ISelectable;
 
 // A dock that follows the selectables it shows: the main window tells every
@@ -58,7 +60,17 @@ public slots:
     // slot again and overrides it (the main window calls it directly on
     // its item docks; others may connect it by name).
     virtual void SlotSelectableDeleted(ISelectable*) {}
+    // Selectables of one simulation deleted together, in order, told while
+    // still listed: by default SlotSelectableDeleted for each that is still
+    // listed when its turn comes. A dock overrides it to let a batch that
+    // cannot concern it pass at once.
+    virtual void SlotSelectablesDeleted(qint64 nSimulationId, const QVector<ISelectable*>& qSelectables);
     virtual void SlotRefreshAll() {}
+
+protected:
+    // fnEach(p) for each of the batch's selectables that is still listed
+    // when its turn comes (one let go of meanwhile is skipped unread).
+    static void ForEachListed(const QVector<ISelectable*>& qSelectables, const std::function<void(ISelectable*)>& fnEach);
 
 private:
     int m_nDockArea = Qt::RightDockWidgetArea;

@@ -326,6 +326,8 @@ void CMainWindow::RegisterDockWidget(CDockWidget* pDock)
         // Deletions and changes reach the item docks through the window.
         connect(pSelectables, &CSelectableManager::SignalSelectableDeleted, this, &CMainWindow::SlotSelectableDeleted,
                 Qt::UniqueConnection);
+        connect(pSelectables, &CSelectableManager::SignalSelectablesDeleted, this,
+                &CMainWindow::SlotSelectablesDeleted, Qt::UniqueConnection);
         // Every item dock is told of deletions (a virtual call: a dock that
         // holds selectables must never miss one); only a dock with a change
         // slot of its own hears of changes: the base's does nothing, and
@@ -362,10 +364,21 @@ void CMainWindow::SlotSelectableDeleted(ISelectable* pSelectable)
     // One call per dock, while the manager still lists the selectable: a
     // restore or a closed simulation lets go of a hundred thousand, and a
     // signal delivered to every dock for each of them cost more than what
-    // the docks do with them.
+    // the docks do with them. One of a batch comes with the batch.
+    if (CSelectableManager::Instance()->IsToldInBatch(pSelectable))
+        return;
     for (int i = 0; i < m_qDeletionDocks.size(); ++i)
         if (CDockWidget* pDock = m_qDeletionDocks[i])
             pDock->SlotSelectableDeleted(pSelectable);
+}
+
+void CMainWindow::SlotSelectablesDeleted(qint64 nSimulationId, const QVector<ISelectable*>& qSelectables)
+{
+    // Each dock takes the batch in one call and lets it pass at once when
+    // it shows nothing of the batch's simulation.
+    for (int i = 0; i < m_qDeletionDocks.size(); ++i)
+        if (CDockWidget* pDock = m_qDeletionDocks[i])
+            pDock->SlotSelectablesDeleted(nSimulationId, qSelectables);
 }
 
 void CMainWindow::SlotSelectableChanged(ISelectable* pSelectable)

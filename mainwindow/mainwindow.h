@@ -331,6 +331,7 @@ protected:
 private:
     // Tells the item docks (m_qDeletionDocks) of a deleted selectable.
     void SlotSelectableDeleted(ISelectable* pSelectable);
+    void SlotSelectablesDeleted(qint64 nSimulationId, const QVector<ISelectable*>& qSelectables);
     // Tells the item docks that follow their selectables (m_qChangeDocks,
     // each an ISelectableChangeFollower) of a changed selectable.
     void SlotSelectableChanged(ISelectable* pSelectable);

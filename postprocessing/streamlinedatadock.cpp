@@ -320,6 +320,13 @@ void CStreamlineDataDock::SlotSelectableDoubleClicked(ISelectable* pSelectable)
     show();
 }
 
+void CStreamlineDataDock::SlotSelectablesDeleted(qint64, const QVector<ISelectable*>& qSelectables)
+{
+    // Only the selectable the dock edits can go.
+    if (m_pSelectable && qSelectables.contains(m_pSelectable))
+        SlotSelectableDeleted(m_pSelectable);
+}
+
 void CStreamlineDataDock::SlotSelectableDeleted(ISelectable* pSelectable)
 {
     if (!pSelectable || pSelectable != m_pSelectable)

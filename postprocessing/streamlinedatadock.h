@@ -127,6 +127,8 @@ public:
 public slots:
     void SlotSelectableDoubleClicked(ISelectable* pSelectable);
     void SlotSelectableDeleted(ISelectable* pSelectable) override;
+    // A batch passes at once where it can concern nothing the dock shows.
+    void SlotSelectablesDeleted(qint64 nSimulationId, const QVector<ISelectable*>& qSelectables) override;
     void SlotSelectableChanged(ISelectable* pSelectable) override;
     void SlotSelectionChanged(qlonglong nViewId, qlonglong nSimulationId);
     void on_m_pSeedMethodCB_currentIndexChanged(int nIndex);

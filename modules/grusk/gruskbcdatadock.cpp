@@ -440,6 +440,13 @@ void CGruskBCDataDock::SlotSelectableDoubleClicked(QVector<ISelectable*> qSelect
     show();
 }
 
+void CGruskBCDataDock::SlotSelectablesDeleted(qint64 nSimulationId, const QVector<ISelectable*>& qSelectables)
+{
+    if (!m_qSelections.Has(nSimulationId))
+        return;
+    ForEachListed(qSelectables, [this](ISelectable* p) { SlotSelectableDeleted(p); });
+}
+
 void CGruskBCDataDock::SlotSelectableDeleted(ISelectable* pSelectable)
 {
     if (!pSelectable || pSelectable->GetMask() != CUnsBlock::BCMask ||

@@ -114,6 +114,13 @@ void CGruskUnsBlockDataDock::SlotSelectableDoubleClicked(QVector<ISelectable*> q
     show();
 }
 
+void CGruskUnsBlockDataDock::SlotSelectablesDeleted(qint64 nSimulationId, const QVector<ISelectable*>& qSelectables)
+{
+    if (!m_qSimulationIds.contains(nSimulationId))
+        return;
+    ForEachListed(qSelectables, [this](ISelectable* p) { SlotSelectableDeleted(p); });
+}
+
 void CGruskUnsBlockDataDock::SlotSelectableDeleted(ISelectable* pSelectable)
 {
     if (!pSelectable || pSelectable->GetMask() != CGruskUnsBlock::BlockMask ||

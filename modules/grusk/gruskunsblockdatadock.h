@@ -36,6 +36,8 @@ public slots:
     // Takes exactly one block selectable (mask 1) of a Grusk simulation.
     void SlotSelectableDoubleClicked(QVector<ISelectable*> qSelectables);
     void SlotSelectableDeleted(ISelectable* pSelectable) override;
+    // A batch of a simulation the dock keeps nothing of passes at once.
+    void SlotSelectablesDeleted(qint64 nSimulationId, const QVector<ISelectable*>& qSelectables) override;
     void SlotRefreshAll() override;
     void on_m_pCloseB_clicked();
     // Empty text removes the scale; a number above 0 stores it; anything

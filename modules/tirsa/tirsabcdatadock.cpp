@@ -444,6 +444,13 @@ void CTirsaBCDataDock::SlotSelectableDoubleClicked(QVector<ISelectable*> qSelect
     show();
 }
 
+void CTirsaBCDataDock::SlotSelectablesDeleted(qint64 nSimulationId, const QVector<ISelectable*>& qSelectables)
+{
+    if (!m_qSelections.Has(nSimulationId))
+        return;
+    ForEachListed(qSelectables, [this](ISelectable* p) { SlotSelectableDeleted(p); });
+}
+
 void CTirsaBCDataDock::SlotSelectableDeleted(ISelectable* pSelectable)
 {
     if (!pSelectable || pSelectable->GetMask() != CUnsBlock::BCMask)

@@ -59,6 +59,8 @@ public slots:
     // the new selection; anything else among them drops the request.
     void SlotSelectableDoubleClicked(QVector<ISelectable*> qSelectables);
     void SlotSelectableDeleted(ISelectable* pSelectable) override;
+    // A batch of a simulation the dock keeps nothing of passes at once.
+    void SlotSelectablesDeleted(qint64 nSimulationId, const QVector<ISelectable*>& qSelectables) override;
     void SlotRefreshAll() override;
     void on_m_pTypeCB_currentIndexChanged(int nIndex);
     void on_m_pSubTypeCB_currentIndexChanged(int nIndex);

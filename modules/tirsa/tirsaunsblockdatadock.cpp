@@ -84,6 +84,13 @@ void CTirsaUnsBlockDataDock::SlotSelectableDoubleClicked(QVector<ISelectable*> q
     show();
 }
 
+void CTirsaUnsBlockDataDock::SlotSelectablesDeleted(qint64 nSimulationId, const QVector<ISelectable*>& qSelectables)
+{
+    if (!m_qRecords.Contains(nSimulationId))
+        return;
+    ForEachListed(qSelectables, [this](ISelectable* p) { SlotSelectableDeleted(p); });
+}
+
 void CTirsaUnsBlockDataDock::SlotSelectableDeleted(ISelectable* pSelectable)
 {
     if (!IsTirsaBlock(pSelectable))

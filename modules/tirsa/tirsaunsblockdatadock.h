@@ -35,6 +35,8 @@ public slots:
     void SlotSelectableDoubleClicked(ISelectable* pSelectable);
     void SlotSelectableDoubleClicked(QVector<ISelectable*> qSelectables);
     void SlotSelectableDeleted(ISelectable* pSelectable) override;
+    // A batch of a simulation the dock keeps nothing of passes at once.
+    void SlotSelectablesDeleted(qint64 nSimulationId, const QVector<ISelectable*>& qSelectables) override;
     void SlotRefreshAll() override;
     void on_m_pCloseB_clicked();
     void on_m_pScaleE_editingFinished();

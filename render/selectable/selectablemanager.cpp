@@ -15,6 +15,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QScopedValueRollback>
 #include <QThread>
 
 #include <algorithm>
@@ -186,6 +187,8 @@ void CSelectableManager::UnregisterSelectable(ISelectable* pSelectable, bool bDe
     if (m_pCurrent == pSelectable)
         m_pCurrent = nullptr;
     ++m_nSingleUnregistrations;
+    // Told to every listener, a selectable of a batch being told included.
+    const QScopedValueRollback<ISelectable*> qSingle(m_pBatchTold, nullptr);
     emit SignalSelectableDeleted(pSelectable);
     SelectableServices().PanelSelectableDeleted(pSelectable);
     // The selectable's first entry of an item list is the one its list
@@ -286,11 +289,18 @@ void CSelectableManager::UnregisterSelectablesOfItems(qint64 nSimulationId, cons
         for (int nView = 0; nView < m_qViewIds.size(); ++nView)
             if (const QList<ISelectable*>* pOfItem = ItemSelectables(nView, nSimulationId, nItemId)) {
                 qOfView[nView] += pOfItem->size();
-                for (ISelectable* p : *pOfItem) {
+                for (ISelectable* p : *pOfItem)
                     qCandidates.append(p);
-                    qIds.append(p->GetId());
-                }
             }
+    }
+    // The ids read with the next selectables fetched ahead: tens of
+    // thousands of them are far apart in memory, and each read waited.
+    constexpr int Ahead = 8;
+    qIds.resize(qCandidates.size());
+    for (int i = 0; i < qCandidates.size(); ++i) {
+        if (i + Ahead < qCandidates.size())
+            __builtin_prefetch(qCandidates[i + Ahead]);
+        qIds[i] = qCandidates[i]->GetId();
     }
     if (qCandidates.isEmpty())
         return;
@@ -314,6 +324,8 @@ void CSelectableManager::UnregisterSelectablesOfItems(qint64 nSimulationId, cons
     qGone.reserve(qCandidates.size());
     for (int i = 0; i < qCandidates.size(); ++i) {
         ISelectable* p = qCandidates[i];
+        if (i + Ahead < qCandidates.size())
+            __builtin_prefetch(qCandidates[i + Ahead]);
         if (m_nSingleUnregistrations != nSingleBefore && !IsRegistered(p))
             continue;
         if (bSeveralViews && !qTold.insert(p))
@@ -323,14 +335,24 @@ void CSelectableManager::UnregisterSelectablesOfItems(qint64 nSimulationId, cons
         qGone.append(p);
         if (m_pCurrent == p)
             m_pCurrent = nullptr;
+        m_pBatchTold = p;
         emit SignalSelectableDeleted(p);
+        m_pBatchTold = nullptr;
         if (qPanelsTold.isEmpty() || !qPanelsTold.contains(p->GetViewId()))
             SelectableServices().PanelSelectableDeleted(p);
     }
-    // Those still listed leave every list and index at once.
-    if (m_nSingleUnregistrations != nSingleBefore)
-        qGone.erase(std::remove_if(qGone.begin(), qGone.end(), [this](ISelectable* p) { return !IsRegistered(p); }),
-                    qGone.end());
+    // Those still listed are told of together, then leave every list and
+    // index at once.
+    const auto fnKeepListed = [&] {
+        if (m_nSingleUnregistrations != nSingleBefore)
+            qGone.erase(std::remove_if(qGone.begin(), qGone.end(), [this](ISelectable* p) { return !IsRegistered(p); }),
+                        qGone.end());
+    };
+    fnKeepListed();
+    if (qGone.isEmpty())
+        return;
+    emit SignalSelectablesDeleted(nSimulationId, qGone);
+    fnKeepListed();
     if (qGone.isEmpty())
         return;
     TPointerSet<ISelectable*> qLeaving;
@@ -410,11 +432,16 @@ void CSelectableManager::UnregisterSelectablesOfItems(qint64 nSimulationId, cons
     // leave the drawable registry together.
     if (m_nBulkScopes > 0)
         m_qBulkPending.reserve(m_qBulkPending.size() + qGone.size());
+    QVector<IDrawable*> qOwnDrawables;
+    qOwnDrawables.reserve(2 * qGone.size());
     QVector<CDrawable*> qWithdrawn;
     qWithdrawn.reserve(2 * qGone.size());
     QVector<const std::type_info*> qSelectableKinds;
     QVector<const std::type_info*> qDrawableKinds;
-    for (ISelectable* p : qAsConst(qGone)) {
+    for (int i = 0; i < qGone.size(); ++i) {
+        ISelectable* p = qGone[i];
+        if (i + Ahead < qGone.size())
+            __builtin_prefetch(qGone[i + Ahead]);
         p->SetRegistered(false);
         if (m_nBulkScopes == 0) {
             p->deleteLater();
@@ -422,13 +449,22 @@ void CSelectableManager::UnregisterSelectablesOfItems(qint64 nSimulationId, cons
             m_qBulkBatch.append(p);
             if (auto* pOwn = KindCast<CSelectable>(p, qSelectableKinds))
                 for (IDrawable* pDrawable : pOwn->GetOwnDrawables())
-                    if (auto* pDrawn = KindCast<CDrawable>(pDrawable, qDrawableKinds))
-                        qWithdrawn.append(pDrawn);
+                    qOwnDrawables.append(pDrawable);
         }
     }
+    // Their kinds read with the next drawables fetched ahead.
+    for (int i = 0; i < qOwnDrawables.size(); ++i) {
+        if (i + Ahead < qOwnDrawables.size() && qOwnDrawables[i + Ahead])
+            __builtin_prefetch(qOwnDrawables[i + Ahead]);
+        if (auto* pDrawn = KindCast<CDrawable>(qOwnDrawables[i], qDrawableKinds))
+            qWithdrawn.append(pDrawn);
+    }
     CDrawableManager::Instance()->ReserveRemovals(qWithdrawn.size());
-    for (CDrawable* pDrawn : qAsConst(qWithdrawn))
-        pDrawn->Withdraw();
+    for (int i = 0; i < qWithdrawn.size(); ++i) {
+        if (i + Ahead < qWithdrawn.size())
+            __builtin_prefetch(qWithdrawn[i + Ahead]);
+        qWithdrawn[i]->Withdraw();
+    }
 }
 
 int CSelectableManager::s_nBulkSliceMilliseconds = 10;

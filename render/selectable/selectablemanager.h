@@ -47,6 +47,13 @@ public:
     // lists and indexes in one pass over them (a restore that removes tens
     // of thousands of items paid a search and a shift per selectable).
     void UnregisterSelectablesOfItems(qint64 nSimulationId, const QVector<qint64>& qItemIds);
+    // While UnregisterSelectablesOfItems tells of its selectables one by one
+    // (SignalSelectableDeleted), whether p is the one told now: a listener
+    // that takes them together from SignalSelectablesDeleted leaves it to that.
+    bool IsToldInBatch(const ISelectable* p) const { return p && p == m_pBatchTold; }
+    // UnregisterSelectable calls so far: a listener going through a batch
+    // sees whether a selectable of it may have been let go of meanwhile.
+    qint64 SingleUnregistrations() const { return m_nSingleUnregistrations; }
 
     // While one lives (they nest), the selectables unregistered with
     // deletion leave the views at once (their own drawables are taken out of
@@ -155,6 +162,13 @@ signals:
     void SignalSelectableCreated(ISelectable* pSelectable);
     void SignalSelectableMaskChanged(ISelectable* pSelectable);
     void SignalSelectableDeleted(ISelectable* pSelectable);
+    // After UnregisterSelectablesOfItems told of each of its selectables
+    // (all of the simulation) through SignalSelectableDeleted: those of them
+    // still listed, in that
+    // order, once, while still listed (the docks take them in one call:
+    // a hundred thousand signals reaching thirty docks each held a Cancel
+    // or a close for half a second).
+    void SignalSelectablesDeleted(qint64 nSimulationId, const QVector<ISelectable*>& qSelectables);
     void SignalSelectableDoubleClicked(ISelectable* pSelectable);
     void SignalSelectableDoubleClicked(QVector<ISelectable*> qSelectables);
     void SignalUpdateSelectable(ISelectable* pSelectable);
@@ -207,6 +221,7 @@ private:
     // UnregisterSelectable calls so far: a bulk unregistration sees whether
     // its listeners let go of selectables themselves.
     qint64 m_nSingleUnregistrations = 0;
+    ISelectable* m_pBatchTold = nullptr;
     QVector<ISelectable*> m_qBulkBatch;
     TPointerSet<ISelectable*> m_qBulkPending;
     // The selectables of the scopes closed, in order, still to be deleted

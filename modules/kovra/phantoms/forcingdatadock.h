@@ -98,6 +98,7 @@ protected:
     void RefreshAll() override;
     // A deleted zone of either side refreshes the names and ranges.
     void OnSelectableDeleted(ISelectable* pSelectable) override;
+    bool FollowsDeletionsOf(qint64) const override { return m_nKeepZoneId != -1 || m_nRemoveZoneId != -1; }
     // The view whose forcing selectable the display and colour edits change:
     // the main window's active view.
     virtual qint64 GetActiveViewId() const;

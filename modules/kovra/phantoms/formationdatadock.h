@@ -68,6 +68,7 @@ protected:
     QWidget* GetPickFocusWidget() const override;
     // A deleted child refreshes the table.
     void OnSelectableDeleted(ISelectable* pSelectable) override;
+    bool FollowsDeletionsOf(qint64 nSimulationId) const override { return nSimulationId == GetSimulationId(); }
 
 private:
     CFormation* FindFormation() const;

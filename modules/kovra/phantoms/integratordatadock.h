@@ -56,6 +56,7 @@ protected:
     // shown integrator; a zone item that stays (a view letting go of its
     // selectables) leaves them.
     void OnSelectableDeleted(ISelectable* pSelectable) override;
+    bool FollowsDeletionsOf(qint64 nSimulationId) const override { return nSimulationId == GetSimulationId(); }
 
 private:
     CIntegrator* FindIntegrator() const;

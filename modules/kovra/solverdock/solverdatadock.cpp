@@ -310,6 +310,21 @@ void CSolverDataDock::ClearAll()
     update();
 }
 
+void CSolverDataDock::SlotSelectablesDeleted(qint64 nSimulationId, const QVector<ISelectable*>& qSelectables)
+{
+    // The scope names are refreshed once for the batch.
+    if (!isVisible() || nSimulationId != m_nSimulationId)
+        return;
+    bool bScopes = false;
+    ForEachListed(qSelectables, [&bScopes](ISelectable* p) {
+        const qint64 nMask = p->GetMask();
+        if (nMask == CKovraModule::Zones || nMask == CKovraModule::Bodies || nMask == CKovraModule::Formations)
+            bScopes = true;
+    });
+    if (bScopes)
+        SlotRefreshScopeNames();
+}
+
 void CSolverDataDock::SlotSelectableDeleted(ISelectable* pSelectable)
 {
     if (!isVisible() || !pSelectable || pSelectable->GetSimulationId() != m_nSimulationId)

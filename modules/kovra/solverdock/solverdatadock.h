@@ -103,6 +103,8 @@ public slots:
     // Refreshes only while the dock is visible.
     void SlotRefreshAll() override;
     void SlotSelectableDeleted(ISelectable* pSelectable) override;
+    // A batch passes at once where it can concern nothing the dock shows.
+    void SlotSelectablesDeleted(qint64 nSimulationId, const QVector<ISelectable*>& qSelectables) override;
     // Deletes the selected rows of one of the dock's tables (its table id).
     void SlotDeleteItem(QList<QTableWidgetItem*> qItems, qlonglong nTableId);
     // Shows the scope names of the output and log tables again.

@@ -323,6 +323,15 @@ void CBCDataDock::SlotSelectableDoubleClicked(QVector<ISelectable*> qSelectables
     show();
 }
 
+void CBCDataDock::SlotSelectablesDeleted(qint64 nSimulationId, const QVector<ISelectable*>& qSelectables)
+{
+    // Only the faces kept of the simulation and the shown logical zone can go.
+    if (!IsKovraSimulation(nSimulationId) ||
+        (!m_qKept.Has(nSimulationId) && (nSimulationId != m_nSimulationId || m_nLogiZoneId == -1)))
+        return;
+    ForEachListed(qSelectables, [this](ISelectable* p) { SlotSelectableDeleted(p); });
+}
+
 void CBCDataDock::SlotSelectableDeleted(ISelectable* pSelectable)
 {
     if (!pSelectable)

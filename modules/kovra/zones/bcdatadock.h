@@ -102,6 +102,8 @@ public slots:
     // holds anything else is ignored as a whole.
     void SlotSelectableDoubleClicked(QVector<ISelectable*> qSelectables);
     void SlotSelectableDeleted(ISelectable* pSelectable) override;
+    // A batch passes at once where it can concern nothing the dock shows.
+    void SlotSelectablesDeleted(qint64 nSimulationId, const QVector<ISelectable*>& qSelectables) override;
     void SlotMMinChanged(double dValue);
     void SlotMMaxChanged(double dValue);
     void SlotNMinChanged(double dValue);

@@ -59,6 +59,7 @@ protected:
     bool AcceptsPick(const QVector<ISelectable*>& qSelectables) const override;
     // A deleted zone of the table leaves it.
     void OnSelectableDeleted(ISelectable* pSelectable) override;
+    bool FollowsDeletionsOf(qint64 nSimulationId) const override { return nSimulationId == GetSimulationId(); }
 
 private:
     // Whether the shown simulation is an analysis (not a setup) one.

@@ -135,6 +135,14 @@ void CEnvelopeDataDock::SetItem(qint64, qint64 nSimulationId)
         CloseDock();
 }
 
+void CEnvelopeDataDock::SlotSelectablesDeleted(qint64 nSimulationId, const QVector<ISelectable*>& qSelectables)
+{
+    // Only the shown subjects and the envelopes kept of the simulation can go.
+    if ((nSimulationId != m_nSimulationId || m_qSubjectIds.isEmpty()) && !m_qSimulationIds.contains(nSimulationId))
+        return;
+    ForEachListed(qSelectables, [this](ISelectable* p) { SlotSelectableDeleted(p); });
+}
+
 void CEnvelopeDataDock::SlotSelectableDeleted(ISelectable* pSelectable)
 {
     if (!pSelectable)

@@ -46,6 +46,8 @@ public:
 public slots:
     void SlotSelectableDoubleClicked(ISelectable* pSelectable);
     void SlotSelectableDeleted(ISelectable* pSelectable) override;
+    // A batch passes at once where it can concern nothing the dock shows.
+    void SlotSelectablesDeleted(qint64 nSimulationId, const QVector<ISelectable*>& qSelectables) override;
     void SlotDeleteCutItem(QList<QTableWidgetItem*> qItems, qlonglong nTag);
     void SlotRefreshRelativeLists();
     void SlotMouseRelease(Qt::MouseButton eButton, qlonglong nTag);

@@ -150,6 +150,7 @@ private:
 
     // A deleted item that one of the lists shows refills that list.
     void OnSelectableDeleted(ISelectable* pSelectable) override;
+    bool FollowsDeletionsOf(qint64 nSimulationId) const override { return nSimulationId == GetSimulationId(); }
 
     CKovraSimulation* FindKovraSimulation() const;
     // Whether the current simulation is a setup simulation.

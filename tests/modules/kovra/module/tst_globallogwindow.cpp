@@ -10,6 +10,10 @@
 #include "mainwindow/mainwindow.h"
 #include "modules/kovra/module/kovramodule.h"
 #include "modules/kovra/simulation/kovrasimulation.h"
+#include "modules/kovra/zones/bcdatadock.h"
+#include "modules/kovra/zones/zone.h"
+#include "modules/kovra/zones/zonedatadock.h"
+#include "render/selectable/selectablemanager.h"
 #include "render/viewer/oglviewer.h"
 #include "render/viewer/opengldrawer.h"
 #include "simulation/moduleinterface.h"
@@ -265,12 +269,31 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(bAnswered && nFrames > nFramesAfter, 2000);
         disconnect(qFrames);
 
-        // Undo takes the earlier import back.
+        // The zone dock shows one earlier zone and the condition dock a face
+        // of another, as a double click in the view opens them.
+        auto* pZoneDock = m_pWindow->findChild<CZoneDataDock*>();
+        auto* pBCDock = m_pWindow->findChild<CBCDataDock*>();
+        QVERIFY(pZoneDock && pBCDock);
+        auto* pFirst = static_cast<CZone*>(pSimulation->GetItems(0).at(0));
+        auto* pSecond = static_cast<CZone*>(pSimulation->GetItems(0).at(1));
+        emit CSelectableManager::Instance()->SignalSelectableDoubleClicked(pFirst->GetMainSelectable(View()));
+        QCOMPARE(pZoneDock->GetItemIds(), QVector<qint64>{pFirst->GetId()});
+        ISelectable* pFace = pSecond->GetBCSelectables(View(), pSecond->GetBCIds().first()).value(0);
+        QVERIFY(pFace);
+        CSelectableManager::Instance()->SelectSingle(View(), nSimulation, pFace);
+        emit CSelectableManager::Instance()->SignalSelectableDoubleClicked(pFace);
+        QCOMPARE(pBCDock->GetKeptChoice(nSimulation).size(), 1);
+
+        // Undo takes the earlier import back, its zones removed together:
+        // the docks that showed them forget them.
         m_pWindow->SlotUndo();
         pSimulation = CKovraModule::FindKovraSimulation(nSimulation);
         QVERIFY(pSimulation);
         QCOMPARE(pSimulation->GetItems(0).size(), 0);
         QCOMPARE(pSimulation->GetUndoCount(), 0);
+        QVERIFY(pZoneDock->GetItemIds().isEmpty());
+        QVERIFY(pZoneDock->GetKeptItemIds(nSimulation).isEmpty());
+        QCOMPARE(pBCDock->GetKeptChoice(nSimulation).size(), 0);
         CSimulationManager::Instance()->DiscardSimulation(nSimulation);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
