@@ -25,8 +25,11 @@
 #include "support/windowpixels.h"
 
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <cmath>
 
 namespace {
 
@@ -228,21 +231,26 @@ private slots:
             QVERIFY(pTop);
             QCOMPARE(pTop->GetBoundsMin().x, dOffset.x);
             QCOMPARE(pTop->GetBoundsMax().x, 5.0 + dOffset.x);
-            // Node (4, 2) of the face: lattice position (4, 2).
+            // An Alt+click on node (4, 2) of the block, picked by the view's
+            // own pick trees at this step (the face nearest the eye is
+            // picked): the node, its place at this step and the file's value.
             QVERIFY(pTop->GetPickTree());
-            SPickHit qHit;
-            qHit.m_nPayload = IVector3D(4, 2, 0);
-            qHit.m_dPosition = ColourBoxNode(4, 2, 3) + dOffset;
-            DVector3D dPosition;
-            IVector3D nIndex;
-            QString sVariable, sText;
-            double dValue = 0;
-            pTop->GetPickInfo(qHit, dPosition, nIndex, sVariable, dValue, sText);
+            const QString sLine = WindowPixels::AltClickAt(
+                *m_pWindow, WindowPixels::Project(*m_pWindow, ColourBoxNode(4, 2, 3) + dOffset));
+            const QRegularExpressionMatch m =
+                QRegularExpression("IJK: \\((\\d+), (\\d+), (\\d+)\\), XYZ: \\(([^,]+), [^)]*\\)\\s+(\\S+): ([^,\\s]+)")
+                    .match(sLine);
+            QVERIFY2(m.hasMatch(), qPrintable(QString("the click reported \"%1\"").arg(sLine)));
+            const IVector3D nPicked(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+            QCOMPARE(nPicked.i, 4);
+            QCOMPARE(nPicked.j, 2);
+            QCOMPARE(m.captured(4).toDouble(), ColourBoxNode(4, 2, nPicked.k).x + dOffset.x);
+            QCOMPARE(m.captured(5), QString("R"));
             const Plot3DRecords::SQBlock q =
                 Plot3DRecords::ReadQ(Path(QString("%1.%2.q").arg(sSeries).arg(n, 4, 10, QChar('0'))));
-            QCOMPARE(nIndex, IVector3D(4, 2, 3));
-            QCOMPARE(sVariable, QString("R"));
-            QCOMPARE(dValue, Plot3DRecords::FlowAt(q, q.Node(4, 2, 3))["R"]);
+            const double dFile = Plot3DRecords::FlowAt(q, q.Node(nPicked.i, nPicked.j, nPicked.k))["R"];
+            QVERIFY2(std::fabs(m.captured(6).toDouble() - dFile) <= 1e-9 * std::fabs(dFile),
+                     qPrintable(QString("the click read %1 where the file has %2").arg(m.captured(6)).arg(dFile)));
         }
     }
 };
