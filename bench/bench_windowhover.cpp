@@ -263,8 +263,9 @@ private:
     double m_dPress = -1.0;
 };
 
-// A drag sent through the X server: the time from the press the view
-// handled to the first frame swapped with the view turned (-1: none), and
+// A drag sent through the X server: the time from the moment the stroke is
+// handed to the X server (the press is its first event) to the first frame
+// swapped with the view turned (-1: none), and
 // how many turned frames were swapped before the button was let go.
 void XDrag(COpenGLDrawer& qDrawer, SFrames& qFrames, CPressClock& qPress, double& dFirst, int& nTurned)
 {
@@ -274,6 +275,7 @@ void XDrag(COpenGLDrawer& qDrawer, SFrames& qFrames, CPressClock& qPress, double
     qPress.Arm();
     XPointer::SStroke qStroke;
     qStroke.qStep = QPoint(2, 0);
+    const double dSent = Now();
     const bool bSent = XPointer::Drag(qStroke, 0);
     const double dEnd = Now();
     Events(0.3);
@@ -287,7 +289,7 @@ void XDrag(COpenGLDrawer& qDrawer, SFrames& qFrames, CPressClock& qPress, double
         if (!qFrames.m_qTurned[i])
             continue;
         if (dFirst < 0)
-            dFirst = qFrames.m_qTimes[i] - qPress.Press();
+            dFirst = qFrames.m_qTimes[i] - dSent;
         if (qFrames.m_qTimes[i] <= dEnd)
             ++nTurned;
     }

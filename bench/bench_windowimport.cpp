@@ -283,6 +283,9 @@ public:
         qTimeout.start(120000);
         qLoop.exec();
         qTicks.stop();
+        // The stretch from the last round to the loop's end counts too.
+        if (nLastTick >= 0)
+            m_nLongestWait = qMax(m_nLongestWait, m_qClock.nsecsElapsed() - nLastTick);
         QObject::disconnect(qFrames);
         m_nPeakAdded = PeakResidentBytes() - nResidentBefore;
         m_nSettledAdded = ResidentBytes() - nResidentBefore;
@@ -425,7 +428,8 @@ public:
         const QMetaObject::Connection qFrames = QObject::connect(m_pDrawer, &QOpenGLWidget::frameSwapped, [&] {
             if (qEnvironmentVariableIsSet("ORVIK_BENCH_WAITS"))
                 std::fprintf(stderr, "frame at %.3f s\n", double(m_qClock.nsecsElapsed()) * 1e-9);
-            if (bClicked && nShownAt < 0 && !pSelectables->GetSelectedSelectables(nView, m_nSimulation, -1).isEmpty()) {
+            if (bClicked && nShownAt < 0 && !m_pDrawer->HasBuildsLeft()
+                && !pSelectables->GetSelectedSelectables(nView, m_nSimulation, -1).isEmpty()) {
                 nShownAt = m_qClock.nsecsElapsed();
                 qLoop.quit();
             }

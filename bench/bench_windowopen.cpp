@@ -79,7 +79,7 @@ bool WriteBlock(const QString& sGrid, const QString& sQ)
 #ifdef ORVIK_HAVE_VTK
 // VTK's read, faces and one coloured frame of the same files.
 // The resident bytes at the end, its objects still alive, in nResident.
-void VtkOpenAndColour(const QString& sGrid, const QString& sQ, int nWidth, int nHeight, int nSamples, qint64& nResident)
+void VtkOpenAndColour(const QString& sGrid, const QString& sQ, BenchVtk::CFacesWindow& qView, qint64& nResident)
 {
     vtkNew<vtkMultiBlockPLOT3DReader> qReader;
     qReader->SetXYZFileName(qPrintable(sGrid));
@@ -98,7 +98,7 @@ void VtkOpenAndColour(const QString& sGrid, const QString& sQ, int nWidth, int n
     vtkNew<vtkDataSetSurfaceFilter> qFaces;
     qFaces->SetInputData(pBlock);
     qFaces->Update();
-    BenchVtk::CFacesWindow qView(qFaces->GetOutput(), dRange[0], dRange[1], nWidth, nHeight, nSamples);
+    qView.Show(qFaces->GetOutput(), dRange[0], dRange[1]);
     qView.FirstFrame();
     nResident = StatusBytes("VmRSS");
 }
@@ -178,9 +178,13 @@ int main(int argc, char** argv)
         qint64 nVtkPeak = 0, nVtkSettled = 0;
 #ifdef ORVIK_HAVE_VTK
         {
+            // VTK's window and context made before the clock and the peak, as
+            // ours was.
+            BenchVtk::CFacesWindow qView(nWidth, nHeight, nSamples);
+            qView.Frame();
             const qint64 nVtkBefore = BenchGl::StartPeak();
             qint64 nResident = nVtkBefore;
-            dVtk = BenchGl::Seconds([&]() { VtkOpenAndColour(sGrid, sQ, nWidth, nHeight, nSamples, nResident); });
+            dVtk = BenchGl::Seconds([&]() { VtkOpenAndColour(sGrid, sQ, qView, nResident); });
             nVtkPeak = StatusBytes("VmHWM") - nVtkBefore;
             // What VTK holds with its frame shown (read before its objects go).
             nVtkSettled = nResident - nVtkBefore;

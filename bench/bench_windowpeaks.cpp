@@ -141,7 +141,7 @@ void SettleResident()
 // VTK's first iso-surface of the density of the Q file (its first variable
 // record after the header records, read into a VTK array), with one frame:
 // the resident bytes at its end (its objects alive) in nHeld.
-void VtkFirstIso(const QString& sQ, double dIso, int nWidth, int nHeight, int nSamples, qint64& nHeld)
+void VtkFirstIso(const QString& sQ, double dIso, BenchVtk::CFacesWindow& qView, qint64& nHeld)
 {
     QFile qFile(sQ);
     if (!qFile.open(QIODevice::ReadOnly))
@@ -165,7 +165,7 @@ void VtkFirstIso(const QString& sQ, double dIso, int nWidth, int nHeight, int nS
     qFilter->ComputeNormalsOn();
     qFilter->ComputeScalarsOff();
     qFilter->Update();
-    BenchVtk::CFacesWindow qView(qFilter->GetOutput(), dIso - 1, dIso + 1, nWidth, nHeight, nSamples);
+    qView.Show(qFilter->GetOutput(), dIso - 1, dIso + 1);
     qView.FirstFrame();
     nHeld = StatusBytes("VmRSS");
 }
@@ -282,9 +282,12 @@ int main(int argc, char** argv)
         qint64 nVtkPeak = 0, nVtkHeld = 0;
 #ifdef ORVIK_HAVE_VTK
         {
+            // VTK's window and context made before the peak, as ours was.
+            BenchVtk::CFacesWindow qView(nWidth, nHeight, nSamples);
+            qView.Frame();
             const qint64 nVtkBefore = BenchGl::StartPeak();
             qint64 nHeld = nVtkBefore;
-            VtkFirstIso(sQ, dIso, nWidth, nHeight, nSamples, nHeld);
+            VtkFirstIso(sQ, dIso, qView, nHeld);
             nVtkPeak = StatusBytes("VmHWM") - nVtkBefore;
             nVtkHeld = nHeld - nVtkBefore;
         }

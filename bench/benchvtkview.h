@@ -12,6 +12,24 @@ class CFacesWindow
 {
 public:
     CFacesWindow(vtkPolyData* pFaces, double dMin, double dMax, int nWidth, int nHeight, int nSamples = 0)
+        : CFacesWindow(nWidth, nHeight, nSamples)
+    {
+        Show(pFaces, dMin, dMax);
+    }
+    // A window with nothing to show yet: its context is made by its first
+    // Frame(), so that an anchor can make it before its clock starts, as
+    // the window it is compared with was made before.
+    CFacesWindow(int nWidth, int nHeight, int nSamples = 0)
+    {
+        m_qRenderer->GradientBackgroundOn();
+        m_qRenderer->SetBackground(0.1, 0.1, 0.3);
+        m_qRenderer->SetBackground2(0.6, 0.6, 0.8);
+        m_qWindow->SetSize(nWidth, nHeight);
+        m_qWindow->SetMultiSamples(nSamples);
+        m_qWindow->AddRenderer(m_qRenderer);
+    }
+    // The faces coloured over [dMin, dMax].
+    void Show(vtkPolyData* pFaces, double dMin, double dMax)
     {
         m_qTable->SetHueRange(0.667, 0.0);
         m_qTable->SetTableRange(dMin, dMax);
@@ -22,12 +40,6 @@ public:
         m_qMapper->SetInterpolateScalarsBeforeMapping(true);
         m_qActor->SetMapper(m_qMapper);
         m_qRenderer->AddActor(m_qActor);
-        m_qRenderer->GradientBackgroundOn();
-        m_qRenderer->SetBackground(0.1, 0.1, 0.3);
-        m_qRenderer->SetBackground2(0.6, 0.6, 0.8);
-        m_qWindow->SetSize(nWidth, nHeight);
-        m_qWindow->SetMultiSamples(nSamples);
-        m_qWindow->AddRenderer(m_qRenderer);
     }
     // One frame to the GPU's end.
     void Frame()
