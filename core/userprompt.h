@@ -87,8 +87,7 @@ public:
     // GUI thread and answers true elsewhere.
     virtual bool ReportProgress(const QString& sTitle, const QString& sLabel, qint64 nDone, qint64 nTotal);
     // Progress of a wait for another computer (a connection, a remote file
-    // job), with the calls and
-    // answers of ReportProgress; but the box shows
+    // job), with the calls and answers of ReportProgress; but the box shows
     // from the first call on and is application-modal, so that nothing the
     // user does while the wait's local event loop runs reaches a command
     // (its Cancel button aside). The default shows a QProgressDialog on the

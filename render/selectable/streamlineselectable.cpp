@@ -590,21 +590,34 @@ namespace {
 class CTraceBox
 {
 public:
-    explicit CTraceBox(qint64 nTotal) : m_nTotal(std::max<qint64>(nTotal, 1)) {}
-    ~CTraceBox() { UserPrompt()->ReportPoolWait(Title(), Label(), m_nTotal, m_nTotal); }
+    explicit CTraceBox(qint64 nTotal) : m_nTotal(std::max<qint64>(nTotal, 1)), m_bOuter(s_nOpen++ == 0) {}
+    ~CTraceBox()
+    {
+        --s_nOpen;
+        if (m_bOuter)
+            UserPrompt()->ReportPoolWait(Title(), Label(), m_nTotal, m_nTotal);
+    }
     CTraceBox(const CTraceBox&) = delete;
     CTraceBox& operator=(const CTraceBox&) = delete;
-    // nDone lines traced; false once the user has cancelled.
+    // nDone lines traced; false once the user has cancelled. A trace of
+    // another set run from the wait's event loop (a timer's) shows nothing
+    // of its own: the wait it runs in keeps its box and refuses the input.
     bool Step(qint64 nDone)
     {
+        if (!m_bOuter)
+            return true;
         return UserPrompt()->ReportPoolWait(Title(), Label(), std::min(nDone, m_nTotal - 1), m_nTotal);
     }
 
 private:
     static QString Title() { return QStringLiteral("Streamlines"); }
     static QString Label() { return QStringLiteral("Tracing streamlines..."); }
+    static int s_nOpen;
     qint64 m_nTotal;
+    bool m_bOuter;
 };
+
+int CTraceBox::s_nOpen = 0;
 
 } // namespace
 
