@@ -1,6 +1,7 @@
 #include "grid/cgnsfile.h"
 
 #include "core/debuglog.h"
+#include "grid/fileidentity.h"
 
 #include <cgns_io.h>
 #include <cgnsconfig.h>
@@ -11,6 +12,8 @@
 #include <QSet>
 
 #include <QFileInfo>
+#include <QHash>
+#include <QPair>
 #include <QRecursiveMutex>
 
 #include <cstring>
@@ -19,13 +22,38 @@
 
 namespace {
 
-// The library and the HDF5 beneath it keep global state and are not safe to
-// use from two threads at once: an open file holds this lock until it is
-// closed, so loads on the GUI thread and on pool threads take turns.
+// The library keeps global state and is not safe to use from two threads at
+// once: every call into it (and into the HDF5 beneath it, whose error
+// printing it switches for the process) is made under this lock, one call
+// at a time, so a long read on a pool thread holds the GUI thread's calls up
+// for one call of it at most, never for the whole read.
 QRecursiveMutex& LibraryMutex()
 {
     static QRecursiveMutex s_qMutex;
     return s_qMutex;
+}
+
+// The library's text for the last call of this thread that failed (the
+// library keeps one text for the process, which another thread's call may
+// overwrite before this thread asks).
+thread_local QString t_sCgnsError;
+
+// Called with the lock held after a call that failed.
+void KeepCgnsError()
+{
+    const char* p = cg_get_error();
+    t_sCgnsError = p ? QString::fromLocal8Bit(p) : QString();
+}
+
+// One call of the library under its lock: true when it returned CG_OK.
+template <typename F>
+bool CgnsCall(F&& fnCall)
+{
+    QMutexLocker qLock(&LibraryMutex());
+    if (fnCall() == CG_OK)
+        return true;
+    KeepCgnsError();
+    return false;
 }
 
 bool Fits(qint64 n)
@@ -94,17 +122,32 @@ void CloseAbandonedFiles()
     }
 }
 
-// The file a CHold keeps open (used with the library lock held, which the
-// holder has while it lives, so only its thread reaches it).
-struct SHeldFile
+// The files open through this class, by device and inode, with the objects
+// that use each (used with the library lock held). The library cannot have
+// one file open twice: once a second handle of it is closed, the first one's
+// close fails and leaves it open (a name through a link as well). So every
+// open of a file that is open already, on whatever thread, shares its
+// handle, and the last close closes it.
+struct SOpenCgnsFile
 {
-    QString m_sFileName;
     int m_nHandle = -1;
+    int m_nUsers = 0;
 };
-SHeldFile& HeldFile()
+QHash<QPair<quint64, quint64>, SOpenCgnsFile>& OpenCgnsFiles()
 {
-    static SHeldFile s_sHeld;
-    return s_sHeld;
+    static QHash<QPair<quint64, quint64>, SOpenCgnsFile> s_qFiles;
+    return s_qFiles;
+}
+
+// The key of the file under the name (its device and inode); false when
+// there is no such regular file.
+bool CgnsFileKey(const QString& sFileName, QPair<quint64, quint64>& qKey)
+{
+    SFileIdentity sIdentity;
+    if (!ReadFileIdentity(sFileName, sIdentity))
+        return false;
+    qKey = qMakePair(sIdentity.m_nDevice, sIdentity.m_nInode);
+    return true;
 }
 
 QString Name(const char* p)
@@ -127,24 +170,11 @@ qint64 CCGNSFile::MaxCount()
 
 CCGNSFile::CHold::CHold(const QString& sFileName) : m_pFile(new CCGNSFile)
 {
-    if (!m_pFile->Open(sFileName))
-        return;
-    // Open holds the lock now. A hold within a hold of another file keeps
-    // only its own object open.
-    SHeldFile& sHeld = HeldFile();
-    if (sHeld.m_nHandle < 0) {
-        sHeld.m_sFileName = sFileName;
-        sHeld.m_nHandle = m_pFile->m_nHandle;
-        m_bHeld = true;
-    }
+    m_pFile->Open(sFileName);
 }
 
 CCGNSFile::CHold::~CHold()
 {
-    if (m_bHeld) {
-        HeldFile().m_nHandle = -1;
-        HeldFile().m_sFileName.clear();
-    }
     delete m_pFile;
 }
 
@@ -159,26 +189,35 @@ bool CCGNSFile::Open(const QString& sFileName)
         Close();
     int nHandle = -1;
     const QByteArray qName = sFileName.toLocal8Bit();
+    t_sCgnsError.clear();
     if (qName.isEmpty() || !HasCGNSFileHeader(sFileName))
         return false;
-    LibraryMutex().lock();
-    // The lock is this thread's: a held file is one this thread keeps open.
-    if (HeldFile().m_nHandle >= 0 && HeldFile().m_sFileName == sFileName) {
-        m_nHandle = HeldFile().m_nHandle;
+    QPair<quint64, quint64> qKey;
+    if (!CgnsFileKey(sFileName, qKey))
+        return false;
+    QMutexLocker qLock(&LibraryMutex());
+    auto it = OpenCgnsFiles().find(qKey);
+    if (it != OpenCgnsFiles().end()) {
+        ++it->m_nUsers;
+        m_nHandle = it->m_nHandle;
         m_sFileName = sFileName;
-        m_bBorrowed = true;
+        m_qKey = qKey;
         return true;
     }
     if (cg_open(qName.constData(), CG_MODE_READ, &nHandle) != CG_OK || nHandle < 0) {
+        KeepCgnsError();
         CloseAbandonedFiles();
-        LibraryMutex().unlock();
         return false;
     }
+    // Its number is owned before the lock is let go: another thread's
+    // failed open closes every file of the lower layer no object owns.
     int nNumber = 0;
     if (cg_get_cgio(nHandle, &nNumber) == CG_OK)
         OwnedFileNumbers().insert(nNumber);
+    OpenCgnsFiles().insert(qKey, SOpenCgnsFile{nHandle, 1});
     m_nHandle = nHandle;
     m_sFileName = sFileName;
+    m_qKey = qKey;
     return true;
 }
 
@@ -213,13 +252,22 @@ bool CCGNSFile::IsCGNSFile(const QString& sFileName)
     const QByteArray qName = QFile::encodeName(sFileName);
     if (qName.isEmpty() || !HasCGNSFileHeader(sFileName))
         return false;
+    QPair<quint64, quint64> qKey;
+    if (!CgnsFileKey(sFileName, qKey))
+        return false;
     QMutexLocker qLock(&LibraryMutex());
+    // The library's test opens and closes the file: one open here already
+    // (a read on another thread) would be left unable to close.
+    if (OpenCgnsFiles().contains(qKey))
+        return true;
     int nFileType = 0;
     const bool bCGNS = cg_is_cgns(qName.constData(), &nFileType) == CG_OK;
     // Its test opens the file through the lower layer: a file it refused
     // may be left open there.
-    if (!bCGNS)
+    if (!bCGNS) {
+        KeepCgnsError();
         CloseAbandonedFiles();
+    }
     return bCGNS;
 }
 
@@ -229,47 +277,47 @@ bool CCGNSFile::Close()
         return false;
     const int nHandle = m_nHandle;
     m_nHandle = -1;
+    QMutexLocker qLock(&LibraryMutex());
     if (m_nHdf5File >= 0) {
         CQuietHdf5Errors qQuiet;
         H5Fclose(hid_t(m_nHdf5File));
     }
     m_nHdf5File = -1;
     m_bHdf5Tried = false;
-    if (m_bBorrowed) {
-        m_bBorrowed = false;
-        LibraryMutex().unlock();
+    auto it = OpenCgnsFiles().find(m_qKey);
+    if (it != OpenCgnsFiles().end() && it->m_nHandle == nHandle && --it->m_nUsers > 0)
         return true;
-    }
+    if (it != OpenCgnsFiles().end() && it->m_nHandle == nHandle)
+        OpenCgnsFiles().erase(it);
     int nNumber = 0;
     if (cg_get_cgio(nHandle, &nNumber) == CG_OK)
         OwnedFileNumbers().remove(nNumber);
     const bool bClosed = cg_close(nHandle) == CG_OK;
-    LibraryMutex().unlock();
+    if (!bClosed)
+        KeepCgnsError();
     return bClosed;
 }
 
 QString CCGNSFile::LastError()
 {
-    QMutexLocker qLock(&LibraryMutex());
-    const char* p = cg_get_error();
-    return p ? QString::fromLocal8Bit(p) : QString();
+    return t_sCgnsError;
 }
 
 bool CCGNSFile::Version(float& fVersion) const
 {
-    return IsOpen() && cg_version(m_nHandle, &fVersion) == CG_OK;
+    return IsOpen() && CgnsCall([&] { return cg_version(m_nHandle, &fVersion); });
 }
 
 bool CCGNSFile::BaseCount(int& nCount) const
 {
     nCount = 0;
-    return IsOpen() && cg_nbases(m_nHandle, &nCount) == CG_OK && nCount >= 0;
+    return IsOpen() && CgnsCall([&] { return cg_nbases(m_nHandle, &nCount); }) && nCount >= 0;
 }
 
 bool CCGNSFile::BaseRead(int nBase, QString& sName, int& nCellDim, int& nPhysDim) const
 {
     char cName[33] = {};
-    if (!IsOpen() || cg_base_read(m_nHandle, nBase, cName, &nCellDim, &nPhysDim) != CG_OK)
+    if (!IsOpen() || !CgnsCall([&] { return cg_base_read(m_nHandle, nBase, cName, &nCellDim, &nPhysDim); }))
         return false;
     sName = Name(cName);
     return true;
@@ -278,7 +326,7 @@ bool CCGNSFile::BaseRead(int nBase, QString& sName, int& nCellDim, int& nPhysDim
 bool CCGNSFile::ZoneCount(int nBase, int& nCount) const
 {
     nCount = 0;
-    return IsOpen() && cg_nzones(m_nHandle, nBase, &nCount) == CG_OK && nCount >= 0;
+    return IsOpen() && CgnsCall([&] { return cg_nzones(m_nHandle, nBase, &nCount); }) && nCount >= 0;
 }
 
 bool CCGNSFile::ZoneRead(int nBase, int nZone, QString& sName, qint64 nSizes[3]) const
@@ -286,7 +334,7 @@ bool CCGNSFile::ZoneRead(int nBase, int nZone, QString& sName, qint64 nSizes[3])
     // A structured 3-D zone reports nine sizes.
     cgsize_t nRaw[9] = {};
     char cName[33] = {};
-    if (!IsOpen() || cg_zone_read(m_nHandle, nBase, nZone, cName, nRaw) != CG_OK)
+    if (!IsOpen() || !CgnsCall([&] { return cg_zone_read(m_nHandle, nBase, nZone, cName, nRaw); }))
         return false;
     for (int n = 0; n < 3; ++n) {
         if (nRaw[n] < 0)
@@ -300,14 +348,14 @@ bool CCGNSFile::ZoneRead(int nBase, int nZone, QString& sName, qint64 nSizes[3])
 bool CCGNSFile::CoordCount(int nBase, int nZone, int& nCount) const
 {
     nCount = 0;
-    return IsOpen() && cg_ncoords(m_nHandle, nBase, nZone, &nCount) == CG_OK;
+    return IsOpen() && CgnsCall([&] { return cg_ncoords(m_nHandle, nBase, nZone, &nCount); });
 }
 
 bool CCGNSFile::CoordInfo(int nBase, int nZone, int nCoord, int& nDataType, QString& sName) const
 {
     CGNS_ENUMT(DataType_t) eType = CGNS_ENUMV(DataTypeNull);
     char cName[33] = {};
-    if (!IsOpen() || cg_coord_info(m_nHandle, nBase, nZone, nCoord, &eType, cName) != CG_OK)
+    if (!IsOpen() || !CgnsCall([&] { return cg_coord_info(m_nHandle, nBase, nZone, nCoord, &eType, cName); }))
         return false;
     nDataType = int(eType);
     sName = Name(cName);
@@ -320,15 +368,16 @@ bool CCGNSFile::CoordRead(int nBase, int nZone, const QString& sName, qint64 nCo
         return false;
     const cgsize_t nMin = 1;
     const cgsize_t nMax = cgsize_t(nCount);
-    return cg_coord_read(m_nHandle, nBase, nZone, sName.toLatin1().constData(), CGNS_ENUMV(RealDouble), &nMin,
-                         &nMax, pOut)
-        == CG_OK;
+    const QByteArray qName = sName.toLatin1();
+    return CgnsCall([&] {
+        return cg_coord_read(m_nHandle, nBase, nZone, qName.constData(), CGNS_ENUMV(RealDouble), &nMin, &nMax, pOut);
+    });
 }
 
 bool CCGNSFile::SectionCount(int nBase, int nZone, int& nCount) const
 {
     nCount = 0;
-    return IsOpen() && cg_nsections(m_nHandle, nBase, nZone, &nCount) == CG_OK;
+    return IsOpen() && CgnsCall([&] { return cg_nsections(m_nHandle, nBase, nZone, &nCount); });
 }
 
 bool CCGNSFile::SectionRead(int nBase, int nZone, int nSection, SSection& sSection) const
@@ -340,8 +389,10 @@ bool CCGNSFile::SectionRead(int nBase, int nZone, int nSection, SSection& sSecti
     int nBoundary = 0;
     int nParent = 0;
     if (!IsOpen()
-        || cg_section_read(m_nHandle, nBase, nZone, nSection, cName, &eType, &nStart, &nEnd, &nBoundary, &nParent)
-            != CG_OK)
+        || !CgnsCall([&] {
+               return cg_section_read(m_nHandle, nBase, nZone, nSection, cName, &eType, &nStart, &nEnd, &nBoundary,
+                                      &nParent);
+           }))
         return false;
     sSection.m_sName = Name(cName);
     sSection.m_nType = int(eType);
@@ -354,7 +405,7 @@ bool CCGNSFile::ElementDataSize(int nBase, int nZone, int nSection, qint64& nSiz
 {
     cgsize_t n = 0;
     nSize = 0;
-    if (!IsOpen() || cg_ElementDataSize(m_nHandle, nBase, nZone, nSection, &n) != CG_OK || n < 0)
+    if (!IsOpen() || !CgnsCall([&] { return cg_ElementDataSize(m_nHandle, nBase, nZone, nSection, &n); }) || n < 0)
         return false;
     nSize = n;
     return true;
@@ -366,7 +417,9 @@ bool CCGNSFile::ElementsRead(int nBase, int nZone, int nSection, qint64 nSize, q
     // The library writes its stored array whole: make sure that is nSize.
     if (!pOut || nSize < 1 || !ElementDataSize(nBase, nZone, nSection, nActual) || nActual != nSize)
         return false;
-    if (cg_elements_read(m_nHandle, nBase, nZone, nSection, reinterpret_cast<cgsize_t*>(pOut), nullptr) != CG_OK)
+    if (!CgnsCall([&] {
+            return cg_elements_read(m_nHandle, nBase, nZone, nSection, reinterpret_cast<cgsize_t*>(pOut), nullptr);
+        }))
         return false;
     WidenInPlace(pOut, nSize);
     return true;
@@ -380,7 +433,9 @@ bool CCGNSFile::ElementsReadRebased(int nBase, int nZone, int nSection, qint64 n
     qint64 nActual = 0;
     if (!pOut || nSize < 1 || !ElementDataSize(nBase, nZone, nSection, nActual) || nActual != nSize)
         return false;
-    if (cg_elements_read(m_nHandle, nBase, nZone, nSection, reinterpret_cast<cgsize_t*>(pOut), nullptr) != CG_OK)
+    if (!CgnsCall([&] {
+            return cg_elements_read(m_nHandle, nBase, nZone, nSection, reinterpret_cast<cgsize_t*>(pOut), nullptr);
+        }))
         return false;
     // Last first, as WidenInPlace: the library's values fill the front. An
     // entry outside is kept as read; the last one met is the first in order.
@@ -407,9 +462,10 @@ bool CCGNSFile::ElementsPartialRead(int nBase, int nZone, int nSection, qint64 n
         || nFirst < sSection.m_nStart || nLast > sSection.m_nEnd || !NodesPerElement(sSection.m_nType, nExpected)
         || nExpected != nNodes || nLast - nFirst + 1 > MaxCount() / nNodes)
         return false;
-    if (cg_elements_partial_read(m_nHandle, nBase, nZone, nSection, cgsize_t(nFirst), cgsize_t(nLast),
-                                 reinterpret_cast<cgsize_t*>(pOut), nullptr)
-        != CG_OK)
+    if (!CgnsCall([&] {
+            return cg_elements_partial_read(m_nHandle, nBase, nZone, nSection, cgsize_t(nFirst), cgsize_t(nLast),
+                                            reinterpret_cast<cgsize_t*>(pOut), nullptr);
+        }))
         return false;
     WidenInPlace(pOut, (nLast - nFirst + 1) * nNodes);
     return true;
@@ -431,9 +487,10 @@ bool CCGNSFile::PolyElementsRead(int nBase, int nZone, int nSection, qint64 nSiz
     // The offsets are not used; the element count is checked against the data
     // size above, so this buffer is never sized from an unchecked number.
     std::vector<cgsize_t> qOffsets(size_t(nElements) + 1, 0);
-    if (cg_poly_elements_read(m_nHandle, nBase, nZone, nSection, reinterpret_cast<cgsize_t*>(pOut),
-                              qOffsets.data(), nullptr)
-        != CG_OK)
+    if (!CgnsCall([&] {
+            return cg_poly_elements_read(m_nHandle, nBase, nZone, nSection, reinterpret_cast<cgsize_t*>(pOut),
+                                         qOffsets.data(), nullptr);
+        }))
         return false;
     WidenInPlace(pOut, nSize);
     return true;
@@ -442,6 +499,8 @@ bool CCGNSFile::PolyElementsRead(int nBase, int nZone, int nSection, qint64 nSiz
 bool CCGNSFile::StoredOffsetCount(int nBase, int nZone, int nSection, qint64& nCount) const
 {
     nCount = -1;
+    // The node's id is the lower layer's until released: one turn of the lock.
+    QMutexLocker qLock(&LibraryMutex());
     QString sBase;
     QString sZone;
     int nCellDim = 0;
@@ -545,6 +604,7 @@ bool CCGNSFile::DataStored(const QString& sNodePath, qint64 nEntries, int nEntry
         return false;
     if (nEntries == 0)
         return true;
+    QMutexLocker qLock(&LibraryMutex());
     if (!m_bHdf5Tried) {
         m_bHdf5Tried = true;
         const QByteArray qFile = m_sFileName.toLocal8Bit();
@@ -563,7 +623,7 @@ bool CCGNSFile::DataStored(const QString& sNodePath, qint64 nEntries, int nEntry
 bool CCGNSFile::BocoCount(int nBase, int nZone, int& nCount) const
 {
     nCount = 0;
-    return IsOpen() && cg_nbocos(m_nHandle, nBase, nZone, &nCount) == CG_OK;
+    return IsOpen() && CgnsCall([&] { return cg_nbocos(m_nHandle, nBase, nZone, &nCount); });
 }
 
 bool CCGNSFile::BocoInfo(int nBase, int nZone, int nBoco, SBoco& sBoco) const
@@ -577,9 +637,10 @@ bool CCGNSFile::BocoInfo(int nBase, int nZone, int nBoco, SBoco& sBoco) const
     CGNS_ENUMT(DataType_t) eNormalType = CGNS_ENUMV(DataTypeNull);
     int nDataSets = 0;
     if (!IsOpen()
-        || cg_boco_info(m_nHandle, nBase, nZone, nBoco, cName, &eType, &ePointSet, &nPoints, nNormalIndex,
-                        &nNormalSize, &eNormalType, &nDataSets)
-            != CG_OK)
+        || !CgnsCall([&] {
+               return cg_boco_info(m_nHandle, nBase, nZone, nBoco, cName, &eType, &ePointSet, &nPoints, nNormalIndex,
+                                   &nNormalSize, &eNormalType, &nDataSets);
+           }))
         return false;
     sBoco.m_sName = Name(cName);
     sBoco.m_nPointSetType = int(ePointSet);
@@ -591,7 +652,7 @@ bool CCGNSFile::BocoInfo(int nBase, int nZone, int nBoco, SBoco& sBoco) const
 bool CCGNSFile::BocoGridLocation(int nBase, int nZone, int nBoco, int& nLocation) const
 {
     CGNS_ENUMT(GridLocation_t) eLocation = CGNS_ENUMV(GridLocationNull);
-    if (!IsOpen() || cg_boco_gridlocation_read(m_nHandle, nBase, nZone, nBoco, &eLocation) != CG_OK)
+    if (!IsOpen() || !CgnsCall([&] { return cg_boco_gridlocation_read(m_nHandle, nBase, nZone, nBoco, &eLocation); }))
         return false;
     nLocation = int(eLocation);
     return true;
@@ -606,7 +667,7 @@ bool CCGNSFile::BocoReadRange(int nBase, int nZone, int nBoco, const SBoco& sBoc
     // Two points of up to three indices each (structured zones have three).
     cgsize_t nPoints[6] = {};
     std::vector<double> qNormals(size_t(sBoco.m_nNormalListSize) + 3, 0.0);
-    if (cg_boco_read(m_nHandle, nBase, nZone, nBoco, nPoints, qNormals.data()) != CG_OK)
+    if (!CgnsCall([&] { return cg_boco_read(m_nHandle, nBase, nZone, nBoco, nPoints, qNormals.data()); }))
         return false;
     nFirst = nPoints[0];
     nLast = nPoints[1];
@@ -616,20 +677,20 @@ bool CCGNSFile::BocoReadRange(int nBase, int nZone, int nBoco, const SBoco& sBoc
 bool CCGNSFile::SolutionCount(int nBase, int nZone, int& nCount) const
 {
     nCount = 0;
-    return IsOpen() && cg_nsols(m_nHandle, nBase, nZone, &nCount) == CG_OK;
+    return IsOpen() && CgnsCall([&] { return cg_nsols(m_nHandle, nBase, nZone, &nCount); });
 }
 
 bool CCGNSFile::FieldCount(int nBase, int nZone, int nSolution, int& nCount) const
 {
     nCount = 0;
-    return IsOpen() && cg_nfields(m_nHandle, nBase, nZone, nSolution, &nCount) == CG_OK && nCount >= 0;
+    return IsOpen() && CgnsCall([&] { return cg_nfields(m_nHandle, nBase, nZone, nSolution, &nCount); }) && nCount >= 0;
 }
 
 bool CCGNSFile::FieldInfo(int nBase, int nZone, int nSolution, int nField, QString& sName) const
 {
     char cName[33] = {};
     CGNS_ENUMT(DataType_t) eType = CGNS_ENUMV(DataTypeNull);
-    if (!IsOpen() || cg_field_info(m_nHandle, nBase, nZone, nSolution, nField, &eType, cName) != CG_OK)
+    if (!IsOpen() || !CgnsCall([&] { return cg_field_info(m_nHandle, nBase, nZone, nSolution, nField, &eType, cName); }))
         return false;
     sName = Name(cName);
     return true;
@@ -642,7 +703,9 @@ bool CCGNSFile::FieldRead(int nBase, int nZone, int nSolution, const QString& sN
         return false;
     const cgsize_t nMin = 1;
     const cgsize_t nMax = cgsize_t(nCount);
-    return cg_field_read(m_nHandle, nBase, nZone, nSolution, sName.toLatin1().constData(), CGNS_ENUMV(RealDouble),
-                         &nMin, &nMax, pOut)
-        == CG_OK;
+    const QByteArray qName = sName.toLatin1();
+    return CgnsCall([&] {
+        return cg_field_read(m_nHandle, nBase, nZone, nSolution, qName.constData(), CGNS_ENUMV(RealDouble), &nMin,
+                             &nMax, pOut);
+    });
 }

@@ -4,10 +4,11 @@
 // (never negative) and requests that do not fit the library's integer type are
 // refused, so callers size their buffers from checked counts only. A handle
 // that failed to open is never used, and is closed exactly once. The library
-// is used by one thread at a time: an open file holds a process-wide lock
-// until it is closed (open one file at a time per thread, close it on the
-// thread that opened it).
+// is not thread-safe: each call into it takes a process-wide lock for that
+// call only, so threads reading take turns call by call. A file open already
+// (on any thread) is not opened again: its handle is shared.
 
+#include <QPair>
 #include <QString>
 #include <QVector>
 
@@ -43,11 +44,10 @@ public:
         qint64 m_nNormalListSize = 0;
     };
 
-    // Keeps a file open for a run of reads on this thread: while it lives,
-    // Open of the same name on this thread uses its handle (no new open of
-    // the library's file) and Close leaves it open. It holds the library's
-    // lock as an open file does: hold no longer than reads that ask nothing
-    // of the user and wait on no other thread.
+    // Keeps a file open for a run of reads: while it lives, Open of the file
+    // uses its handle (no new open of the library's file) and Close leaves it
+    // open. Opens of the file on other threads share the handle too, and
+    // their calls go between this thread's.
     class CHold
     {
     public:
@@ -59,7 +59,6 @@ public:
 
     private:
         CCGNSFile* m_pFile;
-        bool m_bHeld = false;
     };
 
     CCGNSFile() = default;
@@ -150,6 +149,7 @@ private:
     // The HDF5 handle of DataStored's checks (-1 none); whether it was tried.
     mutable qint64 m_nHdf5File = -1;
     mutable bool m_bHdf5Tried = false;
-    // The handle is a CHold's: Close leaves it open.
-    bool m_bBorrowed = false;
+    // The file's device and inode: the handle is shared by every open of the
+    // file, and closed by the last Close.
+    QPair<quint64, quint64> m_qKey;
 };

@@ -806,8 +806,7 @@ qint32 ReadCGNSUnstructured(IGrid* pGrid)
         if (!bOpened)
             return 3;
     }
-    // One file is opened once for its sizes and its read (a load asks
-    // nothing and waits on no other thread).
+    // One file is opened once for its sizes and its read.
     std::unique_ptr<CCGNSFile::CHold> pHold;
     if (qFiles.size() == 1)
         pHold.reset(new CCGNSFile::CHold(qFiles.first()));

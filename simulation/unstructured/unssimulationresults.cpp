@@ -1402,9 +1402,8 @@ bool CUnsSimulation::ImportCgnsFile(const QString& sFile)
     const QString sPath = qFileInfo.absoluteFilePath();
     // A file the CGNS library cannot open would give blocks without a grid.
     // The refusal names the file and why: gone, or the library's reason.
-    // The file stays open for the check and the zones' names that follow
-    // (they ask nothing, reach no other manager and wait on no other
-    // thread); the questions come after it is let go.
+    // The file stays open for the check and the zones' names that follow;
+    // the questions come after it is let go.
     auto pHold = std::make_unique<CCGNSFile::CHold>(sPath);
     QString sWhy;
     if (!qFileInfo.isFile()) {

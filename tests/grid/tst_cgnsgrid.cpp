@@ -13,6 +13,7 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <QSemaphore>
 #include <QThread>
 #include <QtConcurrent>
 #include <QtTest>
@@ -421,6 +422,44 @@ private slots:
                     CCGNSFile qFile;
                     return qFile.Open(sFile) && qFile.Close();
                 }).result());
+
+        // A hold on a pool thread, as a grid read for a trace keeps one,
+        // leaves the library to other threads between its calls: the GUI
+        // thread's probe, open, read and close of the same file go on while
+        // the hold lives, and the held read goes on after that close.
+        auto pGrid = MakeGrid(sFile);
+        CGridCGNS* pPoolGrid = pGrid.get();
+        QSemaphore qHeld;
+        QSemaphore qAnswered;
+        QFuture<int> qPool = QtConcurrent::run([&qHeld, &qAnswered, sFile, pPoolGrid] {
+            CCGNSFile::CHold qPoolHold(sFile);
+            CCGNSFile qFile;
+            int nBases = 0;
+            const bool bOpen = qPoolHold.IsOpen() && qFile.Open(sFile) && qFile.BaseCount(nBases);
+            qHeld.release();
+            // The GUI thread's calls come while this hold lives, or never.
+            const bool bAnswered = qAnswered.tryAcquire(1, 5000);
+            const qint32 eStatus = LoadStatus(*pPoolGrid);
+            if (!bOpen)
+                return -1;
+            if (!bAnswered)
+                return -2;
+            return qFile.BaseCount(nBases) && nBases == 1 && eStatus == 0 ? 1 : 0;
+        });
+        const bool bHeld = qHeld.tryAcquire(1, 10000);
+        const bool bProbe = CCGNSFile::IsCGNSFile(sFile);
+        QString sZone;
+        qint64 nSizes[3] = {};
+        bool bRead = false;
+        {
+            CCGNSFile qFile;
+            bRead = qFile.Open(sFile) && qFile.ZoneRead(1, 1, sZone, nSizes) && qFile.Close();
+        }
+        qAnswered.release();
+        QCOMPARE(qPool.result(), 1);
+        QVERIFY(bHeld && bProbe && bRead);
+        QCOMPARE(nSizes[0], qint64(12));
+        QCOMPARE(pGrid->GetCellCount(), qint64(2));
     }
 
     void failedRereadLeavesNothingOfTheEarlierRead()
