@@ -532,17 +532,18 @@ void CSurface::KeepGeometryLevels(const QVector<char>& qHidden)
         m_qGeometryHidden = QVector<char>();
 }
 
-bool CSurface::KeepsGeometryAt(double dTime)
+bool CSurface::KeepsGeometryAt(double dTime) const
 {
     if (!m_bGeometryBuilt || m_qGeometryLevels.isEmpty() || m_nItemId == -1)
         return false;
     if (SurfaceServices().GridLevels(m_nSimulationId, m_nItemId, dTime) != m_qGeometryLevels)
         return false;
-    const double dBuilt = m_dTimeCode;
-    m_dTimeCode = dTime;
-    const STransform sTransform = GetGridTransform();
-    m_dTimeCode = dBuilt;
-    return sTransform.m_dMatrix == m_dGeometryTransform;
+    return GetGridTransformAt(dTime).m_dMatrix == m_dGeometryTransform;
+}
+
+STransform CSurface::GetGridTransformAt(double) const
+{
+    return STransform();
 }
 
 bool CSurface::HidesAsGeometry(int r) const
@@ -2038,9 +2039,9 @@ void CSurfaceDrawable::SetPlaneIJK(const IVector3D& nPlane)
         SetPlaneIndex(a, At(nPlane, a));
 }
 
-STransform CSurfaceDrawable::GetGridTransform() const
+STransform CSurfaceDrawable::GetGridTransformAt(double dTime) const
 {
-    return SurfaceServices().ItemTransform(m_nSimulationId, m_nItemId, m_dTimeCode);
+    return SurfaceServices().ItemTransform(m_nSimulationId, m_nItemId, dTime);
 }
 
 void CSurfaceDrawable::SetRangeMin(int nAxis, qint64 nValue)

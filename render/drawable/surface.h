@@ -39,6 +39,12 @@ public:
     // Lattices of this many vertices or more file their picks on a pool thread.
     static constexpr qint64 PickThreadVertices = 16384;
 
+    // The grid transform at the given time (the identity unless a kind of
+    // surface places its item's grid); GetGridTransform gives it at the
+    // surface's own time.
+    virtual STransform GetGridTransformAt(double dTime) const;
+    STransform GetGridTransform() const override { return GetGridTransformAt(m_dTimeCode); }
+
     // N1 in the low 32 bits, N2 in the high 32 bits.
     virtual quint64 GetSurfaceSize() const = 0;
     virtual qint64 GetRowPointCount() const = 0;
@@ -218,7 +224,7 @@ private:
     DMatrix4x4 m_dGeometryTransform;
     QVector<char> m_qGeometryHidden;
     void KeepGeometryLevels(const QVector<char>& qHidden);
-    bool KeepsGeometryAt(double dTime);
+    bool KeepsGeometryAt(double dTime) const;
     // Whether the hole values of the threshold build just made hide the
     // points the geometry build hid (r entries a point).
     bool HidesAsGeometry(int r) const;
@@ -299,7 +305,7 @@ public:
     virtual void SetPlaneIndex(int nAxis, qint64 nValue);
     virtual void SetPlaneIJK(const IVector3D& nPlane);
 
-    STransform GetGridTransform() const override;
+    STransform GetGridTransformAt(double dTime) const override;
 
     void SetRangeMin(int nAxis, qint64 nValue);
     void SetRangeMinIJK(const IVector3D& nMinimum);
