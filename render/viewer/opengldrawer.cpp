@@ -286,6 +286,7 @@ void COpenGLDrawer::paintGL()
     pSlice.reset();
     if (m_bBuildsLeft && !m_bBuildRoundQueued) {
         m_bBuildRoundQueued = true;
+        m_qBuildRoundList.clear();
         m_nBuildRoundCursor = 0;
         QTimer::singleShot(0, this, &COpenGLDrawer::BuildBetweenFrames);
     }
@@ -383,25 +384,53 @@ void COpenGLDrawer::BuildLateLists()
     m_pIdleTimer->start();
 }
 
+namespace {
+
+// How many drawables at the front of a view's list now were looked at by
+// the build rounds, which looked at the first nSeen of the list then. A
+// view's list loses drawables where they stand and gains them at its end,
+// so those kept of the first nSeen lead the list now, in their order; the
+// count stops at the first drawable that is not one of them, so no drawable
+// of the list now is passed over, whatever changed.
+int SeenLead(const QVector<IDrawable*>& qThen, int nSeen, const QVector<IDrawable*>& qNow)
+{
+    int i = 0;
+    int j = 0;
+    for (; j < qNow.size(); ++i, ++j) {
+        while (i < nSeen && qThen[i] != qNow[j])
+            ++i;
+        if (i == nSeen)
+            break;
+    }
+    return j;
+}
+
+} // namespace
+
 void COpenGLDrawer::BuildBetweenFrames()
 {
     // What a frame's build slice left is built here a slice at a time, with
     // the loop's round between the slices, without drawing: a frame of a
     // view of a hundred thousand surfaces costs more than a slice by itself.
-    // The view's drawables are walked afresh each round (none kept that may
-    // have gone); the frame after the last round draws them all.
+    // The view's drawables are fetched afresh each round (none kept that may
+    // have gone); where the list changed since the last round, the rounds go
+    // on after those of it they have looked at, so none is passed over or
+    // built twice. The frame after the last round draws them all.
     m_bBuildRoundQueued = false;
     if (!isValid())
         return;
     QMutexLocker qLock(&m_qFrameMutex);
     const QVector<IDrawable*> qDrawables = CDrawableManager::Instance()->GetDrawables(m_nViewId, -1);
+    int nFrom = m_nBuildRoundCursor;
+    if (nFrom > 0 && !qDrawables.isSharedWith(m_qBuildRoundList))
+        nFrom = SeenLead(m_qBuildRoundList, nFrom, qDrawables);
     QElapsedTimer qSlice;
     qSlice.start();
     makeCurrent();
+    int n = nFrom;
     {
         const CFramePreferencesScope qPreferences;
-        int n = m_nBuildRoundCursor;
-        while (n < qDrawables.size() && (n == m_nBuildRoundCursor || qSlice.elapsed() < FrameBuildSliceMs)) {
+        while (n < qDrawables.size() && (n == nFrom || qSlice.elapsed() < FrameBuildSliceMs)) {
             IDrawable* p = qDrawables[n++];
             if (!p->IsVisible() || p->IsComputationPending())
                 continue;
@@ -409,14 +438,17 @@ void COpenGLDrawer::BuildBetweenFrames()
                 p->UpdateGeometry();
             p->BuildListsBeforeDraw();
         }
-        m_nBuildRoundCursor = n;
     }
     doneCurrent();
-    if (m_nBuildRoundCursor < qDrawables.size()) {
+    if (n < qDrawables.size()) {
+        m_qBuildRoundList = qDrawables;
+        m_nBuildRoundCursor = n;
         m_bBuildRoundQueued = true;
         QTimer::singleShot(0, this, &COpenGLDrawer::BuildBetweenFrames);
         return;
     }
+    m_qBuildRoundList.clear();
+    m_nBuildRoundCursor = 0;
     update();
 }
 

@@ -248,9 +248,12 @@ private:
     std::unordered_set<const IDrawable*> m_qBuildsLeft;
     bool m_bBuildsLeft = false;
     // Builds, between frames, what a frame left (a slice a round), then
-    // asks for the frame that draws it; the next drawable to look at.
+    // asks for the frame that draws it; the view's list the last round
+    // walked (held, so that a list changed since is told by its data) and
+    // how many of its drawables the rounds have looked at.
     void BuildBetweenFrames();
     bool m_bBuildRoundQueued = false;
+    QVector<IDrawable*> m_qBuildRoundList;
     int m_nBuildRoundCursor = 0;
     // Hands back to the system what the view's frames, geometry builds and
     // list compiles left freed or held, once the view has drawn nothing for

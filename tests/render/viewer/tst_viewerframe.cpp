@@ -23,9 +23,11 @@
 #include <QOpenGLFramebufferObject>
 #include <QOpenGLFunctions_2_1>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtTest>
 
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <tuple>
 
@@ -82,6 +84,53 @@ public:
     int m_nFlagDraws = 0;
     float m_fLineWidth = 0.0f;
     QVector<CTriangleDrawable*>* m_pOrder = nullptr;
+};
+
+// Tells whether a paint event of the widget it watches is being handled.
+class CPaintMarker : public QObject
+{
+public:
+    bool m_bInPaint = false;
+
+protected:
+    bool eventFilter(QObject* pWatched, QEvent* pEvent) override
+    {
+        if (pEvent->type() != QEvent::Paint || m_bInPaint)
+            return false;
+        m_bInPaint = true;
+        pWatched->event(pEvent);
+        m_bInPaint = false;
+        return true;
+    }
+};
+
+// A drawable whose build takes a millisecond: it notes whether a frame (a
+// paint event of the view) or a build round between frames made it, and may
+// change the view's list when a round builds it.
+class CSlowBuildDrawable : public CTestDrawable
+{
+public:
+    CSlowBuildDrawable(const CPaintMarker* pMarker, QVector<bool>* pInFrame)
+        : CTestDrawable(SimulationId, ViewId, 1), m_pMarker(pMarker), m_pInFrame(pInFrame)
+    {
+    }
+    bool NeedsUpdate() override { return m_nUpdates == 0; }
+    void UpdateGeometry() override
+    {
+        ++m_nUpdates;
+        const bool bInFrame = m_pMarker->m_bInPaint;
+        m_pInFrame->append(bInFrame);
+        QThread::usleep(1000);
+        if (!bInFrame && m_fnChange) {
+            auto fn = std::move(m_fnChange);
+            m_fnChange = nullptr;
+            fn();
+        }
+    }
+
+    const CPaintMarker* m_pMarker;
+    QVector<bool>* m_pInFrame;
+    std::function<void()> m_fnChange;
 };
 
 bool Close(QRgb c, const QColor& q, int nTolerance = 2)
@@ -503,6 +552,55 @@ private slots:
         QCOMPARE(m_pDrawer->size(), QSize(Size, Size));
         QCOMPARE(m_pDrawer->GetRight() - m_pDrawer->GetLeft(), 4.0);
         QCOMPARE(GetRenderScale(), 1.0);
+    }
+
+    // A frame of a view of many drawables builds for a slice of time and
+    // leaves the rest to rounds between frames. Drawables let go of and new
+    // ones made while the rounds go on change the view's list: each drawable
+    // is still built once, by the first frame or by a round, and the frame
+    // after the rounds has nothing left to build.
+    void buildRoundsFollowAChangingList()
+    {
+        CPaintMarker qMarker;
+        m_pDrawer->installEventFilter(&qMarker);
+        QVector<bool> qInFrame;
+        std::vector<std::unique_ptr<CSlowBuildDrawable>> qDrawables;
+        const auto fnAdd = [&](int nCount) {
+            for (int n = 0; n < nCount; ++n)
+                qDrawables.push_back(std::make_unique<CSlowBuildDrawable>(&qMarker, &qInFrame));
+        };
+        fnAdd(300);
+        // Rounds that build these let go of drawables built already (ahead
+        // of the rounds' place in the list) and make new ones.
+        qDrawables[150]->m_fnChange = [&] {
+            qDrawables[10].reset();
+            fnAdd(5);
+        };
+        qDrawables[220]->m_fnChange = [&] {
+            for (int n = 160; n < 165; ++n)
+                qDrawables[size_t(n)].reset();
+            qDrawables[2].reset();
+            fnAdd(20);
+        };
+        // A frame for the screen, painted by the event loop.
+        m_pDrawer->Redraw(false);
+        QTRY_VERIFY(!qInFrame.isEmpty());
+        QVERIFY(m_pDrawer->HasBuildsLeft());
+        const auto fnAllBuilt = [&] {
+            for (const auto& p : qDrawables)
+                if (p && p->m_nUpdates == 0)
+                    return false;
+            return true;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(fnAllBuilt() && !m_pDrawer->HasBuildsLeft(), 20000);
+        for (const auto& p : qDrawables)
+            QVERIFY(!p || p->m_nUpdates == 1);
+        QCOMPARE(qDrawables.size(), size_t(325));
+        QCOMPARE(qInFrame.size(), 325);
+        // The first frame's builds, then the rounds' only.
+        const int nFirstFrame = int(qInFrame.indexOf(false));
+        QVERIFY(nFirstFrame > 0 && nFirstFrame < 150);
+        QCOMPARE(qInFrame.lastIndexOf(true), nFirstFrame - 1);
     }
 
     void cleanupTestCase()
