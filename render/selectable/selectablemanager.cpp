@@ -265,6 +265,21 @@ To* KindCast(From* p, QVector<const std::type_info*>& qKinds)
     return pTo;
 }
 
+// A walk over tens of thousands of selectables or drawables, far apart in
+// memory, waited at each one it read: at place i of the walk, the object
+// this many places on is fetched ahead (no null).
+constexpr int FetchAheadPlaces = 8;
+template <typename T>
+inline void FetchAhead(const QVector<T*>& qObjects, int i)
+{
+    if (i + FetchAheadPlaces >= qObjects.size())
+        return;
+#if defined(__GNUC__) || defined(__clang__)
+    if (const T* p = qObjects[i + FetchAheadPlaces])
+        __builtin_prefetch(p);
+#endif
+}
+
 } // namespace
 
 void CSelectableManager::UnregisterSelectablesOfItems(qint64 nSimulationId, const QVector<qint64>& qItemIds)
@@ -293,13 +308,11 @@ void CSelectableManager::UnregisterSelectablesOfItems(qint64 nSimulationId, cons
                     qCandidates.append(p);
             }
     }
-    // The ids read with the next selectables fetched ahead: tens of
-    // thousands of them are far apart in memory, and each read waited.
-    constexpr int Ahead = 8;
+    // The ids read with the next selectables fetched ahead, as in each walk
+    // below.
     qIds.resize(qCandidates.size());
     for (int i = 0; i < qCandidates.size(); ++i) {
-        if (i + Ahead < qCandidates.size())
-            __builtin_prefetch(qCandidates[i + Ahead]);
+        FetchAhead(qCandidates, i);
         qIds[i] = qCandidates[i]->GetId();
     }
     if (qCandidates.isEmpty())
@@ -324,8 +337,7 @@ void CSelectableManager::UnregisterSelectablesOfItems(qint64 nSimulationId, cons
     qGone.reserve(qCandidates.size());
     for (int i = 0; i < qCandidates.size(); ++i) {
         ISelectable* p = qCandidates[i];
-        if (i + Ahead < qCandidates.size())
-            __builtin_prefetch(qCandidates[i + Ahead]);
+        FetchAhead(qCandidates, i);
         if (m_nSingleUnregistrations != nSingleBefore && !IsRegistered(p))
             continue;
         if (bSeveralViews && !qTold.insert(p))
@@ -440,8 +452,7 @@ void CSelectableManager::UnregisterSelectablesOfItems(qint64 nSimulationId, cons
     QVector<const std::type_info*> qDrawableKinds;
     for (int i = 0; i < qGone.size(); ++i) {
         ISelectable* p = qGone[i];
-        if (i + Ahead < qGone.size())
-            __builtin_prefetch(qGone[i + Ahead]);
+        FetchAhead(qGone, i);
         p->SetRegistered(false);
         if (m_nBulkScopes == 0) {
             p->deleteLater();
@@ -454,15 +465,13 @@ void CSelectableManager::UnregisterSelectablesOfItems(qint64 nSimulationId, cons
     }
     // Their kinds read with the next drawables fetched ahead.
     for (int i = 0; i < qOwnDrawables.size(); ++i) {
-        if (i + Ahead < qOwnDrawables.size() && qOwnDrawables[i + Ahead])
-            __builtin_prefetch(qOwnDrawables[i + Ahead]);
+        FetchAhead(qOwnDrawables, i);
         if (auto* pDrawn = KindCast<CDrawable>(qOwnDrawables[i], qDrawableKinds))
             qWithdrawn.append(pDrawn);
     }
     CDrawableManager::Instance()->ReserveRemovals(qWithdrawn.size());
     for (int i = 0; i < qWithdrawn.size(); ++i) {
-        if (i + Ahead < qWithdrawn.size())
-            __builtin_prefetch(qWithdrawn[i + Ahead]);
+        FetchAhead(qWithdrawn, i);
         qWithdrawn[i]->Withdraw();
     }
 }
