@@ -546,24 +546,31 @@ bool CMainWindow::ImportCompleteRestart(const QString& sPath)
     }
     // An open case no record names is the user's, not the restart's: it is
     // neither closed nor asked about, and keeps the display state and time of
-    // the first view that shows it.
+    // each 3-D view that shows it, in the window's order of the views.
+    QVector<qint64> qWindowViews;
+    for (COglViewer* pViewer : m_qViewers)
+        if (!qWindowViews.contains(pViewer->GetViewId()))
+            qWindowViews << pViewer->GetViewId();
     QVector<qint64> qHeld = qKept;
     QVector<qint64> qUnboundIds;
-    QVector<SRestartSimulation> qUnbound;
+    QVector<QVector<SRestartSimulation>> qUnbound;
     for (qint64 nSimulationId : pManager->GetSimulationIds()) {
         if (qKept.contains(nSimulationId))
             continue;
         ISimulation* pSimulation = pManager->GetSimulation(nSimulationId);
-        const qint64 nShownIn = pManager->GetViewerIdsOfSimulation(nSimulationId).value(0, -1);
-        SRestartSimulation sOwn;
-        if (nShownIn != -1) {
+        QVector<SRestartSimulation> qOwn;
+        for (qint64 nShownIn : qAsConst(qWindowViews)) {
+            if (!pManager->IsSimulationInViewer(nShownIn, nSimulationId))
+                continue;
+            SRestartSimulation sOwn;
             sOwn.m_qDisplayState = pSimulation->SaveViewState(nShownIn);
             if (pManager->IsTransient(nShownIn, nSimulationId))
                 sOwn.m_dTime = pManager->GetTime(nShownIn, nSimulationId, true);
+            qOwn << sOwn;
         }
         qHeld << nSimulationId;
         qUnboundIds << nSimulationId;
-        qUnbound << sOwn;
+        qUnbound << qOwn;
     }
     // The restart's analysis items and data filters replace the window's:
     // those of a case it does not show would go, so the user is asked first.
@@ -627,25 +634,41 @@ bool CMainWindow::ImportCompleteRestart(const QString& sPath)
         CSimulationManager::CRecordBinding qBinding(qRecords, qBound);
         for (int i = 0; i < sRestart.m_qViewIds.size(); ++i)
             RestoreViewSimulations(sRestart.m_dVersion, sRestart.m_qViewIds[i], sRestart.m_qViewSimulations.value(i));
-        // The open cases the restart does not show join its first 3-D view
-        // after its own, which stay active there.
-        const qint64 nFirstViewId = m_qViewers.first()->GetViewId();
+        // The open cases the restart does not show join its 3-D views after
+        // its own, which stay active there: the n-th view that showed one
+        // joins the restart's n-th 3-D view with what it showed (views beyond
+        // the restart's are dropped); one that no view showed joins the first.
+        QVector<qint64> qNewViews;
+        for (COglViewer* pViewer : m_qViewers)
+            if (!qNewViews.contains(pViewer->GetViewId()))
+                qNewViews << pViewer->GetViewId();
+        QVector<qint64> qJoined{qNewViews.first()};
         for (int i = 0; i < qUnboundIds.size(); ++i) {
             ISimulation* pSimulation = pManager->GetSimulation(qUnboundIds[i]);
             if (!pSimulation)
                 continue;
-            if (!pManager->IsSimulationInViewer(nFirstViewId, qUnboundIds[i]))
-                pManager->AddSimulationToViewer(qUnboundIds[i], nFirstViewId, -1);
-            const SRestartSimulation& sOwn = qUnbound[i];
-            if (!sOwn.m_qDisplayState.isEmpty())
-                RestoreRecordViewState(pSimulation, sOwn.m_qDisplayState, nFirstViewId, RestartFile::FormatVersion);
-            if (!std::isnan(sOwn.m_dTime)) {
-                pManager->SetTransient(nFirstViewId, qUnboundIds[i], true);
-                pManager->SetTime(nFirstViewId, qUnboundIds[i], sOwn.m_dTime);
+            const QVector<SRestartSimulation>& qOwn = qUnbound[i];
+            const int nViews = qMax(1, qMin(qOwn.size(), qNewViews.size()));
+            for (int v = 0; v < nViews; ++v) {
+                const qint64 nViewId = qNewViews[v];
+                if (!qJoined.contains(nViewId))
+                    qJoined << nViewId;
+                if (!pManager->IsSimulationInViewer(nViewId, qUnboundIds[i]))
+                    pManager->AddSimulationToViewer(qUnboundIds[i], nViewId, -1);
+                if (v >= qOwn.size())
+                    continue;
+                const SRestartSimulation& sOwn = qOwn[v];
+                if (!sOwn.m_qDisplayState.isEmpty())
+                    RestoreRecordViewState(pSimulation, sOwn.m_qDisplayState, nViewId, RestartFile::FormatVersion);
+                if (!std::isnan(sOwn.m_dTime)) {
+                    pManager->SetTransient(nViewId, qUnboundIds[i], true);
+                    pManager->SetTime(nViewId, qUnboundIds[i], sOwn.m_dTime);
+                }
             }
         }
-        if (pManager->GetActiveSimulationId(nFirstViewId) == -1)
-            pManager->SetActiveSimulationId(nFirstViewId, pManager->GetSimulationIdsInViewer(nFirstViewId).value(0, -1));
+        for (qint64 nViewId : qAsConst(qJoined))
+            if (pManager->GetActiveSimulationId(nViewId) == -1)
+                pManager->SetActiveSimulationId(nViewId, pManager->GetSimulationIdsInViewer(nViewId).value(0, -1));
         pManager->ReleaseHeldSimulations();
         for (int i = 0; i < sRestart.m_qCameras.size() && i < m_qViewers.size(); ++i)
             m_qViewers[i]->RestoreViewState(sRestart.m_qCameras[i]);

@@ -12,6 +12,9 @@
 #include "mainwindow/itempanel.h"
 #include "mainwindow/mainwindow.h"
 #include "modules/plot3d/plot3dsimulation.h"
+#include "render/selectable/selectable.h"
+#include "render/selectable/selectablemanager.h"
+#include "render/viewer/oglviewer.h"
 #include "simulation/simulationmanager.h"
 #include "support/colourboxprogram.h"
 #include "support/filesha256.h"
@@ -23,6 +26,7 @@
 #include "support/unsresultworld.h"
 #include "support/windowpixels.h"
 
+#include <QAbstractButton>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
@@ -84,19 +88,53 @@ class TestRestartBinding : public QObject
         return WindowPixels::RenderBox(*m_pWindow, DVector3D(-0.5, -0.5, -0.5), DVector3D(5.5, 4.5, 1.5) + s_dBeside);
     }
 
-    // Whether the top face shows the density of the Q file over its own
+    // Whether the top face shows the scalar of the Q file over its own
     // range at some interior nodes; a failure says what it found.
-    bool ShowsDensity(const QImage& qImage, const Plot3DRecords::SQBlock& s,
-                      const DVector3D& dOffset = DVector3D()) const
+    bool ShowsScalar(const QImage& qImage, const Plot3DRecords::SQBlock& s, const QString& sScalar,
+                     const DVector3D& dOffset = DVector3D()) const
     {
         double lo = 1e300, hi = -1e300;
         for (int n = 0; n < s.Count(); ++n) {
-            lo = std::min(lo, Plot3DRecords::FlowAt(s, n)["R"]);
-            hi = std::max(hi, Plot3DRecords::FlowAt(s, n)["R"]);
+            lo = std::min(lo, Plot3DRecords::FlowAt(s, n)[sScalar]);
+            hi = std::max(hi, Plot3DRecords::FlowAt(s, n)[sScalar]);
         }
         return ColourBoxTopShows(
             *m_pWindow, qImage, {QPoint(2, 2), QPoint(5, 3), QPoint(3, 4)},
-            [&s](int i, int j) { return Plot3DRecords::FlowAt(s, s.Node(i, j, 3))["R"]; }, lo, hi, "R", 17, dOffset);
+            [&s, &sScalar](int i, int j) { return Plot3DRecords::FlowAt(s, s.Node(i, j, 3))[sScalar]; }, lo, hi,
+            qPrintable(sScalar), 17, dOffset);
+    }
+
+    bool ShowsDensity(const QImage& qImage, const Plot3DRecords::SQBlock& s,
+                      const DVector3D& dOffset = DVector3D()) const
+    {
+        return ShowsScalar(qImage, s, "R", dOffset);
+    }
+
+    // The active view split with a copy of what it shows; the copy is the
+    // active view then.
+    bool SplitCopy()
+    {
+        const int nViews = m_pWindow->GetViewers().size();
+        m_pWindow->SlotViewerSplit(m_pWindow->GetActiveViewer()->GetViewKey(), Qt::Vertical, ViewSplitCopy, 0);
+        return m_pWindow->GetViewers().size() == nViews + 1 &&
+               m_pWindow->GetActiveViewer() == m_pWindow->GetViewers().last();
+    }
+
+    void ActivateView(int n)
+    {
+        m_pWindow->SlotViewerActivated(m_pWindow->GetViewers().at(n)->GetViewKey(), true);
+    }
+
+    // The 3-D views beyond the first closed with their close buttons.
+    void CloseExtraViews()
+    {
+        for (int nViews = m_pWindow->GetViewers().size(); nViews > 1; --nViews) {
+            auto* pClose = m_pWindow->GetViewers().last()->findChild<QAbstractButton*>("m_pCloseViewB");
+            if (!pClose)
+                return;
+            pClose->click();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
     }
 
     bool ExportCompleteRestart(const QString& sPath)
@@ -209,6 +247,7 @@ private slots:
     void cleanup()
     {
         WindowPixels::DiscardSimulations();
+        CloseExtraViews();
         m_pPrompt.reset();
     }
 
@@ -221,11 +260,24 @@ private slots:
     // brings A back from those beside B, which it does not show: B stays
     // open, asked nothing, with its own data and drawn as it was, A drawn
     // with A's densities, B's files untouched; File > Save of B writes B's
-    // file alone.
+    // file alone. With two views (A in both in the restarts, B shown by
+    // density in the first and by energy in the second), B comes back in
+    // both, each view with what it showed there.
+    void recordOfAGoneCaseLeavesTheOpenOne_data()
+    {
+        QTest::addColumn<bool>("bTwoViews");
+        QTest::newRow("one view") << false;
+        QTest::newRow("two views, each its own display state") << true;
+    }
+
     void recordOfAGoneCaseLeavesTheOpenOne()
     {
-        const QString sA = Path("fa");
-        const QString sB = Path("fb");
+        QFETCH(bool, bTwoViews);
+        const QString sTag = bTwoViews ? "2" : "1";
+        const QString sA = Path("fa" + sTag);
+        const QString sB = Path("fb" + sTag);
+        const QString sRestarts = Path("restarts" + sTag);
+        const QString sBeside = Path("beside" + sTag);
         {
             SListAnswers qSkip;
             QVERIFY(DataFolder(sA, "box.q"));
@@ -233,12 +285,18 @@ private slots:
         }
         QVERIFY(WindowPixels::ShadeBy(*m_pWindow, FirstSelectable(Active()), "R"));
         QVERIFY(WindowPixels::SaveAs(*m_pWindow, *m_pPrompt, sA + "/case.orvik"));
-        QVERIFY(QDir().mkpath(Path("restarts")));
-        QVERIFY(ExportCompleteRestart(Path("restarts/a.crst")));
-        QVERIFY(DataFolder(Path("beside"), "box.q"));
-        QVERIFY(ExportCompleteRestart(Path("beside/a.crst")));
+        if (bTwoViews) {
+            QVERIFY(SplitCopy());
+            ActivateView(0);
+        }
+        QVERIFY(QDir().mkpath(sRestarts));
+        QVERIFY(ExportCompleteRestart(sRestarts + "/a.crst"));
+        QVERIFY(DataFolder(sBeside, "box.q"));
+        QVERIFY(ExportCompleteRestart(sBeside + "/a.crst"));
         WindowPixels::DiscardSimulations();
-        QVERIFY(QDir().rename(sA, Path("fa-away")));
+        CloseExtraViews();
+        QCOMPARE(m_pWindow->GetViewers().size(), 1);
+        QVERIFY(QDir().rename(sA, sA + "-away"));
 
         {
             SListAnswers qSkip;
@@ -250,14 +308,29 @@ private slots:
         QVERIFY(WindowPixels::Translate(*m_pWindow, FirstSelectable(Active()),
                                         QString("%1 %2 %3").arg(s_dBeside.x).arg(s_dBeside.y).arg(s_dBeside.z)));
         const qint64 nB = Active()->GetId();
+        if (bTwoViews) {
+            QVERIFY(SplitCopy());
+            // The faces of B's block in the copy, selected as in the item
+            // panel, coloured by energy.
+            QList<ISelectable*> qFaces;
+            for (ISelectable* p : CSelectableManager::Instance()->GetViewSelectables(View()))
+                if (p->GetSimulationId() == nB && p != FirstSelectable(Active()))
+                    qFaces << p;
+            QVERIFY(!qFaces.isEmpty());
+            WindowPixels::Select(*m_pWindow, qFaces);
+            QVERIFY(WindowPixels::ChooseScalar(*m_pWindow, "RE"));
+            WindowPixels::Select(*m_pWindow, {});
+            QVERIFY(ShowsScalar(FrameOfTwo(), m_sFlipped, "RE", s_dBeside));
+            ActivateView(0);
+        }
         const QImage qBefore = FrameOfTwo();
         QVERIFY(ShowsDensity(qBefore, m_sFlipped, s_dBeside));
         const QByteArray qBFile = FileSha256(sB + "/case.orvik");
 
         m_pPrompt->m_qMessages.clear();
-        ImportCompleteRestart(Path("restarts/a.crst"));
+        ImportCompleteRestart(sRestarts + "/a.crst");
         const QStringList qRefusals = Refusals();
-        QVERIFY2(qRefusals.size() == 1 && qRefusals.first().contains(Path("restarts/a.crst")) &&
+        QVERIFY2(qRefusals.size() == 1 && qRefusals.first().contains(sRestarts + "/a.crst") &&
                      qRefusals.first().contains(sA + "/case.orvik"),
                  qPrintable(Messages()));
         QCOMPARE(Manager()->GetSimulationIds(), QVector<qint64>{nB});
@@ -268,12 +341,12 @@ private slots:
         QCOMPARE(qAfter, qBefore);
 
         m_pPrompt->m_qMessages.clear();
-        QVERIFY(ImportCompleteRestart(Path("beside/a.crst")));
+        QVERIFY(ImportCompleteRestart(sBeside + "/a.crst"));
         QVERIFY2(Refusals().isEmpty() && Active() && Active()->GetId() != nB, qPrintable(Messages()));
         QVERIFY2(m_pPrompt->m_qMessages.filter(QRegularExpression("^[QB]:")).isEmpty(), qPrintable(Messages()));
         auto* pA = static_cast<CPlot3DSimulation*>(Active());
-        QCOMPARE(pA->GetGridFile(), Path("beside/combxyz.bin"));
-        QCOMPARE(pA->GetQFile(), Path("beside/combq.bin"));
+        QCOMPARE(pA->GetGridFile(), sBeside + "/combxyz.bin");
+        QCOMPARE(pA->GetQFile(), sBeside + "/combq.bin");
         QCOMPARE(Manager()->GetSimulationIds(), (QVector<qint64>{nB, pA->GetId()}));
         auto* pB = static_cast<CPlot3DSimulation*>(Manager()->GetSimulation(nB));
         QCOMPARE(pB->GetQFile(), sB + "/combq.bin");
@@ -284,16 +357,25 @@ private slots:
         QVERIFY(ShowsDensity(qBoth, m_sBox));
         QVERIFY(ShowsDensity(qBoth, m_sFlipped, s_dBeside));
         QCOMPARE(FileSha256(sB + "/case.orvik"), qBFile);
+        QCOMPARE(m_pWindow->GetViewers().size(), bTwoViews ? 2 : 1);
+        if (bTwoViews) {
+            QVERIFY(Manager()->IsSimulationInViewer(m_pWindow->GetViewers().last()->GetViewId(), nB));
+            ActivateView(1);
+            const QImage qSecond = FrameOfTwo();
+            QVERIFY(ShowsDensity(qSecond, m_sBox));
+            QVERIFY(ShowsScalar(qSecond, m_sFlipped, "RE", s_dBeside));
+            ActivateView(0);
+        }
 
         // File > Save of B, moved since its save, writes B's file alone.
-        const QByteArray qBeside = FileSha256(Path("beside/a.crst"));
+        const QByteArray qBeside = FileSha256(sBeside + "/a.crst");
         QVERIFY(MakeCurrent(nB));
         m_pPrompt->m_qMessages.clear();
         m_pWindow->SlotSaveSimulation();
         QVERIFY2(Refusals().isEmpty(), qPrintable(Messages()));
         QVERIFY(FileSha256(sB + "/case.orvik") != qBFile);
-        QCOMPARE(FileSha256(Path("beside/a.crst")), qBeside);
-        QCOMPARE(QDir(Path("beside")).entryList(QDir::Files), (QStringList{"a.crst", "combq.bin", "combxyz.bin"}));
+        QCOMPARE(FileSha256(sBeside + "/a.crst"), qBeside);
+        QCOMPARE(QDir(sBeside).entryList(QDir::Files), (QStringList{"a.crst", "combq.bin", "combxyz.bin"}));
     }
 
     // Two saved cases of one module, their data under the same names in two
