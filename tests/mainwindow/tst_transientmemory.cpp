@@ -24,6 +24,7 @@
 #include "support/scriptedprompt.h"
 #include "support/windowpixels.h"
 
+#include <QAbstractButton>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -95,13 +96,20 @@ class TestTransientMemory : public QObject
     static qint64 Managed() { return CMemoryManager::Instance()->GetUsage().k; }
 
     // Whether the top face (moved by the offset) shows the variable of that
-    // step's Q file at some interior nodes; a failure says what was found.
-    bool ShowsStep(const QString& sName, int nStep, const QString& sSeries = "series",
+    // step's Q file at some interior nodes; between two steps, the blend of
+    // theirs by where the time lies between them. A failure says what was
+    // found.
+    bool ShowsStep(const QString& sName, double dTime, const QString& sSeries = "series",
                    const DVector3D& dOffset = DVector3D())
     {
-        const Plot3DRecords::SQBlock s =
-            Plot3DRecords::ReadQ(Path(QString("%1.%2.q").arg(sSeries).arg(nStep, 4, 10, QChar('0'))));
-        if (s.Count() != 90)
+        const auto fnRead = [&](int n) {
+            return Plot3DRecords::ReadQ(Path(QString("%1.%2.q").arg(sSeries).arg(n, 4, 10, QChar('0'))));
+        };
+        const int nStep = int(std::floor(dTime));
+        const double w = dTime - nStep;
+        const Plot3DRecords::SQBlock s = fnRead(nStep);
+        const Plot3DRecords::SQBlock sNext = w > 0.0 ? fnRead(nStep + 1) : s;
+        if (s.Count() != 90 || sNext.Count() != 90)
             return false;
         // The colour range the block shows (it need not follow the step).
         CPlot3DSimulation* pSimulation = Plot3DWindow::Active(*m_pWindow);
@@ -114,8 +122,11 @@ class TestTransientMemory : public QObject
             WindowPixels::RenderBox(*m_pWindow, DVector3D(-0.5, -0.5, -0.5), DVector3D(7.5, 4.5, 1.5));
         return ColourBoxTopShows(
             *m_pWindow, qImage, {QPoint(2, 2), QPoint(3, 4), QPoint(5, 3), QPoint(4, 2)},
-            [&](int i, int j) { return Plot3DRecords::FlowAt(s, s.Node(i, j, 3))[sName]; }, lo, hi,
-            QString("%1 at step %2").arg(sName).arg(nStep), 17, dOffset);
+            [&](int i, int j) {
+                return (1.0 - w) * Plot3DRecords::FlowAt(s, s.Node(i, j, 3))[sName] +
+                       w * Plot3DRecords::FlowAt(sNext, s.Node(i, j, 3))[sName];
+            },
+            lo, hi, QString("%1 at time %2").arg(sName).arg(dTime), 17, dOffset);
     }
 
     // The block's top face drawable (k = 3) in the active view.
@@ -252,6 +263,40 @@ private slots:
             QVERIFY2(std::fabs(m.captured(6).toDouble() - dFile) <= 1e-9 * std::fabs(dFile),
                      qPrintable(QString("the click read %1 where the file has %2").arg(m.captured(6)).arg(dFile)));
         }
+    }
+
+    // Between steps with interpolation on, over one grid and over a grid
+    // per step, forward and back: the top face shows the blend of the two
+    // steps' values where the blend of their grids puts it.
+    void betweenStepsWithInterpolation_data() { stepsShowTheirValuesOnTheirGrid_data(); }
+    void betweenStepsWithInterpolation()
+    {
+        QFETCH(QString, sSeries);
+        QFETCH(QString, sGrid);
+        QFETCH(double, dShift);
+        CScriptedPrompt qPrompt;
+        CPlot3DSimulation* pSimulation =
+            WindowPixels::OpenPlot3D(*m_pWindow, {Path(sGrid), Path(sSeries + ".0001.q")}, true);
+        QVERIFY2(pSimulation, qPrintable(qPrompt.m_qMessages.join('\n')));
+        QVERIFY(WindowPixels::ShadeBy(*m_pWindow, Plot3DWindow::Block(*m_pWindow, pSimulation), "R"));
+        auto* pTime = m_pWindow->findChild<CTimeDock*>();
+        auto* pInterpolate = pTime ? pTime->findChild<QAbstractButton*>("m_pInterpCB") : nullptr;
+        QVERIFY(pInterpolate);
+        if (!pInterpolate->isChecked())
+            pInterpolate->click();
+        QVERIFY(pInterpolate->isChecked());
+        const qint64 nView = m_pWindow->GetActiveViewerId();
+        for (double t : {1.25, 2.0, 2.75, 2.25, 1.0}) {
+            pTime->SetCurrentValue(t, 1);
+            QCOMPARE(CSimulationManager::Instance()->GetTime(nView, pSimulation->GetId(), false), t);
+            const DVector3D dOffset(dShift * (t - 1.0), 0, 0);
+            QVERIFY2(ShowsStep("R", t, sSeries, dOffset), qPrintable(QString("time %1").arg(t)));
+            CSurfaceDrawable* pTop = TopFace(pSimulation);
+            QVERIFY(pTop);
+            QCOMPARE(pTop->GetBoundsMin().x, dOffset.x);
+            QCOMPARE(pTop->GetBoundsMax().x, 5.0 + dOffset.x);
+        }
+        pInterpolate->click();
     }
 };
 
