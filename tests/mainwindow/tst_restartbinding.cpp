@@ -1,9 +1,10 @@
 // Complete restarts through the real main window that bring back every case
 // they show, and only its own: two cases of one module whose data files have
 // the same names in two folders; a restart whose case is gone while another
-// of the same names is open; two cases of each module (PLOT3D, Kovra,
-// Tirsa, Grusk) in one restart, imported with nothing open and with one of
-// them open, each saved afterwards into its own file alone; and the
+// of the same names is open, also with the open case in two views; two
+// cases of each module (PLOT3D, Kovra, Tirsa, Grusk) in one restart, and a
+// saved PLOT3D case beside one never saved, imported with nothing open and
+// with one of them open, each saved afterwards into its own file alone; the
 // messages of a restart whose folder is gone and the close questions of two
 // Kovra cases, which name their files. PLOT3D pixels are judged against
 // densities read from the Q files here. Exits 77 without a GL context.
@@ -166,8 +167,8 @@ class TestRestartBinding : public QObject
     // names as in any other folder, saved there as case.orvik: the PLOT3D
     // box with the box's or the flipped Q file, a Kovra case of the
     // sample's first zone or both, a Tirsa or Grusk case of an imported
-    // CGNS cube (moved by n along x).
-    bool MakeCase(const QString& sModule, const QString& sFolder, int n)
+    // CGNS cube (moved by n along x). Left unsaved when bSave is false.
+    bool MakeCase(const QString& sModule, const QString& sFolder, int n, bool bSave = true)
     {
         if (sModule == "PLOT3D") {
             SListAnswers qSkip;
@@ -200,7 +201,7 @@ class TestRestartBinding : public QObject
                 Blocks(Active()).size() != 1)
                 return false;
         }
-        return WindowPixels::SaveAs(*m_pWindow, *m_pPrompt, sFolder + "/case.orvik");
+        return !bSave || WindowPixels::SaveAs(*m_pWindow, *m_pPrompt, sFolder + "/case.orvik");
     }
 
     // The case's tab made current, as a click on it does.
@@ -382,26 +383,33 @@ private slots:
     // folders, in one complete restart, the program quit. Imported with
     // nothing open, and again with the first case opened from its file,
     // both come back, each from its own file with its own zones or blocks;
-    // shaded and saved, each changes its own file only.
+    // shaded and saved, each changes its own file only. A PLOT3D case never
+    // saved beside a saved one comes back from its own folder's data.
     void twoCasesOfEachModule_data()
     {
         QTest::addColumn<QString>("sModule");
+        QTest::addColumn<bool>("bSecondSaved");
         for (const char* sz : {"PLOT3D", "Kovra", "Tirsa", "Grusk"})
-            QTest::newRow(sz) << QString(sz);
+            QTest::newRow(sz) << QString(sz) << true;
+        QTest::newRow("PLOT3D, the second never saved") << QString("PLOT3D") << false;
     }
 
     void twoCasesOfEachModule()
     {
         QFETCH(QString, sModule);
-        const QStringList qFolders{Path(sModule + "-one"), Path(sModule + "-two")};
+        QFETCH(bool, bSecondSaved);
+        const QString sTag = bSecondSaved ? QString() : QString("-unsaved");
+        const QStringList qFolders{Path(sModule + sTag + "-one"), Path(sModule + sTag + "-two")};
         QStringList qFiles;
         QMap<QString, int> qItemCounts;
         for (int n = 1; n <= 2; ++n) {
-            QVERIFY2(MakeCase(sModule, qFolders[n - 1], n), qPrintable(Messages()));
-            qFiles << qFolders[n - 1] + "/case.orvik";
+            const bool bSave = n == 1 || bSecondSaved;
+            QVERIFY2(MakeCase(sModule, qFolders[n - 1], n, bSave), qPrintable(Messages()));
+            qFiles << (bSave ? qFolders[n - 1] + "/case.orvik" : QString());
             qItemCounts[qFiles.last()] = Active()->GetItems(0).size();
         }
-        const QString sRestart = Path(sModule + ".crst");
+        std::sort(qFiles.begin(), qFiles.end());
+        const QString sRestart = Path(sModule + sTag + ".crst");
         QVERIFY(ExportCompleteRestart(sRestart));
         QVERIFY(WindowPixels::QuitAndRunAgain(m_pWindow, *m_pPrompt));
 
@@ -410,7 +418,7 @@ private slots:
             if (bOneOpen) {
                 WindowPixels::DiscardSimulations();
                 SListAnswers qSkip;
-                m_pWindow->SlotOpenSimulation(qFiles[0]);
+                m_pWindow->SlotOpenSimulation(qFolders[0] + "/case.orvik");
                 QVERIFY2(Active(), qPrintable(Messages()));
                 nOpen = Active()->GetId();
             }
@@ -419,20 +427,31 @@ private slots:
             QVERIFY2(Refusals().isEmpty(), qPrintable(Messages()));
             QCOMPARE(OpenFiles(), qFiles);
             if (bOneOpen)
-                QVERIFY(Manager()->GetSimulation(nOpen) && Manager()->GetSimulation(nOpen)->GetFileName() == qFiles[0]);
+                QVERIFY(Manager()->GetSimulation(nOpen) &&
+                        Manager()->GetSimulation(nOpen)->GetFileName() == qFolders[0] + "/case.orvik");
             for (qint64 nId : Manager()->GetSimulationIds()) {
                 ISimulation* p = Manager()->GetSimulation(nId);
                 QCOMPARE(p->GetItems(0).size(), qItemCounts.value(p->GetFileName()));
                 QVERIFY(Manager()->IsSimulationInViewer(View(), nId));
+                // Each PLOT3D case reads its own folder's files.
+                if (auto* pPlot3D = dynamic_cast<CPlot3DSimulation*>(p))
+                    QCOMPARE(pPlot3D->GetQFile(),
+                             qFolders[p->GetFileName().isEmpty() || p->GetFileName().startsWith(qFolders[1] + "/")
+                                          ? 1
+                                          : 0] +
+                                 "/combq.bin");
             }
         }
 
+        qFiles.removeAll(QString());
         QMap<QString, QByteArray> qSums;
         for (const QString& s : qFiles)
             qSums[s] = FileSha256(s);
         for (qint64 nId : Manager()->GetSimulationIds()) {
             QVERIFY(MakeCurrent(nId));
             const QString sOwn = Active()->GetFileName();
+            if (sOwn.isEmpty())
+                continue;
             WindowPixels::Select(*m_pWindow, {FirstSelectable(Active())});
             m_pPrompt->m_qColors << s_qShade;
             QVERIFY(WindowPixels::Command(*m_pWindow, "Display > Shaded"));
