@@ -23,8 +23,9 @@
 // gone) against its import, with the close's peak resident bytes against
 // the import's; and after the import of 32,000 zones with grids, the first
 // click on a zone in the view (the middle zone of the list, at the pixel of
-// its extent's centre) until the view paints a frame with the zone
-// selected, against a tenth of a second.
+// its extent's centre; the pointer's move there and the click sent through
+// the X server at once) from the moment the server made the move until the
+// view paints a frame with the zone selected, against a tenth of a second.
 // It ends with the lines "compare window-globallog-8000-vs-import ...",
 // "compare window-globallog-32000-vs-8000 ...",
 // "compare window-globallog-cancel-25000-vs-1s ...", and
@@ -41,6 +42,7 @@
 //   [--zones N] (one case, for perf; window and close take the log given, or
 //   a log of N zones with grids)
 #include "app/startup.h"
+#include "bench/benchxstamp.h"
 #include "core/item.h"
 #include "globallogfixture.h"
 #include "mainwindow/itempanel.h"
@@ -52,6 +54,7 @@
 #include "support/progressbox.h"
 #include "support/scriptedprompt.h"
 #include "support/windowpixels.h"
+#include "support/xpointer.h"
 #include "render/drawable/drawable.h"
 #include "render/selectable/selectable.h"
 #include "render/selectable/selectablemanager.h"
@@ -66,6 +69,7 @@
 #include <QPointer>
 #include <QProcess>
 #include <QProgressDialog>
+#include <QScreen>
 #include <QTimer>
 #include <QToolButton>
 #include <QTabWidget>
@@ -391,11 +395,12 @@ public:
     }
 
     // A click on the zone in the middle of the simulation's list, at the
-    // pixel of the centre of its drawn extent, as a user clicks (the pointer
-    // moved there, then press and release), and the view's first frame
+    // pixel of the centre of its drawn extent, as a user clicks: the pointer
+    // (resting off the window) moved there and the button pressed and let
+    // go at once, through the X server (XTest), and the view's first frame
     // after the click with a selection in the view: the seconds from the
-    // move to that frame, -1 when none comes within a minute. The selected
-    // item is given in nPicked.
+    // moment the server made the move to that frame, -1 when none comes
+    // within a minute. The selected item is given in nPicked.
     double FirstPick(qint64& nPicked)
     {
         nPicked = -1;
@@ -422,8 +427,18 @@ public:
         if (!pSelectables->GetSelectedSelectables(nView, m_nSimulation, -1).isEmpty())
             return -1.0;
         const QPoint g = m_pDrawer->mapToGlobal(qAt);
+        if (!XPointer::Available()) {
+            std::fprintf(stderr, "pick: no xdotool to send the click through the X server\n");
+            return -1.0;
+        }
+        // The pointer rests off the window, so that the stroke's move is a
+        // move onto the view and asks what a user's does.
+        const QRect qScreen = QGuiApplication::primaryScreen()->geometry();
+        XPointer::MoveTo(qScreen.bottomRight() - QPoint(2, 2));
+        Wait(300);
         QEventLoop qLoop;
         qint64 nShownAt = -1;
+        double dShown = -1.0;
         bool bClicked = false;
         const QMetaObject::Connection qFrames = QObject::connect(m_pDrawer, &QOpenGLWidget::frameSwapped, [&] {
             if (qEnvironmentVariableIsSet("ORVIK_BENCH_WAITS"))
@@ -431,26 +446,27 @@ public:
             if (bClicked && nShownAt < 0 && !m_pDrawer->HasBuildsLeft()
                 && !pSelectables->GetSelectedSelectables(nView, m_nSimulation, -1).isEmpty()) {
                 nShownAt = m_qClock.nsecsElapsed();
+                dShown = BenchWindow::Now();
                 qLoop.quit();
             }
         });
         QTimer qTimeout;
         qTimeout.setSingleShot(true);
         QObject::connect(&qTimeout, &QTimer::timeout, &qLoop, &QEventLoop::quit);
+        BenchXStamp::CEvents qMove, qRelease;
+        double dStarted = -1.0;
+        bool bSent = false;
         QTimer::singleShot(0, &qLoop, [&] {
             // The pointer comes to the zone and clicks at once: what its
             // move asks of the view is part of the wait.
             m_qClock.start();
-            QCursor::setPos(g);
-            QMouseEvent qHover(QEvent::MouseMove, qAt, g, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
-            QApplication::sendEvent(m_pDrawer, &qHover);
-            QMouseEvent qPress(QEvent::MouseButtonPress, qAt, g, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-            QApplication::sendEvent(m_pDrawer, &qPress);
-            QMouseEvent qRelease(QEvent::MouseButtonRelease, qAt, g, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-            QApplication::sendEvent(m_pDrawer, &qRelease);
+            qMove.Arm({QEvent::MouseMove, QEvent::MouseButtonPress});
+            qRelease.Arm(QEvent::MouseButtonRelease);
             bClicked = true;
+            dStarted = BenchWindow::Now();
+            bSent = XPointer::ClickAt(g);
             if (qEnvironmentVariableIsSet("ORVIK_BENCH_WAITS"))
-                std::fprintf(stderr, "click handled at %.3f s\n", double(m_qClock.nsecsElapsed()) * 1e-9);
+                std::fprintf(stderr, "stroke sent by %.3f s\n", double(m_qClock.nsecsElapsed()) * 1e-9);
         });
         qTimeout.start(60000);
         qLoop.exec();
@@ -470,9 +486,18 @@ public:
         const QList<ISelectable*> qSelected = pSelectables->GetSelectedSelectables(nView, m_nSimulation, -1);
         if (!qSelected.isEmpty())
             nPicked = qSelected.first()->GetItemId();
-        if (nShownAt < 0)
-            std::fprintf(stderr, "pick at (%d, %d): no frame with a selection\n", qAt.x(), qAt.y());
-        return nShownAt < 0 ? -1.0 : double(nShownAt) * 1e-9;
+        if (nShownAt < 0 || !bSent || qMove.Handled() < 0) {
+            std::fprintf(stderr, "pick at (%d, %d): %s\n", qAt.x(), qAt.y(),
+                         bSent && qMove.Handled() >= 0 ? "no frame with a selection" : "the stroke did not reach the view");
+            return -1.0;
+        }
+        bool bStamped = false;
+        const double dMoved = qMove.Sent(dStarted, &bStamped);
+        std::fprintf(stderr, "first pick: the move made %.4f s after the sender started (%s), handled %.4f s after; the "
+                     "release handled %.4f s after the move, the frame %.4f s after the release\n",
+                     dMoved - dStarted, bStamped ? "the server's stamp" : "no stamp: from the start",
+                     qMove.Handled() - dMoved, qRelease.Handled() - dMoved, dShown - qRelease.Handled());
+        return dShown - dMoved;
     }
 
     void Close()
