@@ -319,11 +319,13 @@ public:
 
     // Closes the simulation's tab as a user does (its close button), the
     // questions answered Yes and Close, and waits until the window answers
-    // with the case freed: an event handed over by the loop after the close
-    // returned finds no drawable of the view left. The seconds from the
-    // close to then (-1 when not within four minutes); the seconds from the
-    // close to its last question, and the peak resident bytes during the
-    // close over those before it.
+    // with the case freed and shows it gone: an event handed over by the
+    // loop after the close returned finds no drawable of the view left and
+    // the simulation gone, and the view has painted a frame after its last
+    // drawable left. The seconds from the close to the later of the two (-1
+    // when not within four minutes); the seconds from the close to its last
+    // question, and the peak resident bytes during the close over those
+    // before it.
     double CloseTab(double& dLastQuestion, qint64& nPeakAdded)
     {
         auto* pTabs = m_pWindow->findChild<QTabWidget*>("m_pSimulationTabList");
@@ -344,15 +346,28 @@ public:
         ResetPeak();
         QEventLoop qLoop;
         qint64 nFreedAt = -1;
+        qint64 nPaintedAt = -1;
+        bool bClosing = false;
         std::function<void()> fnPost;
         CProbe qProbe([&] {
             if (CDrawableManager::Instance()->GetDrawables(nView, -1).isEmpty() &&
                 !CSimulationManager::Instance()->GetSimulation(m_nSimulation)) {
                 nFreedAt = m_qClock.nsecsElapsed();
-                qLoop.quit();
+                if (nPaintedAt >= 0)
+                    qLoop.quit();
             } else {
                 fnPost();
             }
+        });
+        // The emptied view's repaint: the first frame swapped once the view
+        // holds no drawable.
+        const QMetaObject::Connection qPainted = QObject::connect(m_pDrawer, &QOpenGLWidget::frameSwapped, [&] {
+            if (!bClosing || nPaintedAt >= 0 || m_pDrawer->HasBuildsLeft() ||
+                !CDrawableManager::Instance()->GetDrawables(nView, -1).isEmpty())
+                return;
+            nPaintedAt = m_qClock.nsecsElapsed();
+            if (nFreedAt >= 0)
+                qLoop.quit();
         });
         fnPost = [&] { QCoreApplication::postEvent(&qProbe, new QEvent(QEvent::User), Qt::LowEventPriority); };
         qint64 nLastTick = -1;
@@ -369,6 +384,7 @@ public:
         QObject::connect(&qTimeout, &QTimer::timeout, &qLoop, &QEventLoop::quit);
         QTimer::singleShot(0, &qLoop, [&] {
             m_qClock.start();
+            bClosing = true;
             nLastTick = 0;
             qTicks.start();
             m_qPrompt.m_qClock.start();
@@ -380,18 +396,19 @@ public:
         });
         qTimeout.start(240000);
         qLoop.exec();
+        QObject::disconnect(qPainted);
         nPeakAdded = PeakResidentBytes() - nResidentBefore;
         dLastQuestion = m_qPrompt.m_qAsked.isEmpty() ? -1.0 : double(m_qPrompt.m_qAsked.last()) * 1e-9;
         if (qEnvironmentVariableIsSet("ORVIK_BENCH_WAITS"))
             for (qint64 n : m_qPrompt.m_qAsked)
                 std::fprintf(stderr, "question at %.3f s\n", double(n) * 1e-9);
-        if (m_qPrompt.m_qAsked.size() < 2 || nFreedAt < 0) {
-            std::fprintf(stderr, "close: %d questions, freed at %.3f s\n", int(m_qPrompt.m_qAsked.size()),
-                         double(nFreedAt) * 1e-9);
+        std::fprintf(stderr, "close: %d questions, the last at %.3f s; the case freed at %.3f s, the emptied view painted at "
+                     "%.3f s\n", int(m_qPrompt.m_qAsked.size()), dLastQuestion, double(nFreedAt) * 1e-9,
+                     double(nPaintedAt) * 1e-9);
+        if (m_qPrompt.m_qAsked.size() < 2 || nFreedAt < 0 || nPaintedAt < 0)
             return -1.0;
-        }
         m_bClosed = true;
-        return double(nFreedAt) * 1e-9;
+        return double(qMax(nFreedAt, nPaintedAt)) * 1e-9;
     }
 
     // A click on the zone in the middle of the simulation's list, at the
