@@ -11,10 +11,13 @@
 //    streamline dock;
 //  - a coordinate surface cut with the iso-surfaces in the view (printed).
 // Anchors, in the same process and window: the same first cut alone as
-// bench_isosurface times it (a fresh solution object), on the threads the
-// window's cut takes (the global pool's), plus one
-// steady frame of the same scene; the next cut alone plus a steady frame;
-// the bytes of VTK's FlyingEdges output of the same cut; the trace alone
+// bench_isosurface times it, on the threads the window's cut takes (the
+// global pool's), from the density read from the Q file on its clock (a
+// fresh solution over the file, as the window reads it for its first cut),
+// plus one steady frame of the same scene and the upload of the cut's
+// geometry that a frame showing it makes; the next cut alone (the values
+// and index kept) plus a steady frame and its upload; the bytes of VTK's
+// FlyingEdges output of the same cut with its normals; the trace alone
 // plus a steady frame; the lines' own point bytes; 20 steady frames of the
 // recorded scene. Every repetition runs in a fresh process with a fresh
 // window (the main window is made once per process). The 100 lines also
@@ -79,10 +82,12 @@
 #include "docks/coordinatesurfacedatadock.h"
 #include "grid/grid.h"
 #include "grid/gridmanager.h"
+#include "grid/memorymanager.h"
 #include "mainwindow/mainwindow.h"
 #include "modules/plot3d/plot3dsimulation.h"
 #include "postprocessing/isosurfacedatadock.h"
 #include "postprocessing/streamlinedatadock.h"
+#include "render/drawable/drawinghelpers.h"
 #include "render/drawable/multiline.h"
 #include "core/threadpool.h"
 #include "render/selectable/isosurfaceselectable.h"
@@ -102,8 +107,10 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMap>
+#include <QOpenGLFunctions_2_1>
 #include <QProcess>
 #include <QPushButton>
 #include <QSpinBox>
@@ -307,6 +314,22 @@ bool Run(CMainWindow& w, const QString& sKey)
         return true;
     std::fprintf(stderr, "no enabled command \"%s\"\n", qPrintable(sKey));
     std::exit(1);
+}
+
+// ORVIK_BENCH_ITEMS=1: the memory items the manager holds, on stdout.
+void PrintMemoryItems(const char* szWhen)
+{
+    if (!qEnvironmentVariableIsSet("ORVIK_BENCH_ITEMS"))
+        return;
+    std::printf("memory items %s:\n", szWhen);
+    for (qint64 nId = 1; nId < 2000; ++nId)
+        if (IMemoryItem* p = CMemoryManager::Instance()->GetItem(nId, false))
+            if (p->GetLoadedSize() > 0) {
+                auto* pSolution = dynamic_cast<ISolution*>(p);
+                std::printf("  item %lld: %.1f MB, %s %lld\n", (long long)nId, p->GetLoadedSize() / 1e6,
+                            pSolution ? qPrintable(QFileInfo(pSolution->GetFileName()).fileName()) : "grid",
+                            pSolution ? (long long)pSolution->GetVariableIndex() : -1LL);
+            }
 }
 
 // ORVIK_BENCH_PERF_CTL=FIFO: the control fifo of a `perf record -D -1
@@ -539,16 +562,88 @@ CStreamlineSelectable* LinesToFrame(CMainWindow& w, const CFrameCounter& qFrames
     return pLines;
 }
 
-// The values as the window's solution holds them: a solution object whose
-// brick index its first cut builds and its later cuts keep.
-std::unique_ptr<CSolutionSinglePrecision> AnchorValues(const std::vector<float>& qDensity)
+// The density as the window's solution holds it: a fresh solution over the
+// Q file (its first variable) read in full, whose brick index its first cut
+// builds and its later cuts keep. The read's seconds in dRead.
+std::unique_ptr<CSolutionSinglePrecision> AnchorValues(const QString& sQ, double& dRead)
 {
     auto pValues = std::make_unique<CSolutionSinglePrecision>();
-    pValues->SetSource(QString(), 0, 0, IVector3D(Side, Side, Side), IVector3D(1, 1, 1));
-    if (!pValues->AllocateValues(qint64(qDensity.size())))
+    pValues->SetSource(sQ, 0, 0, IVector3D(Side, Side, Side), IVector3D(1, 1, 1));
+    const double t0 = Now();
+    pValues->GetScalarAtIndex(0);
+    const float* p = pValues->GetFloatValues();
+    dRead = Now() - t0;
+    if (!p) {
+        std::fprintf(stderr, "the density of %s was not read\n", qPrintable(sQ));
         std::exit(1);
-    std::copy(qDensity.begin(), qDensity.end(), pValues->GetFloatValues());
+    }
     return pValues;
+}
+
+// What a frame showing a new cut uploads, timed alone: in the view's
+// context, the corners' positions and flat normals in single precision and
+// the triangles' indices, written into three mapped buffers by the threads
+// of the global pool and this one (as the window's surfaces fill theirs), to
+// the finish of the GL's work. The steady frame it is added to draws as many
+// triangles from the view's own buffers.
+double UploadSeconds(COpenGLDrawer* pDrawer, const SIsoZoneResult& r)
+{
+    pDrawer->makeCurrent();
+    QOpenGLFunctions_2_1* pGl = LegacyGl();
+    const qint64 N = r.VertexCount() / 3 * 3;
+    if (!pGl || N <= 0) {
+        pDrawer->doneCurrent();
+        return 0.0;
+    }
+    const double t0 = Now();
+    GLuint nBuffers[3];
+    pGl->glGenBuffers(3, nBuffers);
+    const qint64 nBytes[3] = {12 * N, 12 * N, 4 * N};
+    void* pOut[3] = {nullptr, nullptr, nullptr};
+    for (int a = 0; a < 3; ++a) {
+        pGl->glBindBuffer(GL_ARRAY_BUFFER, nBuffers[a]);
+        pGl->glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(nBytes[a]), nullptr, GL_STATIC_DRAW);
+        pOut[a] = pGl->glMapBuffer(GL_ARRAY_BUFFER, GL_WRITE_ONLY);
+    }
+    if (pOut[0] && pOut[1] && pOut[2]) {
+        constexpr qint64 Piece = 3 * 32768;
+        std::atomic<qint64> nNext(0);
+        const auto fnWork = [&]() {
+            auto* pPositions = static_cast<float*>(pOut[0]);
+            auto* pNormals = static_cast<float*>(pOut[1]);
+            auto* pIndices = static_cast<quint32*>(pOut[2]);
+            for (qint64 u0 = Piece * nNext++; u0 < N; u0 = Piece * nNext++)
+                for (qint64 u = u0; u < std::min(N, u0 + Piece); u += 3) {
+                    double d[3];
+                    TriangleNormal(&r.Position(u).x, &r.Position(u + 1).x, &r.Position(u + 2).x, d);
+                    for (qint64 c = u; c < u + 3; ++c) {
+                        ToFloatTriple(r.Position(c), pPositions + 3 * c);
+                        ToFloatTriple(DVector3D(d[0], d[1], d[2]), pNormals + 3 * c);
+                        pIndices[c] = quint32(c);
+                    }
+                }
+        };
+        const int nThreads = std::max(1, GlobalThreadPool()->maxThreadCount());
+        QVector<QFuture<void>> qFutures;
+        for (int t = 1; t < nThreads; ++t)
+            qFutures.append(QtConcurrent::run(GlobalThreadPool(), fnWork));
+        fnWork();
+        for (QFuture<void>& q : qFutures)
+            q.waitForFinished();
+    }
+    for (int a = 0; a < 3; ++a) {
+        pGl->glBindBuffer(GL_ARRAY_BUFFER, nBuffers[a]);
+        if (pOut[a])
+            pGl->glUnmapBuffer(GL_ARRAY_BUFFER);
+    }
+    pGl->glBindBuffer(GL_ARRAY_BUFFER, 0);
+    pGl->glFinish();
+    const double t = Now() - t0;
+    pGl->glDeleteBuffers(3, nBuffers);
+    pDrawer->doneCurrent();
+    if (!(pOut[0] && pOut[1] && pOut[2]))
+        std::fprintf(stderr, "the anchor's buffers could not be mapped\n");
+    return t;
 }
 
 // The cut bench_isosurface times, on the global pool's threads, as the
@@ -556,9 +651,9 @@ std::unique_ptr<CSolutionSinglePrecision> AnchorValues(const std::vector<float>&
 // values (AnchorValues) the brick index is built inside the timing, as the
 // window's first cut builds it; with the values of an earlier cut it is
 // kept, as the window keeps it for the next value.
-double AnchorCut(IGrid* pGrid, CSolutionSinglePrecision& qValues, double dIso, qint64& nTriangles)
+double AnchorCut(IGrid* pGrid, CSolutionSinglePrecision& qValues, double dIso, qint64& nTriangles,
+                 SIsoZoneResult& qResult)
 {
-    SIsoZoneResult qResult;
     const double t0 = Now();
     CISOSurfaceSelectable::ExtractStructured(pGrid, &qValues, dIso, false, 0.0, qResult, 0);
     const double t = Now() - t0;
@@ -581,7 +676,9 @@ double VtkCutBytes(std::vector<float>& qDensity, double dIso, qint64& nTriangles
     vtkNew<vtkFlyingEdges3D> qFilter;
     qFilter->SetInputData(pImage);
     qFilter->SetValue(0, dIso);
-    qFilter->ComputeNormalsOff();
+    // The window keeps the cut's normals (in the view's buffers): so does
+    // the anchor.
+    qFilter->ComputeNormalsOn();
     qFilter->ComputeGradientsOff();
     qFilter->ComputeScalarsOff();
     qFilter->Update();
@@ -641,6 +738,8 @@ void RunOnce(const QString& sGrid, const QString& sQ, std::vector<float>& qDensi
     if (bIsoProfile)
         PerfControl("enable");
     qint64 nBefore = ResidentBytes();
+    const double dManagedBefore = CMemoryManager::Instance()->GetUsage().k;
+    PrintMemoryItems("before the first iso-surface");
     const double dFirst = qFrames.TimeToFrame([&]() {
         Run(w, "Create > ISO Surface");
         auto* pDock = w.findChild<CISOSurfaceDataDock*>();
@@ -651,6 +750,9 @@ void RunOnce(const QString& sGrid, const QString& sQ, std::vector<float>& qDensi
         PerfControl("disable");
     Settle();
     const double dIsoBytes = double(ResidentBytes() - nBefore);
+    std::printf("the memory manager held %.1f MB before the first iso-surface, %.1f MB after it\n",
+                dManagedBefore / 1e6, CMemoryManager::Instance()->GetUsage().k / 1e6);
+    PrintMemoryItems("after it");
     const QList<ISelectable*> qIsos = OfMask(w, 4);
     auto* pIso = qIsos.isEmpty() ? nullptr : dynamic_cast<CISOSurfaceSelectable*>(qIsos.last());
     if (!pIso) {
@@ -663,11 +765,15 @@ void RunOnce(const QString& sGrid, const QString& sQ, std::vector<float>& qDensi
     IGrid* pGrid =
         CGridManager::Instance()->getGrid(w.GetActiveSimulationId(), qCase.BlockItem()->GetId(), -1, -1.0);
     qint64 nTriangles = 0;
-    const std::unique_ptr<CSolutionSinglePrecision> pAnchorValues = AnchorValues(qDensity);
-    const double dCut = bMovieOnly ? 0.0 : AnchorCut(pGrid, *pAnchorValues, dFirstValue, nTriangles);
+    double dRead = 0.0;
+    const std::unique_ptr<CSolutionSinglePrecision> pAnchorValues = AnchorValues(sQ, dRead);
+    SIsoZoneResult qAnchorCut;
+    const double dCut = bMovieOnly ? 0.0 : AnchorCut(pGrid, *pAnchorValues, dFirstValue, nTriangles, qAnchorCut);
     const double dSteady = qFrames.SteadyFrame();
+    const double dUpload = bMovieOnly ? 0.0 : UploadSeconds(WindowPixels::ActiveDrawer(w), qAnchorCut);
+    qAnchorCut.clear();
     s.qFirstIso.push_back(dFirst);
-    s.qFirstAnchor.push_back(dCut + dSteady);
+    s.qFirstAnchor.push_back(dRead + dCut + dSteady + dUpload);
     s.qIsoBytes.push_back(dIsoBytes);
 #ifdef ORVIK_HAVE_VTK
     qint64 nVtkTriangles = 0;
@@ -676,8 +782,9 @@ void RunOnce(const QString& sGrid, const QString& sQ, std::vector<float>& qDensi
     s.qVtkBytes.push_back(1.0);
     qint64 nVtkTriangles = 0;
 #endif
-    std::printf("first iso at %.6g: %.3f s (cut %.3f s, frame %.3f s), +%.1f MB, %lld triangles (VTK %lld, %.1f MB)\n",
-                dFirstValue, dFirst, dCut, dSteady, dIsoBytes / 1e6, (long long)nTriangles,
+    std::printf("first iso at %.6g: %.3f s (anchor: read %.3f s, cut %.3f s, frame %.3f s, upload %.3f s), +%.1f MB, "
+                "%lld triangles (VTK %lld, %.1f MB)\n",
+                dFirstValue, dFirst, dRead, dCut, dSteady, dUpload, dIsoBytes / 1e6, (long long)nTriangles,
                 (long long)nVtkTriangles, s.qVtkBytes.back() / 1e6);
 
     // The next value.
@@ -686,12 +793,15 @@ void RunOnce(const QString& sGrid, const QString& sQ, std::vector<float>& qDensi
     Settle();
     qint64 nNextTriangles = 0;
     // The index the first cut built is kept, as the window keeps its own.
-    const double dNextCut = bMovieOnly ? 0.0 : AnchorCut(pGrid, *pAnchorValues, NextIso, nNextTriangles);
+    const double dNextCut =
+        bMovieOnly ? 0.0 : AnchorCut(pGrid, *pAnchorValues, NextIso, nNextTriangles, qAnchorCut);
     const double dSteady2 = qFrames.SteadyFrame();
+    const double dUpload2 = bMovieOnly ? 0.0 : UploadSeconds(WindowPixels::ActiveDrawer(w), qAnchorCut);
+    qAnchorCut.clear();
     s.qNextIso.push_back(dNext);
-    s.qNextAnchor.push_back(dNextCut + dSteady2);
-    std::printf("next iso at %g: %.3f s (cut %.3f s, frame %.3f s), %lld triangles\n", NextIso, dNext, dNextCut,
-                dSteady2, (long long)nNextTriangles);
+    s.qNextAnchor.push_back(dNextCut + dSteady2 + dUpload2);
+    std::printf("next iso at %g: %.3f s (cut %.3f s, frame %.3f s, upload %.3f s), %lld triangles\n", NextIso, dNext,
+                dNextCut, dSteady2, dUpload2, (long long)nNextTriangles);
 
     // ORVIK_BENCH_UNTIL=iso (or lines) ends the repetition there, for a profile.
     if (qUntil == "iso")

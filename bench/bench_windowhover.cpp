@@ -3,8 +3,9 @@
 // the import command, shaded and coloured by the density, the first frame
 // painted; then the first plain mouse moves over it, the first drag and a
 // second one, each repetition with the block opened afresh. Timed on the GUI thread by
-// the wall clock: the mouse moves from the first event sent to the last one
-// handled; a drag from the press to the first frame the view paints with
+// the wall clock: the mouse moves from the first event sent to the frame the
+// view paints for them (the block under the pointer highlighted), or to the
+// last one handled when they ask for no frame; a drag from the press to the first frame the view paints with
 // the view turned; the frame interval while a drag turns the view. The
 // anchor of that interval is a VTK render window of the same faces (their
 // points, values and triangles as the view's surfaces hold them) at the
@@ -366,13 +367,25 @@ int main(int argc, char** argv)
         const QPoint c(pDrawer->width() / 2, pDrawer->height() / 2);
         timespec qCpu0{}, qCpu1{};
         clock_gettime(CLOCK_THREAD_CPUTIME_ID, &qCpu0);
-        const double dHover = BenchGl::Seconds([&]() {
-            for (int i = 0; i < 5; ++i)
-                Move(*pDrawer, c + QPoint(4 * i - 8, 2 * i), Qt::NoButton);
-        });
+        const size_t nFramesBefore = qFrames.m_qTimes.size();
+        const double tMovesSent = Now();
+        for (int i = 0; i < 5; ++i)
+            Move(*pDrawer, c + QPoint(4 * i - 8, 2 * i), Qt::NoButton);
+        const double tMovesHandled = Now();
         clock_gettime(CLOCK_THREAD_CPUTIME_ID, &qCpu1);
         qHoverCpu.push_back(double(qCpu1.tv_sec - qCpu0.tv_sec) + 1e-9 * double(qCpu1.tv_nsec - qCpu0.tv_nsec));
         const bool bHovered = !pDrawer->GetHoverCandidates().isEmpty();
+        // The frame the moves ask for (the highlight of what they found): the
+        // last one swapped while they were handled, else the first after.
+        double tHoverFrame = qFrames.m_qTimes.size() > nFramesBefore ? qFrames.m_qTimes.back() : -1.0;
+        if (bHovered && tHoverFrame < 0) {
+            while (qFrames.m_qTimes.size() == nFramesBefore && Now() - tMovesHandled < 5.0)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+            tHoverFrame = qFrames.m_qTimes.size() > nFramesBefore ? qFrames.m_qTimes[nFramesBefore] : -1.0;
+            if (tHoverFrame < 0)
+                std::fprintf(stderr, "the moves found the block but no frame showed it within 5 s\n");
+        }
+        const double dHover = (tHoverFrame >= 0 ? std::max(tHoverFrame, tMovesHandled) : tMovesHandled) - tMovesSent;
         qHover.m_qOurs.push_back(dHover);
         qHover.m_qAnchor.push_back(0.1);
         Events(0.1);
@@ -409,11 +422,12 @@ int main(int argc, char** argv)
         }
         qSteadyTurn.m_qOurs.push_back(dInterval);
         qSteadyTurnPlain.m_qOurs.push_back(dInterval);
-        std::printf("repetition %d: view %d x %d, %d samples; shaded frame %.3f s; first moves %.4f s (%s); first drag's first "
+        std::printf("repetition %d: view %d x %d, %d samples; shaded frame %.3f s; first moves %.4f s to their frame, "
+                    "%.4f s handled (%s); first drag's first "
                     "turned frame %.3f s, a second drag's %.3f s, frames %.3f s apart (median of %zu), painted at "
                     "once %.3f s (median); resident added: load %.1f MB, shading %.1f MB, moves %.1f MB, first drag "
                     "and idle %.1f MB\n",
-                    r, pDrawer->width(), pDrawer->height(), nSamples, dShade, dHover,
+                    r, pDrawer->width(), pDrawer->height(), nSamples, dShade, dHover, tMovesHandled - tMovesSent,
                     bHovered ? "the block under the pointer" : "nothing under the pointer", dFirst, dSteady, dInterval,
                     qSteadyIntervals.size(), BenchGl::Median(qRepaints), double(nLoaded - nStart) / 1e6,
                     double(nShaded - nLoaded) / 1e6, double(nHovered - nShaded) / 1e6,

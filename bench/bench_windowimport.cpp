@@ -23,8 +23,9 @@
 // gone) against its import, with the close's peak resident bytes against
 // the import's; and after the import of 32,000 zones with grids, the first
 // click on a zone in the view (the middle zone of the list, at the pixel of
-// its extent's centre) until the view paints a frame with the zone
-// selected, against a tenth of a second.
+// its extent's centre; the pointer's move there and the click sent through
+// the X server at once) from the moment the server made the move until the
+// view paints a frame with the zone selected, against a tenth of a second.
 // It ends with the lines "compare window-globallog-8000-vs-import ...",
 // "compare window-globallog-32000-vs-8000 ...",
 // "compare window-globallog-cancel-25000-vs-1s ...", and
@@ -41,6 +42,7 @@
 //   [--zones N] (one case, for perf; window and close take the log given, or
 //   a log of N zones with grids)
 #include "app/startup.h"
+#include "bench/benchxstamp.h"
 #include "core/item.h"
 #include "globallogfixture.h"
 #include "mainwindow/itempanel.h"
@@ -52,6 +54,7 @@
 #include "support/progressbox.h"
 #include "support/scriptedprompt.h"
 #include "support/windowpixels.h"
+#include "support/xpointer.h"
 #include "render/drawable/drawable.h"
 #include "render/selectable/selectable.h"
 #include "render/selectable/selectablemanager.h"
@@ -66,6 +69,7 @@
 #include <QPointer>
 #include <QProcess>
 #include <QProgressDialog>
+#include <QScreen>
 #include <QTimer>
 #include <QToolButton>
 #include <QTabWidget>
@@ -315,11 +319,13 @@ public:
 
     // Closes the simulation's tab as a user does (its close button), the
     // questions answered Yes and Close, and waits until the window answers
-    // with the case freed: an event handed over by the loop after the close
-    // returned finds no drawable of the view left. The seconds from the
-    // close to then (-1 when not within four minutes); the seconds from the
-    // close to its last question, and the peak resident bytes during the
-    // close over those before it.
+    // with the case freed and shows it gone: an event handed over by the
+    // loop after the close returned finds no drawable of the view left and
+    // the simulation gone, and the view has painted a frame after its last
+    // drawable left. The seconds from the close to the later of the two (-1
+    // when not within four minutes); the seconds from the close to its last
+    // question, and the peak resident bytes during the close over those
+    // before it.
     double CloseTab(double& dLastQuestion, qint64& nPeakAdded)
     {
         auto* pTabs = m_pWindow->findChild<QTabWidget*>("m_pSimulationTabList");
@@ -340,15 +346,28 @@ public:
         ResetPeak();
         QEventLoop qLoop;
         qint64 nFreedAt = -1;
+        qint64 nPaintedAt = -1;
+        bool bClosing = false;
         std::function<void()> fnPost;
         CProbe qProbe([&] {
             if (CDrawableManager::Instance()->GetDrawables(nView, -1).isEmpty() &&
                 !CSimulationManager::Instance()->GetSimulation(m_nSimulation)) {
                 nFreedAt = m_qClock.nsecsElapsed();
-                qLoop.quit();
+                if (nPaintedAt >= 0)
+                    qLoop.quit();
             } else {
                 fnPost();
             }
+        });
+        // The emptied view's repaint: the first frame swapped once the view
+        // holds no drawable.
+        const QMetaObject::Connection qPainted = QObject::connect(m_pDrawer, &QOpenGLWidget::frameSwapped, [&] {
+            if (!bClosing || nPaintedAt >= 0 || m_pDrawer->HasBuildsLeft() ||
+                !CDrawableManager::Instance()->GetDrawables(nView, -1).isEmpty())
+                return;
+            nPaintedAt = m_qClock.nsecsElapsed();
+            if (nFreedAt >= 0)
+                qLoop.quit();
         });
         fnPost = [&] { QCoreApplication::postEvent(&qProbe, new QEvent(QEvent::User), Qt::LowEventPriority); };
         qint64 nLastTick = -1;
@@ -365,6 +384,7 @@ public:
         QObject::connect(&qTimeout, &QTimer::timeout, &qLoop, &QEventLoop::quit);
         QTimer::singleShot(0, &qLoop, [&] {
             m_qClock.start();
+            bClosing = true;
             nLastTick = 0;
             qTicks.start();
             m_qPrompt.m_qClock.start();
@@ -376,26 +396,28 @@ public:
         });
         qTimeout.start(240000);
         qLoop.exec();
+        QObject::disconnect(qPainted);
         nPeakAdded = PeakResidentBytes() - nResidentBefore;
         dLastQuestion = m_qPrompt.m_qAsked.isEmpty() ? -1.0 : double(m_qPrompt.m_qAsked.last()) * 1e-9;
         if (qEnvironmentVariableIsSet("ORVIK_BENCH_WAITS"))
             for (qint64 n : m_qPrompt.m_qAsked)
                 std::fprintf(stderr, "question at %.3f s\n", double(n) * 1e-9);
-        if (m_qPrompt.m_qAsked.size() < 2 || nFreedAt < 0) {
-            std::fprintf(stderr, "close: %d questions, freed at %.3f s\n", int(m_qPrompt.m_qAsked.size()),
-                         double(nFreedAt) * 1e-9);
+        std::fprintf(stderr, "close: %d questions, the last at %.3f s; the case freed at %.3f s, the emptied view painted at "
+                     "%.3f s\n", int(m_qPrompt.m_qAsked.size()), dLastQuestion, double(nFreedAt) * 1e-9,
+                     double(nPaintedAt) * 1e-9);
+        if (m_qPrompt.m_qAsked.size() < 2 || nFreedAt < 0 || nPaintedAt < 0)
             return -1.0;
-        }
         m_bClosed = true;
-        return double(nFreedAt) * 1e-9;
+        return double(qMax(nFreedAt, nPaintedAt)) * 1e-9;
     }
 
     // A click on the zone in the middle of the simulation's list, at the
-    // pixel of the centre of its drawn extent, as a user clicks (the pointer
-    // moved there, then press and release), and the view's first frame
+    // pixel of the centre of its drawn extent, as a user clicks: the pointer
+    // (resting off the window) moved there and the button pressed and let
+    // go at once, through the X server (XTest), and the view's first frame
     // after the click with a selection in the view: the seconds from the
-    // move to that frame, -1 when none comes within a minute. The selected
-    // item is given in nPicked.
+    // moment the server made the move to that frame, -1 when none comes
+    // within a minute. The selected item is given in nPicked.
     double FirstPick(qint64& nPicked)
     {
         nPicked = -1;
@@ -422,8 +444,18 @@ public:
         if (!pSelectables->GetSelectedSelectables(nView, m_nSimulation, -1).isEmpty())
             return -1.0;
         const QPoint g = m_pDrawer->mapToGlobal(qAt);
+        if (!XPointer::Available()) {
+            std::fprintf(stderr, "pick: no xdotool to send the click through the X server\n");
+            return -1.0;
+        }
+        // The pointer rests off the window, so that the stroke's move is a
+        // move onto the view and asks what a user's does.
+        const QRect qScreen = QGuiApplication::primaryScreen()->geometry();
+        XPointer::MoveTo(qScreen.bottomRight() - QPoint(2, 2));
+        Wait(300);
         QEventLoop qLoop;
         qint64 nShownAt = -1;
+        double dShown = -1.0;
         bool bClicked = false;
         const QMetaObject::Connection qFrames = QObject::connect(m_pDrawer, &QOpenGLWidget::frameSwapped, [&] {
             if (qEnvironmentVariableIsSet("ORVIK_BENCH_WAITS"))
@@ -431,26 +463,27 @@ public:
             if (bClicked && nShownAt < 0 && !m_pDrawer->HasBuildsLeft()
                 && !pSelectables->GetSelectedSelectables(nView, m_nSimulation, -1).isEmpty()) {
                 nShownAt = m_qClock.nsecsElapsed();
+                dShown = BenchWindow::Now();
                 qLoop.quit();
             }
         });
         QTimer qTimeout;
         qTimeout.setSingleShot(true);
         QObject::connect(&qTimeout, &QTimer::timeout, &qLoop, &QEventLoop::quit);
+        BenchXStamp::CEvents qMove, qRelease;
+        double dStarted = -1.0;
+        bool bSent = false;
         QTimer::singleShot(0, &qLoop, [&] {
             // The pointer comes to the zone and clicks at once: what its
             // move asks of the view is part of the wait.
             m_qClock.start();
-            QCursor::setPos(g);
-            QMouseEvent qHover(QEvent::MouseMove, qAt, g, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
-            QApplication::sendEvent(m_pDrawer, &qHover);
-            QMouseEvent qPress(QEvent::MouseButtonPress, qAt, g, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-            QApplication::sendEvent(m_pDrawer, &qPress);
-            QMouseEvent qRelease(QEvent::MouseButtonRelease, qAt, g, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-            QApplication::sendEvent(m_pDrawer, &qRelease);
+            qMove.Arm({QEvent::MouseMove, QEvent::MouseButtonPress});
+            qRelease.Arm(QEvent::MouseButtonRelease);
             bClicked = true;
+            dStarted = BenchWindow::Now();
+            bSent = XPointer::ClickAt(g);
             if (qEnvironmentVariableIsSet("ORVIK_BENCH_WAITS"))
-                std::fprintf(stderr, "click handled at %.3f s\n", double(m_qClock.nsecsElapsed()) * 1e-9);
+                std::fprintf(stderr, "stroke sent by %.3f s\n", double(m_qClock.nsecsElapsed()) * 1e-9);
         });
         qTimeout.start(60000);
         qLoop.exec();
@@ -470,9 +503,18 @@ public:
         const QList<ISelectable*> qSelected = pSelectables->GetSelectedSelectables(nView, m_nSimulation, -1);
         if (!qSelected.isEmpty())
             nPicked = qSelected.first()->GetItemId();
-        if (nShownAt < 0)
-            std::fprintf(stderr, "pick at (%d, %d): no frame with a selection\n", qAt.x(), qAt.y());
-        return nShownAt < 0 ? -1.0 : double(nShownAt) * 1e-9;
+        if (nShownAt < 0 || !bSent || qMove.Handled() < 0) {
+            std::fprintf(stderr, "pick at (%d, %d): %s\n", qAt.x(), qAt.y(),
+                         bSent && qMove.Handled() >= 0 ? "no frame with a selection" : "the stroke did not reach the view");
+            return -1.0;
+        }
+        bool bStamped = false;
+        const double dMoved = qMove.Sent(dStarted, &bStamped);
+        std::fprintf(stderr, "first pick: the move made %.4f s after the sender started (%s), handled %.4f s after; the "
+                     "release handled %.4f s after the move, the frame %.4f s after the release\n",
+                     dMoved - dStarted, bStamped ? "the server's stamp" : "no stamp: from the start",
+                     qMove.Handled() - dMoved, qRelease.Handled() - dMoved, dShown - qRelease.Handled());
+        return dShown - dMoved;
     }
 
     void Close()

@@ -2,8 +2,10 @@
 // window, as a user meets it: a grid and a series of Q files the run writes,
 // opened through the PLOT3D command with "Read transient data" ticked,
 // shaded and coloured by the density, the first frame painted; then the time
-// dock's forward button, timed by the wall clock from the click to the first
-// frame the view paints after it. Each repetition opens the case afresh and
+// dock's forward button clicked through the X server (XTest: the pointer
+// resting on it, pressed, held a tenth of a second and let go), timed by the
+// wall clock from the moment the server made the release (the click is the
+// release's) to the first frame the view paints with the new step. Each repetition opens the case afresh and
 // steps once per further file of the series.
 // The anchor is our own load of the same density field of that step (a
 // fresh storage solution over the Q file, read in full) plus one steady
@@ -35,6 +37,8 @@
 #include "simulation/simulationmanager.h"
 #include "solution/solutionprecision.h"
 #include "support/windowpixels.h"
+#include "support/xpointer.h"
+#include "bench/benchxstamp.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -158,12 +162,26 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "No time dock with a forward button\n");
             return 1;
         }
+        if (!XPointer::Available() || QGuiApplication::platformName() != QLatin1String("xcb")) {
+            std::fprintf(stderr, "No xdotool or not on the xcb platform: the button cannot be clicked through the X server\n");
+            return 1;
+        }
+        // The pointer rests on the button, as a user's hand stepping through
+        // a series does.
+        const QPoint qButton = pForward->mapToGlobal(pForward->rect().center());
+        XPointer::MoveTo(qButton);
         // The frame the view paints with the new step: the last one swapped
-        // during the click once the time changed, else the first one after.
+        // during the button's handler once the time changed, else the first
+        // one after it.
         double tChanged = -1.0;
+        double tReturned = -1.0;
         const QMetaObject::Connection qChanged = QObject::connect(
             CSimulationManager::Instance(), &CSimulationManager::SignalSimulationTimeChanged,
             [&](qint64, qint64) { tChanged = Now(); });
+        // Connected after the dock's own handler, so called once it returned.
+        const QMetaObject::Connection qClicked =
+            QObject::connect(pForward, &QPushButton::clicked, [&]() { tReturned = Now(); });
+        BenchXStamp::CEvents qRelease;
         for (int s = 2; s <= nSteps; ++s) {
             // The anchor first, so that its memory has gone before the step:
             // our load of the same field, and a steady frame (an update of
@@ -184,32 +202,51 @@ int main(int argc, char** argv)
             const double dTime0 = CSimulationManager::Instance()->GetTime(nView, pSimulation->GetId(), false);
             qFrames.clear();
             tChanged = -1.0;
-            const double t0 = Now();
-            pForward->click();
-            const double tClicked = Now();
+            tReturned = -1.0;
+            qRelease.Arm(QEvent::MouseButtonRelease);
+            const double tStarted = Now();
+            const bool bSent = XPointer::ClickAt(qButton, 1, 100);
+            while (bSent && tReturned < 0 && Now() - tStarted < 10.0)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+            if (!bSent || tReturned < 0 || tChanged < 0) {
+                std::fprintf(stderr, "The click through the X server did not step the time\n");
+                return 1;
+            }
             size_t nDuring = 0;
             double tFrame = -1.0;
             for (double t : qFrames)
-                if (tChanged >= 0 && t >= tChanged) {
+                if (t >= tChanged && t <= tReturned) {
                     tFrame = t;
                     ++nDuring;
                 }
-            const size_t nAll = qFrames.size();
             if (tFrame < 0) {
-                while (qFrames.size() == nAll && Now() - tClicked < 10.0)
+                const auto fnAfter = [&]() {
+                    for (double t : qFrames)
+                        if (t > tReturned)
+                            return t;
+                    return -1.0;
+                };
+                while (fnAfter() < 0 && Now() - tReturned < 10.0)
                     QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-                tFrame = qFrames.size() > nAll ? qFrames[nAll] : Now();
+                tFrame = fnAfter() >= 0 ? fnAfter() : Now();
             }
+            bool bStamped = false;
+            const double t0 = qRelease.Sent(tStarted, &bStamped);
+            if (!bStamped)
+                std::fprintf(stderr, "the release bears no stamp on the monotonic clock: timed from its sender's start\n");
+            const double tClicked = tReturned;
             const double dStep = tFrame - t0;
             const qint64 nPeak = StatusBytes("VmHWM");
             Events(0.5);
             const qint64 nSettled = StatusBytes("VmRSS");
             const double dTime1 = CSimulationManager::Instance()->GetTime(nView, pSimulation->GetId(), false);
             const double dManaged = CMemoryManager::Instance()->GetUsage().k;
-            std::printf("%s step %d (time %g -> %g): %.3f s to the frame (click %.3f s, %zu frames during it after the change); "
+            std::printf("%s step %d (time %g -> %g): %.3f s from the release to the frame (release handled after %.3f s, "
+                        "button's handler %.3f s, %zu frames during it after the change); "
                         "load %.3f s + frame %.3f s; resident %.1f MB before, peak %.1f MB, settled %.1f MB; "
                         "memory manager %.1f MB (%.2f fields), heap in use %.1f MB\n",
-                        bLimited ? "limited" : "repetition", s, dTime0, dTime1, dStep, tClicked - t0, nDuring, dLoad,
+                        bLimited ? "limited" : "repetition", s, dTime0, dTime1, dStep, qRelease.Handled() - t0,
+                        tClicked - qRelease.Handled(), nDuring, dLoad,
                         dFrame, nBefore / 1e6, nPeak / 1e6, nSettled / 1e6, dManaged / 1e6, dManaged / dField,
                         BenchGl::HeapBytesInUse() / 1e6);
             if (bLimited && qEnvironmentVariableIsSet("ORVIK_BENCH_ITEMS"))
@@ -237,6 +274,7 @@ int main(int argc, char** argv)
         }
         QObject::disconnect(qSwapped);
         QObject::disconnect(qChanged);
+        QObject::disconnect(qClicked);
         WindowPixels::DiscardSimulations();
         Events(0.5);
     }

@@ -61,6 +61,18 @@ bool Click(int nButton, int nSettleMs)
     return Run({"click", QString::number(nButton)}, nSettleMs);
 }
 
+bool ClickAt(const QPoint& qGlobal, int nButton, int nHoldMs, int nSettleMs)
+{
+    QStringList q{"mousemove", QString::number(qGlobal.x()), QString::number(qGlobal.y())};
+    const QString sButton = QString::number(nButton);
+    if (nHoldMs > 0)
+        q << "mousedown" << sButton << "sleep" << QString::number(double(nHoldMs) / 1000.0, 'f', 3) << "mouseup"
+          << sButton;
+    else
+        q << "click" << sButton;
+    return Run(q, nSettleMs);
+}
+
 bool Drag(const SStroke& qStroke, int nSettleMs)
 {
     QStringList q;

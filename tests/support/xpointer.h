@@ -30,6 +30,11 @@ bool ClickUnhandled(const QPoint& qGlobal, int nButton = 1);
 // events up to then handled; false when xdotool could not run it.
 bool Click(int nButton = 1, int nSettleMs = 200);
 
+// One stroke: the pointer moved to the point of the screen and the button
+// pressed there at once, held nHoldMs (0: xdotool's click) and let go; the
+// events handled while it runs and nSettleMs more.
+bool ClickAt(const QPoint& qGlobal, int nButton = 1, int nHoldMs = 0, int nSettleMs = 0);
+
 // A drag from where the pointer is: the keys held down, the button pressed,
 // nMoves moves by qStep each nStepMs apart, the button and keys let go.
 struct SStroke
