@@ -417,7 +417,11 @@ void CMainWindow::SlotBindLocalRange(bool bBind)
         p->SetColormapBindToLocal(bBind, bChildren);
     if (m_pBindToLocalCB)
         m_pBindToLocalCB->setCheckState(bBind ? Qt::Checked : Qt::Unchecked);
-    RedrawViewers(nViewId, true, true);
+    // Drawn with the next frame: a scalar chosen for the selection binds the
+    // range and then sets the colormap, and only that last picture is shown
+    // at once (each frame of a large block takes a tenth of a second or more
+    // under a software renderer).
+    RedrawViewers(nViewId, false, true);
 }
 
 void CMainWindow::SlotToggleColormapLegend()
@@ -478,7 +482,9 @@ void CMainWindow::ApplyVariableToSelection(int nKind, qint64 nVariableId)
             p->SetThresholdRange(qRange.first, qRange.second, bChildren);
         }
     }
-    RedrawViewers(nViewId, true, true);
+    // A scalar's picture is drawn once its colormap is set, below: the
+    // values with the old range are not shown first.
+    RedrawViewers(nViewId, nKind != 0, true);
     if (nKind == 0) {
         SlotBindLocalRange(false);
         SColormap sColormap = m_sColormap;

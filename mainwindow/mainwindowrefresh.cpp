@@ -104,7 +104,11 @@ void CMainWindow::RefreshActionStates()
     m_pThresholdVariableE->setText(sThresholdName);
 
     const Qt::CheckState eThreshold = Qt::CheckState(CSelectable::GetCommonThresholdEnable(qSelection));
-    m_pThresholdCB->setCheckState(eThreshold);
+    // Setting the state repaints the box even when it does not change, and
+    // a repaint composes the whole window (a second swap after each frame
+    // a time step draws).
+    if (m_pThresholdCB->checkState() != eThreshold)
+        m_pThresholdCB->setCheckState(eThreshold);
     const bool bThreshold = !sThresholdName.isEmpty() && eThreshold != Qt::Unchecked;
     m_pThresholdSlider->setEnabled(bThreshold);
     m_pMinThresholdE->setEnabled(bThreshold);

@@ -47,6 +47,10 @@ public:
   virtual double GetScalarAtIndex(const qint64& nIndex) = 0;
   // Value n becomes pnValues[n] for n below nCount.
   virtual void SetValuesFromIntegers(const qint32* pnValues, qint64 nCount) = 0;
+  // Value n becomes nValue for n below nCount, as SetValuesFromIntegers
+  // makes it from an array of nValue (a file's constant variable: the
+  // blanking of a grid without blanking).
+  virtual void SetValuesToInteger(qint32 nValue, qint64 nCount);
   virtual float* GetFloatValues() = 0;
   virtual double* GetDoubleValues() = 0;
   // Frees the copy made in the other precision.

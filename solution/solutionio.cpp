@@ -632,13 +632,6 @@ int DetectOpenSolutionFileType(const QString& sFileName, const CDescriptor& qFil
   return DetectSolutionFileType(qProbe);
 }
 
-template <typename T>
-void FillValues(T* p, qint64 nCount, T value)
-{
-  for (qint64 n = 0; n < nCount; ++n)
-    p[n] = value;
-}
-
 } // namespace
 
 SPlot3DFileFormat GetSolutionTypeFormat(int nCode)
@@ -1013,15 +1006,7 @@ TaskStatus_e CSolutionIO::ReadPlot3DSolution(CSolution* pSolution)
   // over as integers, so that integer-coded storage holds them as codes.
   if (IsConstantVariable(s))
   {
-    qint32* pConstant = AllocateLargeArrayOf<qint32>(nPoints);
-    if (!pConstant)
-    {
-      pSolution->Unload();
-      return TaskOutOfMemory;
-    }
-    FillValues(pConstant, nPoints, qint32(nVariable == 3 ? 1 : 0));
-    pSolution->SetValuesFromIntegers(pConstant, nPoints);
-    FreeLargeArrayOf(pConstant, nPoints);
+    pSolution->SetValuesToInteger(qint32(nVariable == 3 ? 1 : 0), nPoints);
     return TaskSucceeded;
   }
 

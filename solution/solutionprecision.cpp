@@ -5,6 +5,7 @@
 #include "solution/solutionio.h"
 
 #include <QMutexLocker>
+#include <algorithm>
 #include <cfloat>
 #include <cstring>
 
@@ -104,6 +105,36 @@ bool CSolutionStorage<TNative>::AllocateValues(qint64 nCount)
   if (!m_bLoading)
     m_nDataAmount.store(nCount, std::memory_order_release);
   return true;
+}
+
+template <typename TNative>
+void CSolutionStorage<TNative>::SetValuesToInteger(qint32 nValue, qint64 nCount)
+{
+  // The value as SetValuesFromIntegers stores it, written straight into
+  // the storage: no array of the integers is made first.
+  TNative value;
+  if (m_bIntegerWords)
+  {
+    if constexpr (std::is_same<TNative, double>::value)
+    {
+      const quint64 u = quint32(nValue);
+      std::memcpy(&value, &u, 8);
+    }
+    else
+    {
+      const quint32 u = quint32(nValue);
+      std::memcpy(&value, &u, 4);
+    }
+  }
+  else
+    value = TNative(nValue);
+  TNative* p = nullptr;
+  if constexpr (std::is_same<TNative, double>::value)
+    p = m_pdValues;
+  else
+    p = m_pfValues;
+  if (p)
+    std::fill(p, p + qMax<qint64>(0, qMin(nCount, m_nAllocatedCount)), value);
 }
 
 template <typename TNative>
