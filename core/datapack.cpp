@@ -951,6 +951,44 @@ CDataPack::CDataPack(CDataPack&& o) noexcept
     }
 }
 
+void CDataPack::TakeForRelease(CDataPack& o) noexcept
+{
+    std::swap(m_bStringMode, o.m_bStringMode);
+    m_qStringKeys.swap(o.m_qStringKeys);
+    m_qStringValues.swap(o.m_qStringValues);
+    m_qDoubleKeys.swap(o.m_qDoubleKeys);
+    m_qDoubleValues.swap(o.m_qDoubleValues);
+    m_qIntKeys.swap(o.m_qIntKeys);
+    m_qIntValues.swap(o.m_qIntValues);
+    m_qBoolKeys.swap(o.m_qBoolKeys);
+    m_qBoolValues.swap(o.m_qBoolValues);
+    m_qPointKeys.swap(o.m_qPointKeys);
+    m_qPointValues.swap(o.m_qPointValues);
+    m_qPointFKeys.swap(o.m_qPointFKeys);
+    m_qPointFValues.swap(o.m_qPointFValues);
+    m_qColorKeys.swap(o.m_qColorKeys);
+    m_qColorValues.swap(o.m_qColorValues);
+    m_qFontKeys.swap(o.m_qFontKeys);
+    m_qFontValues.swap(o.m_qFontValues);
+    m_qIntVectorKeys.swap(o.m_qIntVectorKeys);
+    m_qIntVectorValues.swap(o.m_qIntVectorValues);
+    m_qDoubleVectorKeys.swap(o.m_qDoubleVectorKeys);
+    m_qDoubleVectorValues.swap(o.m_qDoubleVectorValues);
+    m_qIVector3DKeys.swap(o.m_qIVector3DKeys);
+    m_qIVector3DValues.swap(o.m_qIVector3DValues);
+    m_qDVector3DKeys.swap(o.m_qDVector3DKeys);
+    m_qDVector3DValues.swap(o.m_qDVector3DValues);
+    m_qStringListKeys.swap(o.m_qStringListKeys);
+    m_qStringListValues.swap(o.m_qStringListValues);
+    m_qMatrixKeys.swap(o.m_qMatrixKeys);
+    m_qMatrixValues.swap(o.m_qMatrixValues);
+    m_qTransformKeys.swap(o.m_qTransformKeys);
+    m_qTransformValues.swap(o.m_qTransformValues);
+    m_qPackKeys.swap(o.m_qPackKeys);
+    m_qPacks.swap(o.m_qPacks);
+    m_pIndex.swap(o.m_pIndex);
+}
+
 CDataPack& CDataPack::operator=(const CDataPack& o)
 {
     if (this == &o)

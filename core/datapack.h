@@ -146,6 +146,11 @@ protected:
 
 private:
     friend struct SDataPackAccess;
+    friend class CPackRelease;
+    // Takes o's keys and nested packs as the move constructor does, into
+    // this empty pack, but leaves the nested packs as they are (not
+    // detached, their parent not set): for a pack that is only destroyed.
+    void TakeForRelease(CDataPack& o) noexcept;
     // Finds keys of long key lists without a linear search; kept in step by
     // every edit of the lists above and shared between copies until one of
     // them changes. Null while every list is short.

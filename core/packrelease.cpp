@@ -14,6 +14,31 @@ namespace {
 
 using PackBatch = std::vector<CDataPack>;
 
+// Packs holding a font, sorted out of a batch by the worker: a font's
+// engines belong to the GUI thread, which frees them (DrainFontPacks).
+std::mutex g_qFontMutex;
+PackBatch g_qFontPacks;
+
+// A batch of packs taken over on the GUI thread. The worker destroys it:
+// it first hands back those that hold a font, so that the GUI thread need
+// not walk every nested pack of every item it deletes.
+struct SPackBatch
+{
+    PackBatch qPacks;
+    ~SPackBatch()
+    {
+        PackBatch qFonts;
+        for (CDataPack& qPack : qPacks)
+            if (qPack.HoldsFonts())
+                qFonts.emplace_back(std::move(qPack));
+        if (qFonts.empty())
+            return;
+        std::lock_guard<std::mutex> qLock(g_qFontMutex);
+        for (CDataPack& qPack : qFonts)
+            g_qFontPacks.emplace_back(std::move(qPack));
+    }
+};
+
 // One thread, started with the first batch and joined when the process ends.
 class CPackReleaseWorker
 {
@@ -89,20 +114,30 @@ bool OnGuiThread()
     return pApplication && QThread::currentThread() == pApplication->thread();
 }
 
+// Frees, on the GUI thread, the packs with fonts the worker handed back.
+void DrainFontPacks()
+{
+    PackBatch qFonts;
+    {
+        std::lock_guard<std::mutex> qLock(g_qFontMutex);
+        qFonts.swap(g_qFontPacks);
+    }
+}
+
 } // namespace
 
 CPackRelease::CPackRelease() : m_bCounted(OnGuiThread())
 {
-    if (m_bCounted)
-        ++g_nScopes;
+    if (m_bCounted && g_nScopes++ == 0)
+        DrainFontPacks();
 }
 
 CPackRelease::~CPackRelease()
 {
     if (!m_bCounted || --g_nScopes > 0 || g_qBatch.empty())
         return;
-    auto pBatch = std::make_shared<PackBatch>();
-    pBatch->swap(g_qBatch);
+    auto pBatch = std::make_shared<SPackBatch>();
+    pBatch->qPacks.swap(g_qBatch);
     Give(std::move(pBatch));
 }
 
@@ -114,9 +149,10 @@ void CPackRelease::Give(std::shared_ptr<void> pHeld)
 bool CPackRelease::TakeOver(CDataPack& qPack)
 {
     // The scope count belongs to the GUI thread: asked there only.
-    if (!OnGuiThread() || g_nScopes == 0 || qPack.HoldsFonts())
+    if (!OnGuiThread() || g_nScopes == 0)
         return false;
-    g_qBatch.emplace_back(std::move(qPack));
+    g_qBatch.emplace_back();
+    g_qBatch.back().TakeForRelease(qPack);
     return true;
 }
 
@@ -129,4 +165,12 @@ void CPackRelease::Reserve(size_t n)
 void CPackRelease::WaitIdle()
 {
     CPackReleaseWorker::Instance().WaitIdle();
+    if (OnGuiThread())
+        DrainFontPacks();
+}
+
+size_t CPackRelease::FontPacksWaiting()
+{
+    std::lock_guard<std::mutex> qLock(g_qFontMutex);
+    return g_qFontPacks.size();
 }

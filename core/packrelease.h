@@ -5,9 +5,10 @@
 // refers to once the item is gone) to the scope instead of freeing it; the
 // outermost scope gives the batch to the worker. A restore or a closing
 // simulation that deletes a hundred thousand items spent a fifth of its time
-// in those frees. Packs holding fonts are freed where they are: a font's
-// engines belong to the GUI thread. Other bulk data that nothing else refers
-// to can be handed to the worker too (FreeLater).
+// in those frees. A font's engines belong to the GUI thread: the worker hands
+// packs holding fonts back, and the GUI thread frees them when the next scope
+// opens (or in WaitIdle). Other bulk data that nothing else refers to can be
+// handed to the worker too (FreeLater).
 
 #include <memory>
 #include <type_traits>
@@ -24,8 +25,9 @@ public:
     CPackRelease& operator=(const CPackRelease&) = delete;
 
     // Moves the pack's own data (not that of a class deriving from it) into
-    // the open scope's batch, leaving the pack empty; false, the pack
-    // untouched, when no scope is open on this thread or the pack holds a font.
+    // the open scope's batch, leaving the pack empty (its nested packs are
+    // not visited); false, the pack untouched, when no scope is open on this
+    // thread.
     static bool TakeOver(CDataPack& qPack);
     // Makes room in the open scope's batch for n more packs at once.
     static void Reserve(size_t n);
@@ -37,8 +39,11 @@ public:
     {
         Give(std::make_shared<std::decay_t<T>>(std::move(q)));
     }
-    // Returns once the worker has freed every batch handed to it (tests).
+    // Returns once the worker has freed every batch handed to it, and on the
+    // GUI thread frees the packs with fonts it handed back (tests).
     static void WaitIdle();
+    // The packs with fonts the worker handed back, not yet freed (tests).
+    static size_t FontPacksWaiting();
 
 private:
     static void Give(std::shared_ptr<void> pHeld);

@@ -9,6 +9,8 @@
 #include "ui_issuesdialog.h"
 
 #include <QApplication>
+
+#include <algorithm>
 #include <QGridLayout>
 #include <QLabel>
 
@@ -282,6 +284,15 @@ void CIssuesDialog::on_m_pDecideB_clicked()
 
 bool CIssuesDialog::ResolveIssues(qint64 nSimulationId, bool bOfferDiscardDisplay)
 {
+    // No item with an issue the dialog resolves: nothing to ask, and no
+    // dialog made to find that out (a restore or an import asks each time).
+    if (const ISimulation* pSimulation = CSimulationManager::Instance()->GetSimulation(nSimulationId)) {
+        const QVector<CItem*> qItems = pSimulation->GetItems(-1);
+        if (std::none_of(qItems.cbegin(), qItems.cend(), [](const CItem* pItem) {
+                return pItem && (pItem->GetGridIssue() == 0 || pItem->GetGridIssue() == 1);
+            }))
+            return true;
+    }
     const bool bWaiting = QApplication::overrideCursor() != nullptr;
     if (bWaiting)
         QApplication::restoreOverrideCursor();

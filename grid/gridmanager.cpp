@@ -330,10 +330,16 @@ void CGridManager::updateGridTimes(const qint64& nSimulationId, const QStringLis
 
 void CGridManager::releaseGrid(const qint64& nGridId)
 {
-    if (!m_qFlippedGrids.contains(nGridId) || !m_qTransformGrids.contains(nGridId))
+    // Each table searched once: a closing case releases its grids by the
+    // hundred thousand.
+    const auto itFlipped = m_qFlippedGrids.find(nGridId);
+    if (itFlipped == m_qFlippedGrids.end())
         return;
-    m_qFlippedGrids.remove(nGridId);
-    m_qTransformGrids.remove(nGridId);
+    const auto itTransform = m_qTransformGrids.find(nGridId);
+    if (itTransform == m_qTransformGrids.end())
+        return;
+    m_qFlippedGrids.erase(itFlipped);
+    m_qTransformGrids.erase(itTransform);
     SGridChain sChain;
     {
         QMutexLocker qLock(&m_qHoldMutex);

@@ -541,28 +541,10 @@ bool CItemPanel::LetGoOfAllRows()
         return false;
     for (SPendingRow& sRow : m_qPending)
         sRow.m_pSelectable = nullptr;
-    // The made rows go the last first, as a restore or a closed simulation
-    // lets go of them one at a time.
-    const int nBefore = m_qDoomedCategory.size();
-    m_qDoomedCategory.reserve(nBefore + m_qRows.size());
-    m_qDoomedHierarchy.reserve(nBefore + m_qRows.size());
-    m_qDoomedAt.reserve(nBefore + m_qRows.size());
-    const auto fnDoom = [this](const SRows& sRows) {
-        m_qDoomedCategory.append(sRows.m_pCategory);
-        m_qDoomedHierarchy.append(sRows.m_pHierarchy);
-        m_qDoomedAt.append(m_qPending.size());
-    };
-    for (int i = m_qSelectables.size() - 1; i >= 0; --i)
-        if (const SRows* pRows = m_qRows.find(m_qSelectables.at(i)))
-            fnDoom(*pRows);
-    // A row the arrival list does not name (it names each made row once)
-    // would be missed: then every row goes in the table's order.
-    if (m_qDoomedCategory.size() - nBefore != m_qRows.size()) {
-        m_qDoomedCategory.resize(nBefore);
-        m_qDoomedHierarchy.resize(nBefore);
-        m_qDoomedAt.resize(nBefore);
-        m_qRows.forEach([&fnDoom](ISelectable*, const SRows& sRows) { fnDoom(sRows); });
-    }
+    // Every made row leaves with the next flush, the trees emptied whole
+    // (TakeOutAllRows) instead of searched for each row.
+    m_bAllRowsGo = true;
+    m_qSelectables.clear();
     // The owners' table holds the selectables' rows only. The tables of
     // pointers are freed by a worker.
     CPackRelease::FreeLater(std::move(m_qPendingIndex));
@@ -699,13 +681,15 @@ void CItemPanel::DeleteHeldRows()
 
 void CItemPanel::Flush(bool bMayHold)
 {
-    if (m_qPending.isEmpty() && m_qDoomedCategory.isEmpty() && m_qDoomedHierarchy.isEmpty() &&
+    if (m_qPending.isEmpty() && m_qDoomedCategory.isEmpty() && m_qDoomedHierarchy.isEmpty() && !m_bAllRowsGo &&
         (bMayHold || !HasHeldRows()))
         return;
     CBusyScope qBusy(m_bBusy);
     QSet<int> qHeaders;
     // Rows of selectables gone first: the rows made next stand under
     // parents that exist.
+    if (m_bAllRowsGo)
+        TakeOutAllRows(qHeaders);
     TakeOutDoomedRows(qHeaders);
     // The arrival list loses the selectables gone meanwhile (before any
     // new one joins: one may stand where a gone one stood).
@@ -759,10 +743,12 @@ void CItemPanel::ReplaceChildRows(CTreeWidget* pTree, QTreeWidgetItem* pParent, 
     }
     QTreeWidgetItem* pCurrent = pTree->currentItem();
     const bool bCurrentStays = pCurrent && qStaying.contains(pCurrent);
-    const QList<QTreeWidgetItem*> qTaken = pParent->takeChildren();
-    for (QTreeWidgetItem* pChild : qTaken)
-        if (qDoomed.contains(pChild))
-            delete pChild;
+    // The rows gone are deleted by the event loop, in slices.
+    QList<QTreeWidgetItem*> qTaken = pParent->takeChildren();
+    qTaken.erase(std::remove_if(qTaken.begin(), qTaken.end(),
+                                [&qDoomed](QTreeWidgetItem* pChild) { return !qDoomed.contains(pChild); }),
+                 qTaken.end());
+    CRowRelease::Take(qTaken);
     if (qChildren.isEmpty())
         return;
     pParent->addChildren(qChildren);
@@ -807,6 +793,36 @@ void CItemPanel::RemoveChildRows(CTreeWidget* pTree, QTreeWidgetItem* pParent, c
         if (QTreeWidgetItem* pChild = pParent->child(i); !qDoomed.contains(pChild))
             qStaying.append(pChild);
     ReplaceChildRows(pTree, pParent, qStaying, qDoomed, qSelected);
+}
+
+void CItemPanel::TakeOutAllRows(QSet<int>& qHeaders)
+{
+    // The trees hold the rows of this simulation's selectables only (under
+    // the category headers, which stay): all leave them in one removal per
+    // header, and the event loop deletes them in slices.
+    m_bAllRowsGo = false;
+    m_qDoomedCategory.clear();
+    m_qDoomedHierarchy.clear();
+    m_qDoomedAt.clear();
+    for (int nType = 0; nType < m_qCategoryHeaders.size(); ++nType) {
+        QTreeWidgetItem* pHeader = m_qCategoryHeaders[nType];
+        if (pHeader->childCount() > 0) {
+            qHeaders.insert(nType);
+            CRowRelease::Take(pHeader->takeChildren());
+        }
+    }
+    for (int nType = 0; nType < m_qHeld.size(); ++nType) {
+        if (m_qHeld[nType].isEmpty())
+            continue;
+        QList<QTreeWidgetItem*> qRows;
+        qRows.reserve(m_qHeld[nType].size());
+        for (const SNewRow& sRow : qAsConst(m_qHeld[nType]))
+            qRows.append(sRow.m_pRow);
+        m_qHeld[nType].clear();
+        qHeaders.insert(nType);
+        CRowRelease::Take(qRows);
+    }
+    CRowRelease::Take(m_pUi->m_pHierarchyTreeList->invisibleRootItem()->takeChildren());
 }
 
 void CItemPanel::TakeOutDoomedRows(QSet<int>& qHeaders)

@@ -246,4 +246,7 @@ private:
     QVector<QTreeWidgetItem*> m_qDoomedCategory;
     QVector<QTreeWidgetItem*> m_qDoomedHierarchy;
     QVector<int> m_qDoomedAt; // pending rows before each hierarchy row's deletion
+    // Every made row goes with the next flush (LetGoOfAllRows).
+    bool m_bAllRowsGo = false;
+    void TakeOutAllRows(QSet<int>& qHeaders);
 };

@@ -214,6 +214,27 @@ void CDrawableManager::RemovePending() const
     const auto fnKeepOnce = [&m, &fnCompact](QVector<IDrawable*>& qList, QVector<qint64>* pIds) {
         fnCompact(qList, pIds, [&m](IDrawable* p) { return m.m_pendingRemovals.contains(p); });
     };
+    // Every registered drawable let go of (a closing case, or a restore that
+    // takes out all there is), each registered once: every list empties, and
+    // one walk of the registry's own list tells so.
+    if (bOnce && m.m_pendingRemovals.size() >= m.m_drawables.size() &&
+        std::all_of(m.m_drawables.cbegin(), m.m_drawables.cend(),
+                    [&m](IDrawable* p) { return m.m_pendingRemovals.contains(p); })) {
+        for (int v = 0; v < m.m_viewIds.size(); ++v) {
+            m.m_viewDrawables[v].clear();
+            m.m_viewDrawableSets[v] = TPointerSet<IDrawable*>();
+            m.m_viewSimulationIds[v].clear();
+            m.m_viewSimulationDrawables[v].clear();
+            m.m_viewSimulationDrawableIds[v].clear();
+        }
+        m.m_drawables.clear();
+        m.m_drawableIds.clear();
+        m.m_pendingRemovals.clear();
+        m.m_pendingOrder.clear();
+        m.m_nRepeatedRemovals = 0;
+        m.m_bRegisteredTwice = false;
+        return;
+    }
     for (int v = 0; v < m.m_viewIds.size(); ++v) {
         // The view's list holds each drawable once.
         QVector<IDrawable*>& qView = m.m_viewDrawables[v];

@@ -295,6 +295,9 @@ void CSelectableManager::UnregisterSelectablesOfItems(qint64 nSimulationId, cons
     qCandidates.reserve(nListed);
     qIds.reserve(nListed);
     QVector<int> qOfView(m_qViewIds.size(), 0);
+    // The view each candidate was found in.
+    QVector<int> qCandidateViews;
+    qCandidateViews.reserve(nListed);
     QSet<qint64> qSeenItems;
     qSeenItems.reserve(qItemIds.size());
     for (qint64 nItemId : qItemIds) {
@@ -304,8 +307,10 @@ void CSelectableManager::UnregisterSelectablesOfItems(qint64 nSimulationId, cons
         for (int nView = 0; nView < m_qViewIds.size(); ++nView)
             if (const QList<ISelectable*>* pOfItem = ItemSelectables(nView, nSimulationId, nItemId)) {
                 qOfView[nView] += pOfItem->size();
-                for (ISelectable* p : *pOfItem)
+                for (ISelectable* p : *pOfItem) {
                     qCandidates.append(p);
+                    qCandidateViews.append(nView);
+                }
             }
     }
     // The ids read with the next selectables fetched ahead, as in each walk
@@ -335,6 +340,8 @@ void CSelectableManager::UnregisterSelectablesOfItems(qint64 nSimulationId, cons
         qTold.reserve(qCandidates.size());
     QVector<ISelectable*> qGone;
     qGone.reserve(qCandidates.size());
+    QVector<int> qGoneViews;
+    qGoneViews.reserve(qCandidates.size());
     for (int i = 0; i < qCandidates.size(); ++i) {
         ISelectable* p = qCandidates[i];
         FetchAhead(qCandidates, i);
@@ -345,6 +352,7 @@ void CSelectableManager::UnregisterSelectablesOfItems(qint64 nSimulationId, cons
         if (p->GetId() != qIds[i] || p->GetSimulationId() != nSimulationId)
             continue;
         qGone.append(p);
+        qGoneViews.append(qCandidateViews[i]);
         if (m_pCurrent == p)
             m_pCurrent = nullptr;
         m_pBatchTold = p;
@@ -356,9 +364,18 @@ void CSelectableManager::UnregisterSelectablesOfItems(qint64 nSimulationId, cons
     // Those still listed are told of together, then leave every list and
     // index at once.
     const auto fnKeepListed = [&] {
-        if (m_nSingleUnregistrations != nSingleBefore)
-            qGone.erase(std::remove_if(qGone.begin(), qGone.end(), [this](ISelectable* p) { return !IsRegistered(p); }),
-                        qGone.end());
+        if (m_nSingleUnregistrations == nSingleBefore)
+            return;
+        int n = 0;
+        for (int i = 0; i < qGone.size(); ++i) {
+            if (!IsRegistered(qGone[i]))
+                continue;
+            qGone[n] = qGone[i];
+            qGoneViews[n] = qGoneViews[i];
+            ++n;
+        }
+        qGone.resize(n);
+        qGoneViews.resize(n);
     };
     fnKeepListed();
     if (qGone.isEmpty())
@@ -367,11 +384,22 @@ void CSelectableManager::UnregisterSelectablesOfItems(qint64 nSimulationId, cons
     fnKeepListed();
     if (qGone.isEmpty())
         return;
+    // How many of them each view lists: a list as long as that loses all
+    // its entries, and is let go of whole instead of searched (a closing
+    // case, or a restore that takes out all of a simulation's items).
+    QVector<int> qGoneOfView(m_qViewIds.size(), 0);
+    for (int nView : qAsConst(qGoneViews))
+        ++qGoneOfView[nView];
+    // Built for the first list that keeps some entries.
     TPointerSet<ISelectable*> qLeaving;
-    qLeaving.reserve(qGone.size());
-    for (ISelectable* p : qAsConst(qGone))
-        qLeaving.insert(p);
-    const auto fnFilter = [&qLeaving](QList<ISelectable*>& qList, QVector<qint64>* pIds) {
+    bool bLeavingBuilt = false;
+    const auto fnFilter = [&](QList<ISelectable*>& qList, QVector<qint64>* pIds) {
+        if (!bLeavingBuilt) {
+            qLeaving.reserve(qGone.size());
+            for (ISelectable* p : qAsConst(qGone))
+                qLeaving.insert(p);
+            bLeavingBuilt = true;
+        }
         int n = 0;
         for (int i = 0; i < qList.size(); ++i) {
             if (qLeaving.contains(qList.at(i)))
@@ -404,7 +432,30 @@ void CSelectableManager::UnregisterSelectablesOfItems(qint64 nSimulationId, cons
     // Tables emptied whole are freed by a worker (plain pointers and ids).
     for (int nView = 0; nView < m_qViewIds.size(); ++nView) {
         SViewIndex& sIndex = m_qViewIndexes[nView];
-        const int nFlatGone = fnFilter(m_qFlatLists[nView], &m_qFlatIds[nView]);
+        if (qGoneOfView[nView] == 0)
+            continue;
+        const int nSimulation = m_qSimulationIds[nView].indexOf(nSimulationId);
+        if (qGoneOfView[nView] == m_qFlatLists[nView].size()) {
+            // The view lists nothing else.
+            CPackRelease::FreeLater(std::move(m_qFlatLists[nView]));
+            m_qFlatLists[nView] = QList<ISelectable*>();
+            CPackRelease::FreeLater(std::move(m_qFlatIds[nView]));
+            m_qFlatIds[nView] = QVector<qint64>();
+            CPackRelease::FreeLater(std::move(sIndex.m_qFlatMembers));
+            sIndex.m_qFlatMembers = TPointerSet<ISelectable*>();
+            CPackRelease::FreeLater(std::move(sIndex.m_qFlatItems));
+            sIndex.m_qFlatItems = ItemIndex();
+            if (nSimulation >= 0 && m_qSimulationLists[nView][nSimulation].size() == qGoneOfView[nView]) {
+                CPackRelease::FreeLater(std::move(m_qSimulationLists[nView][nSimulation]));
+                m_qSimulationLists[nView].removeAt(nSimulation);
+                m_qSimulationIds[nView].removeAt(nSimulation);
+                CPackRelease::FreeLater(std::move(sIndex.m_qSimulationItems[nSimulation]));
+                sIndex.m_qSimulationItems.removeAt(nSimulation);
+                continue;
+            }
+        }
+        const int nFlatGone = m_qFlatLists[nView].isEmpty() ? qGoneOfView[nView]
+                                                            : fnFilter(m_qFlatLists[nView], &m_qFlatIds[nView]);
         if (nFlatGone == 0)
             continue;
         // The view's set loses them; rebuilt from what stays when that is less.
@@ -424,30 +475,50 @@ void CSelectableManager::UnregisterSelectablesOfItems(qint64 nSimulationId, cons
         } else {
             fnFilterItems(sIndex.m_qFlatItems);
         }
+        // A selectable stands in one simulation list of a view: the
+        // simulation's own first, the others only for those not found there.
         QVector<QList<ISelectable*>>& qLists = m_qSimulationLists[nView];
-        for (int n = qLists.size() - 1; n >= 0; --n) {
-            if (fnFilter(qLists[n], nullptr) == 0)
-                continue;
+        int nLeft = qGoneOfView[nView];
+        const auto fnList = [&](int n, bool bOwn) {
+            int nGone = 0;
+            if (bOwn && qLists[n].size() == qGoneOfView[nView]) {
+                nGone = qLists[n].size();
+                CPackRelease::FreeLater(std::move(qLists[n]));
+                qLists[n] = QList<ISelectable*>();
+            } else {
+                nGone = fnFilter(qLists[n], nullptr);
+                if (nGone == 0)
+                    return;
+            }
+            nLeft -= nGone;
             if (!qLists[n].isEmpty()) {
                 fnFilterItems(sIndex.m_qSimulationItems[n]);
-                continue;
+                return;
             }
             qLists.removeAt(n);
             m_qSimulationIds[nView].removeAt(n);
             CPackRelease::FreeLater(std::move(sIndex.m_qSimulationItems[n]));
             sIndex.m_qSimulationItems.removeAt(n);
-        }
+        };
+        if (nSimulation >= 0)
+            fnList(nSimulation, true);
+        for (int n = qLists.size() - 1; n >= 0 && nLeft > 0; --n)
+            fnList(n, false);
     }
-    for (ISelectable* p : qAsConst(qGone))
-        m_qListedViews.remove(p);
+    if (m_qListedViews.size() == qGone.size()) {
+        // Every listed selectable goes.
+        CPackRelease::FreeLater(std::move(m_qListedViews));
+        m_qListedViews = TPointerMap<ISelectable*, int>();
+    } else {
+        for (ISelectable* p : qAsConst(qGone))
+            m_qListedViews.remove(p);
+    }
     // Deleted as UnregisterSelectable(p, true) deletes; their drawables
     // leave the drawable registry together.
     if (m_nBulkScopes > 0)
         m_qBulkPending.reserve(m_qBulkPending.size() + qGone.size());
     QVector<IDrawable*> qOwnDrawables;
     qOwnDrawables.reserve(2 * qGone.size());
-    QVector<CDrawable*> qWithdrawn;
-    qWithdrawn.reserve(2 * qGone.size());
     QVector<const std::type_info*> qSelectableKinds;
     QVector<const std::type_info*> qDrawableKinds;
     for (int i = 0; i < qGone.size(); ++i) {
@@ -463,16 +534,13 @@ void CSelectableManager::UnregisterSelectablesOfItems(qint64 nSimulationId, cons
                     qOwnDrawables.append(pDrawable);
         }
     }
-    // Their kinds read with the next drawables fetched ahead.
+    // Their kinds read, and each withdrawn, in one walk with the next
+    // drawables fetched ahead.
+    CDrawableManager::Instance()->ReserveRemovals(qOwnDrawables.size());
     for (int i = 0; i < qOwnDrawables.size(); ++i) {
         FetchAhead(qOwnDrawables, i);
         if (auto* pDrawn = KindCast<CDrawable>(qOwnDrawables[i], qDrawableKinds))
-            qWithdrawn.append(pDrawn);
-    }
-    CDrawableManager::Instance()->ReserveRemovals(qWithdrawn.size());
-    for (int i = 0; i < qWithdrawn.size(); ++i) {
-        FetchAhead(qWithdrawn, i);
-        qWithdrawn[i]->Withdraw();
+            pDrawn->Withdraw();
     }
 }
 

@@ -253,6 +253,7 @@ QBrush COpenGLDrawer::BackgroundBrush() const
 
 void COpenGLDrawer::paintEvent(QPaintEvent* pEvent)
 {
+    m_bRepaintAskedOnDeletion = false;
     m_bScreenFrame = true;
     QOpenGLWidget::paintEvent(pEvent);
     m_bScreenFrame = false;
@@ -1226,7 +1227,10 @@ void COpenGLDrawer::SlotTimerUpdate()
 void COpenGLDrawer::SlotSelectableDeleted(ISelectable* pSelectable)
 {
     m_bSimulationsChanged = true;
-    update();
+    if (!m_bRepaintAskedOnDeletion || !isVisible()) {
+        m_bRepaintAskedOnDeletion = isVisible();
+        update();
+    }
     const int i = m_qHoverCandidates.indexOf(pSelectable);
     if (i < 0)
         return;

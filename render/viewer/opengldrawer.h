@@ -360,4 +360,7 @@ private:
     qint64 m_nMarkerTime = 0;
     bool m_bHasSimulation = false;
     bool m_bSimulationsChanged = true;
+    // A repaint was asked for a deleted selectable since the last paint: the
+    // selectables of a removal are told of one by one, and one ask will do.
+    bool m_bRepaintAskedOnDeletion = false;
 };

@@ -216,8 +216,9 @@ void TestDataPack::roundTripKeepsEveryValue()
 }
 
 // Within a release scope of the GUI thread a pack's data goes to the worker
-// and the pack is left empty and usable; outside one, off the GUI thread or
-// with a font at any depth, the pack keeps its data.
+// and the pack is left empty and usable; outside one or off the GUI thread
+// the pack keeps its data. A pack with a font at any depth comes back from
+// the worker and is freed on the GUI thread when the next scope opens.
 void TestDataPack::releaseScopeHandsPacksToTheWorker()
 {
     CPackProbe p = EveryKind();
@@ -228,7 +229,6 @@ void TestDataPack::releaseScopeHandsPacksToTheWorker()
     QCOMPARE(p.Serialize(), qBytes);
     CPackProbe qWithFont;
     qWithFont.SetFont("Deep.Font", QFont("Sans", 9), QFont());
-    const QByteArray qFontBytes = qWithFont.Serialize();
     CPackProbe qOther = EveryKind();
     bool bTakenElsewhere = true;
     {
@@ -238,12 +238,19 @@ void TestDataPack::releaseScopeHandsPacksToTheWorker()
             QVERIFY(CPackRelease::TakeOver(p));
         }
         QCOMPARE(p.Serialize(), qEmpty);
-        QVERIFY(!CPackRelease::TakeOver(qWithFont));
-        QCOMPARE(qWithFont.Serialize(), qFontBytes);
+        QVERIFY(CPackRelease::TakeOver(qWithFont));
+        QCOMPARE(qWithFont.Serialize(), qEmpty);
         std::thread([&] { bTakenElsewhere = CPackRelease::TakeOver(qOther); }).join();
     }
     QVERIFY(!bTakenElsewhere);
     QCOMPARE(qOther.Serialize(), EveryKind().Serialize());
+    // Waited for off the GUI thread, which frees nothing the worker handed back.
+    std::thread([] { CPackRelease::WaitIdle(); }).join();
+    QCOMPARE(CPackRelease::FontPacksWaiting(), size_t(1));
+    { const CPackRelease qNext; }
+    QCOMPARE(CPackRelease::FontPacksWaiting(), size_t(0));
+    qWithFont.SetFont("Again", QFont("Sans", 8), QFont());
+    QCOMPARE(qWithFont.GetFont("Again", QFont()).pointSize(), 8);
     CPackRelease::WaitIdle();
     p.SetString("Again", "y", "");
     QCOMPARE(p.GetString("Again", ""), QString("y"));
