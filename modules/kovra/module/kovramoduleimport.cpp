@@ -147,10 +147,14 @@ void CKovraModule::SlotImportGlobalLog()
     if (bImported) {
         // Items made are a change; without any, the snapshots tell.
         pSimulation->endAction(false, pSimulation->GetItemCount() > nItemsBefore);
-        pSimulation->UpdateViews();
+        // The fit of a view of many zones builds their geometry in rounds
+        // of the event loop (its frames show the background meanwhile): the
+        // views' frame asked for here then costs nothing.
+        pSimulation->RefreshChangedVariables();
         if (pSimulation->GetItemCount() > nItemsBefore && pSimulation->GetDisplayFileName().isEmpty())
             for (qint64 nView : qEmptyViews)
                 pWidgets->ZoomToFit(nView);
+        pSimulation->UpdateViews();
     } else {
         // Nothing of a failed reading stays. The views paint once the
         // selectables the restore let go of are deleted (with the event
