@@ -259,7 +259,9 @@ public:
         QTimer qWatch;
         qWatch.setInterval(5);
         QObject::connect(&qWatch, &QTimer::timeout, [&] {
-            QProgressDialog* pBox = OpenProgressBox();
+            // The box once found is kept: a search of the window's widgets
+            // every few milliseconds took a share of the import's rounds.
+            QProgressDialog* pBox = pSeen ? pSeen.data() : OpenProgressBox();
             if (pBox && pBox != pSeen) {
                 pSeen = pBox;
                 QObject::connect(pBox, &QObject::destroyed, [&] {

@@ -104,8 +104,9 @@ constexpr int FrameBuildSliceMs = 50;
 // The drawables from which a view's frames build in slices: a view of a few
 // blocks builds whole in its first frame (one frame less to wait for).
 constexpr int FrameBuildSliceFromDrawables = 256;
-// The time a round of a fit's builds or bounds takes (FitAllInRounds): two
-// rounds may run between two of the loop's turns to its timers.
+// The time a round of builds between frames or of a fit's builds and bounds
+// (FitAllInRounds) takes: two rounds may run between two of the loop's
+// turns to its timers and input.
 constexpr int FitRoundMs = 30;
 // The frame slots a software rasterizer may keep (it makes more only while
 // all are queued, which a view's frames do not reach).
@@ -548,9 +549,11 @@ void COpenGLDrawer::BuildBetweenFrames()
     // The view's drawables are walked afresh each round (none kept that may
     // have gone); the frame after the last round draws them all.
     m_bBuildRoundQueued = false;
-    // A fit being built goes first; its end asks for a frame, which starts
-    // these rounds again.
-    if (!isValid() || m_bFitPending)
+    // A fit being built goes first, and a view whose updates are suspended
+    // (an import's rounds of events) builds nothing between them: the fit's
+    // end and the updates enabled again ask for a frame, which starts these
+    // rounds again.
+    if (!isValid() || m_bFitPending || !updatesEnabled())
         return;
     QMutexLocker qLock(&m_qFrameMutex);
     const QVector<IDrawable*> qDrawables = CDrawableManager::Instance()->GetDrawables(m_nViewId, -1);
@@ -560,7 +563,7 @@ void COpenGLDrawer::BuildBetweenFrames()
     {
         const CFramePreferencesScope qPreferences;
         int n = m_nBuildRoundCursor;
-        while (n < qDrawables.size() && (n == m_nBuildRoundCursor || qSlice.elapsed() < FrameBuildSliceMs)) {
+        while (n < qDrawables.size() && (n == m_nBuildRoundCursor || qSlice.elapsed() < FitRoundMs)) {
             IDrawable* p = qDrawables[n++];
             if (!p->IsVisible() || p->IsComputationPending())
                 continue;
