@@ -152,6 +152,14 @@ private:
     std::function<void()> m_fn;
 };
 
+// The shortest wait ORVIK_BENCH_WAITS prints, in nanoseconds: its value in
+// milliseconds when it is a number above 0, otherwise 200 ms.
+qint64 WaitsShownFrom()
+{
+    const int nMs = qEnvironmentVariableIntValue("ORVIK_BENCH_WAITS");
+    return (nMs > 0 ? qint64(nMs) : 200) * 1000000;
+}
+
 // A fresh main window with a new Kovra simulation in its view, shown and
 // painted, and the import action.
 class CWindowCase
@@ -241,7 +249,7 @@ public:
             const qint64 n = m_qClock.nsecsElapsed();
             if (nLastTick >= 0)
                 m_nLongestWait = qMax(m_nLongestWait, n - nLastTick);
-            if (nLastTick >= 0 && n - nLastTick > 200000000 && qEnvironmentVariableIsSet("ORVIK_BENCH_WAITS")) {
+            if (nLastTick >= 0 && n - nLastTick > WaitsShownFrom() && qEnvironmentVariableIsSet("ORVIK_BENCH_WAITS")) {
                 QProgressDialog* pBox = OpenProgressBox();
                 std::fprintf(stderr, "no events from %.3f s to %.3f s, bar %d\n", double(nLastTick) * 1e-9,
                              double(n) * 1e-9, pBox ? pBox->value() : -1);
@@ -255,7 +263,9 @@ public:
         QTimer qWatch;
         qWatch.setInterval(5);
         QObject::connect(&qWatch, &QTimer::timeout, [&] {
-            QProgressDialog* pBox = OpenProgressBox();
+            // The box once found is kept: a search of the window's widgets
+            // every few milliseconds took a share of the import's rounds.
+            QProgressDialog* pBox = pSeen ? pSeen.data() : OpenProgressBox();
             if (pBox && pBox != pSeen) {
                 pSeen = pBox;
                 QObject::connect(pBox, &QObject::destroyed, [&] {
@@ -288,8 +298,13 @@ public:
         qLoop.exec();
         qTicks.stop();
         // The stretch from the last round to the loop's end counts too.
-        if (nLastTick >= 0)
-            m_nLongestWait = qMax(m_nLongestWait, m_qClock.nsecsElapsed() - nLastTick);
+        if (nLastTick >= 0) {
+            const qint64 n = m_qClock.nsecsElapsed();
+            m_nLongestWait = qMax(m_nLongestWait, n - nLastTick);
+            if (n - nLastTick > WaitsShownFrom() && qEnvironmentVariableIsSet("ORVIK_BENCH_WAITS"))
+                std::fprintf(stderr, "no events from %.3f s to the end at %.3f s\n", double(nLastTick) * 1e-9,
+                             double(n) * 1e-9);
+        }
         QObject::disconnect(qFrames);
         m_nPeakAdded = PeakResidentBytes() - nResidentBefore;
         m_nSettledAdded = ResidentBytes() - nResidentBefore;
@@ -375,7 +390,7 @@ public:
         qTicks.setInterval(2);
         QObject::connect(&qTicks, &QTimer::timeout, [&] {
             const qint64 n = m_qClock.nsecsElapsed();
-            if (nLastTick >= 0 && n - nLastTick > 200000000 && qEnvironmentVariableIsSet("ORVIK_BENCH_WAITS"))
+            if (nLastTick >= 0 && n - nLastTick > WaitsShownFrom() && qEnvironmentVariableIsSet("ORVIK_BENCH_WAITS"))
                 std::fprintf(stderr, "close: no events from %.3f s to %.3f s\n", double(nLastTick) * 1e-9, double(n) * 1e-9);
             nLastTick = n;
         });

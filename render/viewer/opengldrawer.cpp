@@ -18,6 +18,7 @@
 #include <QCursor>
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QOpenGLContext>
 #include <QOpenGLFramebufferObject>
 #include <QOpenGLFunctions_2_1>
@@ -103,6 +104,10 @@ constexpr int FrameBuildSliceMs = 50;
 // The drawables from which a view's frames build in slices: a view of a few
 // blocks builds whole in its first frame (one frame less to wait for).
 constexpr int FrameBuildSliceFromDrawables = 256;
+// The time a round of builds between frames or of a fit's builds and bounds
+// (FitAllInRounds) takes: two rounds may run between two of the loop's
+// turns to its timers and input.
+constexpr int FitRoundMs = 30;
 // The frame slots a software rasterizer may keep (it makes more only while
 // all are queued, which a view's frames do not reach).
 constexpr int DriverFrameSlots = 16;
@@ -172,6 +177,7 @@ COpenGLDrawer::~COpenGLDrawer()
 
 void COpenGLDrawer::Redraw(bool bImmediate)
 {
+    m_bFitSceneChanged = true;
     m_nRedrawKind = 2;
     // The recorded view draws what changed into the next recorded picture.
     if (HeldPictures().m_qViews.contains(m_nViewId) && KeepHeld())
@@ -261,12 +267,19 @@ void COpenGLDrawer::paintEvent(QPaintEvent* pEvent)
 
 void COpenGLDrawer::paintGL()
 {
+    // A grab shows the fitted view.
+    if (!m_bScreenFrame)
+        SettleFit();
     QMutexLocker qLock(&m_qFrameMutex);
     QPainter qPainter(this);
     qPainter.setPen(Qt::NoPen);
     qPainter.setCompositionMode(QPainter::CompositionMode_Source);
     qPainter.setBrush(m_bOffscreen ? m_qOffscreenBrush : BackgroundBrush());
     qPainter.drawRect(rect());
+    // While the fit's geometry is built, the screen shows the background:
+    // the scene at the camera before the fit would jump at its end.
+    if (m_bFitPending)
+        return;
     qPainter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     const bool bInteracting = IsInteracting();
     const CDrawable::CHighlightScope qHighlights(CSelectableManager::Instance()->GetViewSelectables(m_nViewId).size());
@@ -408,6 +421,151 @@ int SeenLead(const QVector<IDrawable*>& qThen, int nSeen, const QVector<IDrawabl
 
 } // namespace
 
+bool COpenGLDrawer::HasStaleGeometry() const
+{
+    for (qint64 nSimulationId : ViewerServices().SimulationIdsInViewer(m_nViewId))
+        for (IDrawable* p : CDrawableManager::Instance()->GetDrawables(m_nViewId, nSimulationId))
+            if (p->IsComputationPending() || (p->IsVisible() && p->NeedsUpdate()))
+                return true;
+    return false;
+}
+
+void COpenGLDrawer::FitAllInRounds()
+{
+    // A fit asked for again while one is built is the same fit, made after
+    // the same builds.
+    if (m_bFitPending)
+        return;
+    if (!isValid() || CDrawableManager::Instance()->GetDrawables(m_nViewId, -1).size() < FrameBuildSliceFromDrawables
+        || !HasStaleGeometry()) {
+        FitAll();
+        return;
+    }
+    m_bFitPending = true;
+    m_nFitPhase = 0;
+    m_nFitCursor = 0;
+    m_nFitRestarts = 0;
+    if (!m_bFitRoundQueued) {
+        m_bFitRoundQueued = true;
+        QTimer::singleShot(0, this, &COpenGLDrawer::FitRound);
+    }
+    update();
+}
+
+void COpenGLDrawer::FitRound()
+{
+    // The builds FitScene makes before it takes the bounds, a slice at a
+    // time over the view's simulations walked afresh each round (none kept
+    // that may have gone); FitScene builds what the rounds missed.
+    m_bFitRoundQueued = false;
+    if (!m_bFitPending)
+        return;
+    if (!isValid())
+        return FinishPendingFit();
+    const auto fnNextRound = [this] {
+        m_bFitRoundQueued = true;
+        QTimer::singleShot(0, this, &COpenGLDrawer::FitRound);
+    };
+    if (m_bFitSceneChanged && (m_nFitPhase > 0 || m_nFitCursor > 0)) {
+        // What was built or bounded may have changed: from the start.
+        if (++m_nFitRestarts > 2)
+            return FinishPendingFit();
+        m_nFitPhase = 0;
+        m_nFitCursor = 0;
+    }
+    if (m_nFitPhase == 0 && m_nFitCursor == 0)
+        m_bFitSceneChanged = false;
+    QElapsedTimer qSlice;
+    qSlice.start();
+    const QVector<qint64> qSimulations = ViewerServices().SimulationIdsInViewer(m_nViewId);
+    QMutexLocker qLock(&m_qFrameMutex);
+    const CFramePreferencesScope qPreferences;
+    if (m_nFitPhase == 0) {
+        // The builds FitScene makes before it takes the bounds, over the
+        // view's simulations walked afresh each round (none kept that may
+        // have gone).
+        QVector<IDrawable*> qDrawables;
+        for (qint64 nSimulationId : qSimulations)
+            qDrawables += CDrawableManager::Instance()->GetDrawables(m_nViewId, nSimulationId);
+        makeCurrent();
+        int n = m_nFitCursor;
+        while (n < qDrawables.size() && (n == m_nFitCursor || qSlice.elapsed() < FitRoundMs)) {
+            IDrawable* p = qDrawables[n++];
+            if (p->IsComputationPending() || (p->IsVisible() && p->NeedsUpdate()))
+                p->UpdateGeometry();
+        }
+        m_nFitCursor = n;
+        doneCurrent();
+        if (n >= qDrawables.size()) {
+            m_nFitPhase = 1;
+            m_nFitSimulation = 0;
+            m_nFitCursor = 0;
+            std::fill(m_dFitMin, m_dFitMin + 3, DBL_MAX);
+            std::fill(m_dFitMax, m_dFitMax + 3, -DBL_MAX);
+        }
+        return fnNextRound();
+    }
+    // The bounds GetSceneBounds takes, a simulation's selectables fetched
+    // afresh each round: a minimum and a maximum do not depend on the order
+    // they were taken in.
+    bool bFirst = true;
+    while (m_nFitSimulation < qSimulations.size()) {
+        const qint64 nSimulationId = qSimulations[m_nFitSimulation];
+        QList<QMatrix4x4> qTransforms;
+        for (const QMatrix4x4& t : ViewerServices().InstanceTransforms(m_nViewId, nSimulationId))
+            qTransforms << m_qViewMatrix * t;
+        const QList<ISelectable*> qSelectables =
+            CSelectableManager::Instance()->GetSelectablesByMask(m_nViewId, nSimulationId, -1);
+        int n = m_nFitCursor;
+        while (n < qSelectables.size() && (bFirst || (n & 63) != 0 || qSlice.elapsed() < FitRoundMs)) {
+            bFirst = false;
+            for (IDrawable* d : qSelectables[n]->GetDrawables(false)) {
+                if (!d->IsVisible())
+                    continue;
+                for (const QMatrix4x4& t : qAsConst(qTransforms))
+                    d->ExtendBounds(m_dFitMin, m_dFitMax, t);
+            }
+            ++n;
+        }
+        m_nFitCursor = n;
+        if (n < qSelectables.size())
+            return fnNextRound();
+        ++m_nFitSimulation;
+        m_nFitCursor = 0;
+    }
+    qLock.unlock();
+    m_bFitPending = false;
+    FitToBounds(DVector3D(m_dFitMin[0], m_dFitMin[1], m_dFitMin[2]),
+                DVector3D(m_dFitMax[0], m_dFitMax[1], m_dFitMax[2]), false);
+    update();
+}
+
+void COpenGLDrawer::FinishPendingFit()
+{
+    if (!m_bFitPending)
+        return;
+    m_bFitPending = false;
+    FitScene(false);
+    update();
+}
+
+bool COpenGLDrawer::event(QEvent* pEvent)
+{
+    // Input acts on the fitted view.
+    switch (pEvent->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel:
+    case QEvent::KeyPress:
+    case QEvent::ContextMenu:
+        SettleFit();
+        break;
+    default:
+        break;
+    }
+    return QOpenGLWidget::event(pEvent);
+}
+
 void COpenGLDrawer::BuildBetweenFrames()
 {
     // What a frame's build slice left is built here a slice at a time, with
@@ -418,7 +576,11 @@ void COpenGLDrawer::BuildBetweenFrames()
     // on after those of it they have looked at, so none is passed over or
     // built twice. The frame after the last round draws them all.
     m_bBuildRoundQueued = false;
-    if (!isValid())
+    // A fit being built goes first, and a view whose updates are suspended
+    // (an import's rounds of events) builds nothing between them: the fit's
+    // end and the updates enabled again ask for a frame, which starts these
+    // rounds again.
+    if (!isValid() || m_bFitPending || !updatesEnabled())
         return;
     QMutexLocker qLock(&m_qFrameMutex);
     const QVector<IDrawable*> qDrawables = CDrawableManager::Instance()->GetDrawables(m_nViewId, -1);
@@ -431,7 +593,7 @@ void COpenGLDrawer::BuildBetweenFrames()
     int n = nFrom;
     {
         const CFramePreferencesScope qPreferences;
-        while (n < qDrawables.size() && (n == nFrom || qSlice.elapsed() < FrameBuildSliceMs)) {
+        while (n < qDrawables.size() && (n == nFrom || qSlice.elapsed() < FitRoundMs)) {
             IDrawable* p = qDrawables[n++];
             if (!p->IsVisible() || p->IsComputationPending())
                 continue;
@@ -806,6 +968,7 @@ bool COpenGLDrawer::KeepHeld()
 QImage COpenGLDrawer::RenderImage(int nBackground, bool bAxes, bool bAnnotations, bool bScaling, double dScale,
                                   const QSize& qSize)
 {
+    SettleFit();
     makeCurrent();
     m_qOffscreenBrush = BackgroundBrush();
     if (nBackground == 1)
@@ -868,6 +1031,7 @@ QImage COpenGLDrawer::RenderImage(int nBackground, bool bAxes, bool bAnnotations
 
 QRectF COpenGLDrawer::PixelRectToView(const QRect& qRect) const
 {
+    SettleFit();
     const double W = double(m_nViewWidth), H = double(m_nViewHeight);
     const double x1 = qRect.left(), y1 = qRect.top(), x2 = qRect.right(), y2 = qRect.bottom();
     const double dLeft = m_dLeft + x1 * (m_dRight - m_dLeft) / W;
@@ -896,6 +1060,7 @@ void COpenGLDrawer::CameraChanged()
 
 SCameraState COpenGLDrawer::GetCameraOperator() const
 {
+    SettleFit();
     SCameraState s;
     s.m_qProjectionMatrix = m_qProjectionMatrix;
     s.m_qViewMatrix = m_qViewMatrix;
@@ -909,6 +1074,8 @@ SCameraState COpenGLDrawer::GetCameraOperator() const
 
 void COpenGLDrawer::SetCameraOperator(const SCameraState& qState, qint64 nFitKind)
 {
+    // The camera set replaces a fit being built.
+    m_bFitPending = false;
     if (width() == 0 || height() == 0) {
         m_PendingCamera = qState;
         m_nPendingFitKind = nFitKind;
@@ -1073,6 +1240,9 @@ void COpenGLDrawer::resizeGL(int w, int h)
 {
     if (w == 0 || h == 0)
         return;
+    // The fit is made at the size it was asked at, and then follows the
+    // resize as a fitted camera does.
+    SettleFit();
     if (QOpenGLContext::currentContext() && QOpenGLContext::currentContext() == context())
         glViewport(0, 0, GLsizei(RoundAway(w * devicePixelRatioF())), GLsizei(RoundAway(h * devicePixelRatioF())));
     if (m_bPendingCamera) {
@@ -1105,6 +1275,8 @@ void COpenGLDrawer::resizeGL(int w, int h)
 
 void COpenGLDrawer::SlotCameraChange(CameraOperator_e eKind, SCameraOperator qOperator)
 {
+    if (eKind != CameraFitAll)
+        SettleFit();
     const double dSensitivity = CPreferences::Instance().m_dMouseSensitivity;
     const double dPanX = qOperator.m_dX * dSensitivity * (m_dRight - m_dLeft) * 0.1;
     const double dPanY = qOperator.m_dY * dSensitivity * (m_dTop - m_dBottom) * 0.1;
@@ -1127,7 +1299,7 @@ void COpenGLDrawer::SlotCameraChange(CameraOperator_e eKind, SCameraOperator qOp
         ZoomStep(qint64(std::trunc(qOperator.m_dZoomStep)), qOperator.m_dZoomX, qOperator.m_dZoomY);
         break;
     case CameraFitAll:
-        FitAll();
+        FitAllInRounds();
         break;
     case CameraFitSelection:
         FitSelection();
@@ -1226,6 +1398,7 @@ void COpenGLDrawer::SlotTimerUpdate()
 
 void COpenGLDrawer::SlotSelectableDeleted(ISelectable* pSelectable)
 {
+    m_bFitSceneChanged = true;
     m_bSimulationsChanged = true;
     if (!m_bRepaintAskedOnDeletion || !isVisible()) {
         m_bRepaintAskedOnDeletion = isVisible();
@@ -1241,6 +1414,7 @@ void COpenGLDrawer::SlotSelectableDeleted(ISelectable* pSelectable)
 
 void COpenGLDrawer::SlotSelectableCreated(ISelectable* pSelectable)
 {
+    m_bFitSceneChanged = true;
     m_bSimulationsChanged = true;
     // New drawables have no geometry yet: the next frame builds it, even
     // when a camera change asks for that frame.

@@ -92,9 +92,21 @@ public:
     bool IsSelectActionActive() const;
     void FitAll();
     void FitSelection();
+    // FitAll for a view of many drawables whose geometry is not all built
+    // (after an import of thousands of zones): the geometry is built a slice
+    // a round, with the event loop's rounds between, and the fit follows
+    // the last slice, so that the camera is the one FitAll gives. Until
+    // then the screen's frames show the background only; a grab, a press,
+    // a wheel step or a key in the view, a resize, a camera operation and
+    // the camera's getters finish the fit first, and a camera set replaces
+    // it. A view of few drawables, or with nothing to build, fits at once.
+    void FitAllInRounds();
+    bool IsFitPending() const { return m_bFitPending; }
     // Fits the view to the scene, or to the selection of the active
     // simulation, with a small margin; out-of-date geometry is built first.
     void FitScene(bool bSelectedOnly);
+    // The camera fitted to scene bounds (GetSceneBounds) as FitScene fits it.
+    void FitToBounds(DVector3D dMin, DVector3D dMax, bool bSelectedOnly);
     // The bounds of the visible drawables in view coordinates, every
     // instance included; an empty box (min above max) when there are none.
     void GetSceneBounds(DVector3D& dMin, DVector3D& dMax, bool bSelectedOnly) const;
@@ -130,19 +142,20 @@ public:
     const QVector<int>& GetHeldKeys() const { return m_qHeldKeys; }
     qint64 GetPressedAnnotationId() const { return m_nPressedAnnotationId; }
 
-    const QMatrix4x4& GetProjectionMatrix() const { return m_qProjectionMatrix; }
-    const QMatrix4x4& GetViewMatrix() const { return m_qViewMatrix; }
+    const QMatrix4x4& GetProjectionMatrix() const { SettleFit(); return m_qProjectionMatrix; }
+    const QMatrix4x4& GetViewMatrix() const { SettleFit(); return m_qViewMatrix; }
     const DVector3D& GetRotationPoint() const { return m_dRotationPoint; }
-    double GetLeft() const { return m_dLeft; }
-    double GetRight() const { return m_dRight; }
-    double GetTop() const { return m_dTop; }
-    double GetBottom() const { return m_dBottom; }
+    double GetLeft() const { SettleFit(); return m_dLeft; }
+    double GetRight() const { SettleFit(); return m_dRight; }
+    double GetTop() const { SettleFit(); return m_dTop; }
+    double GetBottom() const { SettleFit(); return m_dBottom; }
     qint64 GetViewWidth() const { return m_nViewWidth; }
     qint64 GetViewHeight() const { return m_nViewHeight; }
     int GetRedrawKind() const { return m_nRedrawKind; }
     // Whether the last frame for the screen left geometry or lists to build
     // to the next frames (which it asked for).
-    bool HasBuildsLeft() const { return m_bBuildsLeft; }
+    // A fit being built (FitAllInRounds) counts as builds left.
+    bool HasBuildsLeft() const { return m_bBuildsLeft || m_bFitPending; }
     // How the view draws while its camera is moved with the mouse: 0 as
     // usual, 1 as wireframe, 2 as bounding boxes.
     int GetDemotionMode() const { return m_nDemotionMode; }
@@ -207,6 +220,7 @@ protected:
     void wheelEvent(QWheelEvent* pEvent) override;
     void keyPressEvent(QKeyEvent* pEvent) override;
     void keyReleaseEvent(QKeyEvent* pEvent) override;
+    bool event(QEvent* pEvent) override;
 
     // Whether the mouse action (numbered as in the action-name table) is
     // held now: the binding of the current key preset against the buttons,
@@ -255,6 +269,32 @@ private:
     bool m_bBuildRoundQueued = false;
     QVector<IDrawable*> m_qBuildRoundList;
     int m_nBuildRoundCursor = 0;
+    // The fit of FitAllInRounds: a slice of its builds a round; the fit
+    // itself once they are done (or at once, when something needs the
+    // fitted camera); the next drawable of the view's simulations to look at.
+    void FitRound();
+    void FinishPendingFit();
+    void SettleFit() const
+    {
+        if (m_bFitPending)
+            const_cast<COpenGLDrawer*>(this)->FinishPendingFit();
+    }
+    // Whether a visible drawable of the view has geometry to build.
+    bool HasStaleGeometry() const;
+    bool m_bFitPending = false;
+    bool m_bFitRoundQueued = false;
+    // 0 while the rounds build, 1 while they take the bounds (simulation by
+    // simulation of the view, m_nFitSimulation the one at hand).
+    int m_nFitPhase = 0;
+    int m_nFitCursor = 0;
+    int m_nFitSimulation = 0;
+    double m_dFitMin[3] = {DBL_MAX, DBL_MAX, DBL_MAX};
+    double m_dFitMax[3] = {-DBL_MAX, -DBL_MAX, -DBL_MAX};
+    // Set by a redraw asked for and by selectables made or deleted while
+    // the rounds run: what they built or bounded may have changed, and they
+    // start again (twice at most; then the fit is made at once).
+    bool m_bFitSceneChanged = false;
+    int m_nFitRestarts = 0;
     // Hands back to the system what the view's frames, geometry builds and
     // list compiles left freed or held, once the view has drawn nothing for
     // a moment (after rotating, after a new surface's list) and nothing is

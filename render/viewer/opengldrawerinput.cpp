@@ -6,6 +6,7 @@
 #include "core/userprompt.h"
 #include "render/drawable/drawable.h"
 #include "render/drawable/drawablemanager.h"
+#include "render/drawable/drawinghelpers.h"
 #include "render/drawable/glitem.h"
 #include "render/drawable/linedrawable.h"
 #include "render/drawable/surface.h"
@@ -157,6 +158,7 @@ bool COpenGLDrawer::IsInteracting() const
 
 void COpenGLDrawer::PixelsToView(const QPoint& qA, const QPoint& qB, DVector3D& dLow, DVector3D& dHigh) const
 {
+    SettleFit();
     const double W = m_nViewWidth > 0 ? double(m_nViewWidth) : 1.0;
     const double H = m_nViewHeight > 0 ? double(m_nViewHeight) : 1.0;
     auto X = [&](int px) { return m_dLeft + double(px) / W * (m_dRight - m_dLeft); };
@@ -322,6 +324,9 @@ ISelectable* COpenGLDrawer::CurrentHoverCandidate()
 
 void COpenGLDrawer::UpdateHoverCandidates()
 {
+    // A view whose fit is being built shows nothing to hover over.
+    if (m_bFitPending)
+        return;
     const QPoint p = m_qPointerPos;
     const int a = int(CPreferences::Instance().m_nSelectionArea);
     const QVector<ISelectable*> qList = PickSelectablesInRect(p - QPoint(a, a), p + QPoint(a, a));
@@ -441,9 +446,16 @@ void COpenGLDrawer::FitScene(bool bSelectedOnly)
     // frame has no extent yet and would not be fitted at all.
     if (isValid())
         MakeCurrentOnce();
+    // The preferences and the view's time are read once for all drawables.
+    const CFramePreferencesScope qPreferences;
     UpdateStaleGeometry();
     DVector3D dMin, dMax;
     GetSceneBounds(dMin, dMax, bSelectedOnly);
+    FitToBounds(dMin, dMax, bSelectedOnly);
+}
+
+void COpenGLDrawer::FitToBounds(DVector3D dMin, DVector3D dMax, bool bSelectedOnly)
+{
     if (bSelectedOnly && !(dMin.x <= dMax.x && dMin.y <= dMax.y && dMin.z <= dMax.z)) {
         ShowStatus(tr("The selection has no drawn extent to zoom to."));
         return;
@@ -520,6 +532,8 @@ void COpenGLDrawer::UpdateCursor()
 
 void COpenGLDrawer::ShowPointInfo()
 {
+    if (m_bFitPending)
+        return;
     const bool bWasPicked = m_bPointPicked;
     const int a = int(CPreferences::Instance().m_nSelectionArea);
     PickPoint(QRect(m_qPointerPos - QPoint(a, a), m_qPointerPos + QPoint(a, a)));

@@ -152,6 +152,7 @@ void COpenGLDrawer::DrawAxesTriad(QPainter& qPainter, const QPoint& qOrigin, int
 
 bool COpenGLDrawer::ProjectToPixel(const DVector3D& dPoint, QPoint& qPixel) const
 {
+    SettleFit();
     if (m_dRight == m_dLeft || m_dTop == m_dBottom)
         return false;
     const float* m = m_qViewMatrix.constData();

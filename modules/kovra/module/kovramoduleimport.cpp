@@ -25,8 +25,10 @@
 
 namespace {
 
-// Nanoseconds between the rounds of window events during an import.
-constexpr qint64 ImportEventsInterval = 100000000;
+// Nanoseconds between the rounds of window events during an import, and
+// at least between two of its rounds that paint the views.
+constexpr qint64 ImportEventsInterval = 40000000;
+constexpr qint64 ImportFrameInterval = 100000000;
 // Milliseconds of import before its progress box shows.
 constexpr qint64 ImportBoxDelay = 500;
 
@@ -74,7 +76,7 @@ void CKovraModule::SlotImportGlobalLog()
     QCoreApplication::processEvents();
 
     // Progress with Cancel over the zones and their selectables. The box
-    // takes the window's events about ten times a second, so that Cancel
+    // takes the window's events about twenty times a second, so that Cancel
     // answers at once; the simulation's views, whose every frame draws all
     // that was made so far (a paint per step made the import cost zones
     // squared), paint in those rounds at most every tenth of a second and
@@ -113,17 +115,24 @@ void CKovraModule::SlotImportGlobalLog()
                 // The item panels' rows made in this round that go in among
                 // earlier rows of a closed header wait for the end.
                 CItemPanel::CRoundScope qRound;
-                // Updates enabled again ask the views for a frame.
+                // Updates enabled again ask the views for a frame. The item
+                // panels' rows of the selectables made since the last round
+                // are made in every round (made all at the end, they held
+                // the window for a while).
                 if (bFrame)
                     pWidgets->SuspendSimulationViews(nSimulationId, false);
+                else
+                    CItemPanel::DeferSimulationRows(nSimulationId, false);
                 pProgress->setValue(nTotal > 0 ? int(qMin<qint64>(999, nDone * 1000 / nTotal)) : 0);
                 if (!pProgress->isVisible() && qSinceStart.elapsed() >= ImportBoxDelay)
                     pProgress->show();
                 QCoreApplication::processEvents();
                 if (bFrame) {
                     pWidgets->SuspendSimulationViews(nSimulationId, true);
-                    nFrameDue = qMax<qint64>(ImportEventsInterval, 16 * qEvents.nsecsElapsed());
+                    nFrameDue = qMax<qint64>(ImportFrameInterval, 16 * qEvents.nsecsElapsed());
                     qSinceFrame.start();
+                } else {
+                    CItemPanel::DeferSimulationRows(nSimulationId, true);
                 }
                 qSinceEvents.start();
             }
@@ -147,10 +156,14 @@ void CKovraModule::SlotImportGlobalLog()
     if (bImported) {
         // Items made are a change; without any, the snapshots tell.
         pSimulation->endAction(false, pSimulation->GetItemCount() > nItemsBefore);
-        pSimulation->UpdateViews();
+        // The fit of a view of many zones builds their geometry in rounds
+        // of the event loop (its frames show the background meanwhile); the
+        // views' frame is asked for, painted by the loop.
+        pSimulation->RefreshChangedVariables();
         if (pSimulation->GetItemCount() > nItemsBefore && pSimulation->GetDisplayFileName().isEmpty())
             for (qint64 nView : qEmptyViews)
                 pWidgets->ZoomToFit(nView);
+        pSimulation->UpdateViewsLater();
     } else {
         // Nothing of a failed reading stays. The views paint once the
         // selectables the restore let go of are deleted (with the event

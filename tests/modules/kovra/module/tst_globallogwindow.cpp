@@ -1,5 +1,9 @@
 // Kovra File > Import > Global.log in the main window with a long log whose
-// zones name the blocks of a grid file: the progress bar follows the zones
+// zones name the blocks of a grid file: an empty view is fitted to the many
+// zones imported with the event loop's rounds between the fit's builds, to
+// the camera a fit of the built geometry gives and that the files' corners
+// ask for (zones moved by the log's transformations among them, and a grab
+// at once finishing the fit first); the progress bar follows the zones
 // shown in the view while the window goes on painting, Cancel in the
 // progress box at half leaves the simulation as it was (an earlier import
 // and its undo step included, no grid of the cancelled zones kept) and the
@@ -44,6 +48,8 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <cfloat>
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -182,6 +188,112 @@ private slots:
                                 .arg(qCorners.height())
                                 .arg(qSize.width())
                                 .arg(qSize.height())));
+        CSimulationManager::Instance()->DiscardSimulation(nSimulation);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // Zones in rows of eight, each moved by the log's offset for it when
+    // bOffsets: the view is fitted in rounds of the loop to the camera a
+    // fit of the built geometry gives, the zones' corners (read from the
+    // files the test wrote) spanning the view within its margin.
+    void fitOfManyZonesInRounds_data()
+    {
+        QTest::addColumn<bool>("bOffsets");
+        QTest::addColumn<bool>("bGrabAtOnce");
+        QTest::newRow("one grid") << false << false;
+        QTest::newRow("zones moved by the log") << true << false;
+        QTest::newRow("grab before the rounds") << true << true;
+    }
+
+    void fitOfManyZonesInRounds()
+    {
+        QFETCH(bool, bOffsets);
+        QFETCH(bool, bGrabAtOnce);
+        CCurrentDirGuard qDirGuard;
+        CScriptedPrompt qPrompt;
+        CScriptedGridIssues qIssues;
+        // Enough zones that the view's drawables build in rounds.
+        const int nZones = 40;
+        const auto fnPoint = [](int b, qint64 i, qint64 j, qint64 k) {
+            return DVector3D(double(i) + 4.0 * double(b % 8), 0.5 * double(j) + 3.0 * double(b / 8), 0.25 * double(k));
+        };
+        // The log's offset of zone z (blocks 5 and 17 moved).
+        const auto fnOffset = [bOffsets](int z) {
+            if (!bOffsets || (z != 5 && z != 17))
+                return DVector3D(0, 0, 0);
+            return z == 5 ? DVector3D(60.0, -7.5, 3.0) : DVector3D(-12.0, 40.0, -2.0);
+        };
+        const QString sGrid = Path("fit.x");
+        QVERIFY(GridFixture::WritePlot3D(sGrid, QVector<IVector3D>(nZones, IVector3D(3, 4, 5)), fnPoint));
+        QByteArray qLog = ZonesLog(nZones, "block", sGrid.toUtf8());
+        for (int z = 0; z < nZones; ++z) {
+            const DVector3D d = fnOffset(z);
+            if (d.x != 0 || d.y != 0 || d.z != 0)
+                qLog += "# Transformations for zone: block" + QByteArray::number(z) + " \n# offset (" +
+                        QByteArray::number(d.x) + ", " + QByteArray::number(d.y) + ", " + QByteArray::number(d.z) +
+                        ")\n#############\n";
+        }
+        QVERIFY(Write("fit.log", qLog));
+        const qint64 nSimulation = NewKovraSimulation();
+        QVERIFY(CKovraModule::FindKovraSimulation(nSimulation));
+        COpenGLDrawer* pDrawer = m_pWindow->GetActiveViewer()->GetDrawer();
+        WindowPixels::Render(*m_pWindow);
+
+        qPrompt.m_qFiles << Path("fit.log");
+        Module()->GetAction("Global.log...")->trigger();
+        QCOMPARE(CKovraModule::FindKovraSimulation(nSimulation)->GetItems(0).size(), nZones);
+        QVERIFY(pDrawer->IsFitPending());
+        QVERIFY(pDrawer->HasBuildsLeft());
+        if (bGrabAtOnce) {
+            pDrawer->grabFramebuffer();
+            QVERIFY(!pDrawer->IsFitPending());
+        } else {
+            // The loop turns while the fit is built.
+            int nTurns = 0;
+            QTimer qTurns;
+            qTurns.setInterval(0);
+            connect(&qTurns, &QTimer::timeout, this, [&] { nTurns += pDrawer->IsFitPending(); });
+            qTurns.start();
+            QTRY_VERIFY_WITH_TIMEOUT(!pDrawer->IsFitPending(), 20000);
+            qTurns.stop();
+            QVERIFY(nTurns > 0);
+        }
+        const SCameraState sRounds = pDrawer->GetCameraOperator();
+        const QImage qRounds = pDrawer->grabFramebuffer();
+
+        // A fit of the geometry now built gives the same camera and picture.
+        pDrawer->FitScene(false);
+        const SCameraState sBuilt = pDrawer->GetCameraOperator();
+        QCOMPARE(sRounds.m_qViewMatrix, sBuilt.m_qViewMatrix);
+        QCOMPARE(sRounds.m_dCenterX, sBuilt.m_dCenterX);
+        QCOMPARE(sRounds.m_dCenterY, sBuilt.m_dCenterY);
+        QCOMPARE(sRounds.m_dWidth, sBuilt.m_dWidth);
+        QCOMPARE(sRounds.m_dHeight, sBuilt.m_dHeight);
+        QVERIFY(qRounds == pDrawer->grabFramebuffer());
+
+        // The corners of the blocks, moved by the log, in view coordinates:
+        // centred, and the wider side spans the view within its margin.
+        const QMatrix4x4 qView = pDrawer->GetViewMatrix();
+        double dMin[2] = {DBL_MAX, DBL_MAX}, dMax[2] = {-DBL_MAX, -DBL_MAX};
+        for (int z = 0; z < nZones; ++z)
+            for (qint64 i : {1, 3})
+                for (qint64 j : {1, 4})
+                    for (qint64 k : {1, 5}) {
+                        const DVector3D p = fnPoint(z, i, j, k) + fnOffset(z);
+                        const QVector3D q = qView.map(QVector3D(float(p.x), float(p.y), float(p.z)));
+                        for (int c = 0; c < 2; ++c) {
+                            dMin[c] = std::min(dMin[c], double(q[c]));
+                            dMax[c] = std::max(dMax[c], double(q[c]));
+                        }
+                    }
+        const double dWidth = pDrawer->GetRight() - pDrawer->GetLeft();
+        const double dHeight = pDrawer->GetTop() - pDrawer->GetBottom();
+        const double dTolerance = 1e-5 * std::max(dWidth, dHeight);
+        QVERIFY(std::abs((pDrawer->GetLeft() + pDrawer->GetRight()) / 2 - (dMin[0] + dMax[0]) / 2) < dTolerance);
+        QVERIFY(std::abs((pDrawer->GetTop() + pDrawer->GetBottom()) / 2 - (dMin[1] + dMax[1]) / 2) < dTolerance);
+        const double dMargin = 1.0 + 2.0 * COpenGLDrawer::FitMargin;
+        const double dShare = std::max((dMax[0] - dMin[0]) * dMargin / dWidth, (dMax[1] - dMin[1]) * dMargin / dHeight);
+        QVERIFY2(std::abs(dShare - 1.0) < 1e-5, qPrintable(QString::number(dShare, 'g', 10)));
         CSimulationManager::Instance()->DiscardSimulation(nSimulation);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
