@@ -539,6 +539,20 @@ bool CListArrays::Resize(qint64 nVertices)
     return true;
 }
 
+namespace {
+thread_local int g_nListBatchScopes = 0;
+} // namespace
+
+CListBatchScope::CListBatchScope()
+{
+    ++g_nListBatchScopes;
+}
+
+CListBatchScope::~CListBatchScope()
+{
+    --g_nListBatchScopes;
+}
+
 int CListArrays::Begin() const
 {
     QOpenGLFunctions_2_1* pGl = LegacyGl();
@@ -556,8 +570,10 @@ int CListArrays::Begin() const
                                            m_qData.data() + m_nOffset[a]);
                 pGl->glEnableVertexAttribArray(GLuint(a));
             }
-    const int nList = int(pGl->glGenLists(1));
-    pGl->glNewList(GLuint(nList), GL_COMPILE);
+    const bool bBatch = g_nListBatchScopes > 0;
+    const int nList = bBatch ? 0 : int(pGl->glGenLists(1));
+    if (!bBatch)
+        pGl->glNewList(GLuint(nList), GL_COMPILE);
     for (int a = 0; a < 7; ++a) {
         const float* f = m_fConstant[a];
         switch (m_nConstantComponents[a]) {
@@ -595,7 +611,8 @@ void CListArrays::End() const
     QOpenGLFunctions_2_1* pGl = LegacyGl();
     if (!pGl)
         return;
-    pGl->glEndList();
+    if (g_nListBatchScopes == 0)
+        pGl->glEndList();
     if (m_nVertices > 0)
         for (int a = 0; a < 7; ++a)
             if (m_nOffset[a] != -1)

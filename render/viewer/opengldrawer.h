@@ -19,12 +19,14 @@
 #include <QPoint>
 #include <QVector>
 
+#include <memory>
 #include <unordered_set>
 #include <vector>
 
 #include <cfloat>
 
 class CAnnotationColormap;
+class CDrawBatches;
 class CLineDrawable;
 class IDrawable;
 class ISelectable;
@@ -223,6 +225,8 @@ protected:
     void DrawPass(int nProgramKind, bool bDrawMeasureLine, const QVector<qint64>& qSimulations,
                   const PassDrawables& qDrawables);
     void DrawHighlightOutline();
+    // Runs of like small drawables drawn from one list each.
+    std::unique_ptr<CDrawBatches> m_pBatches;
 
 private:
     struct SInstanceMatrices
