@@ -9,6 +9,20 @@
 
 #include <limits>
 
+namespace {
+bool g_bBatchesEnabled = true;
+} // namespace
+
+void CDrawBatches::SetEnabled(bool bEnabled)
+{
+    g_bBatchesEnabled = bEnabled;
+}
+
+bool CDrawBatches::IsEnabled()
+{
+    return g_bBatchesEnabled;
+}
+
 CDrawBatches::~CDrawBatches() = default;
 
 void CDrawBatches::BeginFrame()

@@ -32,6 +32,11 @@ public:
     // many: a change to one member compiles one batch again.
     static constexpr qint64 MembersPerBatch = 512;
 
+    // Whether views draw runs from batches: on, unless turned off to draw
+    // every drawable from its own lists (a comparison of the two pictures).
+    static void SetEnabled(bool bEnabled);
+    static bool IsEnabled();
+
     CDrawBatches() = default;
     ~CDrawBatches();
     CDrawBatches(const CDrawBatches&) = delete;

@@ -470,7 +470,7 @@ void COpenGLDrawer::RenderFrame()
         }
     DrawPass(2, true, qSimulations, qSurfacePass);
     DrawPass(1, false, qSimulations, qLinePass);
-    if (m_pBatches)
+    if (m_pBatches && CDrawBatches::IsEnabled())
         m_pBatches->EndFrame();
     DrawHighlightOutline();
 }
@@ -613,7 +613,7 @@ void COpenGLDrawer::DrawPass(int nProgramKind, bool bDrawMeasureLine, const QVec
                     // Runs of like small drawables of the first sub-pass are
                     // drawn from one list each (the same picture).
                     qRuns.clear();
-                    if (nSub == 0 && bLegacy && !m.m_qModelView.isEmpty()) {
+                    if (nSub == 0 && bLegacy && !m.m_qModelView.isEmpty() && CDrawBatches::IsEnabled()) {
                         if (!m_pBatches)
                             m_pBatches.reset(new CDrawBatches);
                         m_pBatches->Plan(qCollected, qRuns);
@@ -762,6 +762,11 @@ void COpenGLDrawer::DrawHighlightOutline()
 int COpenGLDrawer::GetTimerInterval() const
 {
     return m_pRedrawTimer->interval();
+}
+
+size_t COpenGLDrawer::GetBatchCount() const
+{
+    return m_pBatches ? m_pBatches->Count() : 0;
 }
 
 QSize COpenGLDrawer::GetMaskTargetSize() const

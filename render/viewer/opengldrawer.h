@@ -153,6 +153,9 @@ public:
     const SCameraOperator& GetLastOperator() const { return m_LastOperator; }
     bool IsMaskTargetCreated() const { return m_pMaskTarget != nullptr; }
     QSize GetMaskTargetSize() const;
+    // How many batches (runs of like drawables drawn from one list) the
+    // view keeps from its last frame.
+    size_t GetBatchCount() const;
 
     // The resize hook; public so that a layout-less caller can drive it.
     void resizeGL(int w, int h) override;
