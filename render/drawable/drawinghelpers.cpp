@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <climits>
+#include <cstring>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -541,11 +542,19 @@ bool CListArrays::Resize(qint64 nVertices)
 
 namespace {
 thread_local int g_nListBatchScopes = 0;
+// The values the batch being compiled last set for each attribute that
+// lists set once (components 0: none yet): a value set again to what it is
+// changes nothing and is left out, so that the draws of the batch's
+// members follow one another in the list.
+thread_local int g_nBatchConstantComponents[7] = {0, 0, 0, 0, 0, 0, 0};
+thread_local float g_fBatchConstant[7][3];
 } // namespace
 
 CListBatchScope::CListBatchScope()
 {
-    ++g_nListBatchScopes;
+    if (g_nListBatchScopes++ == 0)
+        for (int& n : g_nBatchConstantComponents)
+            n = 0;
 }
 
 CListBatchScope::~CListBatchScope()
@@ -576,6 +585,14 @@ int CListArrays::Begin() const
         pGl->glNewList(GLuint(nList), GL_COMPILE);
     for (int a = 0; a < 7; ++a) {
         const float* f = m_fConstant[a];
+        if (bBatch && m_nConstantComponents[a] != 0) {
+            float* g = g_fBatchConstant[a];
+            const int c = m_nConstantComponents[a];
+            if (g_nBatchConstantComponents[a] == c && std::memcmp(g, f, sizeof(float) * size_t(c)) == 0)
+                continue;
+            g_nBatchConstantComponents[a] = c;
+            std::memcpy(g, f, sizeof(float) * size_t(c));
+        }
         switch (m_nConstantComponents[a]) {
         case 1:
             pGl->glVertexAttrib1f(GLuint(a), f[0]);

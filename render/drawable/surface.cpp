@@ -1407,21 +1407,20 @@ int CSurface::BatchSlot() const
 
 bool CSurface::GetBatchKey(SDrawBatchKey& sKey)
 {
-    if (!IsDisplayListMode() || !IsSurfaceMode() || IsVectorShown() || IsContourShown() || m_bMirrored
-        || m_bShadedFromBuffers || m_qPositions.isEmpty() || m_qPositions.size() > BatchVertices)
+    if (m_bMirrored || m_bShadedFromBuffers || m_qPositions.isEmpty() || m_qPositions.size() > BatchVertices
+        || !IsSurfaceMode() || IsVectorShown() || IsContourShown() || !IsDisplayListMode())
         return false;
     const int nSlot = BatchSlot();
     if (nSlot == -1 || IsScalarColored() || IsSelectionHighlighted(true) || IsPreviewHighlighted(true))
         return false;
     const int n = m_qPositions.size();
-    const qint64 nr = RowCount(), nc = ColumnCount();
     // The attributes the list holds per vertex or sets once (as the list
     // compiles make them): drawables of one list draw from one layout.
     const bool bValues = m_qValues.size() >= n;
     const bool bThresholdList = m_qThreshold.size() >= n;
     int nLayout = 0;
     if (nSlot == ListShaded) {
-        const bool bNormals = qint64(n) == nr * nc || m_qNormals.size() >= n;
+        const bool bNormals = m_qNormals.size() >= n || qint64(n) == RowCount() * ColumnCount();
         nLayout = (bValues ? 1 : 0) | (bThresholdList && IsThresholdChannelInUse() ? 2 : 0)
             | (bThresholdList && !IsThresholdChannelInUse() ? 4 : 0) | (bNormals ? 8 : 0);
     } else {
@@ -1433,36 +1432,38 @@ bool CSurface::GetBatchKey(SDrawBatchKey& sKey)
     }
     // The threshold matrix as SetupProgram sets it; a channel in use reads
     // each vertex's triple.
-    float fThreshold[9] = {0, 0, 0, 0, 0, 0, 0, 0, 0};
-    const SThresholdFilter sFilter = GetThresholdFilter();
-    if (m_bThresholdChannel[0] && !sFilter.m_qEntries.isEmpty()) {
-        fThreshold[0] = 1.0f;
-        fThreshold[1] = float(sFilter.m_qEntries[0].m_dMinimum);
-        fThreshold[2] = float(sFilter.m_qEntries[0].m_dMaximum);
+    float fThreshold[3] = {0, 0, 0};
+    if (m_bThresholdChannel[0]) {
+        const SThresholdFilter sFilter = GetThresholdFilter();
+        if (!sFilter.m_qEntries.isEmpty()) {
+            fThreshold[0] = 1.0f;
+            fThreshold[1] = float(sFilter.m_qEntries[0].m_dMinimum);
+            fThreshold[2] = float(sFilter.m_qEntries[0].m_dMaximum);
+        }
     }
-    if (m_bShowHoles && m_bThresholdChannel[2]) {
-        fThreshold[6] = 1.0f;
-        fThreshold[7] = 1.0f;
-        fThreshold[8] = 1.0f;
-    }
-    if ((fThreshold[0] != 0.0f || fThreshold[6] != 0.0f) && !(nLayout & 2))
+    const bool bHoles = m_bShowHoles && m_bThresholdChannel[2];
+    if ((fThreshold[0] != 0.0f || bHoles) && !(nLayout & 2))
         return false;
     double* d = sKey.m_d;
     int k = 0;
     d[k++] = double(GetRenderPass());
-    d[k++] = double(nSlot);
-    d[k++] = double(nLayout);
+    d[k++] = double(nSlot | (nLayout << 4) | (bHoles ? 1 << 12 : 0));
     const QColor& qColor = nSlot == ListShaded ? m_qShadeColor : m_qWireframeColor;
-    qreal r = 0, g = 0, b = 0, a = 0;
-    qColor.getRgbF(&r, &g, &b, &a);
     d[k++] = double(qColor.spec());
-    d[k++] = double(r);
-    d[k++] = double(g);
-    d[k++] = double(b);
-    d[k++] = double(a);
+    const quint64 nRgba = qColor.rgba64();
+    std::memcpy(&d[k++], &nRgba, sizeof nRgba);
+    if (qColor.spec() != QColor::Rgb) {
+        // Other specs keep more than the 16-bit channels.
+        qreal r = 0, g = 0, b = 0, a = 0;
+        qColor.getRgbF(&r, &g, &b, &a);
+        d[k++] = double(r);
+        d[k++] = double(g);
+        d[k++] = double(b);
+        d[k++] = double(a);
+    }
     d[k++] = m_dAlphaValue;
     d[k++] = m_dLineThickness;
-    const QPair<double, double> qRange = GetColormapRange();
+    const QPair<double, double> qRange = m_colormap.GetEffectiveRange();
     d[k++] = qRange.first;
     d[k++] = qRange.second;
     d[k++] = double(m_nVectorPlane);
@@ -1472,8 +1473,11 @@ bool CSurface::GetBatchKey(SDrawBatchKey& sKey)
     for (float f : fThreshold)
         d[k++] = double(f);
     const QMatrix4x4& qModel = m_modelMatrix;
-    for (int i = 0; i < 16; ++i)
-        d[k++] = double(qModel.constData()[i]);
+    const bool bIdentity = qModel.isIdentity();
+    d[k++] = bIdentity ? 1.0 : 0.0;
+    if (!bIdentity)
+        for (int i = 0; i < 16; ++i)
+            d[k++] = double(qModel.constData()[i]);
     Q_ASSERT(k <= SDrawBatchKey::Size);
     return true;
 }

@@ -41,6 +41,7 @@ void CDrawBatches::Compile(SBatch& s, IDrawable* const* pMembers, size_t nMember
     s.m_qRevisions = m_qScratchRevisions;
     s.m_qIds.resize(nMembers);
     pGl->glNewList(s.m_nList, GL_COMPILE);
+    const CListBatchScope qBatch;
     for (size_t k = 0; k < nMembers; ++k) {
         s.m_qIds[k] = pMembers[k]->GetId();
         pMembers[k]->EmitBatchList();
