@@ -20,9 +20,26 @@
 #include <QRunnable>
 #include <QVector>
 
+#include <cstring>
 #include <memory>
 
 class ISelectable;
+
+// The state a drawable's draw sets before it calls its one display list
+// (IDrawable::GetBatchKey): drawables of equal keys draw alike.
+struct SDrawBatchKey
+{
+    static constexpr int Size = 48;
+    double m_d[Size] = {};
+    bool operator==(const SDrawBatchKey& o) const
+    {
+        for (int i = 0; i < Size; ++i)
+            if (std::memcmp(&m_d[i], &o.m_d[i], sizeof(double)) != 0)
+                return false;
+        return true;
+    }
+    bool operator!=(const SDrawBatchKey& o) const { return !(*this == o); }
+};
 
 class IDrawable : public QRunnable
 {
@@ -145,6 +162,25 @@ public:
     // Compiles, between frames, the lists the next draw would compile (what
     // a frame's build slice left); the view's context is current.
     virtual void BuildListsBeforeDraw() {}
+    // Drawing together with like drawables (a view of many small surfaces):
+    // true when the next draw of the first sub-pass (not highlighted) would
+    // set the program's state from the key alone and then call one display
+    // list; the view may then draw a run of drawables of one key from one
+    // list that holds what theirs would, in their order (EmitBatchList), with
+    // the state set once (SetupBatchState). The key is filled in.
+    virtual bool GetBatchKey(SDrawBatchKey& sKey)
+    {
+        Q_UNUSED(sKey);
+        return false;
+    }
+    // Settles the built-state flags as the draw would, and answers the
+    // revision of the lists' content (a batch holding an older one is stale).
+    virtual qint64 PrepareBatchMember() { return 0; }
+    // Compiles into the display list being compiled (the batch's) what the
+    // drawable's own list of the key would hold; its own list is let go of.
+    virtual void EmitBatchList() {}
+    // The program's state as the draw of the key sets it before its list.
+    virtual void SetupBatchState() {}
     virtual void ExtendBounds(double* pMin, double* pMax, const QMatrix4x4& qView) = 0;
     virtual void InvalidateGeometry() = 0;
     virtual void InvalidateScalarRange() = 0;

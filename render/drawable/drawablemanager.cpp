@@ -99,6 +99,7 @@ void CDrawableManager::Unregister(IDrawable* pDrawable)
     // searching and shifting the lists for each would cost the square of
     // their number. The drawable is taken out of them all in one walk, the
     // next time the lists are read or a drawable is registered again.
+    ++m_nUnregistered;
     bool bNew = false;
     if (++m_pendingRemovals.insert(pDrawable, &bNew) == 2)
         ++m_nRepeatedRemovals;

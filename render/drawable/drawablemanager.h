@@ -23,6 +23,9 @@ public:
     // drawables at once does not grow them step by step. Changes no list.
     void Reserve(qint64 nViewId, qint64 nSimulationId, int nMore);
     void Unregister(IDrawable* pDrawable);
+    // How many drawables were unregistered so far: a pointer kept while it
+    // does not change still names a live drawable.
+    quint64 GetUnregisterCount() const { return m_nUnregistered; }
     // Room for nMore Unregister calls before the lists are next read.
     void ReserveRemovals(int nMore);
 
@@ -78,6 +81,7 @@ private:
     TPointerMap<IDrawable*, int> m_pendingRemovals;
     QVector<IDrawable*> m_pendingOrder; // its keys, once each
     int m_nRepeatedRemovals = 0;        // keys let go of more than once
+    quint64 m_nUnregistered = 0;
     bool m_bRegisteredTwice = false;    // a drawable listed twice since the lists were last empty
     QVector<IDrawable*> m_emptyList;
     QVector<qint64> m_viewIds;

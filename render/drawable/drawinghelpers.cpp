@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <climits>
+#include <cstring>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -539,6 +540,28 @@ bool CListArrays::Resize(qint64 nVertices)
     return true;
 }
 
+namespace {
+thread_local int g_nListBatchScopes = 0;
+// The values the batch being compiled last set for each attribute that
+// lists set once (components 0: none yet): a value set again to what it is
+// changes nothing and is left out, so that the draws of the batch's
+// members follow one another in the list.
+thread_local int g_nBatchConstantComponents[7] = {0, 0, 0, 0, 0, 0, 0};
+thread_local float g_fBatchConstant[7][3];
+} // namespace
+
+CListBatchScope::CListBatchScope()
+{
+    if (g_nListBatchScopes++ == 0)
+        for (int& n : g_nBatchConstantComponents)
+            n = 0;
+}
+
+CListBatchScope::~CListBatchScope()
+{
+    --g_nListBatchScopes;
+}
+
 int CListArrays::Begin() const
 {
     QOpenGLFunctions_2_1* pGl = LegacyGl();
@@ -556,10 +579,20 @@ int CListArrays::Begin() const
                                            m_qData.data() + m_nOffset[a]);
                 pGl->glEnableVertexAttribArray(GLuint(a));
             }
-    const int nList = int(pGl->glGenLists(1));
-    pGl->glNewList(GLuint(nList), GL_COMPILE);
+    const bool bBatch = g_nListBatchScopes > 0;
+    const int nList = bBatch ? 0 : int(pGl->glGenLists(1));
+    if (!bBatch)
+        pGl->glNewList(GLuint(nList), GL_COMPILE);
     for (int a = 0; a < 7; ++a) {
         const float* f = m_fConstant[a];
+        if (bBatch && m_nConstantComponents[a] != 0) {
+            float* g = g_fBatchConstant[a];
+            const int c = m_nConstantComponents[a];
+            if (g_nBatchConstantComponents[a] == c && std::memcmp(g, f, sizeof(float) * size_t(c)) == 0)
+                continue;
+            g_nBatchConstantComponents[a] = c;
+            std::memcpy(g, f, sizeof(float) * size_t(c));
+        }
         switch (m_nConstantComponents[a]) {
         case 1:
             pGl->glVertexAttrib1f(GLuint(a), f[0]);
@@ -595,7 +628,8 @@ void CListArrays::End() const
     QOpenGLFunctions_2_1* pGl = LegacyGl();
     if (!pGl)
         return;
-    pGl->glEndList();
+    if (g_nListBatchScopes == 0)
+        pGl->glEndList();
     if (m_nVertices > 0)
         for (int a = 0; a < 7; ++a)
             if (m_nOffset[a] != -1)

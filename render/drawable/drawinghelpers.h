@@ -179,6 +179,18 @@ struct SVertexListSource
 // time, so a list of millions of vertices costs a handful of GL calls.
 // Attributes are declared first (AddAttribute, SetConstant), then the
 // vertices sized and filled; attribute 0 (a_position) is always present.
+// While one lives on this thread, what CListArrays compiles goes into the
+// display list being compiled (one list of a run of drawables drawn
+// together): Begin makes no list of its own and answers 0, End ends none.
+class CListBatchScope
+{
+public:
+    CListBatchScope();
+    ~CListBatchScope();
+    CListBatchScope(const CListBatchScope&) = delete;
+    CListBatchScope& operator=(const CListBatchScope&) = delete;
+};
+
 class CListArrays
 {
 public:

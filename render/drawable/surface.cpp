@@ -1378,6 +1378,10 @@ void CSurface::BuildListsBeforeDraw()
             DeleteDisplayLists();
         m_bGeometryBuilt = m_bValuesBuilt = m_bThresholdBuilt = true;
     }
+    // A small lattice of one list in plain colours is drawn with like ones
+    // from their shared list (the view's batches): its own is not made.
+    if (BatchSlot() != -1 && m_qPositions.size() <= BatchVertices && !m_bMirrored && !IsScalarColored())
+        return;
     if ((m_bDrawNodes || m_bNodeVisible) && m_nDisplayLists[ListNodes] == -1)
         BuildNodeList();
     if (m_bDrawOutlines && m_nDisplayLists[ListOutline] == -1)
@@ -1386,6 +1390,150 @@ void CSurface::BuildListsBeforeDraw()
         BuildWireframeList();
     if (m_bDrawShaded && m_nDisplayLists[ListShaded] == -1)
         BuildShadedList();
+}
+
+int CSurface::BatchSlot() const
+{
+    // As DrawSurfaceLists draws in the first sub-pass (no line pass).
+    const bool bNodes = m_bDrawNodes || m_bNodeVisible;
+    const bool bLines = m_bDrawWireframe || m_bDrawOutlines;
+    if (int(bNodes) + int(bLines) + int(m_bDrawShaded) != 1)
+        return -1;
+    if (bNodes)
+        return ListNodes;
+    if (bLines)
+        return m_bDrawOutlines ? ListOutline : ListMesh;
+    return ListShaded;
+}
+
+bool CSurface::GetBatchKey(SDrawBatchKey& sKey)
+{
+    if (m_bMirrored || m_bShadedFromBuffers || m_qPositions.isEmpty() || m_qPositions.size() > BatchVertices
+        || !IsSurfaceMode() || IsVectorShown() || IsContourShown() || !IsDisplayListMode())
+        return false;
+    const int nSlot = BatchSlot();
+    if (nSlot == -1 || IsScalarColored() || IsSelectionHighlighted(true) || IsPreviewHighlighted(true))
+        return false;
+    const int n = m_qPositions.size();
+    // The attributes the list holds per vertex or sets once (as the list
+    // compiles make them): drawables of one list draw from one layout.
+    const bool bValues = m_qValues.size() >= n;
+    const bool bThresholdList = m_qThreshold.size() >= n;
+    int nLayout = 0;
+    if (nSlot == ListShaded) {
+        const bool bNormals = m_qNormals.size() >= n || qint64(n) == RowCount() * ColumnCount();
+        nLayout = (bValues ? 1 : 0) | (bThresholdList && IsThresholdChannelInUse() ? 2 : 0)
+            | (bThresholdList && !IsThresholdChannelInUse() ? 4 : 0) | (bNormals ? 8 : 0);
+    } else {
+        // Mesh lines without per-vertex outline flags take the flag left
+        // by what was drawn before: not drawn with others.
+        if (nSlot == ListMesh && m_qOutlineFlags.size() < n)
+            return false;
+        nLayout = (bValues ? 1 : 0) | (bThresholdList ? 2 : 0) | (nSlot == ListMesh ? 16 : 0);
+    }
+    // The threshold matrix as SetupProgram sets it; a channel in use reads
+    // each vertex's triple.
+    float fThreshold[3] = {0, 0, 0};
+    if (m_bThresholdChannel[0]) {
+        const SThresholdFilter sFilter = GetThresholdFilter();
+        if (!sFilter.m_qEntries.isEmpty()) {
+            fThreshold[0] = 1.0f;
+            fThreshold[1] = float(sFilter.m_qEntries[0].m_dMinimum);
+            fThreshold[2] = float(sFilter.m_qEntries[0].m_dMaximum);
+        }
+    }
+    const bool bHoles = m_bShowHoles && m_bThresholdChannel[2];
+    if ((fThreshold[0] != 0.0f || bHoles) && !(nLayout & 2))
+        return false;
+    double* d = sKey.m_d;
+    int k = 0;
+    d[k++] = double(GetRenderPass());
+    d[k++] = double(nSlot | (nLayout << 4) | (bHoles ? 1 << 12 : 0));
+    const QColor& qColor = nSlot == ListShaded ? m_qShadeColor : m_qWireframeColor;
+    d[k++] = double(qColor.spec());
+    const quint64 nRgba = qColor.rgba64();
+    std::memcpy(&d[k++], &nRgba, sizeof nRgba);
+    if (qColor.spec() != QColor::Rgb) {
+        // Other specs keep more than the 16-bit channels.
+        qreal r = 0, g = 0, b = 0, a = 0;
+        qColor.getRgbF(&r, &g, &b, &a);
+        d[k++] = double(r);
+        d[k++] = double(g);
+        d[k++] = double(b);
+        d[k++] = double(a);
+    }
+    d[k++] = m_dAlphaValue;
+    d[k++] = m_dLineThickness;
+    const QPair<double, double> qRange = m_colormap.GetEffectiveRange();
+    d[k++] = qRange.first;
+    d[k++] = qRange.second;
+    d[k++] = double(m_nVectorPlane);
+    d[k++] = double(m_nVectorSkip);
+    d[k++] = m_dVectorHeadScale;
+    d[k++] = m_dVectorBodyScale;
+    for (float f : fThreshold)
+        d[k++] = double(f);
+    const QMatrix4x4& qModel = m_modelMatrix;
+    const bool bIdentity = qModel.isIdentity();
+    d[k++] = bIdentity ? 1.0 : 0.0;
+    if (!bIdentity)
+        for (int i = 0; i < 16; ++i)
+            d[k++] = double(qModel.constData()[i]);
+    Q_ASSERT(k <= SDrawBatchKey::Size);
+    return true;
+}
+
+qint64 CSurface::PrepareBatchMember()
+{
+    // What Draw does to rebuilt geometry before its lists.
+    if (!m_bGeometryBuilt || !m_bValuesBuilt || !m_bThresholdBuilt) {
+        ++m_nRevision;
+        DeleteDisplayLists();
+        m_bGeometryBuilt = m_bValuesBuilt = m_bThresholdBuilt = true;
+    }
+    return m_nRevision;
+}
+
+void CSurface::EmitBatchList()
+{
+    const int nSlot = BatchSlot();
+    if (nSlot == -1)
+        return;
+    // The drawable's own list of the slot, if it made one, is let go of:
+    // the batch holds the same.
+    if (m_nDisplayLists[nSlot] != -1) {
+        if (QOpenGLFunctions_2_1* pGl = LegacyGl())
+            pGl->glDeleteLists(GLuint(m_nDisplayLists[nSlot]), 1);
+        m_nDisplayLists[nSlot] = -1;
+    }
+    const CListBatchScope qBatch;
+    switch (nSlot) {
+    case ListNodes:
+        BuildNodeList();
+        break;
+    case ListOutline:
+        BuildOutlineList();
+        break;
+    case ListMesh:
+        BuildWireframeList();
+        break;
+    default:
+        BuildShadedList();
+        break;
+    }
+    m_nDisplayLists[nSlot] = -1;
+}
+
+void CSurface::SetupBatchState()
+{
+    CSurfaceShaderProgram* pProgram = GetDrawProgram(*this);
+    if (!pProgram)
+        return;
+    SetupProgram();
+    if (BatchSlot() == ListShaded)
+        SetTriangleState(pProgram);
+    else
+        SetPointState(pProgram);
 }
 
 void CSurface::DrawSurfaceModel(CSurfaceShaderProgram* pProgram, bool bLinePass)

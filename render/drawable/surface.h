@@ -72,6 +72,14 @@ public:
 
     bool NeedsUpdate() override;
     void BuildListsBeforeDraw() override;
+    // A small lattice (BatchVertices or fewer) drawn as one list (nodes,
+    // outline, mesh lines or shaded triangles) in plain colours, not
+    // mirrored and not highlighted, may be drawn together with like ones.
+    bool GetBatchKey(SDrawBatchKey& sKey) override;
+    qint64 PrepareBatchMember() override;
+    void EmitBatchList() override;
+    void SetupBatchState() override;
+    static constexpr int BatchVertices = 4096;
     // A change that needs new geometry also makes the scratch lists stale.
     void InvalidateGeometry() override
     {
@@ -277,6 +285,9 @@ private:
     void StartPickJob(std::unique_ptr<SPendingPicks> p);
     void DropPickJob();
     void CallList(int nSlot);
+    // The one list the first sub-pass of a display-list draw calls, or -1
+    // when it calls none or more than one.
+    int BatchSlot() const;
     bool m_bSelectedState = false;
     bool m_bPreviewState = false;
 };

@@ -11,6 +11,7 @@
 #include "render/selectable/selectable.h"
 #include "render/selectable/selectablemanager.h"
 #include "render/viewer/colormaptexture.h"
+#include "render/viewer/drawbatches.h"
 #include "render/viewer/shadermanager.h"
 #include "render/viewer/silhouetteshaderprogram.h"
 #include "render/viewer/viewerservices.h"
@@ -162,6 +163,8 @@ COpenGLDrawer::~COpenGLDrawer()
     m_pRedrawTimer->deleteLater();
     if (context() && isValid()) {
         makeCurrent();
+        if (m_pBatches)
+            m_pBatches->Clear();
         delete m_pMeasureLine;
         delete m_pMaskTarget;
         delete m_pDefaultTexture;
@@ -601,9 +604,14 @@ void COpenGLDrawer::BuildBetweenFrames()
                 p->UpdateGeometry();
             p->BuildListsBeforeDraw();
         }
+        // Then the batches the frame could not compile.
+        if (n >= qDrawables.size() && m_pBatches && m_pBatches->HasPending()) {
+            const CDrawable::CHighlightScope qHighlights;
+            m_pBatches->CompilePending(m_nViewId, std::max<int>(1, FitRoundMs - int(qSlice.elapsed())));
+        }
     }
     doneCurrent();
-    if (n < qDrawables.size()) {
+    if (n < qDrawables.size() || (m_pBatches && m_pBatches->HasPending())) {
         m_qBuildRoundList = qDrawables;
         m_nBuildRoundCursor = n;
         m_bBuildRoundQueued = true;
@@ -643,6 +651,8 @@ void COpenGLDrawer::RenderFrame()
         UpdateStaleGeometry();
     // Each drawable is asked its pass and visibility once: a walk per pass
     // asked every one of a large view twice.
+    if (m_pBatches)
+        m_pBatches->BeginFrame();
     const QVector<qint64> qSimulations = ViewerServices().SimulationIdsInViewer(m_nViewId);
     PassDrawables qSurfacePass(size_t(qSimulations.size()));
     PassDrawables qLinePass(size_t(qSimulations.size()));
@@ -655,6 +665,8 @@ void COpenGLDrawer::RenderFrame()
         }
     DrawPass(2, true, qSimulations, qSurfacePass);
     DrawPass(1, false, qSimulations, qLinePass);
+    if (m_pBatches && CDrawBatches::IsEnabled())
+        m_pBatches->EndFrame();
     DrawHighlightOutline();
 }
 
@@ -772,6 +784,7 @@ void COpenGLDrawer::DrawPass(int nProgramKind, bool bDrawMeasureLine, const QVec
         }
     }
 
+    std::vector<CDrawBatches::SRun> qRuns;
     const int nSubPasses = bOutlineMode ? 1 : 3;
     for (int nSub = 0; nSub < nSubPasses; ++nSub) {
         if (nSub == 1)
@@ -792,12 +805,30 @@ void COpenGLDrawer::DrawPass(int nProgramKind, bool bDrawMeasureLine, const QVec
                     if (qCollected.empty())
                         continue;
                     const SInstanceMatrices& m = qMatrices[nSim];
+                    // Runs of like small drawables of the first sub-pass are
+                    // drawn from one list each (the same picture).
+                    qRuns.clear();
+                    if (nSub == 0 && bLegacy && !m.m_qModelView.isEmpty() && CDrawBatches::IsEnabled()) {
+                        if (!m_pBatches)
+                            m_pBatches.reset(new CDrawBatches);
+                        m_pBatches->Plan(qCollected, qRuns);
+                                        } else {
+                        qRuns.push_back(CDrawBatches::SRun{0, qCollected.size(), 0});
+                    }
                     for (int j = 0; j < m.m_qModelView.size(); ++j) {
                         pProgram->SetViewMatrix(m.m_qModelView[j]);
                         pProgram->SetNormalMatrix(m.m_qNormal[j], true);
-                        for (IDrawable* p : qCollected)
-                            if (!IsCulled(p, m.m_qModelView[j]))
-                                p->Draw(bFlag);
+                        for (const CDrawBatches::SRun& r : qRuns) {
+                            if (r.m_nList != 0) {
+                                CDrawBatches::DrawBatch(r, qCollected, pProgram);
+                                continue;
+                            }
+                            for (size_t k = r.m_nFirst; k < r.m_nFirst + r.m_nCount; ++k) {
+                                IDrawable* p = qCollected[k];
+                                if (!IsCulled(p, m.m_qModelView[j]))
+                                    p->Draw(bFlag);
+                            }
+                        }
                     }
                 }
             }
@@ -926,6 +957,11 @@ void COpenGLDrawer::DrawHighlightOutline()
 int COpenGLDrawer::GetTimerInterval() const
 {
     return m_pRedrawTimer->interval();
+}
+
+size_t COpenGLDrawer::GetBatchCount() const
+{
+    return m_pBatches ? m_pBatches->Count() : 0;
 }
 
 QSize COpenGLDrawer::GetMaskTargetSize() const

@@ -19,12 +19,14 @@
 #include <QPoint>
 #include <QVector>
 
+#include <memory>
 #include <unordered_set>
 #include <vector>
 
 #include <cfloat>
 
 class CAnnotationColormap;
+class CDrawBatches;
 class CLineDrawable;
 class IDrawable;
 class ISelectable;
@@ -164,6 +166,9 @@ public:
     const SCameraOperator& GetLastOperator() const { return m_LastOperator; }
     bool IsMaskTargetCreated() const { return m_pMaskTarget != nullptr; }
     QSize GetMaskTargetSize() const;
+    // How many batches (runs of like drawables drawn from one list) the
+    // view keeps from its last frame.
+    size_t GetBatchCount() const;
 
     // The resize hook; public so that a layout-less caller can drive it.
     void resizeGL(int w, int h) override;
@@ -237,6 +242,8 @@ protected:
     void DrawPass(int nProgramKind, bool bDrawMeasureLine, const QVector<qint64>& qSimulations,
                   const PassDrawables& qDrawables);
     void DrawHighlightOutline();
+    // Runs of like small drawables drawn from one list each.
+    std::unique_ptr<CDrawBatches> m_pBatches;
 
 private:
     struct SInstanceMatrices

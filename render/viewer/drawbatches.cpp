@@ -1,0 +1,197 @@
+#include "render/viewer/drawbatches.h"
+
+#include "postprocessing/surfaceshaderprogram.h"
+#include "render/drawable/drawablemanager.h"
+#include "render/drawable/drawinghelpers.h"
+
+#include <QElapsedTimer>
+#include <QOpenGLFunctions_2_1>
+
+#include <limits>
+
+namespace {
+bool g_bBatchesEnabled = true;
+} // namespace
+
+void CDrawBatches::SetEnabled(bool bEnabled)
+{
+    g_bBatchesEnabled = bEnabled;
+}
+
+bool CDrawBatches::IsEnabled()
+{
+    return g_bBatchesEnabled;
+}
+
+CDrawBatches::~CDrawBatches() = default;
+
+void CDrawBatches::BeginFrame()
+{
+    m_qPending.clear();
+}
+
+void CDrawBatches::Compile(SBatch& s, IDrawable* const* pMembers, size_t nMembers, const SDrawBatchKey& sKey)
+{
+    QOpenGLFunctions_2_1* pGl = LegacyGl();
+    if (!pGl)
+        return;
+    if (s.m_nList == 0)
+        s.m_nList = pGl->glGenLists(1);
+    s.m_sKey = sKey;
+    s.m_qRevisions = m_qScratchRevisions;
+    s.m_qIds.resize(nMembers);
+    pGl->glNewList(s.m_nList, GL_COMPILE);
+    const CListBatchScope qBatch;
+    for (size_t k = 0; k < nMembers; ++k) {
+        s.m_qIds[k] = pMembers[k]->GetId();
+        pMembers[k]->EmitBatchList();
+    }
+    pGl->glEndList();
+}
+
+void CDrawBatches::Plan(const std::vector<IDrawable*>& qDrawables, std::vector<SRun>& qRuns)
+{
+    qRuns.clear();
+    QOpenGLFunctions_2_1* pGl = LegacyGl();
+    const size_t n = qDrawables.size();
+    // The key of drawable i when already asked (the one that ended a run).
+    SDrawBatchKey sKey, sNext;
+    bool bNextKnown = false, bNextBatchable = false;
+    size_t i = 0;
+    auto fnSingle = [&qRuns](size_t nAt) {
+        if (!qRuns.empty() && qRuns.back().m_nList == 0 && qRuns.back().m_nFirst + qRuns.back().m_nCount == nAt)
+            ++qRuns.back().m_nCount;
+        else
+            qRuns.push_back(SRun{nAt, 1, 0});
+    };
+    while (i < n) {
+        IDrawable* p = qDrawables[i];
+        bool bBatchable;
+        if (bNextKnown) {
+            bBatchable = bNextBatchable;
+            sKey = sNext;
+            bNextKnown = false;
+        } else {
+            sKey = SDrawBatchKey();
+            bBatchable = pGl && p->GetBatchKey(sKey);
+        }
+        if (!bBatchable) {
+            fnSingle(i++);
+            continue;
+        }
+        const qint64 nBlock = p->GetId() / MembersPerBatch;
+        size_t j = i + 1;
+        while (j < n && j - i < size_t(MembersPerBatch) && qDrawables[j]->GetId() / MembersPerBatch == nBlock) {
+            sNext = SDrawBatchKey();
+            bNextBatchable = qDrawables[j]->GetBatchKey(sNext);
+            if (!bNextBatchable || sNext != sKey) {
+                bNextKnown = true;
+                break;
+            }
+            ++j;
+        }
+        if (j - i < 2) {
+            // One alone draws as it always did.
+            fnSingle(i++);
+            continue;
+        }
+        m_qScratchRevisions.resize(j - i);
+        for (size_t k = i; k < j; ++k)
+            m_qScratchRevisions[k - i] = qDrawables[k]->PrepareBatchMember();
+        SBatch& s = m_qBatches[p->GetId()];
+        bool bCurrent = s.m_nList != 0 && s.m_sKey == sKey && s.m_qIds.size() == j - i
+            && s.m_qRevisions == m_qScratchRevisions;
+        for (size_t k = i; k < j && bCurrent; ++k)
+            bCurrent = s.m_qIds[k - i] == qDrawables[k]->GetId();
+        SRun sRun{i, j - i, s.m_nList};
+        if (!bCurrent) {
+            if (FrameBuildAllowed()) {
+                Compile(s, qDrawables.data() + i, j - i, sKey);
+                sRun.m_nList = s.m_nList;
+            } else {
+                // Compiled between frames or by a later frame; the stale
+                // list is not drawn.
+                s.m_qIds.clear();
+                sRun.m_nList = Deferred;
+                SPending sPending;
+                sPending.m_qMembers.assign(qDrawables.begin() + i, qDrawables.begin() + j);
+                sPending.m_sKey = sKey;
+                sPending.m_nUnregistered = CDrawableManager::Instance()->GetUnregisterCount();
+                m_qPending.push_back(std::move(sPending));
+            }
+        }
+        s.m_bUsed = true;
+        if (sRun.m_nList == 0)
+            sRun.m_nList = Deferred;
+        qRuns.push_back(sRun);
+        i = j;
+    }
+}
+
+bool CDrawBatches::CompilePending(qint64 nViewId, int nMilliseconds)
+{
+    QElapsedTimer qClock;
+    qClock.start();
+    const quint64 nUnregistered = CDrawableManager::Instance()->GetUnregisterCount();
+    while (!m_qPending.empty() && qClock.elapsed() < nMilliseconds) {
+        SPending sPending = std::move(m_qPending.back());
+        m_qPending.pop_back();
+        // Members kept while no drawable went away are alive; else the next
+        // frame plans the run again.
+        if (sPending.m_nUnregistered != nUnregistered)
+            continue;
+        const std::vector<IDrawable*>& q = sPending.m_qMembers;
+        bool bSame = true;
+        m_qScratchRevisions.resize(q.size());
+        for (size_t k = 0; k < q.size() && bSame; ++k) {
+            SDrawBatchKey sKey;
+            bSame = q[k]->GetViewId() == nViewId && q[k]->IsVisible() && q[k]->GetBatchKey(sKey)
+                && sKey == sPending.m_sKey;
+            if (bSame)
+                m_qScratchRevisions[k] = q[k]->PrepareBatchMember();
+        }
+        if (!bSame)
+            continue;
+        SBatch& s = m_qBatches[q.front()->GetId()];
+        Compile(s, q.data(), q.size(), sPending.m_sKey);
+    }
+    return !m_qPending.empty();
+}
+
+void CDrawBatches::DrawBatch(const SRun& sRun, const std::vector<IDrawable*>& qDrawables,
+                             CSurfaceShaderProgram* pProgram)
+{
+    QOpenGLFunctions_2_1* pGl = LegacyGl();
+    if (sRun.m_nList == 0 || sRun.m_nList == Deferred || !pGl)
+        return;
+    qDrawables[sRun.m_nFirst]->SetupBatchState();
+    pGl->glCallList(sRun.m_nList);
+    // As after any list: the value attribute it left is not known.
+    if (pProgram)
+        pProgram->SetValueAttribute(std::numeric_limits<float>::quiet_NaN());
+}
+
+void CDrawBatches::EndFrame()
+{
+    QOpenGLFunctions_2_1* pGl = LegacyGl();
+    for (auto it = m_qBatches.begin(); it != m_qBatches.end();) {
+        if (it->second.m_bUsed) {
+            it->second.m_bUsed = false;
+            ++it;
+            continue;
+        }
+        if (it->second.m_nList != 0 && pGl)
+            pGl->glDeleteLists(it->second.m_nList, 1);
+        it = m_qBatches.erase(it);
+    }
+}
+
+void CDrawBatches::Clear()
+{
+    QOpenGLFunctions_2_1* pGl = LegacyGl();
+    for (auto& e : m_qBatches)
+        if (e.second.m_nList != 0 && pGl)
+            pGl->glDeleteLists(e.second.m_nList, 1);
+    m_qBatches.clear();
+    m_qPending.clear();
+}

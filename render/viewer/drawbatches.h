@@ -1,0 +1,85 @@
+#pragma once
+// The batches of a view: runs of like small drawables (IDrawable::
+// GetBatchKey) drawn from one display list each instead of one list each.
+// A view of thousands of zones drew and compiled a few small lists per
+// face, each with its program state set again; a batch holds what its
+// members' lists would, in their order, and its state is set once, so
+// the picture is the same. A batch is compiled again when a member or its
+// state changes (its key, its lists' revision) and let go of when a frame
+// no longer draws it. The view's context is current in every call.
+
+#include "render/drawable/drawable.h"
+
+#include <unordered_map>
+#include <vector>
+
+class CSurfaceShaderProgram;
+
+class CDrawBatches
+{
+public:
+    // A run of a group's drawables: drawn one by one (m_nList 0), from the
+    // batch list, or not at all this frame (Deferred: its batch is to be
+    // compiled and the frame's build slice is spent).
+    struct SRun
+    {
+        size_t m_nFirst = 0;
+        size_t m_nCount = 0;
+        unsigned int m_nList = 0;
+    };
+    static constexpr unsigned int Deferred = ~0u;
+    // A batch holds at most this many members, of ids in one block of this
+    // many: a change to one member compiles one batch again.
+    static constexpr qint64 MembersPerBatch = 512;
+
+    // Whether views draw runs from batches: on, unless turned off to draw
+    // every drawable from its own lists (a comparison of the two pictures).
+    static void SetEnabled(bool bEnabled);
+    static bool IsEnabled();
+
+    CDrawBatches() = default;
+    ~CDrawBatches();
+    CDrawBatches(const CDrawBatches&) = delete;
+    CDrawBatches& operator=(const CDrawBatches&) = delete;
+
+    // Splits a group's drawables (in drawing order) into runs, compiling
+    // the batches that are missing or stale while the frame may build.
+    void Plan(const std::vector<IDrawable*>& qDrawables, std::vector<SRun>& qRuns);
+    // Before a frame's first Plan: forgets the runs the last frame left.
+    void BeginFrame();
+    // Compiles, between frames, the batches the last frame's build slice
+    // left (a slice of nMilliseconds); whether some are left still.
+    bool CompilePending(qint64 nViewId, int nMilliseconds);
+    bool HasPending() const { return !m_qPending.empty(); }
+    // Draws a batch run: its first member's state, then the list.
+    static void DrawBatch(const SRun& sRun, const std::vector<IDrawable*>& qDrawables,
+                          CSurfaceShaderProgram* pProgram);
+    // Lets go of the batches the frame did not draw.
+    void EndFrame();
+    // Lets go of every batch (the view's context current; without one,
+    // the lists go with the context).
+    void Clear();
+    size_t Count() const { return m_qBatches.size(); }
+
+private:
+    struct SBatch
+    {
+        std::vector<qint64> m_qIds;
+        std::vector<qint64> m_qRevisions;
+        SDrawBatchKey m_sKey;
+        unsigned int m_nList = 0;
+        bool m_bUsed = false;
+    };
+    // A run whose batch a frame could not compile, as that frame saw it.
+    struct SPending
+    {
+        std::vector<IDrawable*> m_qMembers;
+        SDrawBatchKey m_sKey;
+        quint64 m_nUnregistered = 0;
+    };
+    void Compile(SBatch& s, IDrawable* const* pMembers, size_t nMembers, const SDrawBatchKey& sKey);
+    std::vector<SPending> m_qPending;
+    // Keyed by the first member's id.
+    std::unordered_map<qint64, SBatch> m_qBatches;
+    std::vector<qint64> m_qScratchRevisions;
+};
