@@ -351,6 +351,50 @@ void PopulateLargeArray(void* pData, qint64 nBytes)
     qCount.Wait();
 }
 
+namespace {
+// One helper's slice of RunSharedSlices.
+class CSliceCall : public QRunnable
+{
+public:
+    CSliceCall(SSliceCount& qCount, const std::function<bool(int)>& fnSlice, int nSlice)
+        : m_qCount(qCount), m_fnSlice(fnSlice), m_nSlice(nSlice)
+    {
+        setAutoDelete(false);
+    }
+    void run() override { m_qCount.Finish(m_fnSlice(m_nSlice)); }
+
+private:
+    SSliceCount& m_qCount;
+    const std::function<bool(int)>& m_fnSlice;
+    int m_nSlice;
+};
+}
+
+int SharedReadSlices(qint64 nBytes)
+{
+    return nBytes >= SharedReadBytes ? qMax(1, qMin(AllowedCpuCount(), MaxReadThreads)) : 1;
+}
+
+bool RunSharedSlices(int nSlices, const std::function<bool(int)>& fnSlice)
+{
+    if (nSlices <= 0)
+        return true;
+    if (nSlices == 1)
+        return fnSlice(0);
+    SSliceCount qCount;
+    qCount.m_nLeft = nSlices;
+    std::vector<std::unique_ptr<CSliceCall>> qSlices;
+    for (int n = 1; n < nSlices; ++n)
+        qSlices.emplace_back(new CSliceCall(qCount, fnSlice, n));
+    for (const std::unique_ptr<CSliceCall>& q : qSlices)
+        ReaderPool().start(q.get());
+    qCount.Finish(fnSlice(0));
+    for (const std::unique_ptr<CSliceCall>& q : qSlices)
+        if (ReaderPool().tryTake(q.get()))
+            q->run();
+    return qCount.Wait();
+}
+
 bool ReadIntoLargeArray(int nFd, qint64 nOffset, void* pData, qint64 nBytes)
 {
     if (nFd < 0 || nOffset < 0 || nBytes < 0 || (nBytes > 0 && !pData))

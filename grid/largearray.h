@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <type_traits>
 #include <utility>
 
@@ -58,6 +59,16 @@ bool ReadIntoLargeArray(int nFd, qint64 nOffset, void* pData, qint64 nBytes);
 // The most ReadIntoLargeArray reads in one call: a read of no more is one
 // piece.
 constexpr qint64 LargeArrayReadPieceBytes = qint64(1) << 20;
+
+// Runs fnSlice for every slice from 0 to nSlices - 1: slice 0 on this
+// thread, the others on the shared reads' helpers (a slice no helper has
+// begun when this thread is done is run here); true when every slice
+// returned true. For reads split by their caller (no slice may wait for
+// another, nor for this thread).
+bool RunSharedSlices(int nSlices, const std::function<bool(int)>& fnSlice);
+// How many slices a read of nBytes is shared in: one below 4 MiB, else up
+// to four (no more than the CPUs the process may use).
+int SharedReadSlices(qint64 nBytes);
 
 // Faults in the whole pages of [pData, pData + nBytes) for writing ahead of
 // a fill that does not come from a file descriptor (a library's read, a

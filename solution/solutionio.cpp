@@ -955,28 +955,42 @@ TaskStatus_e CSolutionIO::ReadPlot3DSolutionBox(CSolution* pSolution, const IVec
   const int R = s.m_bDouble ? 8 : 4;
   const qint64 ni = nHigh.i - nLow.i + 1;
   const qint64 nj = nHigh.j - nLow.j + 1;
-  unsigned char* pTo = static_cast<unsigned char*>(pOut);
+  const qint64 nk = nHigh.k - nLow.k + 1;
   // Per plane of constant k: the rows from the box's first to its last
   // point in one read where they lie close together, else row by row.
   const qint64 nSpan = ((nj - 1) * n.i + ni) * R;
-  std::vector<unsigned char> qSpan;
-  if (nj > 1 && nSpan <= BoxSpanBytes)
-    qSpan.resize(size_t(nSpan));
-  for (qint64 k = nLow.k; k <= nHigh.k; ++k)
-  {
-    const qint64 nFirst = ((k - 1) * n.j + (nLow.j - 1)) * n.i + (nLow.i - 1);
-    if (!qSpan.empty())
+  const bool bSpans = nj > 1 && nSpan <= BoxSpanBytes;
+  // The planes of a face across the rows (a span of many rows per value
+  // row) read as much as the whole variable: shared by plane ranges with
+  // the read helpers, each with a span of its own.
+  const int nSlices = bSpans ? int(qMin<qint64>(SharedReadSlices(nSpan * nk), nk)) : 1;
+  const int nFd = qFile.Get();
+  auto ReadPlanes = [&](int nSlice) -> bool {
+    const qint64 k0 = nLow.k + nk * nSlice / nSlices;
+    const qint64 k1 = nLow.k + nk * (nSlice + 1) / nSlices;
+    unsigned char* pTo = static_cast<unsigned char*>(pOut) + (k0 - nLow.k) * ni * nj * R;
+    std::vector<unsigned char> qSpan;
+    if (bSpans)
+      qSpan.resize(size_t(nSpan));
+    for (qint64 k = k0; k < k1; ++k)
     {
-      if (!ReadFully(qFile.Get(), qSpan.data(), nSpan, nOffset + nFirst * R))
-        return TaskFailed;
+      const qint64 nFirst = ((k - 1) * n.j + (nLow.j - 1)) * n.i + (nLow.i - 1);
+      if (bSpans)
+      {
+        if (!ReadFully(nFd, qSpan.data(), nSpan, nOffset + nFirst * R))
+          return false;
+        for (qint64 j = 0; j < nj; ++j, pTo += ni * R)
+          std::memcpy(pTo, qSpan.data() + j * n.i * R, size_t(ni * R));
+        continue;
+      }
       for (qint64 j = 0; j < nj; ++j, pTo += ni * R)
-        std::memcpy(pTo, qSpan.data() + j * n.i * R, size_t(ni * R));
-      continue;
+        if (!ReadFully(nFd, pTo, ni * R, nOffset + (nFirst + j * n.i) * R))
+          return false;
     }
-    for (qint64 j = 0; j < nj; ++j, pTo += ni * R)
-      if (!ReadFully(qFile.Get(), pTo, ni * R, nOffset + (nFirst + j * n.i) * R))
-        return TaskFailed;
-  }
+    return true;
+  };
+  if (!RunSharedSlices(nSlices, ReadPlanes))
+    return TaskFailed;
   if (s.m_sFormat.m_bSwap)
     SwapBytesArray(pOut, ni * nj * (nHigh.k - nLow.k + 1), R);
   return TaskSucceeded;

@@ -8,6 +8,7 @@
 #include "solution/solutionio.h"
 #include "solution/solutionmanager.h"
 #include "solution/solutionprecision.h"
+#include "support/solutionfixture.h"
 #include "support/testenv.h"
 
 #include <QFile>
@@ -173,6 +174,7 @@ private slots:
   void fileChangedAfterProbe();
   void fileCutAfterFactsKept();
   void notRegularFiles();
+  void largeBlockBoxesReadInSlices();
 
 private:
   QString Path(const QString& sName) const { return m_qDir.filePath(sName); }
@@ -672,6 +674,54 @@ void TestPlot3DSolution::fileCutAfterFactsKept()
     QCOMPARE(ReadQFileHeader(sPath, 1, dHeader), !bCut);
     QCOMPARE(dHeader[0], bCut ? 0.0 : 1.5);
   }
+}
+
+// The boxes of a block large enough that a face across the rows reads as
+// much as the whole variable, a read shared by plane ranges: every value in
+// its place, the first and last planes included.
+void TestPlot3DSolution::largeBlockBoxesReadInSlices()
+{
+  const IVector3D n(96, 80, 97);
+  const auto fValue = [](int, int v, qint64 i, qint64 j, qint64 k) {
+    return double(v) * 1e7 + double(i) + 1000.0 * double(j) + 1e5 * double(k);
+  };
+  const QString sPath = Path("large.f");
+  QVERIFY(SolutionFixture::WriteFunctionFile(sPath, {n}, 2, fValue));
+  const IVector3D o(1, 1, 1);
+  const QVector<QPair<IVector3D, IVector3D>> qBoxes{
+      {o, IVector3D(1, n.j, n.k)},                                   // i = 1
+      {IVector3D(n.i, 1, 1), n},                                     // i = last
+      {IVector3D(5, 2, 3), IVector3D(7, n.j - 1, n.k - 2)},          // a few columns, inner planes
+      {o, IVector3D(n.i, 1, n.k)},                                   // j = 1, row by row
+      {IVector3D(1, 1, n.k), n}};                                    // k = last, one plane
+  for (const qint64 v : {0, 1})
+    for (const auto& qBox : qBoxes)
+    {
+      CSolutionDoublePrecision qStorage;
+      qStorage.SetSource(sPath, 0, v, n, o);
+      std::vector<double> qValues;
+      QVERIFY(qStorage.ReadBox(qBox.first, qBox.second, qValues));
+      QCOMPARE(qStorage.GetLoadedSize(), qint64(0));
+      size_t m = 0;
+      for (qint64 k = qBox.first.k; k <= qBox.second.k; ++k)
+        for (qint64 j = qBox.first.j; j <= qBox.second.j; ++j)
+          for (qint64 i = qBox.first.i; i <= qBox.second.i; ++i, ++m)
+            if (m >= qValues.size() || qValues[m] != fValue(0, int(v), i, j, k))
+              QFAIL(qPrintable(QString("variable %1 at (%2, %3, %4): %5, expected %6")
+                                 .arg(v).arg(i).arg(j).arg(k)
+                                 .arg(m < qValues.size() ? qValues[m] : -1.0)
+                                 .arg(fValue(0, int(v), i, j, k))));
+      QCOMPARE(qint64(m), qint64(qValues.size()));
+    }
+  // A file cut short fails the read.
+  QFile qFile(sPath);
+  QVERIFY(qFile.resize(qFile.size() - 8 * n.i * n.j * n.k / 2));
+  ForgetFiles();
+  CSolutionDoublePrecision qCut;
+  qCut.SetSource(sPath, 0, 1, n, o);
+  std::vector<double> qValues;
+  QVERIFY(!qCut.ReadBox(o, IVector3D(1, n.j, n.k), qValues));
+  TakeLog();
 }
 
 void TestPlot3DSolution::notRegularFiles()
