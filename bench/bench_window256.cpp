@@ -22,8 +22,9 @@
 // recorded scene. Every repetition runs in a fresh process with a fresh
 // window (the main window is made once per process). The 100 lines also
 // against VTK's tracer on the same block as its PLOT3D reader gives it (the
-// same seeds, both ways, our mean step length, one thread) plus one frame of
-// its lines in a VTK window; and, in a process of its own per repetition,
+// same seeds, both ways, our mean step length, one thread; the reader's read
+// of the Q file on the clock, as the window reads the momenta on its) plus
+// one frame of its lines in a VTK window; and, in a process of its own per repetition,
 // the same for a uniform flow that leaves the block (a segment of 100 seeds
 // through a block of unit cells). The same 100 lines again in a process of
 // their own with our side on one worker of the pool, against the same VTK
@@ -364,21 +365,26 @@ double MeanStepInCellLengths(const SLineList& qLines, double dEdge)
 // VTK's tracer on the same block as its PLOT3D reader gives it (a
 // structured grid with the reader's velocity), from the same seeds, both
 // ways, at our mean step length, on one thread, plus one frame of its lines
-// in a VTK window of the view's size: seconds (the read is not timed).
+// in a VTK window of the view's size: seconds, with the reader's read of
+// the Q file (its arrays and the velocity made of them) on the clock, as
+// the window reads the momenta for its trace on its own; the grid is read
+// before the clock (the reader keeps it for the Q file's read), as the
+// window holds its grid. The reader reads all five of the Q file's arrays.
+// The read's seconds in dRead.
 double VtkTraceAndFrame(const QString& sGrid, const QString& sQ, const QVector<DVector3D>& qSeeds,
-                        double dStep, qint64& nPoints)
+                        double dStep, qint64& nPoints, double& dRead)
 {
     nPoints = 0;
+    dRead = 0.0;
 #ifdef ORVIK_HAVE_VTK_TRACE
     vtkNew<vtkMultiBlockPLOT3DReader> qReader;
-    BenchPlot3DBlock::SetReaderFiles(qReader.Get(), sGrid, sQ);
+    // The Q file is named once the clock runs.
+    BenchPlot3DBlock::SetReaderFiles(qReader.Get(), sGrid, QString());
     qReader->SetScalarFunctionNumber(-1);
-    qReader->SetVectorFunctionNumber(200); // velocity
+    qReader->SetVectorFunctionNumber(-1);
+    const double dGrid0 = Now();
     qReader->Update();
-    vtkDataSet* pBlock = vtkDataSet::SafeDownCast(qReader->GetOutput()->GetBlock(0));
-    if (!pBlock)
-        return 0.0;
-    pBlock->GetPointData()->SetActiveVectors("Velocity");
+    const double dGrid = Now() - dGrid0;
     vtkNew<vtkPolyData> qSource;
     vtkNew<vtkPoints> qPoints;
     for (const DVector3D& d : qSeeds)
@@ -394,6 +400,18 @@ double VtkTraceAndFrame(const QString& sGrid, const QString& sQ, const QVector<D
     qWindow->AddRenderer(qRenderer);
     qWindow->Render(); // the window and its context exist before the clock
     const double t0 = Now();
+    qReader->SetQFileName(QFile::encodeName(sQ).constData());
+    qReader->SetVectorFunctionNumber(200); // velocity
+    qReader->Update();
+    dRead = Now() - t0;
+    vtkDataSet* pBlock = vtkDataSet::SafeDownCast(qReader->GetOutput()->GetBlock(0));
+    if (!pBlock || !pBlock->GetPointData()->GetArray("Velocity")) {
+        std::fprintf(stderr, "VTK's reader gave no velocity\n");
+        return 0.0;
+    }
+    pBlock->GetPointData()->SetActiveVectors("Velocity");
+    if (qEnvironmentVariableIsSet("ORVIK_BENCH_WAITS"))
+        std::fprintf(stderr, "VTK's reader: the grid %.3f s before the clock, the Q file %.3f s on it\n", dGrid, dRead);
     vtkNew<vtkStreamTracer> qTracer;
     qTracer->SetInputData(pBlock);
     qTracer->SetSourceData(qSource);
@@ -861,11 +879,13 @@ void RunOnce(const QString& sGrid, const QString& sQ, std::vector<float>& qDensi
     }
     qint64 nVtkPoints = 0;
     const double dStep = MeanStepInCellLengths(pLines->GetStreamlineDrawable()->GetLines(), 1.0 / double(Side - 1));
-    const double dVtk = bMovieOnly ? 0.0 : VtkTraceAndFrame(sGrid, sQ, pLines->GetSeedPoints(), dStep, nVtkPoints);
+    double dVtkRead = 0.0;
+    const double dVtk =
+        bMovieOnly ? 0.0 : VtkTraceAndFrame(sGrid, sQ, pLines->GetSeedPoints(), dStep, nVtkPoints, dVtkRead);
     s.qLinesVtk.push_back(dVtk);
-    std::printf("100 streamlines, VTK: %.3f s for the trace and a frame, %lld points, at our mean step %.4f of a "
-                "cell's diagonal\n",
-                dVtk, (long long)nVtkPoints, dStep);
+    std::printf("100 streamlines, VTK: %.3f s for the Q file's read (%.3f s), the trace and a frame, %lld points, at "
+                "our mean step %.4f of a cell's diagonal\n",
+                dVtk, dVtkRead, (long long)nVtkPoints, dStep);
     s.qLineBytes.push_back(dLineBytes);
     s.qLinePointBytes.push_back(double(nPoints) * double(sizeof(SLinePoint)));
     std::printf("100 streamlines: %.3f s (add seeds %.3f s, integrate %.3f s; trace alone %.3f s, frame %.3f s), "
@@ -1007,12 +1027,13 @@ void RunLeaving(const QString& sGrid, const QString& sQ, SResults& s)
     const qint64 nPoints = pLines->GetStreamlineDrawable()->CountPoints();
     const double dStep = MeanStepInCellLengths(pLines->GetStreamlineDrawable()->GetLines(), 1.0);
     qint64 nVtkPoints = 0;
-    const double dVtk = VtkTraceAndFrame(sGrid, sQ, pLines->GetSeedPoints(), dStep, nVtkPoints);
+    double dVtkRead = 0.0;
+    const double dVtk = VtkTraceAndFrame(sGrid, sQ, pLines->GetSeedPoints(), dStep, nVtkPoints, dVtkRead);
     s.qLeaving.push_back(dLines);
     s.qLeavingVtk.push_back(dVtk);
-    std::printf("100 leaving streamlines: %.3f s (add seeds %.3f s, integrate %.3f s), %lld points; VTK %.3f s, %lld "
-                "points, at our mean step %.4f of a cell's diagonal\n",
-                dLines, dAddSeeds, dIntegrate, (long long)nPoints, dVtk, (long long)nVtkPoints, dStep);
+    std::printf("100 leaving streamlines: %.3f s (add seeds %.3f s, integrate %.3f s), %lld points; VTK %.3f s (its "
+                "read %.3f s), %lld points, at our mean step %.4f of a cell's diagonal\n",
+                dLines, dAddSeeds, dIntegrate, (long long)nPoints, dVtk, dVtkRead, (long long)nVtkPoints, dStep);
     std::fflush(stdout);
     qCase.CloseWindow();
     Settle(200);
@@ -1036,12 +1057,13 @@ void RunLinesOneThread(const QString& sGrid, const QString& sQ, SResults& s)
     const qint64 nPoints = pLines->GetStreamlineDrawable()->CountPoints();
     const double dStep = MeanStepInCellLengths(pLines->GetStreamlineDrawable()->GetLines(), 1.0 / double(Side - 1));
     qint64 nVtkPoints = 0;
-    const double dVtk = VtkTraceAndFrame(sGrid, sQ, pLines->GetSeedPoints(), dStep, nVtkPoints);
+    double dVtkRead = 0.0;
+    const double dVtk = VtkTraceAndFrame(sGrid, sQ, pLines->GetSeedPoints(), dStep, nVtkPoints, dVtkRead);
     s.qLines1.push_back(dLines);
     s.qLines1Vtk.push_back(dVtk);
-    std::printf("100 streamlines on 1 thread: %.3f s (add seeds %.3f s, integrate %.3f s), %lld points; VTK %.3f s, "
-                "%lld points\n",
-                dLines, dAddSeeds, dIntegrate, (long long)nPoints, dVtk, (long long)nVtkPoints);
+    std::printf("100 streamlines on 1 thread: %.3f s (add seeds %.3f s, integrate %.3f s), %lld points; VTK %.3f s "
+                "(its read %.3f s), %lld points\n",
+                dLines, dAddSeeds, dIntegrate, (long long)nPoints, dVtk, dVtkRead, (long long)nVtkPoints);
     std::fflush(stdout);
     qCase.CloseWindow();
     Settle(200);
