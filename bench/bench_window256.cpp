@@ -18,8 +18,9 @@
 // geometry that a frame showing it makes; the next cut alone (the values
 // and index kept) plus a steady frame and its upload; the bytes of VTK's
 // FlyingEdges output of the same cut with its normals; the trace alone
-// plus a steady frame; the lines' own point bytes; 20 steady frames of the
-// recorded scene. Every repetition runs in a fresh process with a fresh
+// plus a steady frame; the lines' own point bytes; 20 frames of the
+// recorded scene rendered, read back and encoded through FFmpeg in the
+// recording's format, size and bit rate. Every repetition runs in a fresh process with a fresh
 // window (the main window is made once per process). The 100 lines also
 // against VTK's tracer on the same block as its PLOT3D reader gives it (the
 // same seeds, both ways, our mean step length, one thread; the reader's read
@@ -87,6 +88,8 @@
 #include "mainwindow/mainwindow.h"
 #include "modules/plot3d/plot3dsimulation.h"
 #include "postprocessing/isosurfacedatadock.h"
+#include "postprocessing/movieencoder.h"
+#include "postprocessing/movierecording.h"
 #include "postprocessing/streamlinedatadock.h"
 #include "render/drawable/drawinghelpers.h"
 #include "render/drawable/multiline.h"
@@ -99,6 +102,7 @@
 #include "solution/variablemanager.h"
 #include "render/selectable/streamlineselectable.h"
 #include "render/viewer/opengldrawer.h"
+#include "render/viewer/screenshotdialog.h"
 #include "solution/solutionprecision.h"
 #include "support/scriptedprompt.h"
 #include "support/windowpixels.h"
@@ -908,8 +912,25 @@ void RunOnce(const QString& sGrid, const QString& sQ, std::vector<float>& qDensi
     Child<QSpinBox>(pLineDock, "m_pAnimRecFramesSB")->setValue(20);
     qPrompt.m_qFiles << sMovie;
     qPrompt.m_qSelectedFilters << "H264 movie (*.mp4)";
-    qPrompt.m_qDialogRunners << [](QDialog& d) {
+    // The movie's settings as the dialog hands them to the recording: the
+    // anchor's encoder takes the same.
+    struct
+    {
+        int m_nImageWidth = -1;
+        int m_nImageHeight = -1;
+        qint64 m_nBitRate = 0;
+        double m_dPlaybackSpeed = 1.0;
+        qint64 m_nFilterIndex = 0;
+    } qSettings;
+    qPrompt.m_qDialogRunners << [&qSettings](QDialog& d) {
         d.findChild<QPushButton*>("m_pSaveImageB")->click();
+        if (auto* p = dynamic_cast<CScreenshotDialog*>(&d)) {
+            qSettings.m_nImageWidth = p->m_nImageWidth;
+            qSettings.m_nImageHeight = p->m_nImageHeight;
+            qSettings.m_nBitRate = p->m_nBitRate;
+            qSettings.m_dPlaybackSpeed = p->m_dPlaybackSpeed;
+            qSettings.m_nFilterIndex = p->m_nFilterIndex;
+        }
         return d.result();
     };
     PerfControl("enable");
@@ -920,7 +941,13 @@ void RunOnce(const QString& sGrid, const QString& sQ, std::vector<float>& qDensi
     PerfControl("disable");
     std::printf("frames the view showed while recording: %lld\n", (long long)(qFrames.Frames() - nMovieFrames));
     Settle(300);
-    // The same scene, animated as recorded, 20 steady frames.
+    // The same scene, animated as recorded: 20 steady frames; then 20
+    // frames each rendered and read back from the view (its framebuffer
+    // grabbed: one render a frame, as the recording renders each picture
+    // once) and encoded through FFmpeg as the recording encodes them (the
+    // program's encoder over it, the dialog's format, size, bit rate and
+    // speed, each frame converted and encoded on a worker while the next one
+    // renders), to the movie's file closed. The goal reads the latter.
     CMultiLineDrawable* pDrawable = pLines->GetStreamlineDrawable();
     const int nType = pDrawable->m_nAnimationType;
     pDrawable->m_nAnimationType = 1;
@@ -932,12 +959,46 @@ void RunOnce(const QString& sGrid, const QString& sQ, std::vector<float>& qDensi
         ++pDrawable->m_nAnimationTick;
         dFrames += qFrames.SteadyFrame();
     }
+    COpenGLDrawer* pMovieDrawer = WindowPixels::ActiveDrawer(w);
+    const QString sAnchorMovie =
+        sMovie + "-anchor." + CMovieEncoder().GetContainerExtension(int(qSettings.m_nFilterIndex));
+    const int W = (qSettings.m_nImageWidth > 0 ? qSettings.m_nImageWidth : pMovieDrawer->width()) & ~1;
+    const int H = (qSettings.m_nImageHeight > 0 ? qSettings.m_nImageHeight : pMovieDrawer->height()) & ~1;
+    double dEncoded = -1.0;
+    QSize qGrabbed;
+    {
+        std::unique_ptr<unsigned char[]> pRgb(new unsigned char[size_t(W) * size_t(H) * 3]);
+        const double t0 = Now();
+        CMovieEncoder qEncoder;
+        qEncoder.Open(sAnchorMovie, int(qSettings.m_nFilterIndex), W, H, qSettings.m_nBitRate,
+                      qSettings.m_dPlaybackSpeed);
+        bool bDone = qEncoder.IsReady();
+        {
+            MovieRecording::CFrameWriter qWriter(qEncoder, W, H, pRgb.get());
+            for (int f = 0; bDone && f < 20; ++f) {
+                ++pDrawable->m_nAnimationTick;
+                QImage qImage = pMovieDrawer->grabFramebuffer();
+                qGrabbed = qImage.size();
+                bDone = qWriter.Fits(qImage) && qWriter.Add(std::move(qImage));
+            }
+            bDone = qWriter.Finish() && bDone;
+        }
+        bDone = qEncoder.Finish() && bDone;
+        if (bDone)
+            dEncoded = Now() - t0;
+        else
+            std::fprintf(stderr, "the anchor's movie of %d x %d (frames grabbed at %d x %d) was not encoded\n", W, H,
+                         qGrabbed.width(), qGrabbed.height());
+    }
+    QFile::remove(sAnchorMovie);
     pDrawable->SetAnimated(false);
     pDrawable->m_nAnimationType = nType;
     pDrawable->DeleteDisplayLists();
     s.qMovie.push_back(dMovie);
-    s.qMovieAnchor.push_back(dFrames);
-    std::printf("movie of 20 frames: %.3f s (20 steady frames %.3f s)%s\n", dMovie, dFrames,
+    s.qMovieAnchor.push_back(dEncoded);
+    std::printf("movie of 20 frames: %.3f s (20 frames rendered, read back and encoded at %d x %d %.3f s; 20 steady "
+                "frames %.3f s)%s\n",
+                dMovie, W, H, dEncoded, dFrames,
                 QFile::exists(sMovie + ".mp4") || QFile::exists(sMovie) ? "" : " (no movie file)");
     // ORVIK_BENCH_KEEP_MOVIE=FILE keeps a copy of the movie.
     const QString sKeep = QString::fromLocal8Bit(qgetenv("ORVIK_BENCH_KEEP_MOVIE"));
