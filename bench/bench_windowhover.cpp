@@ -10,7 +10,9 @@
 // anchor of that interval is a VTK render window of the same faces (their
 // points, values and triangles as the view's surfaces hold them) at the
 // view's size and with the view's samples per pixel (the program asks for
-// 8), turned one step per frame; the goal reads that line. The same without
+// 8), turned one step per frame and paced as the view's drag (the event
+// loop in 16 ms slices, a frame at each tick of a 10 ms timer); the goal
+// reads that line. The same without
 // multisampling is printed beside it (-no-msaa).
 //   compare window-first-hover-256-vs-100ms ...
 //   compare window-first-rotation-frame-256-vs-steady ...
@@ -71,6 +73,7 @@
 #include <QFile>
 #include <QMouseEvent>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <ctime>
 
@@ -221,7 +224,10 @@ vtkSmartPointer<vtkPolyData> VtkFaces(qint64 nViewId, double& dMin, double& dMax
 }
 
 // Frame intervals of a VTK window of the faces at that size and that many
-// samples per pixel, the camera turned one step per frame.
+// samples per pixel, the camera turned one step per frame, paced as the
+// view's drag is: the event loop run in the drag's 16 ms slices, and a frame
+// at each tick of a 10 ms timer (the view's held-button timer), so that a
+// frame waits for the loop and the tick as the view's does.
 std::vector<double> VtkRotationIntervals(vtkPolyData* pFaces, double dMin, double dMax, int nWidth, int nHeight,
                                          int nSamples)
 {
@@ -231,7 +237,11 @@ std::vector<double> VtkRotationIntervals(vtkPolyData* pFaces, double dMin, doubl
     qView.FirstFrame();
     std::vector<double> q;
     double t = Now();
-    for (int i = 0; i < 12; ++i) {
+    QTimer qTicks;
+    qTicks.setInterval(10);
+    QObject::connect(&qTicks, &QTimer::timeout, [&]() {
+        if (q.size() >= 12)
+            return;
         pCamera->Azimuth(2.0);
         pCamera->Elevation(1.0);
         pCamera->OrthogonalizeViewUp();
@@ -240,7 +250,11 @@ std::vector<double> VtkRotationIntervals(vtkPolyData* pFaces, double dMin, doubl
         const double t1 = Now();
         q.push_back(t1 - t);
         t = t1;
-    }
+    });
+    qTicks.start();
+    const double t0 = Now();
+    while (q.size() < 12 && Now() - t0 < 60.0)
+        Events(0.016);
     return q;
 }
 #endif
