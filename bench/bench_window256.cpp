@@ -15,25 +15,25 @@
 // global pool's), from the density read from the Q file on its clock (a
 // fresh solution over the file, as the window reads it for its first cut),
 // plus one steady frame of the same scene and the upload of the cut's
-// geometry that a frame showing it makes; the next cut alone (the values
-// and index kept) plus a steady frame and its upload; the bytes of VTK's
-// FlyingEdges output of the same cut with its normals; the trace alone
-// plus a steady frame; the lines' own point bytes; 20 frames of the
-// recorded scene rendered, read back and encoded through FFmpeg in the
-// recording's format, size and bit rate. Every repetition runs in a fresh process with a fresh
-// window (the main window is made once per process). The 100 lines also
-// against VTK's tracer on the same block as its PLOT3D reader gives it (the
-// same seeds, both ways, our mean step length, one thread; the reader's read
-// of the Q file on the clock, as the window reads the momenta on its) plus
-// one frame of its lines in a VTK window; and, in a process of its own per repetition,
-// the same for a uniform flow that leaves the block (a segment of 100 seeds
-// through a block of unit cells). The same 100 lines again in a process of
-// their own with our side on one worker of the pool, against the same VTK
-// anchor. Per point, the window's trace alone (Integrate's
-// integrateSeedList run again with the conserved arrays resident) against
-// bench_streamlines' trace (the structured context over plain velocity
-// arrays and a job per seed, its preparation on the clock) on the same
-// block, seeds, settings and pool, in the same process.
+// geometry that a frame showing it makes; the next cut alone (the values and
+// index kept) plus a steady frame and its upload; the bytes of VTK's
+// FlyingEdges output of the same cut with its normals; the trace alone plus
+// a steady frame; the lines' own point bytes; 20 frames of the recorded
+// scene rendered, read back and encoded through FFmpeg in the recording's
+// format, size and bit rate. Every repetition runs in a fresh process with a
+// fresh window (the main window is made once per process). The 100 lines
+// also against VTK's tracer on the same block as its PLOT3D reader gives it
+// (the same seeds, both ways, our mean step length, one thread; the reader's
+// read of the Q file on the clock, as the window reads the momenta on its)
+// plus one frame of its lines in a VTK window; and, in a process of its own
+// per repetition, the same for a uniform flow that leaves the block (a
+// segment of 100 seeds through a block of unit cells). The same 100 lines
+// again in a process of their own with our side on one worker of the pool,
+// against the same VTK anchor. Per point, the window's trace alone
+// (Integrate's integrateSeedList run again with the conserved arrays
+// resident) against bench_streamlines' trace (the structured context over
+// plain velocity arrays and a job per seed, its preparation on the clock) on
+// the same block, seeds, settings and pool, in the same process.
 //
 //   QT_QPA_PLATFORM=xcb LP_NUM_THREADS=3 xvfb-run -a -s "-screen 0 1280x1024x24" \
 //       taskset -c 2-5 build/bench/bench_window256 [repetitions]

@@ -568,8 +568,8 @@ int main(int argc, char** argv)
                     (nFirstPeak - nBefore) / 1e6, (nAfterFirst - nBefore) / 1e6, (nAfterSecond - nBefore) / 1e6);
         pDrawer->removeEventFilter(&qPress);
         QObject::disconnect(qFrameSwapped);
-        std::printf("X server repetition %d: first drag's first turned frame %.3f s after the server made its press, %d turned frames "
-                    "while held; the second drag's %.3f s, %d frames\n",
+        std::printf("X server repetition %d: first drag's first turned frame %.3f s after the server made its "
+                    "press, %d turned frames while held; the second drag's %.3f s, %d frames\n",
                     r, dFirst, nFirstFrames, dSecond, nSecondFrames);
         std::fflush(stdout);
         // A drag that turned nothing counts as the whole stroke late.
