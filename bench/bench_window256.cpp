@@ -15,23 +15,25 @@
 // global pool's), from the density read from the Q file on its clock (a
 // fresh solution over the file, as the window reads it for its first cut),
 // plus one steady frame of the same scene and the upload of the cut's
-// geometry that a frame showing it makes; the next cut alone (the values
-// and index kept) plus a steady frame and its upload; the bytes of VTK's
-// FlyingEdges output of the same cut with its normals; the trace alone
-// plus a steady frame; the lines' own point bytes; 20 steady frames of the
-// recorded scene. Every repetition runs in a fresh process with a fresh
-// window (the main window is made once per process). The 100 lines also
-// against VTK's tracer on the same block as its PLOT3D reader gives it (the
-// same seeds, both ways, our mean step length, one thread) plus one frame of
-// its lines in a VTK window; and, in a process of its own per repetition,
-// the same for a uniform flow that leaves the block (a segment of 100 seeds
-// through a block of unit cells). The same 100 lines again in a process of
-// their own with our side on one worker of the pool, against the same VTK
-// anchor. Per point, the window's trace alone (Integrate's
-// integrateSeedList run again with the conserved arrays resident) against
-// bench_streamlines' trace (the structured context over plain velocity
-// arrays and a job per seed, its preparation on the clock) on the same
-// block, seeds, settings and pool, in the same process.
+// geometry that a frame showing it makes; the next cut alone (the values and
+// index kept) plus a steady frame and its upload; the bytes of VTK's
+// FlyingEdges output of the same cut with its normals; the trace alone plus
+// a steady frame; the lines' own point bytes; 20 frames of the recorded
+// scene rendered, read back and encoded through FFmpeg in the recording's
+// format, size and bit rate. Every repetition runs in a fresh process with a
+// fresh window (the main window is made once per process). The 100 lines
+// also against VTK's tracer on the same block as its PLOT3D reader gives it
+// (the same seeds, both ways, our mean step length, one thread; the reader's
+// read of the Q file on the clock, as the window reads the momenta on its)
+// plus one frame of its lines in a VTK window; and, in a process of its own
+// per repetition, the same for a uniform flow that leaves the block (a
+// segment of 100 seeds through a block of unit cells). The same 100 lines
+// again in a process of their own with our side on one worker of the pool,
+// against the same VTK anchor. Per point, the window's trace alone
+// (Integrate's integrateSeedList run again with the conserved arrays
+// resident) against bench_streamlines' trace (the structured context over
+// plain velocity arrays and a job per seed, its preparation on the clock) on
+// the same block, seeds, settings and pool, in the same process.
 //
 //   QT_QPA_PLATFORM=xcb LP_NUM_THREADS=3 xvfb-run -a -s "-screen 0 1280x1024x24" \
 //       taskset -c 2-5 build/bench/bench_window256 [repetitions]
@@ -86,6 +88,8 @@
 #include "mainwindow/mainwindow.h"
 #include "modules/plot3d/plot3dsimulation.h"
 #include "postprocessing/isosurfacedatadock.h"
+#include "postprocessing/movieencoder.h"
+#include "postprocessing/movierecording.h"
 #include "postprocessing/streamlinedatadock.h"
 #include "render/drawable/drawinghelpers.h"
 #include "render/drawable/multiline.h"
@@ -98,6 +102,7 @@
 #include "solution/variablemanager.h"
 #include "render/selectable/streamlineselectable.h"
 #include "render/viewer/opengldrawer.h"
+#include "render/viewer/screenshotdialog.h"
 #include "solution/solutionprecision.h"
 #include "support/scriptedprompt.h"
 #include "support/windowpixels.h"
@@ -364,21 +369,26 @@ double MeanStepInCellLengths(const SLineList& qLines, double dEdge)
 // VTK's tracer on the same block as its PLOT3D reader gives it (a
 // structured grid with the reader's velocity), from the same seeds, both
 // ways, at our mean step length, on one thread, plus one frame of its lines
-// in a VTK window of the view's size: seconds (the read is not timed).
+// in a VTK window of the view's size: seconds, with the reader's read of
+// the Q file (its arrays and the velocity made of them) on the clock, as
+// the window reads the momenta for its trace on its own; the grid is read
+// before the clock (the reader keeps it for the Q file's read), as the
+// window holds its grid. The reader reads all five of the Q file's arrays.
+// The read's seconds in dRead.
 double VtkTraceAndFrame(const QString& sGrid, const QString& sQ, const QVector<DVector3D>& qSeeds,
-                        double dStep, qint64& nPoints)
+                        double dStep, qint64& nPoints, double& dRead)
 {
     nPoints = 0;
+    dRead = 0.0;
 #ifdef ORVIK_HAVE_VTK_TRACE
     vtkNew<vtkMultiBlockPLOT3DReader> qReader;
-    BenchPlot3DBlock::SetReaderFiles(qReader.Get(), sGrid, sQ);
+    // The Q file is named once the clock runs.
+    BenchPlot3DBlock::SetReaderFiles(qReader.Get(), sGrid, QString());
     qReader->SetScalarFunctionNumber(-1);
-    qReader->SetVectorFunctionNumber(200); // velocity
+    qReader->SetVectorFunctionNumber(-1);
+    const double dGrid0 = Now();
     qReader->Update();
-    vtkDataSet* pBlock = vtkDataSet::SafeDownCast(qReader->GetOutput()->GetBlock(0));
-    if (!pBlock)
-        return 0.0;
-    pBlock->GetPointData()->SetActiveVectors("Velocity");
+    const double dGrid = Now() - dGrid0;
     vtkNew<vtkPolyData> qSource;
     vtkNew<vtkPoints> qPoints;
     for (const DVector3D& d : qSeeds)
@@ -394,6 +404,18 @@ double VtkTraceAndFrame(const QString& sGrid, const QString& sQ, const QVector<D
     qWindow->AddRenderer(qRenderer);
     qWindow->Render(); // the window and its context exist before the clock
     const double t0 = Now();
+    qReader->SetQFileName(QFile::encodeName(sQ).constData());
+    qReader->SetVectorFunctionNumber(200); // velocity
+    qReader->Update();
+    dRead = Now() - t0;
+    vtkDataSet* pBlock = vtkDataSet::SafeDownCast(qReader->GetOutput()->GetBlock(0));
+    if (!pBlock || !pBlock->GetPointData()->GetArray("Velocity")) {
+        std::fprintf(stderr, "VTK's reader gave no velocity\n");
+        return 0.0;
+    }
+    pBlock->GetPointData()->SetActiveVectors("Velocity");
+    if (qEnvironmentVariableIsSet("ORVIK_BENCH_WAITS"))
+        std::fprintf(stderr, "VTK's reader: the grid %.3f s before the clock, the Q file %.3f s on it\n", dGrid, dRead);
     vtkNew<vtkStreamTracer> qTracer;
     qTracer->SetInputData(pBlock);
     qTracer->SetSourceData(qSource);
@@ -861,11 +883,13 @@ void RunOnce(const QString& sGrid, const QString& sQ, std::vector<float>& qDensi
     }
     qint64 nVtkPoints = 0;
     const double dStep = MeanStepInCellLengths(pLines->GetStreamlineDrawable()->GetLines(), 1.0 / double(Side - 1));
-    const double dVtk = bMovieOnly ? 0.0 : VtkTraceAndFrame(sGrid, sQ, pLines->GetSeedPoints(), dStep, nVtkPoints);
+    double dVtkRead = 0.0;
+    const double dVtk =
+        bMovieOnly ? 0.0 : VtkTraceAndFrame(sGrid, sQ, pLines->GetSeedPoints(), dStep, nVtkPoints, dVtkRead);
     s.qLinesVtk.push_back(dVtk);
-    std::printf("100 streamlines, VTK: %.3f s for the trace and a frame, %lld points, at our mean step %.4f of a "
-                "cell's diagonal\n",
-                dVtk, (long long)nVtkPoints, dStep);
+    std::printf("100 streamlines, VTK: %.3f s for the Q file's read (%.3f s), the trace and a frame, %lld points, at "
+                "our mean step %.4f of a cell's diagonal\n",
+                dVtk, dVtkRead, (long long)nVtkPoints, dStep);
     s.qLineBytes.push_back(dLineBytes);
     s.qLinePointBytes.push_back(double(nPoints) * double(sizeof(SLinePoint)));
     std::printf("100 streamlines: %.3f s (add seeds %.3f s, integrate %.3f s; trace alone %.3f s, frame %.3f s), "
@@ -888,8 +912,25 @@ void RunOnce(const QString& sGrid, const QString& sQ, std::vector<float>& qDensi
     Child<QSpinBox>(pLineDock, "m_pAnimRecFramesSB")->setValue(20);
     qPrompt.m_qFiles << sMovie;
     qPrompt.m_qSelectedFilters << "H264 movie (*.mp4)";
-    qPrompt.m_qDialogRunners << [](QDialog& d) {
+    // The movie's settings as the dialog hands them to the recording: the
+    // anchor's encoder takes the same.
+    struct
+    {
+        int m_nImageWidth = -1;
+        int m_nImageHeight = -1;
+        qint64 m_nBitRate = 0;
+        double m_dPlaybackSpeed = 1.0;
+        qint64 m_nFilterIndex = 0;
+    } qSettings;
+    qPrompt.m_qDialogRunners << [&qSettings](QDialog& d) {
         d.findChild<QPushButton*>("m_pSaveImageB")->click();
+        if (auto* p = dynamic_cast<CScreenshotDialog*>(&d)) {
+            qSettings.m_nImageWidth = p->m_nImageWidth;
+            qSettings.m_nImageHeight = p->m_nImageHeight;
+            qSettings.m_nBitRate = p->m_nBitRate;
+            qSettings.m_dPlaybackSpeed = p->m_dPlaybackSpeed;
+            qSettings.m_nFilterIndex = p->m_nFilterIndex;
+        }
         return d.result();
     };
     PerfControl("enable");
@@ -900,7 +941,13 @@ void RunOnce(const QString& sGrid, const QString& sQ, std::vector<float>& qDensi
     PerfControl("disable");
     std::printf("frames the view showed while recording: %lld\n", (long long)(qFrames.Frames() - nMovieFrames));
     Settle(300);
-    // The same scene, animated as recorded, 20 steady frames.
+    // The same scene, animated as recorded: 20 steady frames; then 20
+    // frames each rendered and read back from the view (its framebuffer
+    // grabbed: one render a frame, as the recording renders each picture
+    // once) and encoded through FFmpeg as the recording encodes them (the
+    // program's encoder over it, the dialog's format, size, bit rate and
+    // speed, each frame converted and encoded on a worker while the next one
+    // renders), to the movie's file closed. The goal reads the latter.
     CMultiLineDrawable* pDrawable = pLines->GetStreamlineDrawable();
     const int nType = pDrawable->m_nAnimationType;
     pDrawable->m_nAnimationType = 1;
@@ -912,12 +959,46 @@ void RunOnce(const QString& sGrid, const QString& sQ, std::vector<float>& qDensi
         ++pDrawable->m_nAnimationTick;
         dFrames += qFrames.SteadyFrame();
     }
+    COpenGLDrawer* pMovieDrawer = WindowPixels::ActiveDrawer(w);
+    const QString sAnchorMovie =
+        sMovie + "-anchor." + CMovieEncoder().GetContainerExtension(int(qSettings.m_nFilterIndex));
+    const int W = (qSettings.m_nImageWidth > 0 ? qSettings.m_nImageWidth : pMovieDrawer->width()) & ~1;
+    const int H = (qSettings.m_nImageHeight > 0 ? qSettings.m_nImageHeight : pMovieDrawer->height()) & ~1;
+    double dEncoded = -1.0;
+    QSize qGrabbed;
+    {
+        std::unique_ptr<unsigned char[]> pRgb(new unsigned char[size_t(W) * size_t(H) * 3]);
+        const double t0 = Now();
+        CMovieEncoder qEncoder;
+        qEncoder.Open(sAnchorMovie, int(qSettings.m_nFilterIndex), W, H, qSettings.m_nBitRate,
+                      qSettings.m_dPlaybackSpeed);
+        bool bDone = qEncoder.IsReady();
+        {
+            MovieRecording::CFrameWriter qWriter(qEncoder, W, H, pRgb.get());
+            for (int f = 0; bDone && f < 20; ++f) {
+                ++pDrawable->m_nAnimationTick;
+                QImage qImage = pMovieDrawer->grabFramebuffer();
+                qGrabbed = qImage.size();
+                bDone = qWriter.Fits(qImage) && qWriter.Add(std::move(qImage));
+            }
+            bDone = qWriter.Finish() && bDone;
+        }
+        bDone = qEncoder.Finish() && bDone;
+        if (bDone)
+            dEncoded = Now() - t0;
+        else
+            std::fprintf(stderr, "the anchor's movie of %d x %d (frames grabbed at %d x %d) was not encoded\n", W, H,
+                         qGrabbed.width(), qGrabbed.height());
+    }
+    QFile::remove(sAnchorMovie);
     pDrawable->SetAnimated(false);
     pDrawable->m_nAnimationType = nType;
     pDrawable->DeleteDisplayLists();
     s.qMovie.push_back(dMovie);
-    s.qMovieAnchor.push_back(dFrames);
-    std::printf("movie of 20 frames: %.3f s (20 steady frames %.3f s)%s\n", dMovie, dFrames,
+    s.qMovieAnchor.push_back(dEncoded);
+    std::printf("movie of 20 frames: %.3f s (20 frames rendered, read back and encoded at %d x %d %.3f s; 20 steady "
+                "frames %.3f s)%s\n",
+                dMovie, W, H, dEncoded, dFrames,
                 QFile::exists(sMovie + ".mp4") || QFile::exists(sMovie) ? "" : " (no movie file)");
     // ORVIK_BENCH_KEEP_MOVIE=FILE keeps a copy of the movie.
     const QString sKeep = QString::fromLocal8Bit(qgetenv("ORVIK_BENCH_KEEP_MOVIE"));
@@ -1007,12 +1088,13 @@ void RunLeaving(const QString& sGrid, const QString& sQ, SResults& s)
     const qint64 nPoints = pLines->GetStreamlineDrawable()->CountPoints();
     const double dStep = MeanStepInCellLengths(pLines->GetStreamlineDrawable()->GetLines(), 1.0);
     qint64 nVtkPoints = 0;
-    const double dVtk = VtkTraceAndFrame(sGrid, sQ, pLines->GetSeedPoints(), dStep, nVtkPoints);
+    double dVtkRead = 0.0;
+    const double dVtk = VtkTraceAndFrame(sGrid, sQ, pLines->GetSeedPoints(), dStep, nVtkPoints, dVtkRead);
     s.qLeaving.push_back(dLines);
     s.qLeavingVtk.push_back(dVtk);
-    std::printf("100 leaving streamlines: %.3f s (add seeds %.3f s, integrate %.3f s), %lld points; VTK %.3f s, %lld "
-                "points, at our mean step %.4f of a cell's diagonal\n",
-                dLines, dAddSeeds, dIntegrate, (long long)nPoints, dVtk, (long long)nVtkPoints, dStep);
+    std::printf("100 leaving streamlines: %.3f s (add seeds %.3f s, integrate %.3f s), %lld points; VTK %.3f s (its "
+                "read %.3f s), %lld points, at our mean step %.4f of a cell's diagonal\n",
+                dLines, dAddSeeds, dIntegrate, (long long)nPoints, dVtk, dVtkRead, (long long)nVtkPoints, dStep);
     std::fflush(stdout);
     qCase.CloseWindow();
     Settle(200);
@@ -1036,12 +1118,13 @@ void RunLinesOneThread(const QString& sGrid, const QString& sQ, SResults& s)
     const qint64 nPoints = pLines->GetStreamlineDrawable()->CountPoints();
     const double dStep = MeanStepInCellLengths(pLines->GetStreamlineDrawable()->GetLines(), 1.0 / double(Side - 1));
     qint64 nVtkPoints = 0;
-    const double dVtk = VtkTraceAndFrame(sGrid, sQ, pLines->GetSeedPoints(), dStep, nVtkPoints);
+    double dVtkRead = 0.0;
+    const double dVtk = VtkTraceAndFrame(sGrid, sQ, pLines->GetSeedPoints(), dStep, nVtkPoints, dVtkRead);
     s.qLines1.push_back(dLines);
     s.qLines1Vtk.push_back(dVtk);
-    std::printf("100 streamlines on 1 thread: %.3f s (add seeds %.3f s, integrate %.3f s), %lld points; VTK %.3f s, "
-                "%lld points\n",
-                dLines, dAddSeeds, dIntegrate, (long long)nPoints, dVtk, (long long)nVtkPoints);
+    std::printf("100 streamlines on 1 thread: %.3f s (add seeds %.3f s, integrate %.3f s), %lld points; VTK %.3f s "
+                "(its read %.3f s), %lld points\n",
+                dLines, dAddSeeds, dIntegrate, (long long)nPoints, dVtk, dVtkRead, (long long)nVtkPoints);
     std::fflush(stdout);
     qCase.CloseWindow();
     Settle(200);

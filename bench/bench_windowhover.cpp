@@ -10,7 +10,9 @@
 // anchor of that interval is a VTK render window of the same faces (their
 // points, values and triangles as the view's surfaces hold them) at the
 // view's size and with the view's samples per pixel (the program asks for
-// 8), turned one step per frame; the goal reads that line. The same without
+// 8), turned one step per frame and paced as the view's drag (the event
+// loop in 16 ms slices, a frame at each tick of a 10 ms timer); the goal
+// reads that line. The same without
 // multisampling is printed beside it (-no-msaa).
 //   compare window-first-hover-256-vs-100ms ...
 //   compare window-first-rotation-frame-256-vs-steady ...
@@ -21,14 +23,19 @@
 // the pointer resting over the view before the block is opened, so that no
 // hover comes first: a short first drag of 25 moves of 2 px over 1.7 s, the
 // view idle a moment, a second one. The first drag's first turned frame
-// from the press the window handled, against the second drag's; and the
+// from the moment the X server made its press, against the second drag's;
+// and the
 // turned frames painted while the first drag's button is held, against one
 // (printed as 1 / frames: at least one frame meets the goal).
 //   compare window-first-drag-xserver-256-vs-steady ...
 //   compare window-short-first-drag-frames-vs-1 ...
 // Also the resident bytes each step adds.
 // Run under Xvfb: xvfb-run -a -s "-screen 0 1280x1024x24" build/bench/bench_windowhover
-// (ORVIK_BENCH_REPETITIONS=n for another count than 5).
+// (ORVIK_BENCH_REPETITIONS=n for another count than 5; ORVIK_BENCH_N=n for
+// another block size; ORVIK_BENCH_ISO=1 for the drags through the X server
+// alone, over an iso-surface of the density made by Create > ISO Surface
+// instead of the shaded block, with the resident bytes each drag adds and
+// its high-water mark: window-first-drag-xserver-N-iso-vs-steady).
 
 // VTK's headers come first: its threading library names a member the way
 // Qt spells a keyword.
@@ -54,15 +61,20 @@
 #include "bench/benchplot3dblock.h"
 #include "bench/benchvtkview.h"
 #include "bench/benchwindow.h"
+#include "bench/benchxstamp.h"
 #include "core/item.h"
 #include "core/preferences.h"
 #include "mainwindow/mainwindow.h"
 #include "modules/plot3d/plot3dsimulation.h"
 #include "render/drawable/drawablemanager.h"
 #include "render/drawable/surface.h"
+#include "render/selectable/isosurfaceselectable.h"
 #include "render/selectable/selectable.h"
+#include "render/selectable/selectablemanager.h"
 #include "render/viewer/opengldrawer.h"
 #include "simulation/simulationmanager.h"
+#include "postprocessing/isosurfacedatadock.h"
+#include "support/scriptedprompt.h"
 #include "support/windowpixels.h"
 #include "support/xpointer.h"
 
@@ -70,7 +82,9 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <ctime>
 
@@ -80,7 +94,7 @@
 
 namespace {
 
-constexpr qint64 N = 256;
+qint64 N = 256;
 
 using BenchWindow::Events;
 using BenchWindow::Now;
@@ -221,7 +235,10 @@ vtkSmartPointer<vtkPolyData> VtkFaces(qint64 nViewId, double& dMin, double& dMax
 }
 
 // Frame intervals of a VTK window of the faces at that size and that many
-// samples per pixel, the camera turned one step per frame.
+// samples per pixel, the camera turned one step per frame, paced as the
+// view's drag is: the event loop run in the drag's 16 ms slices, and a frame
+// at each tick of a 10 ms timer (the view's held-button timer), so that a
+// frame waits for the loop and the tick as the view's does.
 std::vector<double> VtkRotationIntervals(vtkPolyData* pFaces, double dMin, double dMax, int nWidth, int nHeight,
                                          int nSamples)
 {
@@ -231,7 +248,11 @@ std::vector<double> VtkRotationIntervals(vtkPolyData* pFaces, double dMin, doubl
     qView.FirstFrame();
     std::vector<double> q;
     double t = Now();
-    for (int i = 0; i < 12; ++i) {
+    QTimer qTicks;
+    qTicks.setInterval(10);
+    QObject::connect(&qTicks, &QTimer::timeout, [&]() {
+        if (q.size() >= 12)
+            return;
         pCamera->Azimuth(2.0);
         pCamera->Elevation(1.0);
         pCamera->OrthogonalizeViewUp();
@@ -240,7 +261,11 @@ std::vector<double> VtkRotationIntervals(vtkPolyData* pFaces, double dMin, doubl
         const double t1 = Now();
         q.push_back(t1 - t);
         t = t1;
-    }
+    });
+    qTicks.start();
+    const double t0 = Now();
+    while (q.size() < 12 && Now() - t0 < 60.0)
+        Events(0.016);
     return q;
 }
 #endif
@@ -264,19 +289,22 @@ private:
     double m_dPress = -1.0;
 };
 
-// A drag sent through the X server: the time from the moment the stroke is
-// handed to the X server (the press is its first event) to the first frame
-// swapped with the view turned (-1: none), and
-// how many turned frames were swapped before the button was let go.
+// A drag sent through the X server: the time from the moment the X server
+// made its press (the event's stamp; the sender's start when the stamp is
+// not on the monotonic clock) to the first frame swapped with the view
+// turned (-1: none), and how many turned frames were swapped before the
+// button was let go.
 void XDrag(COpenGLDrawer& qDrawer, SFrames& qFrames, CPressClock& qPress, double& dFirst, int& nTurned)
 {
     qFrames.m_qTimes.clear();
     qFrames.m_qTurned.clear();
     qFrames.m_qMark = qDrawer.GetViewMatrix();
     qPress.Arm();
+    BenchXStamp::CEvents qStamp;
+    qStamp.Arm(QEvent::MouseButtonPress);
     XPointer::SStroke qStroke;
     qStroke.qStep = QPoint(2, 0);
-    const double dSent = Now();
+    const double dStarted = Now();
     const bool bSent = XPointer::Drag(qStroke, 0);
     const double dEnd = Now();
     Events(0.3);
@@ -286,6 +314,10 @@ void XDrag(COpenGLDrawer& qDrawer, SFrames& qFrames, CPressClock& qPress, double
         std::fprintf(stderr, "the drag was not sent through the X server\n");
         return;
     }
+    bool bStamped = false;
+    const double dSent = qStamp.Sent(dStarted, &bStamped);
+    if (!bStamped)
+        std::fprintf(stderr, "the press bears no stamp on the monotonic clock: timed from its sender's start\n");
     for (size_t i = 0; i < qFrames.m_qTimes.size(); ++i) {
         if (!qFrames.m_qTurned[i])
             continue;
@@ -303,6 +335,11 @@ int main(int argc, char** argv)
     BenchWindow::CWindowApplication qApplication(argc, argv);
     if (!qApplication.HasDisplay())
         return 1;
+    if (qEnvironmentVariableIsSet("ORVIK_BENCH_N"))
+        N = std::max(8, qEnvironmentVariableIntValue("ORVIK_BENCH_N"));
+    const bool bIso = qEnvironmentVariableIsSet("ORVIK_BENCH_ISO");
+    // The iso-surface's variable dialog is answered by the tests' prompt.
+    std::unique_ptr<CScriptedPrompt> pPrompt(bIso ? new CScriptedPrompt : nullptr);
     QTemporaryDir qDir;
     const QString sGrid = qDir.filePath("block256.xyz"), sQ = qDir.filePath("block256.q");
     if (!qDir.isValid() || !WriteBlock(sGrid, sQ)) {
@@ -325,7 +362,7 @@ int main(int argc, char** argv)
     CPreferences& qPrefs = CPreferences::Instance();
     qPrefs.m_bShowAxes = true;
     qPrefs.m_nRotationAxisVisibility = 1;
-    for (int r = 0; r < nRepetitions; ++r) {
+    for (int r = 0; !bIso && r < nRepetitions; ++r) {
         const qint64 nStart = BenchGl::ResidentBytes();
         CPlot3DSimulation* pSimulation = WindowPixels::OpenPlot3D(*pWindow, {sGrid, sQ});
         if (!pSimulation) {
@@ -449,7 +486,9 @@ int main(int argc, char** argv)
     }
     // The drags through the X server, each repetition over the block opened
     // afresh with the pointer already over the view.
-    BenchGl::SComparison qXFirst{"window-first-drag-xserver-256-vs-steady", {}, {}};
+    BenchGl::SComparison qXFirst{"window-first-drag-xserver-" + std::to_string(N) + (bIso ? "-iso" : "") + "-vs-steady",
+                                 {},
+                                 {}};
     BenchGl::SComparison qXFrames{"window-short-first-drag-frames-vs-1", {}, {}};
     const bool bXServer = XPointer::Available() && QGuiApplication::platformName() == QLatin1String("xcb");
     if (!bXServer)
@@ -460,7 +499,27 @@ int main(int argc, char** argv)
         XPointer::MoveTo(pDrawer->mapToGlobal(QPoint(pDrawer->width() / 2, pDrawer->height() / 2)));
         CPlot3DSimulation* pSimulation = WindowPixels::OpenPlot3D(*pWindow, {sGrid, sQ});
         CItem* pItem = pSimulation ? pSimulation->GetBlockItems().value(0) : nullptr;
-        if (!pItem || !WindowPixels::ShadeBy(*pWindow, pItem->GetMainSelectable(pWindow->GetActiveViewerId()), "R")) {
+        const double dMade0 = Now();
+        // ORVIK_BENCH_ISO=shaded: the block shaded by R first.
+        if (bIso && pItem && qgetenv("ORVIK_BENCH_ISO") == "shaded" &&
+            !WindowPixels::ShadeBy(*pWindow, pItem->GetMainSelectable(pWindow->GetActiveViewerId()), "R")) {
+            std::fprintf(stderr, "The block cannot be shaded by R\n");
+            return 1;
+        }
+        if (bIso && pItem) {
+            // Create > ISO Surface, R chosen in the variable dialog.
+            auto* pIsoDock = WindowPixels::Command(*pWindow, "Create > ISO Surface")
+                ? pWindow->findChild<CISOSurfaceDataDock*>()
+                : nullptr;
+            auto* pButton = pIsoDock ? pIsoDock->findChild<QPushButton*>("m_pVariableB") : nullptr;
+            if (!pButton) {
+                std::fprintf(stderr, "No iso-surface dock with its variable button\n");
+                return 1;
+            }
+            pPrompt->m_qDialogRunners << WindowPixels::PickVariable("R");
+            pButton->click();
+        } else if (!pItem ||
+                   !WindowPixels::ShadeBy(*pWindow, pItem->GetMainSelectable(pWindow->GetActiveViewerId()), "R")) {
             std::fprintf(stderr, "The block cannot be opened and shaded by R\n");
             return 1;
         }
@@ -475,16 +534,42 @@ int main(int argc, char** argv)
         CPressClock qPress;
         pDrawer->installEventFilter(&qPress);
         pDrawer->Redraw(false);
+        while (qFrames.m_qTimes.empty() && Now() - dMade0 < 120.0)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        const double dMade = (qFrames.m_qTimes.empty() ? Now() : qFrames.m_qTimes.front()) - dMade0;
+        // The iso-surface's dock took a share of the window: the pointer
+        // comes back over the view from the dock's button, as a user's does.
+        if (bIso)
+            XPointer::MoveTo(pDrawer->mapToGlobal(QPoint(pDrawer->width() / 2, pDrawer->height() / 2)));
         Events(2.0);
         double dFirst = -1, dSecond = -1;
         int nFirstFrames = 0, nSecondFrames = 0;
+        const qint64 nBefore = BenchGl::StartPeak();
+        std::printf("first drag through the X server from %.6f s on the monotonic clock\n", Now());
         XDrag(*pDrawer, qFrames, qPress, dFirst, nFirstFrames);
+        std::printf("first drag through the X server until %.6f s\n", Now());
+        const qint64 nFirstPeak = BenchGl::StatusBytes("VmHWM");
         Events(0.8);
+        const qint64 nAfterFirst = BenchGl::ResidentBytes();
         XDrag(*pDrawer, qFrames, qPress, dSecond, nSecondFrames);
+        Events(0.8);
+        const qint64 nAfterSecond = BenchGl::ResidentBytes();
+        qint64 nIsoVertices = 0;
+        for (ISelectable* p : CSelectableManager::Instance()->GetSelectablesByMask(
+                 pWindow->GetActiveViewerId(), pWindow->GetActiveSimulationId(), 4, false))
+            if (auto* pIso = dynamic_cast<CISOSurfaceSelectable*>(p))
+                for (int z = 0; z < pIso->GetZoneIds().size(); ++z)
+                    nIsoVertices += pIso->GetZoneIds()[z] == -1 ? 0 : pIso->GetZoneResult(z).VertexCount();
+        if (bIso)
+            std::printf("X server repetition %d: the iso-surfaces hold %lld corners\n", r, (long long)nIsoVertices);
+        std::printf("X server repetition %d (%lld^3, %s made and painted in %.3f s): resident %.1f MB before the "
+                    "first drag, its peak +%.1f MB, +%.1f MB after it and 0.8 s idle, +%.1f MB after the second\n",
+                    r, (long long)N, bIso ? "an iso-surface of R" : "the block shaded by R", dMade, nBefore / 1e6,
+                    (nFirstPeak - nBefore) / 1e6, (nAfterFirst - nBefore) / 1e6, (nAfterSecond - nBefore) / 1e6);
         pDrawer->removeEventFilter(&qPress);
         QObject::disconnect(qFrameSwapped);
-        std::printf("X server repetition %d: first drag's first turned frame %.3f s after its press, %d turned frames "
-                    "while held; the second drag's %.3f s, %d frames\n",
+        std::printf("X server repetition %d: first drag's first turned frame %.3f s after the server made its "
+                    "press, %d turned frames while held; the second drag's %.3f s, %d frames\n",
                     r, dFirst, nFirstFrames, dSecond, nSecondFrames);
         std::fflush(stdout);
         // A drag that turned nothing counts as the whole stroke late.
@@ -496,19 +581,22 @@ int main(int argc, char** argv)
         WindowPixels::DiscardSimulations();
         Events(0.8);
     }
-    std::printf("GUI-thread CPU of the first moves: min %.4f s median %.4f s\n", BenchGl::Minimum(qHoverCpu),
-                BenchGl::Median(qHoverCpu));
-    for (const BenchGl::SComparison* c : {&qHover, &qFirstTurn, &qSteadyTurn, &qSteadyTurnPlain})
-        BenchGl::PrintSamples(*c);
-    BenchGl::PrintComparison(qHover);
-    BenchGl::PrintComparison(qFirstTurn);
+    if (!bIso) {
+        std::printf("GUI-thread CPU of the first moves: min %.4f s median %.4f s\n", BenchGl::Minimum(qHoverCpu),
+                    BenchGl::Median(qHoverCpu));
+        for (const BenchGl::SComparison* c : {&qHover, &qFirstTurn, &qSteadyTurn, &qSteadyTurnPlain})
+            BenchGl::PrintSamples(*c);
+        BenchGl::PrintComparison(qHover);
+        BenchGl::PrintComparison(qFirstTurn);
+    }
     if (bXServer) {
         BenchGl::PrintSamples(qXFirst);
         BenchGl::PrintSamples(qXFrames);
         BenchGl::PrintComparison(qXFirst);
         BenchGl::PrintComparison(qXFrames);
     }
-    BenchGl::PrintVtkComparisons({&qSteadyTurn, &qSteadyTurnPlain});
+    if (!bIso)
+        BenchGl::PrintVtkComparisons({&qSteadyTurn, &qSteadyTurnPlain});
     BenchWindow::Close(pWindow);
     return 0;
 }

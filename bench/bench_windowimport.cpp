@@ -417,9 +417,10 @@ public:
         if (qEnvironmentVariableIsSet("ORVIK_BENCH_WAITS"))
             for (qint64 n : m_qPrompt.m_qAsked)
                 std::fprintf(stderr, "question at %.3f s\n", double(n) * 1e-9);
-        std::fprintf(stderr, "close: %d questions, the last at %.3f s; the case freed at %.3f s, the emptied view painted at "
-                     "%.3f s\n", int(m_qPrompt.m_qAsked.size()), dLastQuestion, double(nFreedAt) * 1e-9,
-                     double(nPaintedAt) * 1e-9);
+        std::fprintf(stderr,
+                     "close: %d questions, the last at %.3f s; the case freed at %.3f s, the emptied view painted "
+                     "at %.3f s\n",
+                     int(m_qPrompt.m_qAsked.size()), dLastQuestion, double(nFreedAt) * 1e-9, double(nPaintedAt) * 1e-9);
         if (m_qPrompt.m_qAsked.size() < 2 || nFreedAt < 0 || nPaintedAt < 0)
             return -1.0;
         m_bClosed = true;
@@ -520,13 +521,15 @@ public:
             nPicked = qSelected.first()->GetItemId();
         if (nShownAt < 0 || !bSent || qMove.Handled() < 0) {
             std::fprintf(stderr, "pick at (%d, %d): %s\n", qAt.x(), qAt.y(),
-                         bSent && qMove.Handled() >= 0 ? "no frame with a selection" : "the stroke did not reach the view");
+                         bSent && qMove.Handled() >= 0 ? "no frame with a selection"
+                                                       : "the stroke did not reach the view");
             return -1.0;
         }
         bool bStamped = false;
         const double dMoved = qMove.Sent(dStarted, &bStamped);
-        std::fprintf(stderr, "first pick: the move made %.4f s after the sender started (%s), handled %.4f s after; the "
-                     "release handled %.4f s after the move, the frame %.4f s after the release\n",
+        std::fprintf(stderr,
+                     "first pick: the move made %.4f s after the sender started (%s), handled %.4f s after; "
+                     "the release handled %.4f s after the move, the frame %.4f s after the release\n",
                      dMoved - dStarted, bStamped ? "the server's stamp" : "no stamp: from the start",
                      qMove.Handled() - dMoved, qRelease.Handled() - dMoved, dShown - qRelease.Handled());
         return dShown - dMoved;

@@ -5,8 +5,9 @@
 // dock's forward button clicked through the X server (XTest: the pointer
 // resting on it, pressed, held a tenth of a second and let go), timed by the
 // wall clock from the moment the server made the release (the click is the
-// release's) to the first frame the view paints with the new step. Each repetition opens the case afresh and
-// steps once per further file of the series.
+// release's) to the first frame the view paints with the new step. Each
+// repetition opens the case afresh and steps once per further file of the
+// series.
 // The anchor is our own load of the same density field of that step (a
 // fresh storage solution over the Q file, read in full) plus one steady
 // frame of the view (an update of the unchanged scene, to its swap).
@@ -163,7 +164,8 @@ int main(int argc, char** argv)
             return 1;
         }
         if (!XPointer::Available() || QGuiApplication::platformName() != QLatin1String("xcb")) {
-            std::fprintf(stderr, "No xdotool or not on the xcb platform: the button cannot be clicked through the X server\n");
+            std::fprintf(stderr, "No xdotool or not on the xcb platform: the button cannot be clicked through the "
+                                 "X server\n");
             return 1;
         }
         // The pointer rests on the button, as a user's hand stepping through
@@ -233,7 +235,8 @@ int main(int argc, char** argv)
             bool bStamped = false;
             const double t0 = qRelease.Sent(tStarted, &bStamped);
             if (!bStamped)
-                std::fprintf(stderr, "the release bears no stamp on the monotonic clock: timed from its sender's start\n");
+                std::fprintf(stderr, "the release bears no stamp on the monotonic clock: timed from its sender's "
+                                     "start\n");
             const double tClicked = tReturned;
             const double dStep = tFrame - t0;
             const qint64 nPeak = StatusBytes("VmHWM");
@@ -241,8 +244,8 @@ int main(int argc, char** argv)
             const qint64 nSettled = StatusBytes("VmRSS");
             const double dTime1 = CSimulationManager::Instance()->GetTime(nView, pSimulation->GetId(), false);
             const double dManaged = CMemoryManager::Instance()->GetUsage().k;
-            std::printf("%s step %d (time %g -> %g): %.3f s from the release to the frame (release handled after %.3f s, "
-                        "button's handler %.3f s, %zu frames during it after the change); "
+            std::printf("%s step %d (time %g -> %g): %.3f s from the release to the frame (release handled after "
+                        "%.3f s, button's handler %.3f s, %zu frames during it after the change); "
                         "load %.3f s + frame %.3f s; resident %.1f MB before, peak %.1f MB, settled %.1f MB; "
                         "memory manager %.1f MB (%.2f fields), heap in use %.1f MB\n",
                         bLimited ? "limited" : "repetition", s, dTime0, dTime1, dStep, qRelease.Handled() - t0,

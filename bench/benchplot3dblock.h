@@ -29,7 +29,8 @@ template <class Reader>
 void SetReaderFiles(Reader* pReader, const QString& sGrid, const QString& sQ)
 {
     pReader->SetXYZFileName(QFile::encodeName(sGrid).constData());
-    pReader->SetQFileName(QFile::encodeName(sQ).constData());
+    if (!sQ.isEmpty())
+        pReader->SetQFileName(QFile::encodeName(sQ).constData());
     pReader->SetBinaryFile(1);
     pReader->SetMultiGrid(1);
     pReader->SetHasByteCount(1);
