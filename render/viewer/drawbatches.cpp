@@ -105,7 +105,7 @@ void CDrawBatches::Plan(const std::vector<IDrawable*>& qDrawables, std::vector<S
             bCurrent = s.m_qIds[k - i] == qDrawables[k]->GetId();
         SRun sRun{i, j - i, s.m_nList};
         if (!bCurrent) {
-            if (FrameBuildAllowed()) {
+            if (FrameBuildAllowed(int(j - i))) {
                 Compile(s, qDrawables.data() + i, j - i, sKey);
                 sRun.m_nList = s.m_nList;
             } else {
