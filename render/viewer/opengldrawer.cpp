@@ -616,7 +616,7 @@ void COpenGLDrawer::DrawPass(int nProgramKind, bool bDrawMeasureLine, const QVec
                     if (nSub == 0 && bLegacy && !m.m_qModelView.isEmpty() && CDrawBatches::IsEnabled()) {
                         if (!m_pBatches)
                             m_pBatches.reset(new CDrawBatches);
-                        m_pBatches->Plan(qCollected, qRuns);
+                        m_pBatches->Plan(qCollected, qRuns, m_qBuildsLeft.empty());
                                         } else {
                         qRuns.push_back(CDrawBatches::SRun{0, qCollected.size(), 0});
                     }
