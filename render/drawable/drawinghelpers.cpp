@@ -209,6 +209,7 @@ thread_local double g_dFrameTime = 0.0;
 thread_local QElapsedTimer* g_pFrameBuildClock = nullptr;
 thread_local qint64 g_nFrameBuildMs = 0;
 thread_local bool g_bFrameBuildDeferred = false;
+thread_local int g_nFrameSmallListsLeft = 0;
 
 } // namespace
 
@@ -234,6 +235,7 @@ CFrameBuildSlice::CFrameBuildSlice(int nMilliseconds)
     g_pFrameBuildClock = new QElapsedTimer;
     g_nFrameBuildMs = nMilliseconds;
     g_bFrameBuildDeferred = false;
+    g_nFrameSmallListsLeft = FrameSmallLists;
 }
 
 CFrameBuildSlice::~CFrameBuildSlice()
@@ -258,6 +260,17 @@ bool FrameBuildAllowed()
         return false;
     }
     return true;
+}
+
+bool FrameBuildAllowed(int nLists)
+{
+    if (!g_pFrameBuildClock)
+        return true;
+    if (nLists > 0 && nLists <= g_nFrameSmallListsLeft) {
+        g_nFrameSmallListsLeft -= nLists;
+        return true;
+    }
+    return FrameBuildAllowed();
 }
 
 double FrameTime(qint64 nViewId, qint64 nSimulationId)

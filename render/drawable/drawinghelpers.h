@@ -83,6 +83,13 @@ public:
 // Whether the build of the caller may run now: true outside a slice, and
 // within one while its time lasts; false notes that the frame left work.
 bool FrameBuildAllowed();
+// The same for the compile of nLists small lists (a few thousand vertices at
+// most each): a slice lets a frame compile this many beside its time
+// (FrameSmallLists a frame), so that a change to a few small surfaces of a
+// large view (a zone selected, a batch split) is drawn by the frame it asks
+// for, however long the frame's walk over the view took.
+bool FrameBuildAllowed(int nLists);
+constexpr int FrameSmallLists = 4096;
 // While one lives on this thread, UseDisplayLists and PointSizePreference
 // answer what they read first: the preferences do not change while a frame
 // is drawn, and a frame of many drawables asked each several times.

@@ -1316,7 +1316,10 @@ void CSurface::DrawSurfaceLists(CSurfaceShaderProgram* pProgram, bool bLinePass)
     // nothing until a later frame compiles it (FrameBuildAllowed).
     // (Without positions no list is compiled, and none is waited for.)
     const bool bNoInput = m_qPositions.isEmpty();
-    if ((m_bDrawNodes || m_bNodeVisible) && (m_nDisplayLists[ListNodes] != -1 || bNoInput || FrameBuildAllowed())) {
+    // A small lattice's list is one of the few a frame compiles beside its slice.
+    const int nSmall = m_qPositions.size() <= BatchVertices ? 1 : 0;
+    if ((m_bDrawNodes || m_bNodeVisible)
+        && (m_nDisplayLists[ListNodes] != -1 || bNoInput || FrameBuildAllowed(nSmall))) {
         if (m_nDisplayLists[ListNodes] == -1)
             BuildNodeList();
         SetPointState(pProgram);
@@ -1324,7 +1327,7 @@ void CSurface::DrawSurfaceLists(CSurfaceShaderProgram* pProgram, bool bLinePass)
     }
     const int nLineSlot = m_bDrawOutlines ? ListOutline : ListMesh;
     if ((m_bDrawWireframe || m_bDrawOutlines || (bLinePass && m_bDrawShaded))
-        && (m_nDisplayLists[nLineSlot] != -1 || bNoInput || FrameBuildAllowed())) {
+        && (m_nDisplayLists[nLineSlot] != -1 || bNoInput || FrameBuildAllowed(nSmall))) {
         if (m_nDisplayLists[nLineSlot] == -1) {
             if (m_bDrawOutlines)
                 BuildOutlineList();
@@ -1351,7 +1354,7 @@ void CSurface::DrawSurfaceLists(CSurfaceShaderProgram* pProgram, bool bLinePass)
             return;
         }
         if (m_nDisplayLists[ListShaded] == -1) {
-            if (!bNoInput && !FrameBuildAllowed())
+            if (!bNoInput && !FrameBuildAllowed(nSmall))
                 return;
             BuildShadedList();
         }

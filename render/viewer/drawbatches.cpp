@@ -49,7 +49,7 @@ void CDrawBatches::Compile(SBatch& s, IDrawable* const* pMembers, size_t nMember
     pGl->glEndList();
 }
 
-void CDrawBatches::Plan(const std::vector<IDrawable*>& qDrawables, std::vector<SRun>& qRuns)
+void CDrawBatches::Plan(const std::vector<IDrawable*>& qDrawables, std::vector<SRun>& qRuns, bool bCompile)
 {
     qRuns.clear();
     QOpenGLFunctions_2_1* pGl = LegacyGl();
@@ -105,7 +105,7 @@ void CDrawBatches::Plan(const std::vector<IDrawable*>& qDrawables, std::vector<S
             bCurrent = s.m_qIds[k - i] == qDrawables[k]->GetId();
         SRun sRun{i, j - i, s.m_nList};
         if (!bCurrent) {
-            if (FrameBuildAllowed()) {
+            if (bCompile && FrameBuildAllowed(int(j - i))) {
                 Compile(s, qDrawables.data() + i, j - i, sKey);
                 sRun.m_nList = s.m_nList;
             } else {
@@ -113,6 +113,12 @@ void CDrawBatches::Plan(const std::vector<IDrawable*>& qDrawables, std::vector<S
                 // list is not drawn.
                 s.m_qIds.clear();
                 sRun.m_nList = Deferred;
+                if (!bCompile) {
+                    s.m_bUsed = true;
+                    qRuns.push_back(sRun);
+                    i = j;
+                    continue;
+                }
                 SPending sPending;
                 sPending.m_qMembers.assign(qDrawables.begin() + i, qDrawables.begin() + j);
                 sPending.m_sKey = sKey;

@@ -44,7 +44,10 @@ public:
 
     // Splits a group's drawables (in drawing order) into runs, compiling
     // the batches that are missing or stale while the frame may build.
-    void Plan(const std::vector<IDrawable*>& qDrawables, std::vector<SRun>& qRuns);
+    // A frame that left geometry to build (bCompile false) compiles none:
+    // its runs lack the drawables left, and their batches would be compiled
+    // again once those are built.
+    void Plan(const std::vector<IDrawable*>& qDrawables, std::vector<SRun>& qRuns, bool bCompile = true);
     // Before a frame's first Plan: forgets the runs the last frame left.
     void BeginFrame();
     // Compiles, between frames, the batches the last frame's build slice

@@ -305,6 +305,7 @@ void COpenGLDrawer::paintGL()
         m_bBuildRoundQueued = true;
         m_qBuildRoundList.clear();
         m_nBuildRoundCursor = 0;
+        m_bBatchesPlanned = false;
         QTimer::singleShot(0, this, &COpenGLDrawer::BuildBetweenFrames);
     }
     glDisable(GL_DEPTH_TEST);
@@ -604,14 +605,22 @@ void COpenGLDrawer::BuildBetweenFrames()
                 p->UpdateGeometry();
             p->BuildListsBeforeDraw();
         }
-        // Then the batches the frame could not compile.
-        if (n >= qDrawables.size() && m_pBatches && m_pBatches->HasPending()) {
+        // Then the batches of the next frame's runs: planned once the
+        // geometry is built, then compiled a slice a round.
+        if (n >= qDrawables.size()) {
             const CDrawable::CHighlightScope qHighlights;
-            m_pBatches->CompilePending(m_nViewId, std::max<int>(1, FitRoundMs - int(qSlice.elapsed())));
+            const int nLeft = std::max<int>(1, FitRoundMs - int(qSlice.elapsed()));
+            if (!m_bBatchesPlanned) {
+                m_bBatchesPlanned = true;
+                const CFrameBuildSlice qBatchSlice(nLeft);
+                PlanBatchesBetweenFrames();
+            } else if (m_pBatches && m_pBatches->HasPending()) {
+                m_pBatches->CompilePending(m_nViewId, nLeft);
+            }
         }
     }
     doneCurrent();
-    if (n < qDrawables.size() || (m_pBatches && m_pBatches->HasPending())) {
+    if (n < qDrawables.size() || !m_bBatchesPlanned || (m_pBatches && m_pBatches->HasPending())) {
         m_qBuildRoundList = qDrawables;
         m_nBuildRoundCursor = n;
         m_bBuildRoundQueued = true;
@@ -757,32 +766,11 @@ void COpenGLDrawer::DrawPass(int nProgramKind, bool bDrawMeasureLine, const QVec
     const int nTypes = m_qDisplayTypeOrder.size();
     const int nGroups = 2 * nTypes + 2;
     const bool bLegacy = LegacyGl() != nullptr;
-    std::vector<std::vector<IDrawable*>> qGroups(size_t(qSimulations.size()) * size_t(nGroups));
-    for (int nSim = 0; nSim < qSimulations.size(); ++nSim) {
-        std::vector<IDrawable*>* pGroups = &qGroups[size_t(nSim) * size_t(nGroups)];
-        const bool bSettle = bLegacy && !qMatrices[nSim].m_qModelView.isEmpty();
-        for (IDrawable* p : qDrawables[size_t(nSim)]) {
-            const int nType = p->GetDisplayType();
-            if (bSettle && m_qDisplayTypeOrder.contains(nType) && p->SettleEmptyDraw())
-                continue;
-            bool bPreview = false;
-            bool bSelected = false;
-            if (!bOutlineMode) {
-                bPreview = p->IsPreviewHighlighted(true);
-                bSelected = !bPreview && p->IsSelectionHighlighted(true);
-            }
-            if (bOutlineMode || !(bSelected || bPreview) || nType != p->GetBaseDisplayType()) {
-                const int nSweep = p->GetAlpha() == 1.0 ? 0 : 1;
-                for (int t = 0; t < nTypes; ++t)
-                    if (m_qDisplayTypeOrder[t] == nType)
-                        pGroups[nSweep * nTypes + t].push_back(p);
-            }
-            if (bSelected)
-                pGroups[2 * nTypes].push_back(p);
-            else if (bPreview)
-                pGroups[2 * nTypes + 1].push_back(p);
-        }
-    }
+    std::vector<bool> qHasInstances(size_t(qSimulations.size()));
+    for (int nSim = 0; nSim < qSimulations.size(); ++nSim)
+        qHasInstances[size_t(nSim)] = !qMatrices[nSim].m_qModelView.isEmpty();
+    std::vector<std::vector<IDrawable*>> qGroups;
+    SortIntoGroups(qDrawables, qHasInstances, bOutlineMode, qGroups);
 
     std::vector<CDrawBatches::SRun> qRuns;
     const int nSubPasses = bOutlineMode ? 1 : 3;
@@ -811,8 +799,8 @@ void COpenGLDrawer::DrawPass(int nProgramKind, bool bDrawMeasureLine, const QVec
                     if (nSub == 0 && bLegacy && !m.m_qModelView.isEmpty() && CDrawBatches::IsEnabled()) {
                         if (!m_pBatches)
                             m_pBatches.reset(new CDrawBatches);
-                        m_pBatches->Plan(qCollected, qRuns);
-                                        } else {
+                        m_pBatches->Plan(qCollected, qRuns, m_qBuildsLeft.empty());
+                    } else {
                         qRuns.push_back(CDrawBatches::SRun{0, qCollected.size(), 0});
                     }
                     for (int j = 0; j < m.m_qModelView.size(); ++j) {
@@ -851,6 +839,69 @@ void COpenGLDrawer::DrawPass(int nProgramKind, bool bDrawMeasureLine, const QVec
         glEnable(GL_DEPTH_TEST);
     }
     pProgram->release();
+}
+
+void COpenGLDrawer::SortIntoGroups(const PassDrawables& qDrawables, const std::vector<bool>& qHasInstances,
+                                   bool bOutlineMode, std::vector<std::vector<IDrawable*>>& qGroups) const
+{
+    const int nTypes = m_qDisplayTypeOrder.size();
+    const int nGroups = 2 * nTypes + 2;
+    const bool bLegacy = LegacyGl() != nullptr;
+    qGroups.assign(qDrawables.size() * size_t(nGroups), std::vector<IDrawable*>());
+    for (size_t nSim = 0; nSim < qDrawables.size(); ++nSim) {
+        std::vector<IDrawable*>* pGroups = &qGroups[nSim * size_t(nGroups)];
+        const bool bSettle = bLegacy && qHasInstances[nSim];
+        for (IDrawable* p : qDrawables[nSim]) {
+            const int nType = p->GetDisplayType();
+            if (bSettle && m_qDisplayTypeOrder.contains(nType) && p->SettleEmptyDraw())
+                continue;
+            bool bPreview = false;
+            bool bSelected = false;
+            if (!bOutlineMode) {
+                bPreview = p->IsPreviewHighlighted(true);
+                bSelected = !bPreview && p->IsSelectionHighlighted(true);
+            }
+            if (bOutlineMode || !(bSelected || bPreview) || nType != p->GetBaseDisplayType()) {
+                const int nSweep = p->GetAlpha() == 1.0 ? 0 : 1;
+                for (int t = 0; t < nTypes; ++t)
+                    if (m_qDisplayTypeOrder[t] == nType)
+                        pGroups[nSweep * nTypes + t].push_back(p);
+            }
+            if (bSelected)
+                pGroups[2 * nTypes].push_back(p);
+            else if (bPreview)
+                pGroups[2 * nTypes + 1].push_back(p);
+        }
+    }
+}
+
+void COpenGLDrawer::PlanBatchesBetweenFrames()
+{
+    // The runs the next frame's surface pass will draw, grouped as it
+    // groups them (DrawPass), their batches compiled for the slice.
+    if (!CDrawBatches::IsEnabled() || !LegacyGl())
+        return;
+    if (!m_pBatches)
+        m_pBatches.reset(new CDrawBatches);
+    m_pBatches->BeginFrame();
+    const QVector<qint64> qSimulations = ViewerServices().SimulationIdsInViewer(m_nViewId);
+    PassDrawables qSurfacePass(size_t(qSimulations.size()));
+    std::vector<bool> qHasInstances(size_t(qSimulations.size()));
+    for (int nSim = 0; nSim < qSimulations.size(); ++nSim) {
+        qHasInstances[size_t(nSim)] = !ViewerServices().InstanceTransforms(m_nViewId, qSimulations[nSim]).isEmpty();
+        for (IDrawable* p : CDrawableManager::Instance()->GetDrawables(m_nViewId, qSimulations[nSim]))
+            if (p->GetRenderPass() == 2 && p->IsVisible() && !p->IsComputationPending() && !p->NeedsUpdate())
+                qSurfacePass[size_t(nSim)].push_back(p);
+    }
+    std::vector<std::vector<IDrawable*>> qGroups;
+    SortIntoGroups(qSurfacePass, qHasInstances, CPreferences::Instance().m_bHighlightSelectOutline, qGroups);
+    const size_t nTypes = size_t(m_qDisplayTypeOrder.size());
+    const size_t nGroups = 2 * nTypes + 2;
+    std::vector<CDrawBatches::SRun> qRuns;
+    for (size_t nSim = 0; nSim < qHasInstances.size(); ++nSim)
+        if (qHasInstances[nSim])
+            for (size_t g = 0; g < 2 * nTypes; ++g)
+                m_pBatches->Plan(qGroups[nSim * nGroups + g], qRuns);
 }
 
 void COpenGLDrawer::DrawHighlightOutline()

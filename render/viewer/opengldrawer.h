@@ -244,6 +244,16 @@ protected:
     void DrawHighlightOutline();
     // Runs of like small drawables drawn from one list each.
     std::unique_ptr<CDrawBatches> m_pBatches;
+    // Sorts a pass's drawables into the groups DrawPass draws in turn (per
+    // simulation: the opaque, then the translucent ones of each display
+    // type of the order, then the selected and the previewed ones).
+    void SortIntoGroups(const PassDrawables& qDrawables, const std::vector<bool>& qHasInstances, bool bOutlineMode,
+                        std::vector<std::vector<IDrawable*>>& qGroups) const;
+    // Between frames, once the geometry is built: the batches the next
+    // frame's surface pass draws, compiled for the round's slice (the rest
+    // by the next rounds), so that the frame after them draws them all.
+    void PlanBatchesBetweenFrames();
+    bool m_bBatchesPlanned = false;
 
 private:
     struct SInstanceMatrices
