@@ -44,12 +44,14 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QTreeWidget>
 #include <QToolButton>
 #include <QtTest>
 
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -322,6 +324,28 @@ private slots:
         m_pWindow->GetActiveViewer()->GetDrawer()->grabFramebuffer();
         const QByteArray qBefore = pSimulation->SaveState();
         const qint64 nLastBefore = pSimulation->GetItemIds(-1).last();
+        // The item panel's rows (under the category headers, and the
+        // hierarchy's whole tree), the view's drawables and selectables.
+        CItemPanel* pPanel = CSimulationManager::Instance()->GetItemPanel(View(), nSimulation);
+        QVERIFY(pPanel);
+        const auto fnPanelRows = [pPanel] {
+            int n = 0;
+            const auto* pCategories = pPanel->findChild<QTreeWidget*>("m_pCategoryTreeList");
+            for (int i = 0; pCategories && i < pCategories->topLevelItemCount(); ++i)
+                n += pCategories->topLevelItem(i)->childCount();
+            std::function<int(const QTreeWidgetItem*)> fnBelow = [&fnBelow](const QTreeWidgetItem* pRow) {
+                int m = pRow->childCount();
+                for (int i = 0; i < pRow->childCount(); ++i)
+                    m += fnBelow(pRow->child(i));
+                return m;
+            };
+            const auto* pHierarchy = pPanel->findChild<QTreeWidget*>("m_pHierarchyTreeList");
+            return QPair<int, int>(n, pHierarchy ? fnBelow(pHierarchy->invisibleRootItem()) : -1);
+        };
+        const QPair<int, int> qRowsBefore = fnPanelRows();
+        QVERIFY(qRowsBefore.first > 0 && qRowsBefore.second > 0);
+        const int nDrawablesBefore = CDrawableManager::Instance()->GetDrawables(View(), nSimulation).size();
+        const int nSelectablesBefore = CSelectableManager::Instance()->GetSelectables(View(), nSimulation).size();
 
         // Each round of events during the import: the bar against the new
         // zones shown in the view (their main selectables), and the paints;
@@ -372,6 +396,9 @@ private slots:
         QCOMPARE(pSimulation->GetItems(0).size(), 3);
         QCOMPARE(ItemGridRecords(nSimulation), 0);
         QCOMPARE(pSimulation->GetUndoCount(), 1);
+        QCOMPARE(fnPanelRows(), qRowsBefore);
+        QCOMPARE(CDrawableManager::Instance()->GetDrawables(View(), nSimulation).size(), nDrawablesBefore);
+        QCOMPARE(CSelectableManager::Instance()->GetSelectables(View(), nSimulation).size(), nSelectablesBefore);
         QVERIFY2(qPrompt.m_qMessages.filter(QRegularExpression("^[CW]:")).isEmpty(),
                  qPrintable(qPrompt.m_qMessages.join('\n')));
         bool bAnswered = false;
@@ -403,6 +430,10 @@ private slots:
         QVERIFY(pSimulation);
         QCOMPARE(pSimulation->GetItems(0).size(), 0);
         QCOMPARE(pSimulation->GetUndoCount(), 0);
+        // Every row, drawable and selectable of the case went with them.
+        QCOMPARE(fnPanelRows(), qMakePair(0, 0));
+        QVERIFY(CDrawableManager::Instance()->GetDrawables(View(), nSimulation).isEmpty());
+        QVERIFY(CSelectableManager::Instance()->GetSelectables(View(), nSimulation).isEmpty());
         QVERIFY(pZoneDock->GetItemIds().isEmpty());
         QVERIFY(pZoneDock->GetKeptItemIds(nSimulation).isEmpty());
         QCOMPARE(pBCDock->GetKeptChoice(nSimulation).size(), 0);
