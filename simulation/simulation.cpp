@@ -25,6 +25,7 @@
 #include <QDebug>
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QIcon>
 #include <QJsonObject>
 #include <QProcess>
@@ -927,8 +928,19 @@ void ISimulation::UpdateViewItems(qint64 nViewId, qint64 nSourceViewId)
     };
     std::stable_sort(qSources.begin(), qSources.end(),
                      [&](const ISelectable* a, const ISelectable* b) { return fnRank(a) < fnRank(b); });
+    QHash<const ISelectable*, ISelectable*> qClones;
     for (ISelectable* p : qSources)
-        p->Clone(nViewId, p->GetItemId());
+        qClones.insert(p, p->Clone(nViewId, p->GetItemId()));
+    // Each copy hangs under the copy of its source's parent, as a block's
+    // faces under the block's main selectable: a command on the main
+    // selectable reaches the same drawables in both views. A copy that
+    // found its own parent keeps it.
+    for (ISelectable* p : qSources) {
+        ISelectable* pClone = qClones.value(p);
+        ISelectable* pParent = p->GetParent() ? qClones.value(p->GetParent()) : nullptr;
+        if (pClone && pParent && !pClone->GetParent())
+            pParent->AddChild(pClone, p->IsAttached());
+    }
     for (CItem* pItem : m_vItems)
         pItem->ConnectMainSelectable(nViewId);
 }

@@ -252,6 +252,33 @@ private slots:
         m_pPrompt.reset();
     }
 
+    // The box shaded by density, its view split with a copy; in the copy the
+    // block itself (its main selectable, as a click on its row selects it)
+    // shaded and coloured by energy: the copy shows energy, the first view
+    // still density. Back in the first view, the block coloured by energy
+    // there too, then the copy by density: each view shows its own.
+    void copiedViewShadesTheBlock()
+    {
+        {
+            SListAnswers qSkip;
+            QVERIFY(DataFolder(Path("fcopy"), "box.q"));
+            QVERIFY(WindowPixels::OpenPlot3D(*m_pWindow, {Path("fcopy/combxyz.bin"), Path("fcopy/combq.bin")}));
+        }
+        QVERIFY(WindowPixels::ShadeBy(*m_pWindow, FirstSelectable(Active()), "R"));
+        QVERIFY(SplitCopy());
+        QVERIFY(WindowPixels::ShadeBy(*m_pWindow, FirstSelectable(Active()), "RE"));
+        QVERIFY(ShowsScalar(Frame(), m_sBox, "RE"));
+        ActivateView(0);
+        QVERIFY(ShowsDensity(Frame(), m_sBox));
+        QVERIFY(WindowPixels::ShadeBy(*m_pWindow, FirstSelectable(Active()), "RE"));
+        QVERIFY(ShowsScalar(Frame(), m_sBox, "RE"));
+        ActivateView(1);
+        QVERIFY(WindowPixels::ShadeBy(*m_pWindow, FirstSelectable(Active()), "R"));
+        QVERIFY(ShowsDensity(Frame(), m_sBox));
+        ActivateView(0);
+        QVERIFY(ShowsScalar(Frame(), m_sBox, "RE"));
+    }
+
     // Case A (folder fa) saved shaded by density, its complete restart kept
     // in another folder and in one that holds copies of A's data; A's folder
     // renamed away; case B (folder fb, the other Q file under the same
