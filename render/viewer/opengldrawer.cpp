@@ -108,6 +108,9 @@ constexpr int FrameBuildSliceFromDrawables = 256;
 // (FitAllInRounds) takes: two rounds may run between two of the loop's
 // turns to its timers and input.
 constexpr int FitRoundMs = 30;
+// Those rounds follow one another by a timer, not by posted events: a chain
+// of posted events is handed over without the loop's timers between them.
+constexpr int RoundTimerMs = 1;
 // The frame slots a software rasterizer may keep (it makes more only while
 // all are queued, which a view's frames do not reach).
 constexpr int DriverFrameSlots = 16;
@@ -300,7 +303,7 @@ void COpenGLDrawer::paintGL()
     if (m_bBuildsLeft && !m_bBuildRoundQueued) {
         m_bBuildRoundQueued = true;
         m_nBuildRoundCursor = 0;
-        QTimer::singleShot(0, this, &COpenGLDrawer::BuildBetweenFrames);
+        QTimer::singleShot(RoundTimerMs, this, &COpenGLDrawer::BuildBetweenFrames);
     }
     glDisable(GL_DEPTH_TEST);
     qPainter.setPen(Qt::SolidLine);
@@ -422,7 +425,7 @@ void COpenGLDrawer::FitAllInRounds()
     m_nFitRestarts = 0;
     if (!m_bFitRoundQueued) {
         m_bFitRoundQueued = true;
-        QTimer::singleShot(0, this, &COpenGLDrawer::FitRound);
+        QTimer::singleShot(RoundTimerMs, this, &COpenGLDrawer::FitRound);
     }
     update();
 }
@@ -432,7 +435,7 @@ void COpenGLDrawer::FitRound()
     m_bFitRoundQueued = false;
     if (m_bFitPending && !FitSlice(FitRoundMs)) {
         m_bFitRoundQueued = true;
-        QTimer::singleShot(0, this, &COpenGLDrawer::FitRound);
+        QTimer::singleShot(RoundTimerMs, this, &COpenGLDrawer::FitRound);
     }
 }
 
@@ -581,7 +584,7 @@ void COpenGLDrawer::BuildBetweenFrames()
     doneCurrent();
     if (m_nBuildRoundCursor < qDrawables.size()) {
         m_bBuildRoundQueued = true;
-        QTimer::singleShot(0, this, &COpenGLDrawer::BuildBetweenFrames);
+        QTimer::singleShot(RoundTimerMs, this, &COpenGLDrawer::BuildBetweenFrames);
         return;
     }
     update();
