@@ -155,6 +155,10 @@ void CKovraModule::SlotImportGlobalLog()
     const bool bImported = pSimulation->ImportGlobalLog(sFile);
     const bool bCancelled = pSimulation->IsImportCancelled();
     pSimulation->SetImportProgress({});
+    // A round of events between the import's last stretch and the work of
+    // its end.
+    if (pProgress)
+        QCoreApplication::processEvents();
     // The restore after a failure or Cancel takes the new items out again:
     // the item panels' rows not made for them yet are never made.
     std::optional<CItemPanel::CDeferScope> qPanelRows;
