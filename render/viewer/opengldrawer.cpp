@@ -109,6 +109,9 @@ constexpr int FrameBuildSliceFromDrawables = 256;
 // (FitAllInRounds) takes: two rounds may run between two of the loop's
 // turns to its timers and input.
 constexpr int FitRoundMs = 30;
+// Those rounds follow one another by a timer, not by posted events: a chain
+// of posted events is handed over without the loop's timers between them.
+constexpr int RoundTimerMs = 1;
 // The frame slots a software rasterizer may keep (it makes more only while
 // all are queued, which a view's frames do not reach).
 constexpr int DriverFrameSlots = 16;
@@ -306,7 +309,7 @@ void COpenGLDrawer::paintGL()
         m_qBuildRoundList.clear();
         m_nBuildRoundCursor = 0;
         m_bBatchesPlanned = false;
-        QTimer::singleShot(0, this, &COpenGLDrawer::BuildBetweenFrames);
+        QTimer::singleShot(RoundTimerMs, this, &COpenGLDrawer::BuildBetweenFrames);
     }
     glDisable(GL_DEPTH_TEST);
     qPainter.setPen(Qt::SolidLine);
@@ -451,29 +454,41 @@ void COpenGLDrawer::FitAllInRounds()
     m_nFitRestarts = 0;
     if (!m_bFitRoundQueued) {
         m_bFitRoundQueued = true;
-        QTimer::singleShot(0, this, &COpenGLDrawer::FitRound);
+        QTimer::singleShot(RoundTimerMs, this, &COpenGLDrawer::FitRound);
     }
     update();
 }
 
 void COpenGLDrawer::FitRound()
 {
-    // The builds FitScene makes before it takes the bounds, a slice at a
-    // time over the view's simulations walked afresh each round (none kept
-    // that may have gone); FitScene builds what the rounds missed.
     m_bFitRoundQueued = false;
-    if (!m_bFitPending)
-        return;
-    if (!isValid())
-        return FinishPendingFit();
-    const auto fnNextRound = [this] {
+    if (m_bFitPending && !FitSlice(FitRoundMs)) {
         m_bFitRoundQueued = true;
-        QTimer::singleShot(0, this, &COpenGLDrawer::FitRound);
+        QTimer::singleShot(RoundTimerMs, this, &COpenGLDrawer::FitRound);
+    }
+}
+
+void COpenGLDrawer::FinishPendingFit()
+{
+    // What the rounds left, at once.
+    while (m_bFitPending && !FitSlice(-1)) {
+    }
+}
+
+bool COpenGLDrawer::FitSlice(int nMilliseconds)
+{
+    const auto fnWhole = [this] {
+        m_bFitPending = false;
+        FitScene(false);
+        update();
+        return true;
     };
+    if (!isValid())
+        return fnWhole();
     if (m_bFitSceneChanged && (m_nFitPhase > 0 || m_nFitCursor > 0)) {
         // What was built or bounded may have changed: from the start.
         if (++m_nFitRestarts > 2)
-            return FinishPendingFit();
+            return fnWhole();
         m_nFitPhase = 0;
         m_nFitCursor = 0;
     }
@@ -481,6 +496,7 @@ void COpenGLDrawer::FitRound()
         m_bFitSceneChanged = false;
     QElapsedTimer qSlice;
     qSlice.start();
+    const auto fnInSlice = [&] { return nMilliseconds < 0 || qSlice.elapsed() < nMilliseconds; };
     const QVector<qint64> qSimulations = ViewerServices().SimulationIdsInViewer(m_nViewId);
     QMutexLocker qLock(&m_qFrameMutex);
     const CFramePreferencesScope qPreferences;
@@ -493,7 +509,7 @@ void COpenGLDrawer::FitRound()
             qDrawables += CDrawableManager::Instance()->GetDrawables(m_nViewId, nSimulationId);
         makeCurrent();
         int n = m_nFitCursor;
-        while (n < qDrawables.size() && (n == m_nFitCursor || qSlice.elapsed() < FitRoundMs)) {
+        while (n < qDrawables.size() && (n == m_nFitCursor || fnInSlice())) {
             IDrawable* p = qDrawables[n++];
             if (p->IsComputationPending() || (p->IsVisible() && p->NeedsUpdate()))
                 p->UpdateGeometry();
@@ -507,7 +523,7 @@ void COpenGLDrawer::FitRound()
             std::fill(m_dFitMin, m_dFitMin + 3, DBL_MAX);
             std::fill(m_dFitMax, m_dFitMax + 3, -DBL_MAX);
         }
-        return fnNextRound();
+        return false;
     }
     // The bounds GetSceneBounds takes, a simulation's selectables fetched
     // afresh each round: a minimum and a maximum do not depend on the order
@@ -521,7 +537,7 @@ void COpenGLDrawer::FitRound()
         const QList<ISelectable*> qSelectables =
             CSelectableManager::Instance()->GetSelectablesByMask(m_nViewId, nSimulationId, -1);
         int n = m_nFitCursor;
-        while (n < qSelectables.size() && (bFirst || (n & 63) != 0 || qSlice.elapsed() < FitRoundMs)) {
+        while (n < qSelectables.size() && (bFirst || (n & 63) != 0 || fnInSlice())) {
             bFirst = false;
             for (IDrawable* d : qSelectables[n]->GetDrawables(false)) {
                 if (!d->IsVisible())
@@ -533,7 +549,7 @@ void COpenGLDrawer::FitRound()
         }
         m_nFitCursor = n;
         if (n < qSelectables.size())
-            return fnNextRound();
+            return false;
         ++m_nFitSimulation;
         m_nFitCursor = 0;
     }
@@ -542,15 +558,7 @@ void COpenGLDrawer::FitRound()
     FitToBounds(DVector3D(m_dFitMin[0], m_dFitMin[1], m_dFitMin[2]),
                 DVector3D(m_dFitMax[0], m_dFitMax[1], m_dFitMax[2]), false);
     update();
-}
-
-void COpenGLDrawer::FinishPendingFit()
-{
-    if (!m_bFitPending)
-        return;
-    m_bFitPending = false;
-    FitScene(false);
-    update();
+    return true;
 }
 
 bool COpenGLDrawer::event(QEvent* pEvent)
@@ -624,7 +632,7 @@ void COpenGLDrawer::BuildBetweenFrames()
         m_qBuildRoundList = qDrawables;
         m_nBuildRoundCursor = n;
         m_bBuildRoundQueued = true;
-        QTimer::singleShot(0, this, &COpenGLDrawer::BuildBetweenFrames);
+        QTimer::singleShot(RoundTimerMs, this, &COpenGLDrawer::BuildBetweenFrames);
         return;
     }
     m_qBuildRoundList.clear();

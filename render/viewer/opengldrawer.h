@@ -286,11 +286,14 @@ private:
     bool m_bBuildRoundQueued = false;
     QVector<IDrawable*> m_qBuildRoundList;
     int m_nBuildRoundCursor = 0;
-    // The fit of FitAllInRounds: a slice of its builds a round; the fit
-    // itself once they are done (or at once, when something needs the
-    // fitted camera); the next drawable of the view's simulations to look at.
+    // The fit of FitAllInRounds: a slice of its builds and bounds a round,
+    // and the fit itself after the last (what is left of them at once, when
+    // something needs the fitted camera).
     void FitRound();
     void FinishPendingFit();
+    // A slice of the fit's work (no longer than nMilliseconds, all of it
+    // when negative); true once the fit is made.
+    bool FitSlice(int nMilliseconds);
     void SettleFit() const
     {
         if (m_bFitPending)

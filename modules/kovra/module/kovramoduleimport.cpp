@@ -43,6 +43,15 @@ bool IsViewEmpty(qint64 nViewId)
     return true;
 }
 
+// Turns the updates of the simulation's item panels on or off.
+void SetPanelUpdates(qint64 nSimulationId, bool bEnabled)
+{
+    CSimulationManager* pManager = CSimulationManager::Instance();
+    for (qint64 nView : pManager->GetViewerIdsOfSimulation(nSimulationId))
+        if (CItemPanel* pPanel = pManager->GetItemPanel(nView, nSimulationId))
+            pPanel->setUpdatesEnabled(bEnabled);
+}
+
 } // namespace
 
 void CKovraModule::SlotImportGlobalLog()
@@ -119,6 +128,10 @@ void CKovraModule::SlotImportGlobalLog()
                 // panels' rows of the selectables made since the last round
                 // are made in every round (made all at the end, they held
                 // the window for a while).
+                // The panels paint in the rounds the views paint in: a paint
+                // of a panel's new rows and counts every round cost as much
+                // as the rows.
+                SetPanelUpdates(nSimulationId, bFrame);
                 if (bFrame)
                     pWidgets->SuspendSimulationViews(nSimulationId, false);
                 else
@@ -142,11 +155,16 @@ void CKovraModule::SlotImportGlobalLog()
     const bool bImported = pSimulation->ImportGlobalLog(sFile);
     const bool bCancelled = pSimulation->IsImportCancelled();
     pSimulation->SetImportProgress({});
+    // A round of events between the import's last stretch and the work of
+    // its end.
+    if (pProgress)
+        QCoreApplication::processEvents();
     // The restore after a failure or Cancel takes the new items out again:
     // the item panels' rows not made for them yet are never made.
     std::optional<CItemPanel::CDeferScope> qPanelRows;
     if (!bImported)
         qPanelRows.emplace(nSimulationId);
+    SetPanelUpdates(nSimulationId, true);
     pWidgets->SuspendSimulationViews(nSimulationId, false);
     delete pProgress;
     // The restore below forgets the reason of a failure.

@@ -200,17 +200,20 @@ private slots:
     // files the test wrote) spanning the view within its margin.
     void fitOfManyZonesInRounds_data()
     {
+        // The turns of the loop before a grab of the view (-1: none, the fit
+        // left to its rounds).
         QTest::addColumn<bool>("bOffsets");
-        QTest::addColumn<bool>("bGrabAtOnce");
-        QTest::newRow("one grid") << false << false;
-        QTest::newRow("zones moved by the log") << true << false;
-        QTest::newRow("grab before the rounds") << true << true;
+        QTest::addColumn<int>("nTurnsBeforeGrab");
+        QTest::newRow("one grid") << false << -1;
+        QTest::newRow("zones moved by the log") << true << -1;
+        QTest::newRow("grab before the rounds") << true << 0;
+        QTest::newRow("grab after a round") << false << 1;
     }
 
     void fitOfManyZonesInRounds()
     {
         QFETCH(bool, bOffsets);
-        QFETCH(bool, bGrabAtOnce);
+        QFETCH(int, nTurnsBeforeGrab);
         CCurrentDirGuard qDirGuard;
         CScriptedPrompt qPrompt;
         CScriptedGridIssues qIssues;
@@ -246,7 +249,9 @@ private slots:
         QCOMPARE(CKovraModule::FindKovraSimulation(nSimulation)->GetItems(0).size(), nZones);
         QVERIFY(pDrawer->IsFitPending());
         QVERIFY(pDrawer->HasBuildsLeft());
-        if (bGrabAtOnce) {
+        if (nTurnsBeforeGrab >= 0) {
+            for (int n = 0; n < nTurnsBeforeGrab; ++n)
+                QCoreApplication::processEvents();
             pDrawer->grabFramebuffer();
             QVERIFY(!pDrawer->IsFitPending());
         } else {
