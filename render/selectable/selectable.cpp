@@ -8,6 +8,7 @@
 #include "render/drawable/drawable.h"
 #include "render/drawable/drawablemanager.h"
 #include "render/drawable/drawableservices.h"
+#include "render/selectable/basemasks.h"
 #include "render/selectable/dataref.h"
 #include "render/selectable/selectablemanager.h"
 #include "render/selectable/selectableservices.h"
@@ -16,6 +17,7 @@
 
 #include <QDataStream>
 
+#include <atomic>
 #include <cmath>
 
 namespace {
@@ -299,8 +301,24 @@ qint64 CSelectable::GetBaseMask() const
     return GetInt(QStringLiteral("BaseMask"), 0);
 }
 
+namespace {
+// Bit n: base mask n was set on some selectable (masks 0 to 62; bit 63
+// stands for every other mask).
+std::atomic<quint64> g_nBaseMasksSet{0};
+quint64 BaseMaskBit(qint64 nMask)
+{
+    return quint64(1) << (nMask >= 0 && nMask < 63 ? nMask : 63);
+}
+} // namespace
+
+bool SelectableBaseMaskEverSet(qint64 nMask)
+{
+    return (g_nBaseMasksSet.load(std::memory_order_relaxed) & (BaseMaskBit(nMask) | BaseMaskBit(63))) != 0;
+}
+
 void CSelectable::SetBaseMask(qint64 nMask)
 {
+    g_nBaseMasksSet.fetch_or(BaseMaskBit(nMask), std::memory_order_relaxed);
     SetInt(QStringLiteral("BaseMask"), nMask, 0);
 }
 

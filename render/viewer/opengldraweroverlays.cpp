@@ -8,6 +8,7 @@
 #include "core/preferences.h"
 #include "render/drawable/drawable.h"
 #include "render/drawable/drawablemanager.h"
+#include "render/selectable/basemasks.h"
 #include "render/selectable/selectable.h"
 #include "render/selectable/selectablemanager.h"
 #include "render/viewer/annotationcolormap.h"
@@ -233,6 +234,9 @@ void COpenGLDrawer::DrawScaleBar(QPainter& qPainter)
 
 void COpenGLDrawer::DrawExtremeLabels(QPainter& qPainter)
 {
+    // A view of many zones and no extreme point is not walked each frame.
+    if (!SelectableBaseMaskEverSet(ExtremePointBaseMask))
+        return;
     QList<ISelectable*> qExtremes;
     for (ISelectable* p : CSelectableManager::Instance()->GetViewSelectables(m_nViewId))
         if (p->GetBaseMask() == ExtremePointBaseMask)
