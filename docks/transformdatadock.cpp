@@ -13,8 +13,14 @@
 CTransformDataDock::CTransformDataDock(QWidget* pParent, bool bUsesPicks)
     : CDockWidget(pParent), m_bUsesPicks(bUsesPicks)
 {
-    connect(CSelectableManager::Instance(), &CSelectableManager::SignalSelectableDeleted, this,
+    CSelectableManager* pManager = CSelectableManager::Instance();
+    connect(pManager, &CSelectableManager::SignalSelectableDeletedAlone, this,
             &CTransformDataDock::SlotSelectableDeleted);
+    connect(pManager, &CSelectableManager::SignalSelectablesDeleted, this,
+            [this](qint64, const QVector<ISelectable*>& qSelectables) {
+                if (!m_qSelectables.isEmpty())
+                    ForEachListed(qSelectables, [this](ISelectable* p) { CTransformDataDock::SlotSelectableDeleted(p); });
+            });
 }
 
 CTransformDataDock::~CTransformDataDock() = default;

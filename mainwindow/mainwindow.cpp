@@ -324,8 +324,8 @@ void CMainWindow::RegisterDockWidget(CDockWidget* pDock)
         // selectable manager emits it.
         CSelectableManager* pSelectables = CSelectableManager::Instance();
         // Deletions and changes reach the item docks through the window.
-        connect(pSelectables, &CSelectableManager::SignalSelectableDeleted, this, &CMainWindow::SlotSelectableDeleted,
-                Qt::UniqueConnection);
+        connect(pSelectables, &CSelectableManager::SignalSelectableDeletedAlone, this,
+                &CMainWindow::SlotSelectableDeleted, Qt::UniqueConnection);
         connect(pSelectables, &CSelectableManager::SignalSelectablesDeleted, this,
                 &CMainWindow::SlotSelectablesDeleted, Qt::UniqueConnection);
         // Every item dock is told of deletions (a virtual call: a dock that

@@ -85,12 +85,14 @@ CDrawable::~CDrawable()
     pManager->ForgetBulkDeletion(this);
     if (!m_bUnlisted)
         pManager->Unregister(this);
+    else
+        pManager->TakeOutWithdrawn(this);
 }
 
 void CDrawable::Withdraw()
 {
     if (!m_bUnlisted)
-        CDrawableManager::Instance()->Unregister(this);
+        CDrawableManager::Instance()->Withdraw(this);
     m_bUnlisted = true;
 }
 

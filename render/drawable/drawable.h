@@ -46,6 +46,9 @@ class IDrawable : public QRunnable
 public:
     void run() override { UpdateGeometry(); }
     ~IDrawable() override;
+    // Withdrawals (CDrawableManager::Withdraw) not yet taken out of the
+    // registry's lists: the mark its next compaction reads.
+    int GetPendingWithdrawals() const { return m_nPendingWithdrawals; }
 
     virtual void Destroy() = 0;
     virtual void DeleteDisplayLists() = 0;
@@ -209,6 +212,10 @@ public:
     virtual CGLItemTree* GetPickTree() = 0;
     virtual STransform GetGridTransform() const { return STransform(); }
     virtual void GetTransformedBounds(const STransform& t, DVector3D& dMin, DVector3D& dMax) const = 0;
+
+private:
+    friend class CDrawableManager;
+    int m_nPendingWithdrawals = 0;
 };
 
 // A part of a drawable that many never use (GL buffers of a kind that is

@@ -101,18 +101,34 @@ void CDrawableManager::Unregister(IDrawable* pDrawable)
     // next time the lists are read or a drawable is registered again.
     ++m_nUnregistered;
     bool bNew = false;
-    if (++m_pendingRemovals.insert(pDrawable, &bNew) == 2)
+    const int nCount = ++m_pendingRemovals.insert(pDrawable, &bNew);
+    if (nCount + pDrawable->m_nPendingWithdrawals == 2)
         ++m_nRepeatedRemovals;
-    if (bNew)
-        m_pendingOrder.append(pDrawable);
+}
+
+void CDrawableManager::Withdraw(IDrawable* pDrawable)
+{
+    // As Unregister, with the count on the drawable itself: a bulk removal
+    // withdraws a million drawables, and the walk reads each entry's mark.
+    ++m_nUnregistered;
+    const int* pCount = m_pendingRemovals.isEmpty() ? nullptr : m_pendingRemovals.find(pDrawable);
+    if (++pDrawable->m_nPendingWithdrawals + (pCount ? *pCount : 0) == 2)
+        ++m_nRepeatedRemovals;
+    if (pDrawable->m_nPendingWithdrawals == 1)
+        m_withdrawn.append(pDrawable);
+}
+
+void CDrawableManager::TakeOutWithdrawn(IDrawable* pDrawable) const
+{
+    if (pDrawable->m_nPendingWithdrawals > 0)
+        RemovePending();
 }
 
 void CDrawableManager::ReserveRemovals(int nMore)
 {
     if (nMore <= 0)
         return;
-    m_pendingRemovals.reserve(m_pendingRemovals.size() + nMore);
-    m_pendingOrder.reserve(m_pendingOrder.size() + nMore);
+    m_withdrawn.reserve(m_withdrawn.size() + nMore);
 }
 
 CDrawableManager::CBulkDeletion::CBulkDeletion()
@@ -174,14 +190,20 @@ void CDrawableManager::RemoveNow(IDrawable* pDrawable)
 
 void CDrawableManager::RemovePending() const
 {
-    if (m_pendingRemovals.isEmpty())
+    if (m_pendingRemovals.isEmpty() && m_withdrawn.isEmpty())
         return;
     CDrawableManager& m = const_cast<CDrawableManager&>(*this);
     // Each let-go takes out one registration, as a removal at once would:
     // from each view, the first entry in the last of its simulations that
     // holds it, and the first entry of the registry's own list.
-    // The counts are flat tables (a closing simulation or a restore lets go
-    // of hundreds of thousands at once), copied for each walk that spends them.
+    // An entry let go of by Unregister may name a deleted drawable: it is
+    // looked up by pointer before any entry's mark is read. A withdrawn
+    // drawable is alive until it is taken out (TakeOutWithdrawn).
+    const TPointerMap<IDrawable*, int>& qUnregistered = m.m_pendingRemovals;
+    const bool bUnregistered = !qUnregistered.isEmpty();
+    const auto fnGoes = [&qUnregistered, bUnregistered](IDrawable* p) {
+        return (bUnregistered && qUnregistered.contains(p)) || p->m_nPendingWithdrawals > 0;
+    };
     using Counts = TPointerMap<IDrawable*, int>;
     // Keeps the entries (and their ids) for which fGoes says no, in order.
     const auto fnCompact = [](QVector<IDrawable*>& qList, QVector<qint64>* pIds, auto fGoes) {
@@ -209,18 +231,30 @@ void CDrawableManager::RemovePending() const
         });
     };
     // When no drawable was registered twice and each was let go of once
-    // (the rule), every entry of a let-go drawable goes: no counts to spend,
-    // and no copy of the table for each walk.
+    // (the rule), every entry of a let-go drawable goes: no counts to spend.
     const bool bOnce = m.m_nRepeatedRemovals == 0 && !m.m_bRegisteredTwice;
-    const auto fnKeepOnce = [&m, &fnCompact](QVector<IDrawable*>& qList, QVector<qint64>* pIds) {
-        fnCompact(qList, pIds, [&m](IDrawable* p) { return m.m_pendingRemovals.contains(p); });
+    // Otherwise the counts of both kinds of let-go, copied for each walk.
+    Counts qCounts;
+    if (!bOnce) {
+        qCounts = qUnregistered;
+        for (IDrawable* p : qAsConst(m.m_withdrawn)) {
+            bool bNew = false;
+            int& nCount = qCounts.insert(p, &bNew);
+            nCount += p->m_nPendingWithdrawals;
+        }
+    }
+    const auto fnDone = [&m]() {
+        for (IDrawable* p : qAsConst(m.m_withdrawn))
+            p->m_nPendingWithdrawals = 0;
+        m.m_withdrawn.clear();
+        m.m_pendingRemovals.clear();
+        m.m_nRepeatedRemovals = 0;
     };
     // Every registered drawable let go of (a closing case, or a restore that
     // takes out all there is), each registered once: every list empties, and
     // one walk of the registry's own list tells so.
-    if (bOnce && m.m_pendingRemovals.size() >= m.m_drawables.size() &&
-        std::all_of(m.m_drawables.cbegin(), m.m_drawables.cend(),
-                    [&m](IDrawable* p) { return m.m_pendingRemovals.contains(p); })) {
+    if (bOnce && qUnregistered.size() + m.m_withdrawn.size() >= m.m_drawables.size() &&
+        std::all_of(m.m_drawables.cbegin(), m.m_drawables.cend(), fnGoes)) {
         for (int v = 0; v < m.m_viewIds.size(); ++v) {
             m.m_viewDrawables[v].clear();
             m.m_viewDrawableSets[v] = TPointerSet<IDrawable*>();
@@ -230,35 +264,40 @@ void CDrawableManager::RemovePending() const
         }
         m.m_drawables.clear();
         m.m_drawableIds.clear();
-        m.m_pendingRemovals.clear();
-        m.m_pendingOrder.clear();
-        m.m_nRepeatedRemovals = 0;
+        fnDone();
         m.m_bRegisteredTwice = false;
         return;
     }
     for (int v = 0; v < m.m_viewIds.size(); ++v) {
-        // The view's list holds each drawable once.
+        // The view's list holds each drawable once; the view's set loses
+        // those that go, or is rebuilt from what stays when that is less.
         QVector<IDrawable*>& qView = m.m_viewDrawables[v];
-        const int nBefore = qView.size();
-        qView.erase(std::remove_if(qView.begin(), qView.end(),
-                                   [&m](IDrawable* p) { return m.m_pendingRemovals.contains(p); }),
-                    qView.end());
-        // The view's set loses them; rebuilt from what stays when that is less.
-        if (qView.size() < nBefore - qView.size()) {
-            m.m_viewDrawableSets[v] = TPointerSet<IDrawable*>();
-            m.m_viewDrawableSets[v].reserve(qView.size());
-            for (IDrawable* p : qAsConst(qView))
-                m.m_viewDrawableSets[v].insert(p);
-        } else {
-            for (IDrawable* p : m.m_pendingOrder)
-                m.m_viewDrawableSets[v].remove(p);
+        TPointerSet<IDrawable*>& qSet = m.m_viewDrawableSets[v];
+        int nGone = 0;
+        for (IDrawable* p : qAsConst(qView))
+            nGone += fnGoes(p) ? 1 : 0;
+        if (nGone > 0) {
+            const bool bRebuild = qView.size() - nGone < nGone;
+            fnCompact(qView, nullptr, [&](IDrawable* p) {
+                if (!fnGoes(p))
+                    return false;
+                if (!bRebuild)
+                    qSet.remove(p);
+                return true;
+            });
+            if (bRebuild) {
+                qSet = TPointerSet<IDrawable*>();
+                qSet.reserve(qView.size());
+                for (IDrawable* p : qAsConst(qView))
+                    qSet.insert(p);
+            }
         }
         Counts qLeft;
         if (!bOnce)
-            qLeft = m.m_pendingRemovals;
+            qLeft = qCounts;
         for (int s = m.m_viewSimulationIds[v].size() - 1; s >= 0; --s) {
             if (bOnce)
-                fnKeepOnce(m.m_viewSimulationDrawables[v][s], &m.m_viewSimulationDrawableIds[v][s]);
+                fnCompact(m.m_viewSimulationDrawables[v][s], &m.m_viewSimulationDrawableIds[v][s], fnGoes);
             else
                 fnKeep(m.m_viewSimulationDrawables[v][s], &m.m_viewSimulationDrawableIds[v][s], qLeft);
             if (m.m_viewSimulationDrawables[v][s].isEmpty()) {
@@ -268,15 +307,11 @@ void CDrawableManager::RemovePending() const
             }
         }
     }
-    if (bOnce) {
-        fnKeepOnce(m.m_drawables, &m.m_drawableIds);
-    } else {
-        Counts qLeft = m.m_pendingRemovals;
-        fnKeep(m.m_drawables, &m.m_drawableIds, qLeft);
-    }
-    m.m_pendingRemovals.clear();
-    m.m_pendingOrder.clear();
-    m.m_nRepeatedRemovals = 0;
+    if (bOnce)
+        fnCompact(m.m_drawables, &m.m_drawableIds, fnGoes);
+    else
+        fnKeep(m.m_drawables, &m.m_drawableIds, qCounts);
+    fnDone();
     if (m.m_drawables.isEmpty())
         m.m_bRegisteredTwice = false;
 }

@@ -22,11 +22,18 @@ public:
     // the simulation's once they hold a drawable), so that making many
     // drawables at once does not grow them step by step. Changes no list.
     void Reserve(qint64 nViewId, qint64 nSimulationId, int nMore);
+    // For a drawable that may be deleted right after (its destructor's).
     void Unregister(IDrawable* pDrawable);
+    // For a drawable that lives on at least until the lists are next read or
+    // it is deleted, which then takes it out first (TakeOutWithdrawn): a mark
+    // on the drawable, and one walk of the lists for all marked together.
+    void Withdraw(IDrawable* pDrawable);
+    // A withdrawn drawable being deleted: the lists let it go first.
+    void TakeOutWithdrawn(IDrawable* pDrawable) const;
     // How many drawables were unregistered so far: a pointer kept while it
     // does not change still names a live drawable.
     quint64 GetUnregisterCount() const { return m_nUnregistered; }
-    // Room for nMore Unregister calls before the lists are next read.
+    // Room for nMore Withdraw calls before the lists are next read.
     void ReserveRemovals(int nMore);
 
     // While one lives (they nest), drawables let go of (IDrawable::Destroy)
@@ -76,11 +83,14 @@ private:
     void RemovePending() const;
     void RemoveNow(IDrawable* pDrawable);
 
-    // Drawables let go of and not yet taken out of the lists, with the
-    // number of registrations to take out.
+    // Drawables let go of by Unregister (perhaps deleted since) and not yet
+    // taken out of the lists, with the number of registrations to take out;
+    // read by pointer only.
     TPointerMap<IDrawable*, int> m_pendingRemovals;
-    QVector<IDrawable*> m_pendingOrder; // its keys, once each
-    int m_nRepeatedRemovals = 0;        // keys let go of more than once
+    // Drawables withdrawn (Withdraw) and not yet taken out, once each; the
+    // number each takes out is its own mark.
+    QVector<IDrawable*> m_withdrawn;
+    int m_nRepeatedRemovals = 0;        // drawables let go of more than once
     quint64 m_nUnregistered = 0;
     bool m_bRegisteredTwice = false;    // a drawable listed twice since the lists were last empty
     QVector<IDrawable*> m_emptyList;

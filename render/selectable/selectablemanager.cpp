@@ -13,6 +13,7 @@
 #include "simulation/simulation.h"
 #include "simulation/simulationmanager.h"
 
+#include <QMetaMethod>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QScopedValueRollback>
@@ -190,6 +191,7 @@ void CSelectableManager::UnregisterSelectable(ISelectable* pSelectable, bool bDe
     // Told to every listener, a selectable of a batch being told included.
     const QScopedValueRollback<ISelectable*> qSingle(m_pBatchTold, nullptr);
     emit SignalSelectableDeleted(pSelectable);
+    emit SignalSelectableDeletedAlone(pSelectable);
     SelectableServices().PanelSelectableDeleted(pSelectable);
     // The selectable's first entry of an item list is the one its list
     // loses: both keep the list's order. The flat and simulation lists hold
@@ -342,6 +344,8 @@ void CSelectableManager::UnregisterSelectablesOfItems(qint64 nSimulationId, cons
     qGone.reserve(qCandidates.size());
     QVector<int> qGoneViews;
     qGoneViews.reserve(qCandidates.size());
+    // One signal each only for listeners that hear of no batch.
+    const bool bSingles = isSignalConnected(QMetaMethod::fromSignal(&CSelectableManager::SignalSelectableDeleted));
     for (int i = 0; i < qCandidates.size(); ++i) {
         ISelectable* p = qCandidates[i];
         FetchAhead(qCandidates, i);
@@ -355,9 +359,11 @@ void CSelectableManager::UnregisterSelectablesOfItems(qint64 nSimulationId, cons
         qGoneViews.append(qCandidateViews[i]);
         if (m_pCurrent == p)
             m_pCurrent = nullptr;
-        m_pBatchTold = p;
-        emit SignalSelectableDeleted(p);
-        m_pBatchTold = nullptr;
+        if (bSingles) {
+            m_pBatchTold = p;
+            emit SignalSelectableDeleted(p);
+            m_pBatchTold = nullptr;
+        }
         if (qPanelsTold.isEmpty() || !qPanelsTold.contains(p->GetViewId()))
             SelectableServices().PanelSelectableDeleted(p);
     }

@@ -162,6 +162,12 @@ signals:
     void SignalSelectableCreated(ISelectable* pSelectable);
     void SignalSelectableMaskChanged(ISelectable* pSelectable);
     void SignalSelectableDeleted(ISelectable* pSelectable);
+    // With SignalSelectableDeleted, for a selectable let go of alone
+    // (UnregisterSelectable): a listener that takes the others together from
+    // SignalSelectablesDeleted connects to these two. While nothing is
+    // connected to SignalSelectableDeleted, UnregisterSelectablesOfItems
+    // tells of its selectables in the batch only.
+    void SignalSelectableDeletedAlone(ISelectable* pSelectable);
     // After UnregisterSelectablesOfItems told of each of its selectables
     // (all of the simulation) through SignalSelectableDeleted: those of them
     // still listed, in that

@@ -149,8 +149,17 @@ COpenGLDrawer::COpenGLDrawer(QWidget* pParent) : QOpenGLWidget(pParent)
     connect(m_pRedrawTimer, &QTimer::timeout, this, &COpenGLDrawer::SlotTimerUpdate);
     m_pRedrawTimer->start(100);
     m_nRedrawKind = 0;
-    connect(CSelectableManager::Instance(), &CSelectableManager::SignalSelectableDeleted, this,
+    // A batch of deletions asks for what one does.
+    connect(CSelectableManager::Instance(), &CSelectableManager::SignalSelectableDeletedAlone, this,
             &COpenGLDrawer::SlotSelectableDeleted);
+    connect(CSelectableManager::Instance(), &CSelectableManager::SignalSelectablesDeleted, this,
+            [this](qint64, const QVector<ISelectable*>& qSelectables) {
+                for (ISelectable* p : qSelectables) {
+                    SlotSelectableDeleted(p);
+                    if (m_qHoverCandidates.isEmpty())
+                        break;
+                }
+            });
     connect(CSelectableManager::Instance(), &CSelectableManager::SignalSelectableCreated, this,
             &COpenGLDrawer::SlotSelectableCreated);
     if (!DrawableServices().m_fnRenderScale)

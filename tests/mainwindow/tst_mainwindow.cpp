@@ -398,7 +398,7 @@ private slots:
         QVERIFY(pItemDock->isHidden());
         QCOMPARE(qWindow.dockWidgetArea(pItemDock), Qt::RightDockWidgetArea);
 
-        emit CSelectableManager::Instance()->SignalSelectableDeleted(nullptr);
+        emit CSelectableManager::Instance()->SignalSelectableDeletedAlone(nullptr);
         QCOMPARE(pItemDock->m_nDeleted, 1);
         QCOMPARE(pPlainDock->m_nDeleted, 0);
         // Changes reach an item dock with a change slot of its own, once.

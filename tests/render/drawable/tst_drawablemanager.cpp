@@ -120,6 +120,61 @@ private slots:
         QVERIFY(m->GetDrawables(40, 1).isEmpty());
         QVERIFY(!m->GetDrawable(a.GetId()));
     }
+
+    void WithdrawnDeletedAndUnregisteredTogether()
+    {
+        // Drawables of one view let go of three ways before the lists are
+        // read: withdrawn and kept, withdrawn then deleted, deleted while
+        // listed. The rest keep their order; a withdrawn one registered
+        // twice loses one registration per let-go.
+        CDrawableManager* m = CDrawableManager::Instance();
+        std::vector<std::unique_ptr<CTestDrawable>> qAll;
+        for (int i = 0; i < 12; ++i)
+            qAll.push_back(std::make_unique<CTestDrawable>(1 + i % 2, 60, 100 + i));
+        CTestDrawable* pTwice = qAll[11].get();
+        m->Register(60, 2, pTwice);
+        QVector<qint64> qGoneIds;
+        QVector<IDrawable*> qKept;
+        for (int i = 0; i < 11; ++i) {
+            switch (i % 3) {
+            case 0:
+                qAll[i]->Withdraw();
+                qGoneIds << qAll[i]->GetId();
+                break;
+            case 1:
+                qAll[i]->Withdraw();
+                qGoneIds << qAll[i]->GetId();
+                qAll[i].reset();
+                break;
+            default:
+                if (i == 8) {
+                    qGoneIds << qAll[i]->GetId();
+                    qAll[i].reset();
+                } else {
+                    qKept << qAll[i].get();
+                }
+            }
+        }
+        pTwice->Withdraw();
+        QCOMPARE(m->GetDrawables(60, -1), qKept);
+        QCOMPARE(m->GetDrawables(60, 2).count(pTwice), 1);
+        QCOMPARE(m->GetDrawable(pTwice->GetId()), static_cast<IDrawable*>(pTwice));
+        for (qint64 nId : qGoneIds)
+            QVERIFY(!m->GetDrawable(nId));
+        // One withdrawn and deleted with nothing read in between, after a
+        // read: the lists let it go before it is freed.
+        qAll[2]->Withdraw();
+        qAll[2].reset();
+        qKept.removeOne(qKept.first());
+        QCOMPARE(m->GetDrawables(60, -1), qKept);
+        // The one registered twice goes with its second let-go.
+        m->Unregister(pTwice);
+        QCOMPARE(m->GetDrawables(60, -1), qKept);
+        QVERIFY(!m->GetDrawables(60, 2).contains(pTwice));
+        QVERIFY(!m->GetDrawable(pTwice->GetId()));
+        qAll.clear();
+        QVERIFY(m->GetDrawables(60, -1).isEmpty());
+    }
 };
 
 QTEST_GUILESS_MAIN(TestDrawableManager)

@@ -274,6 +274,35 @@ private slots:
         QVERIFY(Manager()->GetSelectables(950, -1).isEmpty() && Manager()->GetSelectables(951, -1).isEmpty());
     }
 
+    void BatchListenersHearNoSingles()
+    {
+        // Listeners of the batch and of single deletions only: a removal of
+        // items tells of its selectables in the batch alone, one let go of
+        // by itself comes singly.
+        std::vector<CTestSelectable*> v;
+        for (int n = 0; n < 4; ++n)
+            v.push_back(new CTestSelectable(1, 740, 960, 1 + n / 3));
+        QList<ISelectable*> qAlone;
+        QVector<ISelectable*> qBatch;
+        auto qAloneConnection = connect(Manager(), &CSelectableManager::SignalSelectableDeletedAlone,
+                                        [&](ISelectable* p) { qAlone << p; });
+        auto qBatchConnection = connect(Manager(), &CSelectableManager::SignalSelectablesDeleted,
+                                        [&](qint64, const QVector<ISelectable*>& q) { qBatch += q; });
+        {
+            CSelectableManager::CBulkDeletion qBulk;
+            Manager()->UnregisterSelectablesOfItems(740, {1});
+        }
+        QVERIFY(qAlone.isEmpty());
+        QCOMPARE(qBatch, QVector<ISelectable*>({v[0], v[1], v[2]}));
+        Manager()->UnregisterSelectable(v[3], true);
+        QCOMPARE(qAlone, QList<ISelectable*>({v[3]}));
+        QCOMPARE(qBatch.size(), 3);
+        disconnect(qAloneConnection);
+        disconnect(qBatchConnection);
+        FlushDeletes();
+        QVERIFY(Manager()->GetSelectables(960, -1).isEmpty());
+    }
+
     void LookupById()
     {
         std::vector<std::unique_ptr<CTestSelectable>> v;
