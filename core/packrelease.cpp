@@ -15,7 +15,7 @@ namespace {
 using PackBatch = std::vector<CDataPack>;
 
 // Packs holding a font, sorted out of a batch by the worker: a font's
-// engines belong to the GUI thread, which frees them (DrainFontPacks).
+// engines belong to the GUI thread, which frees them (FreeHandedBack).
 std::mutex g_qFontMutex;
 PackBatch g_qFontPacks;
 
@@ -33,9 +33,17 @@ struct SPackBatch
                 qFonts.emplace_back(std::move(qPack));
         if (qFonts.empty())
             return;
-        std::lock_guard<std::mutex> qLock(g_qFontMutex);
-        for (CDataPack& qPack : qFonts)
-            g_qFontPacks.emplace_back(std::move(qPack));
+        bool bFirst = false;
+        {
+            std::lock_guard<std::mutex> qLock(g_qFontMutex);
+            bFirst = g_qFontPacks.empty();
+            for (CDataPack& qPack : qFonts)
+                g_qFontPacks.emplace_back(std::move(qPack));
+        }
+        // The GUI thread frees them in its next event round, or sooner when
+        // a release scope opens there.
+        if (QCoreApplication* pApplication = bFirst ? QCoreApplication::instance() : nullptr)
+            QMetaObject::invokeMethod(pApplication, [] { CPackRelease::FreeHandedBack(); }, Qt::QueuedConnection);
     }
 };
 
@@ -114,22 +122,12 @@ bool OnGuiThread()
     return pApplication && QThread::currentThread() == pApplication->thread();
 }
 
-// Frees, on the GUI thread, the packs with fonts the worker handed back.
-void DrainFontPacks()
-{
-    PackBatch qFonts;
-    {
-        std::lock_guard<std::mutex> qLock(g_qFontMutex);
-        qFonts.swap(g_qFontPacks);
-    }
-}
-
 } // namespace
 
 CPackRelease::CPackRelease() : m_bCounted(OnGuiThread())
 {
     if (m_bCounted && g_nScopes++ == 0)
-        DrainFontPacks();
+        FreeHandedBack();
 }
 
 CPackRelease::~CPackRelease()
@@ -165,12 +163,17 @@ void CPackRelease::Reserve(size_t n)
 void CPackRelease::WaitIdle()
 {
     CPackReleaseWorker::Instance().WaitIdle();
-    if (OnGuiThread())
-        DrainFontPacks();
+    FreeHandedBack();
 }
 
-size_t CPackRelease::FontPacksWaiting()
+size_t CPackRelease::FreeHandedBack()
 {
-    std::lock_guard<std::mutex> qLock(g_qFontMutex);
-    return g_qFontPacks.size();
+    if (!OnGuiThread())
+        return 0;
+    PackBatch qFonts;
+    {
+        std::lock_guard<std::mutex> qLock(g_qFontMutex);
+        qFonts.swap(g_qFontPacks);
+    }
+    return qFonts.size();
 }

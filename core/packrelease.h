@@ -42,8 +42,10 @@ public:
     // Returns once the worker has freed every batch handed to it, and on the
     // GUI thread frees the packs with fonts it handed back (tests).
     static void WaitIdle();
-    // The packs with fonts the worker handed back, not yet freed (tests).
-    static size_t FontPacksWaiting();
+    // On the GUI thread, frees the packs with fonts the worker handed back
+    // and returns how many; elsewhere frees nothing and returns 0. Posted to
+    // the GUI thread's event loop by the worker, and called as a scope opens.
+    static size_t FreeHandedBack();
 
 private:
     static void Give(std::shared_ptr<void> pHeld);

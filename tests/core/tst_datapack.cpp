@@ -246,9 +246,28 @@ void TestDataPack::releaseScopeHandsPacksToTheWorker()
     QCOMPARE(qOther.Serialize(), EveryKind().Serialize());
     // Waited for off the GUI thread, which frees nothing the worker handed back.
     std::thread([] { CPackRelease::WaitIdle(); }).join();
-    QCOMPARE(CPackRelease::FontPacksWaiting(), size_t(1));
-    { const CPackRelease qNext; }
-    QCOMPARE(CPackRelease::FontPacksWaiting(), size_t(0));
+    size_t nFreedElsewhere = 1;
+    std::thread([&] { nFreedElsewhere = CPackRelease::FreeHandedBack(); }).join();
+    QCOMPARE(nFreedElsewhere, size_t(0));
+    QCOMPARE(CPackRelease::FreeHandedBack(), size_t(1));
+    QCOMPARE(CPackRelease::FreeHandedBack(), size_t(0));
+    // Handed back again: a scope opened on the GUI thread frees it, and so
+    // does the event round the worker posts.
+    for (const bool bByScope : {true, false}) {
+        CPackProbe qFont;
+        qFont.SetFont("Deep.Font", QFont("Sans", 9), QFont());
+        {
+            const CPackRelease qScope;
+            QVERIFY(CPackRelease::TakeOver(qFont));
+        }
+        std::thread([] { CPackRelease::WaitIdle(); }).join();
+        if (bByScope) {
+            const CPackRelease qNext;
+        } else {
+            QCoreApplication::processEvents();
+        }
+        QCOMPARE(CPackRelease::FreeHandedBack(), size_t(0));
+    }
     qWithFont.SetFont("Again", QFont("Sans", 8), QFont());
     QCOMPARE(qWithFont.GetFont("Again", QFont()).pointSize(), 8);
     CPackRelease::WaitIdle();
