@@ -1,7 +1,9 @@
 // A view of Kovra zones draws runs of their like faces from one display
 // list each: the picture is the one the faces' own lists draw, after the
 // import and after a zone inside a run is hidden, selected, recoloured or
-// shaded; the zone's own pixels show the change, its neighbours' do not.
+// shaded, or clicked through the X server; with cells of 1 and of 1e-3, and
+// with a second case of the module in the same view; the zone's own pixels
+// show the change, its neighbours' do not.
 #include "core/preferences.h"
 #include "mainwindow/mainwindow.h"
 #include "modules/kovra/module/kovramodule.h"
@@ -17,6 +19,7 @@
 #include "support/gridfixture.h"
 #include "support/scriptedprompt.h"
 #include "support/windowpixels.h"
+#include "support/xpointer.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -28,10 +31,26 @@
 namespace {
 
 constexpr int Zones = 7;
-// Zone b's node (i, j, k), 1-based: zones of 3 x 4 x 5 side by side along x.
-DVector3D Node(int b, qint64 i, qint64 j, qint64 k)
+// The fixture's logs: their cell size and the offset of their zones in y.
+struct SFixture
 {
-    return DVector3D(6.0 * double(b) + double(i - 1), double(j - 1), 0.5 * double(k - 1));
+    const char* szName;
+    double dCell;
+    double dOffsetY;
+};
+constexpr SFixture Fixtures[] = {{"zones", 1.0, 0.0}, {"small", 1e-3, 0.0}, {"beside", 1.0, 10.0}};
+const SFixture& FixtureNamed(const QString& s)
+{
+    for (const SFixture& f : Fixtures)
+        if (s == f.szName)
+            return f;
+    return Fixtures[0];
+}
+// Zone b's node (i, j, k), 1-based: zones of 3 x 4 x 5 cells of dCell side
+// by side along x.
+DVector3D Node(const SFixture& f, int b, double i, double j, double k)
+{
+    return DVector3D(f.dCell * (6.0 * double(b) + (i - 1)), f.dCell * (j - 1) + f.dOffsetY, f.dCell * 0.5 * (k - 1));
 }
 
 } // namespace
@@ -49,14 +68,26 @@ class TestZoneBatchPixels : public QObject
         return dynamic_cast<CKovraModule*>(CModuleInterface::FindModuleById(CModuleInterface::GetModuleList(), 0));
     }
     // The zone's projected extent in Render's pixels, from the grid's nodes.
-    QRect ZoneRect(int b) const
+    QRect ZoneRect(const SFixture& f, int b) const
     {
         QRect q;
-        for (qint64 i : {1, 3})
-            for (qint64 j : {1, 4})
-                for (qint64 k : {1, 5})
-                    q |= QRect(WindowPixels::Project(*m_pWindow, Node(b, i, j, k)), QSize(1, 1));
+        for (double i : {1, 3})
+            for (double j : {1, 4})
+                for (double k : {1, 5})
+                    q |= QRect(WindowPixels::Project(*m_pWindow, Node(f, b, i, j, k)), QSize(1, 1));
         return q;
+    }
+    // A new Kovra case, the fixture's log imported into it.
+    CKovraSimulation* Import(const SFixture& f)
+    {
+        if (!WindowPixels::Command(*m_pWindow, "File > New Simulation... > Kovra"))
+            return nullptr;
+        CKovraSimulation* p = CKovraModule::FindKovraSimulation(m_pWindow->GetActiveSimulationId());
+        if (!p)
+            return nullptr;
+        m_qPrompt.m_qFiles << m_qDir.filePath(QString(f.szName) + ".log");
+        Module()->GetAction("Global.log...")->trigger();
+        return p;
     }
 private slots:
     void initTestCase()
@@ -67,20 +98,23 @@ private slots:
         m_pWindow->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_pWindow.get()));
         QVERIFY(Module() && Module()->GetAction("Global.log..."));
-        const QString sGrid = m_qDir.filePath("zones.x");
-        QVERIFY(GridFixture::WritePlot3D(sGrid, QVector<IVector3D>(Zones, IVector3D(3, 4, 5)),
-                                         [](int b, qint64 i, qint64 j, qint64 k) { return Node(b, i, j, k); }));
-        QByteArray q = "##### Execution #####\n# Execution H-hour: last\n"
-                       "###### boundary conditions and grid topology ######\n";
-        for (int z = 0; z < Zones; ++z)
-            q += "# zone block" + QByteArray::number(z) + "\n# zone size: 3 x 4 x 5\n# grid file: " + sGrid.toUtf8() +
-                 ":" + QByteArray::number(z + 1) +
-                 "\n# Imin; j=1,4; k=1,5; noslip\n# Imax; j=1,4; k=1,5; riemann\n"
-                 "# Jmin; i=1,3; k=1,5; symmetry\n# Jmax; i=1,3; k=1,5; extrap\n"
-                 "# Kmin; i=1,3; j=1,4; impermeable\n# Kmax; i=1,3; j=1,4; outlet\n";
-        QFile qFile(m_qDir.filePath("zones.log"));
-        QVERIFY(qFile.open(QIODevice::WriteOnly));
-        qFile.write(q + "#############\n");
+        for (const SFixture& f : Fixtures) {
+            const QString sGrid = m_qDir.filePath(QString(f.szName) + ".x");
+            QVERIFY(GridFixture::WritePlot3D(
+                sGrid, QVector<IVector3D>(Zones, IVector3D(3, 4, 5)),
+                [&f](int b, qint64 i, qint64 j, qint64 k) { return Node(f, b, double(i), double(j), double(k)); }));
+            QByteArray q = "##### Execution #####\n# Execution H-hour: last\n"
+                           "###### boundary conditions and grid topology ######\n";
+            for (int z = 0; z < Zones; ++z)
+                q += "# zone block" + QByteArray::number(z) + "\n# zone size: 3 x 4 x 5\n# grid file: " +
+                     sGrid.toUtf8() + ":" + QByteArray::number(z + 1) +
+                     "\n# Imin; j=1,4; k=1,5; noslip\n# Imax; j=1,4; k=1,5; riemann\n"
+                     "# Jmin; i=1,3; k=1,5; symmetry\n# Jmax; i=1,3; k=1,5; extrap\n"
+                     "# Kmin; i=1,3; j=1,4; impermeable\n# Kmax; i=1,3; j=1,4; outlet\n";
+            QFile qFile(m_qDir.filePath(QString(f.szName) + ".log"));
+            QVERIFY(qFile.open(QIODevice::WriteOnly));
+            qFile.write(q + "#############\n");
+        }
     }
 
     void cleanup()
@@ -97,28 +131,49 @@ private slots:
         // Whether the selection shows as an outline around what is selected
         // (its faces then drawn in their own type's turn).
         QTest::addColumn<bool>("bOutline");
-        QTest::newRow("as imported") << "" << false;
-        QTest::newRow("a zone hidden") << "Display > Hide" << false;
-        QTest::newRow("a zone selected") << "select" << false;
-        QTest::newRow("a zone selected, outlined") << "select" << true;
-        QTest::newRow("a zone recoloured") << "Display > Shade Color" << false;
-        QTest::newRow("a zone shaded") << "Display > Shaded" << false;
+        // The fixture changed, and the one imported before it into a case of
+        // its own in the same view (none when empty).
+        QTest::addColumn<QString>("sFixture");
+        QTest::addColumn<QString>("sBeside");
+        QTest::newRow("as imported") << "" << false << "zones" << "";
+        QTest::newRow("a zone hidden") << "Display > Hide" << false << "zones" << "";
+        QTest::newRow("a zone selected") << "select" << false << "zones" << "";
+        QTest::newRow("a zone selected, outlined") << "select" << true << "zones" << "";
+        QTest::newRow("a zone clicked through the X server") << "click" << false << "zones" << "";
+        QTest::newRow("a zone recoloured") << "Display > Shade Color" << false << "zones" << "";
+        QTest::newRow("a zone shaded") << "Display > Shaded" << false << "zones" << "";
+        QTest::newRow("cells of 1e-3, a zone hidden") << "Display > Hide" << false << "small" << "";
+        QTest::newRow("cells of 1e-3, a zone recoloured") << "Display > Shade Color" << false << "small" << "";
+        QTest::newRow("two cases, a zone of the second hidden") << "Display > Hide" << false << "zones" << "beside";
+        QTest::newRow("two cases, a zone of the second recoloured")
+            << "Display > Shade Color" << false << "zones" << "beside";
     }
 
     void batchesDrawWhatTheOwnListsDraw()
     {
         QFETCH(QString, sChange);
         QFETCH(bool, bOutline);
+        QFETCH(QString, sFixture);
+        QFETCH(QString, sBeside);
+        const SFixture& f = FixtureNamed(sFixture);
+        if (sChange == "click" && (!XPointer::Available() || QGuiApplication::platformName() != "xcb"))
+            QSKIP("no X display or xdotool to click through");
         CPreferences::Instance().SetBool("Display.HighlightSelectOutline", bOutline, false);
         CPreferences::Instance().m_bHighlightSelectOutline = bOutline;
-        QVERIFY(WindowPixels::Command(*m_pWindow, "File > New Simulation... > Kovra"));
-        const qint64 nSimulation = m_pWindow->GetActiveSimulationId();
-        CKovraSimulation* pSimulation = CKovraModule::FindKovraSimulation(nSimulation);
+        CKovraSimulation* pBeside = sBeside.isEmpty() ? nullptr : Import(FixtureNamed(sBeside));
+        QVERIFY(sBeside.isEmpty() || pBeside);
+        CKovraSimulation* pSimulation = Import(f);
         QVERIFY(pSimulation);
-        m_qPrompt.m_qFiles << m_qDir.filePath("zones.log");
-        Module()->GetAction("Global.log...")->trigger();
+        const qint64 nSimulation = pSimulation->GetId();
         const QVector<CItem*> qZones = pSimulation->GetItems(0);
         QCOMPARE(qZones.size(), Zones);
+        if (pBeside) {
+            // Both cases in the one view, the first one's zones on screen.
+            QCOMPARE(CSimulationManager::Instance()->GetSimulationIdsInViewer(m_pWindow->GetActiveViewerId()).size(), 2);
+            QCOMPARE(pBeside->GetItems(0).size(), Zones);
+            QVERIFY(QRect(QPoint(0, 0), WindowPixels::ActiveDrawer(*m_pWindow)->size())
+                        .contains(ZoneRect(FixtureNamed(sBeside), Zones / 2)));
+        }
         const QImage qBefore = WindowPixels::Render(*m_pWindow);
         QVERIFY(WindowPixels::ActiveDrawer(*m_pWindow)->GetBatchCount() > 0);
 
@@ -129,7 +184,14 @@ private slots:
             nView, nSimulation, qZones[nMiddle]->GetId(), CZone::ZoneMask | CZone::FaceMask | CZone::BCMask);
         QVERIFY(!qMiddle.isEmpty());
         const QColor qChosen(255, 0, 0);
-        if (!sChange.isEmpty()) {
+        if (sChange == "click") {
+            // The pointer on the middle zone's top, clicked as a user does.
+            COpenGLDrawer* pDrawer = WindowPixels::ActiveDrawer(*m_pWindow);
+            const QPoint c = WindowPixels::Project(*m_pWindow, Node(f, nMiddle, 2, 2.5, 5));
+            const QPoint g = pDrawer->mapToGlobal(c / pDrawer->devicePixelRatioF());
+            QVERIFY(XPointer::MoveTo(g + QPoint(3, 0)) && XPointer::MoveTo(g) && XPointer::Click(1));
+            QVERIFY(!CSelectableManager::Instance()->GetSelectedSelectables(nView, nSimulation, -1).isEmpty());
+        } else if (!sChange.isEmpty()) {
             WindowPixels::Select(*m_pWindow, qMiddle);
             if (sChange != "select") {
                 m_qPrompt.m_qColors << qChosen;
@@ -152,10 +214,14 @@ private slots:
         // Against the files' nodes: the neighbours look as before; the
         // middle zone as its change says.
         for (int b : {nMiddle - 1, nMiddle + 1}) {
-            const QRect r = ZoneRect(b);
+            const QRect r = ZoneRect(f, b);
             QCOMPARE(qBatched.copy(r), qBefore.copy(r));
         }
-        const QRect r = ZoneRect(nMiddle);
+        if (pBeside) {
+            const QRect r = ZoneRect(FixtureNamed(sBeside), nMiddle);
+            QCOMPARE(qBatched.copy(r), qBefore.copy(r));
+        }
+        const QRect r = ZoneRect(f, nMiddle);
         const int nDiffered = [&] {
             int n = 0;
             for (int y = r.top(); y <= r.bottom(); ++y)
@@ -177,7 +243,7 @@ private slots:
                 return n;
             };
             QVERIFY(fnReds(r) > 0);
-            QCOMPARE(fnReds(ZoneRect(nMiddle - 1)), 0);
+            QCOMPARE(fnReds(ZoneRect(f, nMiddle - 1)), 0);
         }
         if (sChange == "Display > Hide") {
             // Nothing of the zone is left: no grey of its shaded faces (the
@@ -199,6 +265,10 @@ private slots:
 
 int main(int argc, char** argv)
 {
+    // The click row's pointer comes through the X server: the xcb platform
+    // where there is one.
+    if (XPointer::Available())
+        qputenv("QT_QPA_PLATFORM", "xcb");
     return RunStartupGlTest<TestZoneBatchPixels>(argc, argv, true);
 }
 
