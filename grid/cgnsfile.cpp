@@ -132,6 +132,9 @@ struct SOpenCgnsFile
 {
     int m_nHandle = -1;
     int m_nUsers = 0;
+    // The file as it was opened: a file rewritten in place since keeps its
+    // device and inode, and the handle's view of it is stale.
+    SFileIdentity m_sIdentity;
 };
 QHash<QPair<quint64, quint64>, SOpenCgnsFile>& OpenCgnsFiles()
 {
@@ -139,11 +142,10 @@ QHash<QPair<quint64, quint64>, SOpenCgnsFile>& OpenCgnsFiles()
     return s_qFiles;
 }
 
-// The key of the file under the name (its device and inode); false when
-// there is no such regular file.
-bool CgnsFileKey(const QString& sFileName, QPair<quint64, quint64>& qKey)
+// The key of the file under the name (its device and inode) and its
+// identity; false when there is no such regular file.
+bool CgnsFileKey(const QString& sFileName, QPair<quint64, quint64>& qKey, SFileIdentity& sIdentity)
 {
-    SFileIdentity sIdentity;
     if (!ReadFileIdentity(sFileName, sIdentity))
         return false;
     qKey = qMakePair(sIdentity.m_nDevice, sIdentity.m_nInode);
@@ -193,11 +195,19 @@ bool CCGNSFile::Open(const QString& sFileName)
     if (qName.isEmpty() || !HasCGNSFileHeader(sFileName))
         return false;
     QPair<quint64, quint64> qKey;
-    if (!CgnsFileKey(sFileName, qKey))
+    SFileIdentity sIdentity;
+    if (!CgnsFileKey(sFileName, qKey, sIdentity))
         return false;
     QMutexLocker qLock(&LibraryMutex());
     auto it = OpenCgnsFiles().find(qKey);
     if (it != OpenCgnsFiles().end()) {
+        // The library cannot hold a second handle of one file, so a file
+        // rewritten in place while open is refused until its readers close.
+        if (!it->m_sIdentity.SameContents(sIdentity)) {
+            t_sCgnsError = QStringLiteral("the file changed on disk while it is being read; open it again once "
+                                          "that read has ended");
+            return false;
+        }
         ++it->m_nUsers;
         m_nHandle = it->m_nHandle;
         m_sFileName = sFileName;
@@ -214,7 +224,7 @@ bool CCGNSFile::Open(const QString& sFileName)
     int nNumber = 0;
     if (cg_get_cgio(nHandle, &nNumber) == CG_OK)
         OwnedFileNumbers().insert(nNumber);
-    OpenCgnsFiles().insert(qKey, SOpenCgnsFile{nHandle, 1});
+    OpenCgnsFiles().insert(qKey, SOpenCgnsFile{nHandle, 1, sIdentity});
     m_nHandle = nHandle;
     m_sFileName = sFileName;
     m_qKey = qKey;
@@ -253,7 +263,8 @@ bool CCGNSFile::IsCGNSFile(const QString& sFileName)
     if (qName.isEmpty() || !HasCGNSFileHeader(sFileName))
         return false;
     QPair<quint64, quint64> qKey;
-    if (!CgnsFileKey(sFileName, qKey))
+    SFileIdentity sIdentity;
+    if (!CgnsFileKey(sFileName, qKey, sIdentity))
         return false;
     QMutexLocker qLock(&LibraryMutex());
     // The library's test opens and closes the file: one open here already

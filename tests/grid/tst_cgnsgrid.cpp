@@ -460,6 +460,29 @@ private slots:
         QVERIFY(bHeld && bProbe && bRead);
         QCOMPARE(nSizes[0], qint64(12));
         QCOMPARE(pGrid->GetCellCount(), qint64(2));
+
+        // A file rewritten in place (same inode) while held is refused with
+        // a message, not read through the held handle's stale view; opened
+        // again once the hold has gone.
+        const QString sOther = WriteChecked("held-other.cgns", {SBase{"Base", {HexBlock(4, 2, 2, 0.0)}}});
+        QFile qOther(sOther);
+        QVERIFY(qOther.open(QIODevice::ReadOnly));
+        const QByteArray qBytes = qOther.readAll();
+        {
+            CCGNSFile::CHold qHold(sFile);
+            QVERIFY(qHold.IsOpen());
+            QFile qInPlace(sFile);
+            QVERIFY(qInPlace.open(QIODevice::ReadWrite | QIODevice::Truncate));
+            QCOMPARE(qInPlace.write(qBytes), qint64(qBytes.size()));
+            qInPlace.close();
+            CCGNSFile qFile;
+            QVERIFY(!qFile.Open(sFile));
+            QVERIFY2(CCGNSFile::LastError().contains("changed on disk"), qPrintable(CCGNSFile::LastError()));
+        }
+        CCGNSFile qFile;
+        QVERIFY(qFile.Open(sFile) && qFile.ZoneRead(1, 1, sZone, nSizes));
+        QCOMPARE(nSizes[0], qint64(16));
+        QVERIFY(qFile.Close());
     }
 
     void failedRereadLeavesNothingOfTheEarlierRead()
