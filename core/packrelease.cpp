@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QThread>
 
+#include <algorithm>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -115,6 +116,8 @@ private:
 // The scopes open on the GUI thread and the batch they gather.
 int g_nScopes = 0;
 PackBatch g_qBatch;
+// Whether the application frees what is handed back when it ends.
+bool g_bFreedAtExit = false;
 
 bool OnGuiThread()
 {
@@ -137,6 +140,15 @@ CPackRelease::~CPackRelease()
     auto pBatch = std::make_shared<SPackBatch>();
     pBatch->qPacks.swap(g_qBatch);
     Give(std::move(pBatch));
+    // What the worker hands back after the event loop's last round is freed
+    // as the application ends, while its fonts' engines still exist.
+    if (!g_bFreedAtExit) {
+        g_bFreedAtExit = true;
+        qAddPostRoutine([] {
+            g_bFreedAtExit = false;
+            CPackRelease::WaitIdle();
+        });
+    }
 }
 
 void CPackRelease::Give(std::shared_ptr<void> pHeld)
@@ -156,8 +168,10 @@ bool CPackRelease::TakeOver(CDataPack& qPack)
 
 void CPackRelease::Reserve(size_t n)
 {
-    if (OnGuiThread() && g_nScopes > 0)
-        g_qBatch.reserve(g_qBatch.size() + n);
+    // Grown at least twofold, so that many reservations in one scope do not
+    // move the batch each time.
+    if (OnGuiThread() && g_nScopes > 0 && g_qBatch.capacity() < g_qBatch.size() + n)
+        g_qBatch.reserve(std::max(g_qBatch.size() + n, 2 * g_qBatch.capacity()));
 }
 
 void CPackRelease::WaitIdle()
