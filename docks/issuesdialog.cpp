@@ -284,15 +284,18 @@ void CIssuesDialog::on_m_pDecideB_clicked()
 
 bool CIssuesDialog::ResolveIssues(qint64 nSimulationId, bool bOfferDiscardDisplay)
 {
-    // No item with an issue the dialog resolves: nothing to ask, and no
-    // dialog made to find that out (a restore or an import asks each time).
-    if (const ISimulation* pSimulation = CSimulationManager::Instance()->GetSimulation(nSimulationId)) {
-        const QVector<CItem*> qItems = pSimulation->GetItems(-1);
-        if (std::none_of(qItems.cbegin(), qItems.cend(), [](const CItem* pItem) {
-                return pItem && (pItem->GetGridIssue() == 0 || pItem->GetGridIssue() == 1);
-            }))
-            return true;
-    }
+    // Only the codes the dialog can resolve (0 and 1) keep it open; with none,
+    // no dialog is made to find that out (a restore or an import asks each
+    // time).
+    const auto HasIssues = [nSimulationId] {
+        const ISimulation* pSimulation = CSimulationManager::Instance()->GetSimulation(nSimulationId);
+        const QVector<CItem*> qItems = pSimulation ? pSimulation->GetItems(-1) : QVector<CItem*>();
+        return std::any_of(qItems.cbegin(), qItems.cend(), [](const CItem* pItem) {
+            return pItem && (pItem->GetGridIssue() == 0 || pItem->GetGridIssue() == 1);
+        });
+    };
+    if (!HasIssues())
+        return true;
     const bool bWaiting = QApplication::overrideCursor() != nullptr;
     if (bWaiting)
         QApplication::restoreOverrideCursor();
@@ -301,8 +304,6 @@ bool CIssuesDialog::ResolveIssues(qint64 nSimulationId, bool bOfferDiscardDispla
     qDialog.SetSimulation(nSimulationId);
     if (bOfferDiscardDisplay)
         qDialog.ShowDiscardDisplayButton();
-    // Only the codes the dialog can resolve keep it open.
-    auto HasIssues = [&qDialog] { return !qDialog.CollectIssues(0).isEmpty() || !qDialog.CollectIssues(1).isEmpty(); };
     bool bShown = true;
     while (HasIssues()) {
         const int nResult = UserPrompt()->RunDialog(qDialog);

@@ -547,10 +547,14 @@ bool CMainWindow::ImportCompleteRestart(const QString& sPath)
     // An open case no record names is the user's, not the restart's: it is
     // neither closed nor asked about, and keeps the display state and time of
     // each 3-D view that shows it, in the window's order of the views.
-    QVector<qint64> qWindowViews;
-    for (COglViewer* pViewer : m_qViewers)
-        if (!qWindowViews.contains(pViewer->GetViewId()))
-            qWindowViews << pViewer->GetViewId();
+    const auto fnWindowViews = [this] {
+        QVector<qint64> q;
+        for (COglViewer* pViewer : m_qViewers)
+            if (!q.contains(pViewer->GetViewId()))
+                q << pViewer->GetViewId();
+        return q;
+    };
+    const QVector<qint64> qWindowViews = fnWindowViews();
     QVector<qint64> qHeld = qKept;
     QVector<qint64> qUnboundIds;
     QVector<QVector<SRestartSimulation>> qUnbound;
@@ -638,10 +642,7 @@ bool CMainWindow::ImportCompleteRestart(const QString& sPath)
         // its own, which stay active there: the n-th view that showed one
         // joins the restart's n-th 3-D view with what it showed (views beyond
         // the restart's are dropped); one that no view showed joins the first.
-        QVector<qint64> qNewViews;
-        for (COglViewer* pViewer : m_qViewers)
-            if (!qNewViews.contains(pViewer->GetViewId()))
-                qNewViews << pViewer->GetViewId();
+        const QVector<qint64> qNewViews = fnWindowViews();
         QVector<qint64> qJoined{qNewViews.first()};
         for (int i = 0; i < qUnboundIds.size(); ++i) {
             ISimulation* pSimulation = pManager->GetSimulation(qUnboundIds[i]);
