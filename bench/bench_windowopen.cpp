@@ -10,6 +10,7 @@
 // and one frame of a VTK render window of the view's size coloured by the
 // pressure over its range, to the GPU's end.
 //   compare window-open-and-colour-256-vs-vtk ...
+//   compare window-open-and-colour-256-1-thread-vs-vtk ...   (ours on one thread, as VTK's reader)
 // Memory of each side: the resident high-water mark during the step and
 // the resident bytes once idle, added by the step.
 //   compare window-open-and-colour-256-peak-vs-vtk-peak ...
@@ -40,6 +41,7 @@
 #include "bench/benchplot3dblock.h"
 #include "bench/benchvtkview.h"
 #include "bench/benchwindow.h"
+#include "core/threadpool.h"
 #include "mainwindow/mainwindow.h"
 #include "modules/plot3d/plot3dmodule.h"
 #include "modules/plot3d/plot3dsimulation.h"
@@ -49,6 +51,7 @@
 #include "support/windowpixels.h"
 
 #include <QTemporaryDir>
+#include <QThreadPool>
 
 #include <cmath>
 #include <cstdio>
@@ -128,49 +131,68 @@ int main(int argc, char** argv)
     BenchGl::SComparison qPeak{"window-open-and-colour-" + sSize + "-peak-vs-vtk-peak", {}, {}};
     BenchGl::SComparison qSettled{"window-open-and-colour-" + sSize + "-settled-vs-vtk-settled", {}, {}};
     const int nSamples = std::max(0, QSurfaceFormat::defaultFormat().samples());
+    // Ours, from the command to the coloured frame, on the program's pool
+    // as it is or held to one thread (VTK's reader and filters run on one).
+    const auto fnOurs = [&](bool bOneThread, double& dOurs, qint64& nBefore, qint64& nPeak, qint64& nSettled,
+                            int& nWidth, int& nHeight) -> bool {
+        const int nThreads = GlobalThreadPool()->maxThreadCount();
+        if (bOneThread)
+            GlobalThreadPool()->setMaxThreadCount(1);
+            COpenGLDrawer* pDrawer = WindowPixels::ActiveDrawer(*pWindow);
+            std::vector<double> qFrames;
+            QMetaObject::Connection qSwapped =
+                QObject::connect(pDrawer, &QOpenGLWidget::frameSwapped, [&]() {
+                    if (!pDrawer->HasBuildsLeft())
+                        qFrames.push_back(Now());
+                });
+            nBefore = BenchGl::StartPeak();
+            const double t0 = Now();
+            CPlot3DSimulation* pSimulation = nullptr;
+            {
+                CPlot3DDialogAnswers qAnswers({sGrid, sQ});
+                Plot3DWindow::Plot3DAction(*pWindow)->trigger();
+                pSimulation = Plot3DWindow::Active(*pWindow);
+            }
+            const double tOpened = Now();
+            CItem* pItem = pSimulation ? pSimulation->GetBlockItems().value(0) : nullptr;
+            if (!pItem || !WindowPixels::ShadeBy(*pWindow, pItem->GetMainSelectable(pWindow->GetActiveViewerId()), "P[Q]")) {
+                std::fprintf(stderr, "The block cannot be opened and shaded by P[Q]\n");
+                return false;
+            }
+            const double tShaded = Now();
+            // The frame the view paints with the colours: the first one swapped
+            // once the scalar is chosen.
+            pDrawer = WindowPixels::ActiveDrawer(*pWindow);
+            QObject::disconnect(qSwapped);
+            qFrames.clear();
+            qSwapped = QObject::connect(pDrawer, &QOpenGLWidget::frameSwapped, [&]() {
+                    if (!pDrawer->HasBuildsLeft())
+                        qFrames.push_back(Now());
+                });
+            pDrawer->update();
+            while (qFrames.empty() && Now() - tShaded < 20.0)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            dOurs = (qFrames.empty() ? Now() : qFrames.front()) - t0;
+            nPeak = StatusBytes("VmHWM");
+            Events(0.5);
+            nSettled = StatusBytes("VmRSS");
+            QObject::disconnect(qSwapped);
+            nWidth = pDrawer->width();
+            nHeight = pDrawer->height();
+            WindowPixels::DiscardSimulations();
+            Events(0.5);
+        GlobalThreadPool()->setMaxThreadCount(nThreads);
+        return true;
+    };
+    BenchGl::SComparison qTimeOne{"window-open-and-colour-" + sSize + "-1-thread-vs-vtk", {}, {}};
     for (int r = 0; r < nRepetitions; ++r) {
-        COpenGLDrawer* pDrawer = WindowPixels::ActiveDrawer(*pWindow);
-        std::vector<double> qFrames;
-        QMetaObject::Connection qSwapped =
-            QObject::connect(pDrawer, &QOpenGLWidget::frameSwapped, [&]() {
-                if (!pDrawer->HasBuildsLeft())
-                    qFrames.push_back(Now());
-            });
-        const qint64 nBefore = BenchGl::StartPeak();
-        const double t0 = Now();
-        CPlot3DSimulation* pSimulation = nullptr;
-        {
-            CPlot3DDialogAnswers qAnswers({sGrid, sQ});
-            Plot3DWindow::Plot3DAction(*pWindow)->trigger();
-            pSimulation = Plot3DWindow::Active(*pWindow);
-        }
-        const double tOpened = Now();
-        CItem* pItem = pSimulation ? pSimulation->GetBlockItems().value(0) : nullptr;
-        if (!pItem || !WindowPixels::ShadeBy(*pWindow, pItem->GetMainSelectable(pWindow->GetActiveViewerId()), "P[Q]")) {
-            std::fprintf(stderr, "The block cannot be opened and shaded by P[Q]\n");
+        double dOurs = 0, dOne = 0;
+        qint64 nBefore = 0, nPeak = 0, nSettled = 0, nOneBefore = 0, nOnePeak = 0, nOneSettled = 0;
+        int nWidth = 0, nHeight = 0;
+        if (!fnOurs(false, dOurs, nBefore, nPeak, nSettled, nWidth, nHeight)
+            || !fnOurs(true, dOne, nOneBefore, nOnePeak, nOneSettled, nWidth, nHeight))
             return 1;
-        }
-        const double tShaded = Now();
-        // The frame the view paints with the colours: the first one swapped
-        // once the scalar is chosen.
-        pDrawer = WindowPixels::ActiveDrawer(*pWindow);
-        QObject::disconnect(qSwapped);
-        qFrames.clear();
-        qSwapped = QObject::connect(pDrawer, &QOpenGLWidget::frameSwapped, [&]() {
-                if (!pDrawer->HasBuildsLeft())
-                    qFrames.push_back(Now());
-            });
-        pDrawer->update();
-        while (qFrames.empty() && Now() - tShaded < 20.0)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        const double dOurs = (qFrames.empty() ? Now() : qFrames.front()) - t0;
-        const qint64 nPeak = StatusBytes("VmHWM");
-        Events(0.5);
-        const qint64 nSettled = StatusBytes("VmRSS");
-        QObject::disconnect(qSwapped);
-        const int nWidth = pDrawer->width(), nHeight = pDrawer->height();
-        WindowPixels::DiscardSimulations();
-        Events(0.5);
+        qTimeOne.m_qOurs.push_back(dOne);
         qTime.m_qOurs.push_back(dOurs);
         qPeak.m_qOurs.push_back(double(nPeak - nBefore));
         qSettled.m_qOurs.push_back(double(nSettled - nBefore));
@@ -190,18 +212,19 @@ int main(int argc, char** argv)
             nVtkSettled = nResident - nVtkBefore;
         }
         qTime.m_qAnchor.push_back(dVtk);
+        qTimeOne.m_qAnchor.push_back(dVtk);
         qPeak.m_qAnchor.push_back(double(nVtkPeak));
         qSettled.m_qAnchor.push_back(double(nVtkSettled));
 #endif
-        std::printf("repetition %d: view %d x %d, %d samples; ours %.3f s (open %.3f s, shade and colour %.3f s, "
-                    "frame %.3f s), peak +%.1f MB, settled +%.1f MB; VTK %.3f s, peak +%.1f MB, held +%.1f MB\n",
-                    r, nWidth, nHeight, nSamples, dOurs, tOpened - t0, tShaded - tOpened, dOurs - (tShaded - t0), (nPeak - nBefore) / 1e6,
-                    (nSettled - nBefore) / 1e6, dVtk, nVtkPeak / 1e6, nVtkSettled / 1e6);
+        std::printf("repetition %d: view %d x %d, %d samples; ours %.3f s (one thread %.3f s), peak +%.1f MB, settled "
+                    "+%.1f MB; VTK %.3f s, peak +%.1f MB, held +%.1f MB\n",
+                    r, nWidth, nHeight, nSamples, dOurs, dOne, (nPeak - nBefore) / 1e6, (nSettled - nBefore) / 1e6,
+                    dVtk, nVtkPeak / 1e6, nVtkSettled / 1e6);
         std::fflush(stdout);
     }
-    for (const BenchGl::SComparison* c : {&qTime, &qPeak, &qSettled})
+    for (const BenchGl::SComparison* c : {&qTime, &qTimeOne, &qPeak, &qSettled})
         BenchGl::PrintSamples(*c);
-    BenchGl::PrintVtkComparisons({&qTime, &qPeak, &qSettled});
+    BenchGl::PrintVtkComparisons({&qTime, &qTimeOne, &qPeak, &qSettled});
     BenchWindow::Close(pWindow);
     return 0;
 }
