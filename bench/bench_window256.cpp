@@ -29,11 +29,13 @@
 // per repetition, the same for a uniform flow that leaves the block (a
 // segment of 100 seeds through a block of unit cells). The same 100 lines
 // again in a process of their own with our side on one worker of the pool,
-// against the same VTK anchor. Per point, the window's trace alone
+// against the same VTK anchor (ours reads R, RU, RV and RW on its clock, as
+// VTK's reader reads the Q file on its). Per point, the window's trace alone
 // (Integrate's integrateSeedList run again with the conserved arrays
-// resident) against bench_streamlines' trace (the structured context over
-// plain velocity arrays and a job per seed, its preparation on the clock) on
-// the same block, seeds, settings and pool, in the same process.
+// resident) against bench_streamlines' trace from the same resident arrays
+// (the velocity arrays made of them, the structured context over those and
+// a job per seed, all on the clock) on the same block, seeds, settings and
+// pool, in the same process.
 //
 //   QT_QPA_PLATFORM=xcb LP_NUM_THREADS=3 xvfb-run -a -s "-screen 0 1280x1024x24" \
 //       taskset -c 2-5 build/bench/bench_window256 [repetitions]
@@ -478,47 +480,75 @@ private:
     std::vector<const float*> m_qValues;
 };
 
-// The trace as bench_streamlines times it, on the window's block: the
-// structured context prepared over plain velocity arrays (U = RU / R and so
-// on, evaluated here beforehand, as bench_streamlines' block holds its
-// velocity), then one TraceSeed job per seed on the global pool, the same
-// seeds, direction and step settings as the window's set; the clock includes
-// the context's preparation, as bench_streamlines' does. Seconds; the
-// points traced into nPoints.
-double PlainArrayTrace(CStreamlineSelectable& qSet, const CHeldConserved& qHeld, qint64 nZone, qint64& nPoints)
+// Runs fnPart(nFrom, nTo) over [0, nCount) in pieces on the threads of the
+// global pool and this one, as many in all as the pool has threads.
+void OnPoolThreads(qint64 nCount, const std::function<void(qint64, qint64)>& fnPart)
+{
+    constexpr qint64 Piece = qint64(1) << 16;
+    std::atomic<qint64> nNext(0);
+    const auto fnWork = [&]() {
+        for (qint64 n0 = Piece * nNext++; n0 < nCount; n0 = Piece * nNext++)
+            fnPart(n0, std::min(nCount, n0 + Piece));
+    };
+    const int nThreads = std::max(1, GlobalThreadPool()->maxThreadCount());
+    QVector<QFuture<void>> qFutures;
+    for (int t = 1; t < nThreads; ++t)
+        qFutures.append(QtConcurrent::run(GlobalThreadPool(), fnWork));
+    fnWork();
+    for (QFuture<void>& q : qFutures)
+        q.waitForFinished();
+}
+
+// The trace as bench_streamlines times it, on the window's block, from the
+// same conserved arrays the window's trace starts from: the velocity arrays
+// U = RU / R and so on made on the clock (allocated and evaluated in pieces
+// on the threads of the global pool), the structured context prepared over
+// them, then one TraceSeed job per seed on the global pool, the same seeds,
+// direction and step settings as the window's set; the clock includes the
+// context's preparation, as bench_streamlines' does. Seconds; the points
+// traced into nPoints, the seconds of the velocity arrays into dVelocity.
+double PlainArrayTrace(CStreamlineSelectable& qSet, const CHeldConserved& qHeld, qint64& nPoints, double& dVelocity)
 {
     nPoints = 0;
+    dVelocity = 0.0;
     const qint64 nSimulation = qSet.GetSimulationId();
     IVector4D nIds;
     if (!FindVelocityVariables(nSimulation, nIds))
         return 0.0;
     const qint64 nCount = Side * Side * Side;
-    std::vector<std::unique_ptr<CSolutionSinglePrecision>> qPlain;
-    for (int c = 0; c < 3; ++c) {
-        const float* pR = qHeld.Values(0);
-        const float* pM = qHeld.Values(c + 1);
-        if (!pR || !pM)
+    for (int c = 0; c < 4; ++c)
+        if (!qHeld.Values(c))
             return 0.0;
+    ISimulation* pSimulation = CSimulationManager::Instance()->GetSimulation(nSimulation);
+    const QVector<DVector3D> qSeeds = qSet.GetSeedPoints();
+    SSelectableServices& l = SelectableServices();
+    const auto fnSolution = l.m_fnGetSolution;
+    std::vector<std::unique_ptr<CSolutionSinglePrecision>> qPlain;
+    const double t0 = Now();
+    for (int c = 0; c < 3; ++c) {
         auto p = std::make_unique<CSolutionSinglePrecision>();
         p->SetSource(QString(), 0, 0, IVector3D(Side, Side, Side), IVector3D(1, 1, 1));
         if (!p->AllocateValues(nCount))
             return 0.0;
-        float* pValues = p->GetFloatValues();
-        for (qint64 n = 0; n < nCount; ++n)
-            pValues[n] = float(double(pM[n]) / double(pR[n]));
         qPlain.push_back(std::move(p));
     }
-    SSelectableServices& l = SelectableServices();
-    const auto fnSolution = l.m_fnGetSolution;
+    {
+        const float* pR = qHeld.Values(0);
+        const float* pM[3] = {qHeld.Values(1), qHeld.Values(2), qHeld.Values(3)};
+        float* pOut[3] = {qPlain[0]->GetFloatValues(), qPlain[1]->GetFloatValues(), qPlain[2]->GetFloatValues()};
+        OnPoolThreads(nCount, [&](qint64 n0, qint64 n1) {
+            for (int c = 0; c < 3; ++c)
+                for (qint64 n = n0; n < n1; ++n)
+                    pOut[c][n] = float(double(pM[c][n]) / double(pR[n]));
+        });
+    }
+    dVelocity = Now() - t0;
     l.m_fnGetSolution = [&](qint64 nVariable, qint64 nSim, qint64 nItem, double dTime) -> ISolution* {
         for (int c = 0; c < 3; ++c)
             if (nSim == nSimulation && nVariable == nIds.v[c])
                 return qPlain[size_t(c)].get();
         return fnSolution(nVariable, nSim, nItem, dTime);
     };
-    ISimulation* pSimulation = CSimulationManager::Instance()->GetSimulation(nSimulation);
-    const QVector<DVector3D> qSeeds = qSet.GetSeedPoints();
-    const double t0 = Now();
     double dTime = 0.0;
     {
         SStructuredIntegrationContext sStructured;
@@ -539,7 +569,6 @@ double PlainArrayTrace(CStreamlineSelectable& qSet, const CHeldConserved& qHeld,
             for (int c = 0; c < 3; ++c)
                 r->m_pSolutions[c] = nullptr;
     }
-    Q_UNUSED(nZone);
     l.m_fnGetSolution = fnSolution;
     return dTime;
 }
@@ -847,12 +876,13 @@ void RunOnce(const QString& sGrid, const QString& sQ, std::vector<float>& qDensi
     s.qLinesAnchor.push_back(dTrace + dSteady3);
     if (!bMovieOnly) {
         // Per point, with the conserved arrays resident: the window's trace
-        // alone (integrateSeedList, its preparation included) against
-        // bench_streamlines' trace over plain velocity arrays of the same
-        // block, the same seeds, settings and pool; alternated.
+        // alone (integrateSeedList, its preparation included, U = RU / R
+        // taken from them as it goes) against bench_streamlines' trace of the
+        // same block from the same arrays (its velocity arrays made of them
+        // on its clock), the same seeds, settings and pool; alternated.
         // The fastest of three each: the traces are short (tens of
         // milliseconds on a few threads).
-        double dHeld = 1e300, dPlain = 1e300;
+        double dHeld = 1e300, dPlain = 1e300, dPlainVelocity = 0.0;
         qint64 nHeldPoints = 0, nPlainPoints = 0;
         {
             const CHeldConserved qHeld(w.GetActiveSimulationId(), qCase.BlockItem()->GetId());
@@ -867,7 +897,12 @@ void RunOnce(const QString& sGrid, const QString& sQ, std::vector<float>& qDensi
                 nHeldPoints = 0;
                 for (const SLine& l : qHeldLines)
                     nHeldPoints += l.size();
-                dPlain = std::min(dPlain, PlainArrayTrace(*pLines, qHeld, qCase.BlockItem()->GetId(), nPlainPoints));
+                double dVelocity = 0.0;
+                const double dOne = PlainArrayTrace(*pLines, qHeld, nPlainPoints, dVelocity);
+                if (dOne < dPlain) {
+                    dPlain = dOne;
+                    dPlainVelocity = dVelocity;
+                }
             }
         }
         if (nHeldPoints > 0 && nPlainPoints > 0) {
@@ -875,11 +910,13 @@ void RunOnce(const QString& sGrid, const QString& sQ, std::vector<float>& qDensi
             s.qPlainPerPoint.push_back(dPlain / double(nPlainPoints));
         }
         std::printf("100 streamlines per point on %d threads: window trace alone %.3f us (%.3f s, %lld points; "
-                    "re-reading its arrays %.3f us), bench_streamlines' trace over plain arrays %.3f us (%.3f s, "
-                    "%lld points)\n",
+                    "re-reading its arrays %.3f us), bench_streamlines' trace from the same arrays %.3f us (%.3f s, "
+                    "of which its velocity arrays %.3f s; %lld points; %.3f us without them)\n",
                     GlobalThreadPool()->maxThreadCount(), 1e6 * dHeld / double(std::max<qint64>(nHeldPoints, 1)),
                     dHeld, (long long)nHeldPoints, 1e6 * dTrace / double(std::max<qint64>(nPoints, 1)),
-                    1e6 * dPlain / double(std::max<qint64>(nPlainPoints, 1)), dPlain, (long long)nPlainPoints);
+                    1e6 * dPlain / double(std::max<qint64>(nPlainPoints, 1)), dPlain, dPlainVelocity,
+                    (long long)nPlainPoints,
+                    1e6 * (dPlain - dPlainVelocity) / double(std::max<qint64>(nPlainPoints, 1)));
     }
     qint64 nVtkPoints = 0;
     const double dStep = MeanStepInCellLengths(pLines->GetStreamlineDrawable()->GetLines(), 1.0 / double(Side - 1));
@@ -1101,16 +1138,16 @@ void RunLeaving(const QString& sGrid, const QString& sQ, SResults& s)
 }
 
 // One repetition of the 100 lines with our side on one worker of the
-// global pool, in a process of its own: the case opened, R read in as the
-// iso-surfaces before the lines read it in the full repetition, the pool
-// set to one thread, the rectangle's Add Seeds and Integrate to the painted
-// frame; then VTK's trace of the same seeds (one thread) and a frame.
+// global pool, in a process of its own: the case opened, nothing of the Q
+// file read in (the trace reads R and the momenta on its clock, as VTK's
+// reader reads the Q file on its), the pool set to one thread, the
+// rectangle's Add Seeds and Integrate to the painted frame; then VTK's trace
+// of the same seeds (one thread) and a frame.
 void RunLinesOneThread(const QString& sGrid, const QString& sQ, SResults& s)
 {
     CScriptedPrompt qPrompt;
     CHiddenBlock qCase(sGrid, sQ, qPrompt);
     CMainWindow& w = qCase.Window();
-    const CHeldConserved qDensity(w.GetActiveSimulationId(), qCase.BlockItem()->GetId(), {"R"});
     GlobalThreadPool()->setMaxThreadCount(1);
     double dLines = 0.0, dAddSeeds = 0.0, dIntegrate = 0.0;
     qint64 nBefore = 0;
