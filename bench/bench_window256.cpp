@@ -8,8 +8,9 @@
 //  - 100 streamlines: the rectangle page's Add Seeds (10 x 10) and
 //    Integrate;
 //  - a second iso-surface, then a recording of 20 frames from the
-//    streamline dock;
-//  - a coordinate surface cut with the iso-surfaces in the view (printed).
+//    streamline dock, to the movie's file closed (ffprobe then reads it);
+//  - a coordinate surface cut of the block at z = 0.37, with the
+//    iso-surfaces and lines in the view.
 // Anchors, in the same process and window: the same first cut alone as
 // bench_isosurface times it, on the threads the window's cut takes (the
 // global pool's), from the density read from the Q file on its clock (a
@@ -20,7 +21,10 @@
 // FlyingEdges output of the same cut with its normals; the trace alone plus
 // a steady frame; the lines' own point bytes; 20 frames of the recorded
 // scene rendered, read back and encoded through FFmpeg in the recording's
-// format, size and bit rate. Every repetition runs in a fresh process with a
+// format, size and bit rate; the coordinate cut's plane found on the block's
+// k lines, its points and values interpolated, its cells' lines (or
+// triangles, as the window's cut shows them) uploaded, plus a steady frame
+// of the view showing the cut. Every repetition runs in a fresh process with a
 // fresh window (the main window is made once per process). The 100 lines
 // also against VTK's tracer on the same block as its PLOT3D reader gives it
 // (the same seeds, both ways, our mean step length, one thread; the reader's
@@ -83,7 +87,10 @@
 #include "bench/benchplot3dblock.h"
 #include "bench/benchwindow.h"
 #include "core/item.h"
+#include "analysis/planeintersector.h"
 #include "docks/coordinatesurfacedatadock.h"
+#include "render/drawable/coordinatesurfacedrawable.h"
+#include "render/selectable/coordinatesurfaceselectable.h"
 #include "grid/grid.h"
 #include "grid/gridmanager.h"
 #include "grid/memorymanager.h"
@@ -697,6 +704,112 @@ double UploadSeconds(COpenGLDrawer* pDrawer, const SIsoZoneResult& r)
     return t;
 }
 
+// The anchor of a coordinate cut at z = dZ through the block, on this
+// thread, as the window cuts and uploads its coordinate surfaces: the
+// plane's crossing of each of the block's k lines found by bisection of the
+// plane's value over the line's nodes (read through the grid, as the
+// window's cut reads them), its position and the colour variable's value
+// (pValues, i fastest; none when the cut is not coloured) interpolated
+// between the two nodes; the cells of the cut's lattice as the window draws
+// them: their edges as lines (bLines: outlines or wireframe), two triangles
+// each with the plane's normal at every vertex (bShaded). The lattice is its
+// own pick structure (a ray meets the plane in one cell). Then, in the
+// view's context, those arrays uploaded into buffers, to the finish of the
+// GL's work. The steady frame it is added to draws the window's cut.
+// Seconds; the segments and triangles into nSegments and nTriangles.
+double AnchorPlaneCut(COpenGLDrawer* pDrawer, IGrid* pGrid, const float* pValues, double dZ, bool bLines,
+                      bool bShaded, qint64& nSegments, qint64& nTriangles)
+{
+    nSegments = nTriangles = 0;
+    QOpenGLFunctions_2_1* pGl = LegacyGl();
+    if (!pGrid || !pGl)
+        return 0.0;
+    const IVector3D nDim = pGrid->GetDimensions();
+    const qint64 NI = nDim.i, NJ = nDim.j, NK = nDim.k;
+    if (NI < 2 || NJ < 2 || NK < 2)
+        return 0.0;
+    pDrawer->makeCurrent();
+    const double t0 = Now();
+    const qint64 nColumns = NI * NJ;
+    std::vector<float> qPositions(size_t(3 * nColumns)), qNormals(bShaded ? size_t(3 * nColumns) : 0);
+    std::vector<float> qValues(pValues ? size_t(nColumns) : 0);
+    std::vector<char> qCrossed(size_t(nColumns), 0);
+    const auto fnValue = [&](qint64 n) { return pGrid->PointByIndex(n).z - dZ; };
+    for (qint64 j = 0; j < NJ; ++j)
+        for (qint64 i = 0; i < NI; ++i) {
+            const qint64 c = j * NI + i;
+            const auto fnNode = [&](qint64 k) { return (k * NJ + j) * NI + i; };
+            qint64 a = 0, b = NK - 1;
+            double fa = fnValue(fnNode(a)), fb = fnValue(fnNode(b));
+            if ((fa < 0) == (fb < 0) && fa != 0.0 && fb != 0.0)
+                continue;
+            while (b - a > 1) {
+                const qint64 m = (a + b) / 2;
+                const double fm = fnValue(fnNode(m));
+                if ((fm < 0) == (fa < 0)) {
+                    a = m;
+                    fa = fm;
+                } else {
+                    b = m;
+                    fb = fm;
+                }
+            }
+            const double w = fb == fa ? 1.0 : fb / (fb - fa);
+            const DVector3D P = pGrid->PointByIndex(fnNode(a)) * w + pGrid->PointByIndex(fnNode(b)) * (1.0 - w);
+            ToFloatTriple(P, &qPositions[size_t(3 * c)]);
+            if (bShaded)
+                ToFloatTriple(DVector3D(0.0, 0.0, 1.0), &qNormals[size_t(3 * c)]);
+            if (pValues)
+                qValues[size_t(c)] = float(w * double(pValues[fnNode(a)]) + (1.0 - w) * double(pValues[fnNode(b)]));
+            qCrossed[size_t(c)] = 1;
+        }
+    // Each cell's edges once (the lower and left ones, and the upper and
+    // right ones of the last row and column), and its two triangles.
+    std::vector<quint32> qSegments, qTriangles;
+    if (bLines)
+        qSegments.reserve(size_t(4 * NI * NJ));
+    if (bShaded)
+        qTriangles.reserve(size_t(6 * (NI - 1) * (NJ - 1)));
+    for (qint64 j = 0; j + 1 < NJ; ++j)
+        for (qint64 i = 0; i + 1 < NI; ++i) {
+            const quint32 p = quint32(j * NI + i), q = p + 1, r = p + quint32(NI), t = r + 1;
+            if (!(qCrossed[p] && qCrossed[q] && qCrossed[r] && qCrossed[t]))
+                continue;
+            if (bLines) {
+                qSegments.insert(qSegments.end(), {p, q, p, r});
+                if (j + 2 == NJ)
+                    qSegments.insert(qSegments.end(), {r, t});
+                if (i + 2 == NI)
+                    qSegments.insert(qSegments.end(), {q, t});
+            }
+            if (bShaded)
+                qTriangles.insert(qTriangles.end(), {p, q, t, p, t, r});
+        }
+    GLuint nBuffers[5];
+    pGl->glGenBuffers(5, nBuffers);
+    const std::pair<const void*, qint64> qData[5] = {
+        {qPositions.data(), qint64(qPositions.size() * sizeof(float))},
+        {qNormals.data(), qint64(qNormals.size() * sizeof(float))},
+        {qValues.data(), qint64(qValues.size() * sizeof(float))},
+        {qSegments.data(), qint64(qSegments.size() * sizeof(quint32))},
+        {qTriangles.data(), qint64(qTriangles.size() * sizeof(quint32))}};
+    for (int a = 0; a < 5; ++a) {
+        if (qData[a].second == 0)
+            continue;
+        const GLenum eTarget = a >= 3 ? GL_ELEMENT_ARRAY_BUFFER : GL_ARRAY_BUFFER;
+        pGl->glBindBuffer(eTarget, nBuffers[a]);
+        pGl->glBufferData(eTarget, GLsizeiptr(qData[a].second), qData[a].first, GL_STATIC_DRAW);
+        pGl->glBindBuffer(eTarget, 0);
+    }
+    pGl->glFinish();
+    const double t = Now() - t0;
+    pGl->glDeleteBuffers(5, nBuffers);
+    pDrawer->doneCurrent();
+    nSegments = qint64(qSegments.size() / 2);
+    nTriangles = qint64(qTriangles.size() / 3);
+    return t;
+}
+
 // The cut bench_isosurface times, on the global pool's threads, as the
 // window cuts a single block (0 threads: the pool's count): with fresh
 // values (AnchorValues) the brick index is built inside the timing, as the
@@ -1048,7 +1161,10 @@ void RunOnce(const QString& sGrid, const QString& sQ, std::vector<float>& qDensi
     if (qUntil == "movie")
         return;
 
-    // A coordinate surface cut with the iso-surfaces and lines in the view.
+    // A coordinate surface cut of the block with the iso-surfaces and lines
+    // in the view: nothing selected, so that the new surface cuts the block
+    // (a selected iso-surface would be its subject).
+    WindowPixels::Select(w, {});
     Run(w, "Create > Coordinate Surface");
     auto* pCutDock = w.findChild<CCoordinateSurfaceDataDock*>();
     Child<QPushButton>(pCutDock, "b_pCoordinateZButton")->click();
@@ -1056,9 +1172,41 @@ void RunOnce(const QString& sGrid, const QString& sQ, std::vector<float>& qDensi
     Settle();
     const double dCutFrame = qFrames.TimeToFrame([&]() { Type(pCutDock, "m_pPlaneCurE", "0.37"); });
     const double dSteady4 = qFrames.SteadyFrame();
+    // The anchor: the same cut made, coloured as the window's, uploaded, plus
+    // a steady frame of the view that shows it.
+    const QList<ISelectable*> qCuts = OfMask(w, 2);
+    auto* pCutSurface = qCuts.isEmpty() ? nullptr : dynamic_cast<CCoordinateSurfaceSelectable*>(qCuts.last());
+    CCoordinateSurfaceDrawable* pCutDrawable = pCutSurface ? pCutSurface->GetCoordinateSurfaceDrawable() : nullptr;
+    const qint64 nCutColour = pCutDrawable ? pCutDrawable->GetColorVariableId() : -1;
+    const float* pCutValues = nullptr;
+    if (nCutColour != -1) {
+        const qint64 nR = CVariableManager::Instance()->FindVariableId(w.GetActiveSimulationId(), "R", 1);
+        if (nCutColour == nR)
+            pCutValues = pAnchorValues->GetFloatValues();
+        else
+            std::fprintf(stderr, "the coordinate cut is coloured by variable %lld, not R\n", (long long)nCutColour);
+    }
+    const bool bCutLines = pCutDrawable && (pCutDrawable->IsDrawOutlines() || pCutDrawable->IsDrawWireframe());
+    const bool bCutShaded = pCutDrawable && pCutDrawable->IsDrawShaded();
+    qint64 nAnchorCutSegments = 0, nAnchorCutTriangles = 0;
+    const double dPlaneCut = AnchorPlaneCut(WindowPixels::ActiveDrawer(w), pGrid, pCutValues, 0.37, bCutLines,
+                                            bCutShaded, nAnchorCutSegments, nAnchorCutTriangles);
     s.qCut.push_back(dCutFrame);
-    s.qCutFrame.push_back(dSteady4);
-    std::printf("coordinate cut: %.3f s (steady frame %.3f s)\n", dCutFrame, dSteady4);
+    s.qCutFrame.push_back(dPlaneCut + dSteady4);
+    std::printf("coordinate cut: %.3f s (anchor: cut and upload %.3f s, %lld segments, %lld triangles%s; steady "
+                "frame %.3f s); "
+                "the window's cut: %lld subjects, %lld points, %d vertices, %d triangles, %d edges, %s%s%s, colour "
+                "variable %lld\n",
+                dCutFrame, dPlaneCut, (long long)nAnchorCutSegments, (long long)nAnchorCutTriangles,
+                pCutValues ? ", coloured by R" : "", dSteady4,
+                pCutSurface ? (long long)pCutSurface->GetPlaneIntersector()->GetItems().size() : 0LL,
+                pCutSurface ? (long long)pCutSurface->GetPlaneIntersector()->GetTotalPointCount() : 0LL,
+                pCutDrawable ? pCutDrawable->GetPositions().size() : 0,
+                pCutDrawable ? pCutDrawable->GetTriangleIndices().size() / 3 : 0,
+                pCutDrawable ? pCutDrawable->GetSegmentIndices().size() / 2 : 0,
+                pCutDrawable && pCutDrawable->IsDrawShaded() ? "shaded" : "not shaded",
+                pCutDrawable && pCutDrawable->IsDrawOutlines() ? ", outlines" : "",
+                pCutDrawable && pCutDrawable->IsDrawWireframe() ? ", wireframe" : "", (long long)nCutColour);
     std::fflush(stdout);
     if (pGrid)
         pGrid->Dispose();
