@@ -113,6 +113,7 @@
 #include "render/viewer/opengldrawer.h"
 #include "render/viewer/screenshotdialog.h"
 #include "solution/solutionprecision.h"
+#include "support/movieprobe.h"
 #include "support/scriptedprompt.h"
 #include "support/windowpixels.h"
 
@@ -1087,8 +1088,33 @@ void RunOnce(const QString& sGrid, const QString& sQ, std::vector<float>& qDensi
     const double dMovie0 = Now();
     const qint64 nMovieFrames = qFrames.Frames();
     Child<QPushButton>(pLineDock, "m_pAnimRecordB")->click();
+    const double dReturned = Now() - dMovie0;
+    // The wait ends when the movie's file is closed: the recording writes a
+    // part file beside it and renames it to the movie's name once closed.
+    // The record command returning is not taken for it.
+    const QDir qMovieDir = QFileInfo(sMovie).absoluteDir();
+    const QString sMovieFile = QFile::exists(sMovie + ".mp4") || !QFile::exists(sMovie) ? sMovie + ".mp4" : sMovie;
+    const QStringList qPartPattern{"." + QFileInfo(sMovie).fileName() + "*.part"};
+    const auto fnClosed = [&]() {
+        return QFileInfo::exists(sMovieFile) && qMovieDir.entryList(qPartPattern, QDir::Files | QDir::Hidden).isEmpty();
+    };
+    {
+        QElapsedTimer qWait;
+        qWait.start();
+        while (!fnClosed() && qWait.elapsed() < 60000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
     const double dMovie = Now() - dMovie0;
     PerfControl("disable");
+    {
+        const QVector<int> qProbe = ProbeMovie(sMovieFile);
+        std::printf("the movie's file %s %.3f s after the record command returned (%.3f s after the click); "
+                    "ffprobe: %d frames of %d x %d\n",
+                    fnClosed() ? "was closed" : "was NOT closed within a minute", dMovie - dReturned, dMovie,
+                    qProbe[0], qProbe[1], qProbe[2]);
+        if (qProbe[0] != 20)
+            std::fprintf(stderr, "the movie's file does not hold the 20 recorded frames\n");
+    }
     std::printf("frames the view showed while recording: %lld\n", (long long)(qFrames.Frames() - nMovieFrames));
     Settle(300);
     // The same scene, animated as recorded: 20 steady frames; then 20
