@@ -50,7 +50,9 @@
 // a copy of the movie; ORVIK_BENCH_PERF_CTL=FIFO enables a waiting perf
 // record (-D -1 --control=fifo:FIFO) for the recording alone (with
 // ORVIK_BENCH_UNTIL=iso, for the first iso-surface alone; with
-// ORVIK_BENCH_UNTIL=lines, for the window's traces alone).
+// ORVIK_BENCH_UNTIL=lines, for the window's traces alone; with
+// ORVIK_BENCH_UNTIL=cut, which runs the whole repetition, for the coordinate
+// cut alone).
 //
 // Ends with `compare CASE min-ratio R median-ratio M ours S anchor S` lines.
 
@@ -1084,7 +1086,9 @@ void RunOnce(const QString& sGrid, const QString& sQ, std::vector<float>& qDensi
         }
         return d.result();
     };
-    PerfControl("enable");
+    const bool bCutProfile = qUntil == "cut";
+    if (!bCutProfile)
+        PerfControl("enable");
     const double dMovie0 = Now();
     const qint64 nMovieFrames = qFrames.Frames();
     Child<QPushButton>(pLineDock, "m_pAnimRecordB")->click();
@@ -1105,7 +1109,8 @@ void RunOnce(const QString& sGrid, const QString& sQ, std::vector<float>& qDensi
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     }
     const double dMovie = Now() - dMovie0;
-    PerfControl("disable");
+    if (!bCutProfile)
+        PerfControl("disable");
     {
         const QVector<int> qProbe = ProbeMovie(sMovieFile);
         std::printf("the movie's file %s %.3f s after the record command returned (%.3f s after the click); "
@@ -1196,7 +1201,11 @@ void RunOnce(const QString& sGrid, const QString& sQ, std::vector<float>& qDensi
     Child<QPushButton>(pCutDock, "b_pCoordinateZButton")->click();
     qFrames.SteadyFrame();
     Settle();
+    if (bCutProfile)
+        PerfControl("enable");
     const double dCutFrame = qFrames.TimeToFrame([&]() { Type(pCutDock, "m_pPlaneCurE", "0.37"); });
+    if (bCutProfile)
+        PerfControl("disable");
     const double dSteady4 = qFrames.SteadyFrame();
     // The anchor: the same cut made, coloured as the window's, uploaded, plus
     // a steady frame of the view that shows it.
