@@ -3,6 +3,7 @@
 #include "core/geometryhelpers.h"
 #include "core/item.h"
 #include "render/selectable/dataref.h"
+#include "render/selectable/isosurfaceselectable.h"
 #include "render/selectable/selectablemanager.h"
 #include "render/selectable/selectableservices.h"
 #include "simulation/simulation.h"
@@ -90,6 +91,17 @@ QVector<qint64> CPlaneIntersector::GetIntersectableSelectables(qint64 nId) const
     ISelectable* p = FindSelectable(nId);
     if (!p)
         return qResult;
+    // An iso-surface has no cut of its own: it stands for the zones it was
+    // made from, and a plane through it cuts their blocks.
+    if (const auto* pIso = qobject_cast<const CISOSurfaceSelectable*>(p)) {
+        for (qint64 nZone : pIso->GetZoneIds()) {
+            const CItem* pZone = CSimulationManager::Instance()->FindItem(m_nSimulationId, nZone);
+            ISelectable* pMain = pZone ? pZone->GetMainSelectable(m_nViewId) : nullptr;
+            if (pMain && pMain->CanCalculatePlaneIntersection() && !qResult.contains(pMain->GetId()))
+                qResult.append(pMain->GetId());
+        }
+        return qResult;
+    }
     if (p->CanCalculatePlaneIntersection())
         return qResult << nId;
     const qint64 nItemId = p->IsMainSelectable() ? p->GetItemId() : -1;

@@ -35,7 +35,8 @@ public:
     void AddSelectable(qint64 nSelectableId);
     void RemoveSelectable(qint64 nSelectableId);
     // The selectable itself when it can be cut, else the cuttable main
-    // selectables of its item and every item below it.
+    // selectables of its item and every item below it; for an iso-surface
+    // the cuttable main selectables of its zones.
     QVector<qint64> GetIntersectableSelectables(qint64 nId) const;
     void FitPlaneToItems();
     // (min, max) of the entries' extents along the direction; (1, 0) for none.

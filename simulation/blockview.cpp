@@ -117,18 +117,45 @@ qint64 CBlockView::CreateCoordinateSurface(ISimulation* pSimulation, qint64 nVie
     if (!bSelect)
         return nId;
     CSelectableManager* pManager = CSelectableManager::Instance();
+    CPlaneIntersector* pIntersector = pSurface->GetPlaneIntersector();
     QVector<qint64> qSubjects;
-    for (const ISelectable* p : BlockViewSelected(pSimulation, nViewId, -1))
-        if (p != pSurface && p->IsPlaneIntersectionAvailable())
-            qSubjects.append(p->GetId());
-    if (qSubjects.isEmpty())
+    const auto fnAdd = [&qSubjects](const QVector<qint64>& qIds) {
+        for (qint64 n : qIds)
+            if (!qSubjects.contains(n))
+                qSubjects.append(n);
+    };
+    // An iso-surface or another coordinate surface has no cut of its own:
+    // the new surface cuts the blocks beneath it (those the iso-surface was
+    // made from, the subjects of the other cut).
+    for (const ISelectable* p : BlockViewSelected(pSimulation, nViewId, -1)) {
+        if (p == pSurface || !p->IsPlaneIntersectionAvailable())
+            continue;
+        if (const auto* pCut = qobject_cast<const CCoordinateSurfaceSelectable*>(p)) {
+            for (qint64 nItem : pCut->GetPlaneIntersector() ? pCut->GetPlaneIntersector()->GetItems()
+                                                            : QVector<qint64>()) {
+                const ISelectable* pItem = pManager->GetSelectable(nViewId, nSimulationId, nItem);
+                if (pItem && !qobject_cast<const CCoordinateSurfaceSelectable*>(pItem))
+                    fnAdd({nItem});
+            }
+        } else if (qobject_cast<const CISOSurfaceSelectable*>(p)) {
+            fnAdd(pIntersector ? pIntersector->GetIntersectableSelectables(p->GetId()) : QVector<qint64>());
+        } else {
+            fnAdd({p->GetId()});
+        }
+    }
+    if (pIntersector)
+        pIntersector->SetItems(qSubjects);
+    // Without a selection that can be cut, every block.
+    if (!pIntersector || pIntersector->GetIntersectedIds().isEmpty()) {
+        qSubjects.clear();
         for (qint64 nItemId : pSimulation->GetItemIds(sKinds.nCutFallbackItemType)) {
             const QList<ISelectable*> qList =
                 pManager->GetSelectablesOfItem(nViewId, nSimulationId, nItemId, sKinds.nBlockMask);
             if (!qList.isEmpty())
                 qSubjects.append(qList.first()->GetId());
         }
-    if (CPlaneIntersector* pIntersector = pSurface->GetPlaneIntersector()) {
+    }
+    if (pIntersector) {
         pIntersector->SetItems(qSubjects);
         pIntersector->FitPlaneToItems();
     }

@@ -2,6 +2,8 @@
 // pressure forces and moments per slab, extremes, which selectables an id
 // stands for, the lazy recomputation and the plane bytes.
 #include "analysis/planeintersector.h"
+#include "render/selectable/isosurfaceselectable.h"
+#include "support/isoworld.h"
 #include "support/selectableworld.h"
 #include "support/testselectable.h"
 
@@ -233,6 +235,29 @@ private slots:
         QVERIFY(Near(e.minPoint, DVector3D(0.3, 0, 3)));
         QVERIFY(Near(e.maxPoint, DVector3D(0.3, 3, 0)));
         QCOMPARE(e.minSourceId, w.Main(nZone)->GetId());
+    }
+
+    // An iso-surface, which has no cut of its own, stands for the cuttable
+    // blocks it was made from; dropped on a cut, it adds their cuts.
+    void IsoSurfaceStandsForItsBlocks()
+    {
+        CIsoWorld w;
+        const qint64 nA = w.AddZone(2, 2, 2, BoxPoint);
+        const qint64 nB = w.AddZone(2, 2, 2, [](qint64 i, qint64 j, qint64 k) { return BoxPoint(i + 4, j, k); });
+        const qint64 nNot = w.AddZone(2, 2, 2, BoxPoint, false);
+        CISOSurfaceSelectable qIso(4, w.m_nSimulationId, CSelectableWorld::ViewId, -1, true);
+        qIso.UpdateSubjects({nB, nNot});
+        CPlaneIntersector c(w.m_nSimulationId, CSelectableWorld::ViewId, -1);
+        QCOMPARE(c.GetIntersectableSelectables(qIso.GetId()), QVector<qint64>({w.Main(nB)->GetId()}));
+        c.AddItem(qIso.GetId());
+        QCOMPARE(c.GetIntersectedIds(), QVector<qint64>({w.Main(nB)->GetId()}));
+        c.SetPlane(DVector3D(1, 0, 0), 2.25);
+        c.CalculateAll();
+        QVERIFY(c.GetTotalPointCount() > 0);
+        qIso.UpdateSubjects({nA, nNot});
+        QCOMPARE(c.GetIntersectableSelectables(qIso.GetId()), QVector<qint64>({w.Main(nA)->GetId()}));
+        qIso.UpdateSubjects({nNot});
+        QVERIFY(c.GetIntersectableSelectables(qIso.GetId()).isEmpty());
     }
 
     // Container ids stand for the cuttable main selectables below them;

@@ -2,9 +2,12 @@
 // Q files that gfortran writes at run time: the flow quantities computed
 // from the Q file (compared with the closed forms of an ideal gas, the Q
 // file read here independently), a block read again with another Q file or
-// with none, a Q file whose energy is zero or negative, and a case that
-// comes back as it was saved (the display file offered on reopening, a moved
-// block, Refresh Simulation). Exits 77 without a GL context.
+// with none, a Q file whose energy is zero or negative, a coordinate surface
+// made with an iso-surface or another coordinate surface selected (its cut
+// compared with the grid and Q files), and a case that comes back as it was
+// saved (the display file offered on reopening, a moved block, Refresh
+// Simulation). Exits 77 without a GL context.
+#include "analysis/planeintersector.h"
 #include "core/item.h"
 #include "core/preferences.h"
 #include "grid/grid.h"
@@ -13,6 +16,8 @@
 #include "mainwindow/mainwindow.h"
 #include "modules/plot3d/plot3dsimulation.h"
 #include "postprocessing/translatedatadock.h"
+#include "render/selectable/coordinatesurfaceselectable.h"
+#include "render/selectable/isosurfaceselectable.h"
 #include "render/selectable/selectable.h"
 #include "render/selectable/selectablemanager.h"
 #include "simulation/moduleinterface.h"
@@ -43,6 +48,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -724,6 +730,121 @@ private slots:
         const QPair<double, QStringList> qAfter = fnShown();
         QCOMPARE(qAfter.first, 2.0);
         QCOMPARE(qAfter.second, QStringList{"2"});
+    }
+
+    void coordinateSurfaceOfADerivedSelectionCutsTheBlock_data()
+    {
+        QTest::addColumn<bool>("bIso");
+        QTest::newRow("iso-surface selected") << true;
+        QTest::newRow("coordinate surface selected") << false;
+    }
+
+    // An iso-surface of R (or a coordinate surface) selected, Create >
+    // Coordinate Surface: the new surface cuts the block beneath it, not the
+    // selection, which has no cut of its own. Its plane lies across the
+    // block's longest side, halfway; every cut point lies on a grid edge of
+    // the file that crosses the plane, where the file's R is interpolated,
+    // and every such edge is cut.
+    void coordinateSurfaceOfADerivedSelectionCutsTheBlock()
+    {
+        QFETCH(bool, bIso);
+        CScriptedPrompt qPrompt;
+        CPlot3DSimulation* pSimulation = Read({Path("box.xyz"), Path("flow.q")}, qPrompt);
+        QVERIFY2(pSimulation, qPrintable(qPrompt.m_qMessages.join("\n")));
+        CSelectableManager* pManager = CSelectableManager::Instance();
+        const auto fnSelected = [&] { return pManager->GetSelectedSelectables(View(), pSimulation->GetId(), -1); };
+        const auto fnNewCut = [&]() -> CCoordinateSurfaceSelectable* {
+            const QList<ISelectable*> q = fnSelected();
+            return q.size() == 1 ? qobject_cast<CCoordinateSurfaceSelectable*>(q.first()) : nullptr;
+        };
+        if (bIso) {
+            QVERIFY(WindowPixels::Command(*m_pWindow, "Create > ISO Surface"));
+            auto* pDock = m_pWindow->findChild<QWidget*>("CISOSurfaceDataDock");
+            QVERIFY(pDock);
+            qPrompt.m_qDialogRunners << WindowPixels::PickVariable("R");
+            pDock->findChild<QPushButton*>("m_pVariableB")->click();
+            qPrompt.m_qMessages.clear();
+            Frame();
+            QCOMPARE(fnSelected().size(), 1);
+            QVERIFY(qobject_cast<CISOSurfaceSelectable*>(fnSelected().first()));
+        } else {
+            WindowPixels::Select(*m_pWindow, {Plot3DWindow::Block(*m_pWindow, pSimulation)});
+            QVERIFY(WindowPixels::Command(*m_pWindow, "Create > Coordinate Surface"));
+            QVERIFY(fnNewCut());
+        }
+        const ISelectable* pBefore = fnSelected().value(0);
+        QVERIFY(WindowPixels::Command(*m_pWindow, "Create > Coordinate Surface"));
+        CCoordinateSurfaceSelectable* pCut = fnNewCut();
+        QVERIFY(pCut && pCut != pBefore);
+        Frame();
+        QVERIFY2(qPrompt.m_qMessages.isEmpty(), qPrintable(qPrompt.m_qMessages.join("\n")));
+        const CPlaneIntersector* pIntersector = pCut->GetPlaneIntersector();
+        const qint64 nBlock = Plot3DWindow::Block(*m_pWindow, pSimulation)->GetId();
+        QCOMPARE(pIntersector->GetItems(), QVector<qint64>{nBlock});
+        QCOMPARE(pIntersector->GetIntersectedIds(), QVector<qint64>{nBlock});
+
+        // The file's nodes and R; the longest side and its middle.
+        const QVector<DVector3D> qNodes = ReadGridNodes(Path("box.xyz"));
+        const QVector<QVector<double>> q = ReadQ(Path("flow.q"));
+        QCOMPARE(qNodes.size(), N);
+        QCOMPARE(q.size(), 5);
+        DVector3D dLow = qNodes[0], dHigh = qNodes[0];
+        for (const DVector3D& d : qNodes)
+            for (int a = 0; a < 3; ++a) {
+                dLow[a] = std::min(dLow[a], d[a]);
+                dHigh[a] = std::max(dHigh[a], d[a]);
+            }
+        int nAxis = 0;
+        for (int a = 1; a < 3; ++a)
+            if (dHigh[a] - dLow[a] > dHigh[nAxis] - dLow[nAxis])
+                nAxis = a;
+        const double dPlane = 0.5 * (dLow[nAxis] + dHigh[nAxis]);
+        DVector3D dNormal(0, 0, 0);
+        dNormal[nAxis] = 1.0;
+        QVERIFY(pIntersector->GetNormal() == dNormal);
+        QCOMPARE(pIntersector->GetValue(), dPlane);
+
+        // Nodes are counted from 1 in each direction.
+        const auto fnNode = [](const IVector3D& n) { return (n.i - 1) + NI * ((n.j - 1) + NJ * (n.k - 1)); };
+        const auto fnCrosses = [&](int a, int b) {
+            return (qNodes[a][nAxis] - dPlane) * (qNodes[b][nAxis] - dPlane) < 0.0;
+        };
+        const qint64 nR = VariableId(pSimulation, "R");
+        const QVector<DVector3D>& qPoints = pIntersector->m_Points.value(0);
+        QVERIFY(!qPoints.isEmpty());
+        QSet<QPair<int, int>> qCut;
+        for (int n = 0; n < qPoints.size(); ++n) {
+            const IVector3D nA = pIntersector->m_NodesA[0][n], nB = pIntersector->m_NodesB[0][n];
+            const double w = pIntersector->m_Weights[0][n];
+            const int a = fnNode(nA), b = fnNode(nB);
+            const IVector3D nStep = nB - nA;
+            QVERIFY(qAbs(nStep.i) + qAbs(nStep.j) + qAbs(nStep.k) == 1 && a >= 0 && b >= 0 && a < N && b < N);
+            QVERIFY(fnCrosses(a, b));
+            const DVector3D dExpected = qNodes[a] * w + qNodes[b] * (1.0 - w);
+            for (int c = 0; c < 3; ++c)
+                QVERIFY2(Near(qPoints[n][c], dExpected[c]), qPrintable(QString("point %1").arg(n)));
+            QVERIFY(Near(qPoints[n][nAxis], dPlane));
+            const double dR = q[0][a] * w + q[0][b] * (1.0 - w);
+            QVERIFY2(Near(pIntersector->GetValueAt(nR, 0, n), dR),
+                     qPrintable(QString("R at point %1: %2, expected %3").arg(n).arg(pIntersector->GetValueAt(nR, 0, n)).arg(dR)));
+            qCut.insert(qMakePair(std::min(a, b), std::max(a, b)));
+        }
+        int nEdges = 0;
+        for (int k = 0; k < NK; ++k)
+            for (int j = 0; j < NJ; ++j)
+                for (int i = 0; i < NI; ++i) {
+                    const int a = i + NI * (j + NJ * k);
+                    for (const IVector3D& d : {IVector3D(1, 0, 0), IVector3D(0, 1, 0), IVector3D(0, 0, 1)}) {
+                        if (i + d.i >= NI || j + d.j >= NJ || k + d.k >= NK)
+                            continue;
+                        const int b = a + d.i + NI * (d.j + NJ * d.k);
+                        if (fnCrosses(a, b)) {
+                            ++nEdges;
+                            QVERIFY2(qCut.contains(qMakePair(a, b)), qPrintable(QString("edge %1-%2").arg(a).arg(b)));
+                        }
+                    }
+                }
+        QCOMPARE(qCut.size(), nEdges);
     }
 
     // Import > Restart > Simulation (Data and Display): the restored
