@@ -825,8 +825,8 @@ private slots:
                 QVERIFY2(Near(qPoints[n][c], dExpected[c]), qPrintable(QString("point %1").arg(n)));
             QVERIFY(Near(qPoints[n][nAxis], dPlane));
             const double dR = q[0][a] * w + q[0][b] * (1.0 - w);
-            QVERIFY2(Near(pIntersector->GetValueAt(nR, 0, n), dR),
-                     qPrintable(QString("R at point %1: %2, expected %3").arg(n).arg(pIntersector->GetValueAt(nR, 0, n)).arg(dR)));
+            const double dShown = pIntersector->GetValueAt(nR, 0, n);
+            QVERIFY2(Near(dShown, dR), qPrintable(QString("R at point %1: %2, expected %3").arg(n).arg(dShown).arg(dR)));
             qCut.insert(qMakePair(std::min(a, b), std::max(a, b)));
         }
         int nEdges = 0;
