@@ -1193,8 +1193,8 @@ void RunOnce(const QString& sGrid, const QString& sQ, std::vector<float>& qDensi
         return;
 
     // A coordinate surface cut of the block with the iso-surfaces and lines
-    // in the view: nothing selected, so that the new surface cuts the block
-    // (a selected iso-surface would be its subject).
+    // in the view: nothing selected, so that the new surface cuts every
+    // block, as the anchor's cut does.
     WindowPixels::Select(w, {});
     Run(w, "Create > Coordinate Surface");
     auto* pCutDock = w.findChild<CCoordinateSurfaceDataDock*>();
