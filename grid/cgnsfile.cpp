@@ -152,6 +152,9 @@ bool CgnsFileKey(const QString& sFileName, QPair<quint64, quint64>& qKey, SFileI
     return true;
 }
 
+// Called, when set, between a file's identity and the library's open of it.
+void (*s_pfnBeforeLibraryOpen)(const QString&) = nullptr;
+
 QString Name(const char* p)
 {
     return QString::fromLocal8Bit(p, int(strnlen(p, 32)));
@@ -194,41 +197,66 @@ bool CCGNSFile::Open(const QString& sFileName)
     t_sCgnsError.clear();
     if (qName.isEmpty() || !HasCGNSFileHeader(sFileName))
         return false;
-    QPair<quint64, quint64> qKey;
-    SFileIdentity sIdentity;
-    if (!CgnsFileKey(sFileName, qKey, sIdentity))
-        return false;
+    // The file is identified under the lock, so that no open or close of
+    // this class comes between, and again once the library has opened it by
+    // name: a file replaced (renamed over) in between would otherwise be
+    // filed under the key of the file it replaced. A replaced file is opened
+    // afresh a few times, then refused.
     QMutexLocker qLock(&LibraryMutex());
-    auto it = OpenCgnsFiles().find(qKey);
-    if (it != OpenCgnsFiles().end()) {
-        // The library cannot hold a second handle of one file, so a file
-        // rewritten in place while open is refused until its readers close.
-        if (!it->m_sIdentity.SameContents(sIdentity)) {
-            t_sCgnsError = QStringLiteral("the file changed on disk while it is being read; open it again once "
-                                          "that read has ended");
+    for (int nTry = 0; nTry < 3; ++nTry) {
+        QPair<quint64, quint64> qKey;
+        SFileIdentity sIdentity;
+        if (!CgnsFileKey(sFileName, qKey, sIdentity))
+            return false;
+        auto it = OpenCgnsFiles().find(qKey);
+        if (it != OpenCgnsFiles().end()) {
+            // The library cannot hold a second handle of one file, so a file
+            // rewritten in place while open is refused until its readers close.
+            if (!it->m_sIdentity.SameContents(sIdentity)) {
+                t_sCgnsError = QStringLiteral("the file changed on disk while it is being read; open it again "
+                                              "once that read has ended");
+                return false;
+            }
+            ++it->m_nUsers;
+            m_nHandle = it->m_nHandle;
+            m_sFileName = sFileName;
+            m_qKey = qKey;
+            return true;
+        }
+        if (s_pfnBeforeLibraryOpen)
+            s_pfnBeforeLibraryOpen(sFileName);
+        if (cg_open(qName.constData(), CG_MODE_READ, &nHandle) != CG_OK || nHandle < 0) {
+            KeepCgnsError();
+            CloseAbandonedFiles();
             return false;
         }
-        ++it->m_nUsers;
-        m_nHandle = it->m_nHandle;
+        SFileIdentity sOpened;
+        if (!ReadFileIdentity(sFileName, sOpened) || !sOpened.SameContents(sIdentity)) {
+            // What the library opened may not be the file identified.
+            cg_close(nHandle);
+            nHandle = -1;
+            continue;
+        }
+        // Its number is owned before the lock is let go: another thread's
+        // failed open closes every file of the lower layer no object owns.
+        int nNumber = 0;
+        if (cg_get_cgio(nHandle, &nNumber) == CG_OK)
+            OwnedFileNumbers().insert(nNumber);
+        OpenCgnsFiles().insert(qKey, SOpenCgnsFile{nHandle, 1, sIdentity});
+        m_nHandle = nHandle;
         m_sFileName = sFileName;
         m_qKey = qKey;
         return true;
     }
-    if (cg_open(qName.constData(), CG_MODE_READ, &nHandle) != CG_OK || nHandle < 0) {
-        KeepCgnsError();
-        CloseAbandonedFiles();
-        return false;
-    }
-    // Its number is owned before the lock is let go: another thread's
-    // failed open closes every file of the lower layer no object owns.
-    int nNumber = 0;
-    if (cg_get_cgio(nHandle, &nNumber) == CG_OK)
-        OwnedFileNumbers().insert(nNumber);
-    OpenCgnsFiles().insert(qKey, SOpenCgnsFile{nHandle, 1, sIdentity});
-    m_nHandle = nHandle;
-    m_sFileName = sFileName;
-    m_qKey = qKey;
-    return true;
+    t_sCgnsError = QStringLiteral("the file was replaced on disk each time it was opened; open it again once it "
+                                  "is no longer being written");
+    return false;
+}
+
+void CCGNSFile::SetBeforeLibraryOpen(void (*pfnCall)(const QString& sFileName))
+{
+    QMutexLocker qLock(&LibraryMutex());
+    s_pfnBeforeLibraryOpen = pfnCall;
 }
 
 bool CCGNSFile::HasCGNSFileHeader(const QString& sFileName)

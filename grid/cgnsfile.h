@@ -73,8 +73,13 @@ public:
     // Whether the library takes the file for one of its own (only asked of
     // a file with such a header), under the library's lock.
     static bool IsCGNSFile(const QString& sFileName);
-    // Opens read-only (the name in the local 8-bit encoding).
+    // Opens read-only (the name in the local 8-bit encoding). The handle is
+    // filed under the file the library opened: one replaced by rename while
+    // being opened is opened afresh, and refused when that keeps happening.
     bool Open(const QString& sFileName);
+    // A call made between a file's identity being taken and the library's
+    // open of it by name (null: none), where a test replaces the file.
+    static void SetBeforeLibraryOpen(void (*pfnCall)(const QString& sFileName));
     bool IsOpen() const { return m_nHandle >= 0; }
     // Closes an open file; false when the library fails to close it or when
     // nothing is open.

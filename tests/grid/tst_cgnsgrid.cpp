@@ -20,6 +20,7 @@
 
 #include <cgnsconfig.h>
 #include <cgnslib.h>
+#include <cstdio>
 #include <memory>
 
 using namespace CgnsFixture;
@@ -65,6 +66,16 @@ QVector<qint64> CellNodes(const CGridCGNS& sGrid, qint64 nCell)
     qint64 n = 0;
     std::unique_ptr<qint64[]> p(sGrid.GetCellNodes(nCell, n));
     return QVector<qint64>(p.get(), p.get() + n);
+}
+
+// Files renamed over the file being opened, one each time the library is
+// about to open it.
+QStringList g_qReplacements;
+
+void ReplaceBeforeOpen(const QString& sFileName)
+{
+    if (!g_qReplacements.isEmpty())
+        std::rename(QFile::encodeName(g_qReplacements.takeFirst()).constData(), QFile::encodeName(sFileName).constData());
 }
 
 } // namespace
@@ -483,6 +494,47 @@ private slots:
         QVERIFY(qFile.Open(sFile) && qFile.ZoneRead(1, 1, sZone, nSizes));
         QCOMPARE(nSizes[0], qint64(16));
         QVERIFY(qFile.Close());
+    }
+
+    void fileReplacedWhileOpened_data()
+    {
+        QTest::addColumn<int>("nReplacements");
+        QTest::newRow("once") << 1;
+        QTest::newRow("every time") << 3;
+    }
+
+    void fileReplacedWhileOpened()
+    {
+        // A file renamed over the name between its identity and the
+        // library's open is filed under the file opened: a second open of
+        // the name shares that handle, and both close. One replaced at
+        // every try is refused with a message.
+        QFETCH(int, nReplacements);
+        const QString sFile = WriteChecked("replaced.cgns", {SBase{"Base", {TypedZone()}}});
+        g_qReplacements.clear();
+        for (int n = 0; n < nReplacements; ++n)
+            g_qReplacements << WriteChecked(QString("replacement-%1.cgns").arg(n),
+                                            {SBase{"Base", {HexBlock(4, 2, 2, 0.0)}}});
+        CCGNSFile::SetBeforeLibraryOpen(ReplaceBeforeOpen);
+        CCGNSFile qFirst;
+        const bool bOpened = qFirst.Open(sFile);
+        CCGNSFile::SetBeforeLibraryOpen(nullptr);
+        QVERIFY(g_qReplacements.isEmpty());
+        if (nReplacements == 3) {
+            QVERIFY(!bOpened);
+            QVERIFY2(CCGNSFile::LastError().contains("replaced"), qPrintable(CCGNSFile::LastError()));
+            return;
+        }
+        QVERIFY(bOpened);
+        QString sZone;
+        qint64 nSizes[3] = {};
+        QVERIFY(qFirst.ZoneRead(1, 1, sZone, nSizes));
+        QCOMPARE(nSizes[0], qint64(16));
+        CCGNSFile qSecond;
+        QVERIFY(qSecond.Open(sFile) && qSecond.ZoneRead(1, 1, sZone, nSizes));
+        QCOMPARE(nSizes[0], qint64(16));
+        QVERIFY(qSecond.Close());
+        QVERIFY(qFirst.Close());
     }
 
     void failedRereadLeavesNothingOfTheEarlierRead()
