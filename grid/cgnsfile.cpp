@@ -11,12 +11,12 @@
 #include <QFile>
 #include <QSet>
 
-#include <QFileInfo>
 #include <QHash>
 #include <QPair>
 #include <QRecursiveMutex>
 
 #include <cstring>
+#include <sys/stat.h>
 #include <limits>
 #include <vector>
 
@@ -635,6 +635,23 @@ int Hdf5DataStored(hid_t nFile, const QByteArray& qDataSet, qint64 nEntries)
     return nResult;
 }
 
+// Whether the open HDF5 file is the file of this device and inode (false
+// when its driver gives no descriptor to ask).
+bool Hdf5FileIs(hid_t nFile, const QPair<quint64, quint64>& qKey)
+{
+    CQuietHdf5Errors qQuiet;
+    const hid_t nAccess = H5Fget_access_plist(nFile);
+    const bool bPlain = nAccess >= 0 && H5Pget_driver(nAccess) == H5FD_SEC2;
+    if (nAccess >= 0)
+        H5Pclose(nAccess);
+    void* pHandle = nullptr;
+    if (!bPlain || H5Fget_vfd_handle(nFile, H5P_DEFAULT, &pHandle) < 0 || !pHandle)
+        return false;
+    struct stat qStatus;
+    return ::fstat(*static_cast<int*>(pHandle), &qStatus) == 0 && quint64(qStatus.st_dev) == qKey.first
+        && quint64(qStatus.st_ino) == qKey.second;
+}
+
 } // namespace
 
 bool CCGNSFile::DataStored(const QString& sNodePath, qint64 nEntries, int nEntryBytes) const
@@ -648,15 +665,25 @@ bool CCGNSFile::DataStored(const QString& sNodePath, qint64 nEntries, int nEntry
         m_bHdf5Tried = true;
         const QByteArray qFile = m_sFileName.toLocal8Bit();
         CQuietHdf5Errors qQuiet;
-        if (H5Fis_hdf5(qFile.constData()) > 0)
-            m_nHdf5File = H5Fopen(qFile.constData(), H5F_ACC_RDONLY, H5P_DEFAULT);
+        if (H5Fis_hdf5(qFile.constData()) > 0) {
+            // Opened by name: looked into only when it is the file the
+            // library has open, not one renamed over the name since.
+            const hid_t nFile = H5Fopen(qFile.constData(), H5F_ACC_RDONLY, H5P_DEFAULT);
+            if (nFile >= 0 && !Hdf5FileIs(nFile, m_qKey))
+                H5Fclose(nFile);
+            else
+                m_nHdf5File = nFile;
+        }
     }
     // The HDF5 form keeps a node's values in its data set " data".
     const int nStored =
         m_nHdf5File >= 0 ? Hdf5DataStored(hid_t(m_nHdf5File), (sNodePath + "/ data").toUtf8(), nEntries) : -1;
     if (nStored >= 0)
         return nStored == 1;
-    return double(nEntries) * double(nEntryBytes) <= double(QFileInfo(m_sFileName).size());
+    // The size of the file opened, as it was identified then.
+    const auto it = OpenCgnsFiles().constFind(m_qKey);
+    const qint64 nSize = it != OpenCgnsFiles().constEnd() ? it->m_sIdentity.m_nSize : 0;
+    return double(nEntries) * double(nEntryBytes) <= double(nSize);
 }
 
 bool CCGNSFile::BocoCount(int nBase, int nZone, int& nCount) const

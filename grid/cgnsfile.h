@@ -131,8 +131,10 @@ public:
     // the file holds (reads give fill values), and a buffer is never sized
     // from such a declaration. Uncompressed data must have its storage;
     // compressed data must be written whole; a file the check cannot look
-    // into must be at least as large as the plain values. The HDF5 file the
-    // checks look into is opened at the first and kept until Close.
+    // into must be at least as large as the plain values. The file looked
+    // into is the one the library opened, even when another has been renamed
+    // over its name since. The HDF5 file the checks look into is opened at
+    // the first and kept until Close.
     bool DataStored(const QString& sNodePath, qint64 nEntries, int nEntryBytes) const;
     bool BocoCount(int nBase, int nZone, int& nCount) const;
     bool BocoInfo(int nBase, int nZone, int nBoco, SBoco& sBoco) const;

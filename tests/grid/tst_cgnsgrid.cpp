@@ -537,6 +537,26 @@ private slots:
         QVERIFY(qFirst.Close());
     }
 
+    void storageCheckedInTheFileOpened()
+    {
+        // The check of what a data array stores never answers from a file
+        // renamed over the name after the library opened the file: the 16
+        // values of the file opened are not refused for the 12 of the other
+        // (which the check cannot look into, so the size of the file opened
+        // answers).
+        const QString sFile = WriteChecked("checked.cgns", {SBase{"Base", {HexBlock(4, 2, 2, 0.0)}}});
+        const QString sOther = WriteChecked("checked-other.cgns", {SBase{"Base", {HexBlock(3, 2, 2, 0.0)}}});
+        const QString sX = "/Base/Zone/GridCoordinates/CoordinateX";
+        CCGNSFile qFirst;
+        CCGNSFile qSecond;
+        QVERIFY(qFirst.Open(sFile) && qSecond.Open(sFile));
+        // Looked into while the name is the file's: 16 values, not 17.
+        QVERIFY(qFirst.DataStored(sX, 16, 8) && !qFirst.DataStored(sX, 17, 8));
+        QCOMPARE(std::rename(QFile::encodeName(sOther).constData(), QFile::encodeName(sFile).constData()), 0);
+        QVERIFY(qSecond.DataStored(sX, 16, 8));
+        QVERIFY(qSecond.Close() && qFirst.Close());
+    }
+
     void failedRereadLeavesNothingOfTheEarlierRead()
     {
         const QString sFile = WriteChecked("vanishing.cgns", {SBase{"Base", {TypedZone()}}});
