@@ -143,10 +143,14 @@ QHash<QPair<quint64, quint64>, SOpenCgnsFile>& OpenCgnsFiles()
 }
 
 // The key of the file under the name (its device and inode) and its
-// identity; false when there is no such regular file.
+// identity, settled or not as its status tells now (fileidentity.h); false
+// when there is no such regular file.
 bool CgnsFileKey(const QString& sFileName, QPair<quint64, quint64>& qKey, SFileIdentity& sIdentity)
 {
-    if (!ReadFileIdentity(sFileName, sIdentity))
+    const qint64 nNow = FileIdentityClock();
+    struct stat qStatus;
+    if (::stat(QFile::encodeName(sFileName).constData(), &qStatus) != 0
+        || !FileIdentityOfStatus(qStatus, nNow, sIdentity))
         return false;
     qKey = qMakePair(sIdentity.m_nDevice, sIdentity.m_nInode);
     return true;
@@ -221,6 +225,7 @@ bool CCGNSFile::Open(const QString& sFileName)
             m_nHandle = it->m_nHandle;
             m_sFileName = sFileName;
             m_qKey = qKey;
+            m_sIdentity = sIdentity;
             return true;
         }
         if (s_pfnBeforeLibraryOpen)
@@ -246,6 +251,7 @@ bool CCGNSFile::Open(const QString& sFileName)
         m_nHandle = nHandle;
         m_sFileName = sFileName;
         m_qKey = qKey;
+        m_sIdentity = sIdentity;
         return true;
     }
     t_sCgnsError = QStringLiteral("the file was replaced on disk each time it was opened; open it again once it "
@@ -290,11 +296,12 @@ bool CCGNSFile::IsCGNSFile(const QString& sFileName)
     const QByteArray qName = QFile::encodeName(sFileName);
     if (qName.isEmpty() || !HasCGNSFileHeader(sFileName))
         return false;
+    // Identified under the lock, as an open identifies the file.
+    QMutexLocker qLock(&LibraryMutex());
     QPair<quint64, quint64> qKey;
     SFileIdentity sIdentity;
     if (!CgnsFileKey(sFileName, qKey, sIdentity))
         return false;
-    QMutexLocker qLock(&LibraryMutex());
     // The library's test opens and closes the file: one open here already
     // (a read on another thread) would be left unable to close.
     if (OpenCgnsFiles().contains(qKey))
@@ -316,6 +323,7 @@ bool CCGNSFile::Close()
         return false;
     const int nHandle = m_nHandle;
     m_nHandle = -1;
+    m_sIdentity = SFileIdentity();
     QMutexLocker qLock(&LibraryMutex());
     if (m_nHdf5File >= 0) {
         CQuietHdf5Errors qQuiet;

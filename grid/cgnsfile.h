@@ -8,6 +8,8 @@
 // call only, so threads reading take turns call by call. A file open already
 // (on any thread) is not opened again: its handle is shared.
 
+#include "grid/fileidentity.h"
+
 #include <QPair>
 #include <QString>
 #include <QVector>
@@ -81,6 +83,9 @@ public:
     // open of it by name (null: none), where a test replaces the file.
     static void SetBeforeLibraryOpen(void (*pfnCall)(const QString& sFileName));
     bool IsOpen() const { return m_nHandle >= 0; }
+    // The identity of the file open, as it was when opened (settled or not
+    // as its status told then); empty while nothing is open.
+    const SFileIdentity& Identity() const { return m_sIdentity; }
     // Closes an open file; false when the library fails to close it or when
     // nothing is open.
     bool Close();
@@ -159,4 +164,5 @@ private:
     // The file's device and inode: the handle is shared by every open of the
     // file, and closed by the last Close.
     QPair<quint64, quint64> m_qKey;
+    SFileIdentity m_sIdentity;
 };

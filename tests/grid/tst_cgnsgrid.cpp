@@ -374,6 +374,7 @@ private slots:
         QTest::newRow("same file") << 0;
         QTest::newRow("written again with a vertex outside") << 1;
         QTest::newRow("written again with other cells") << 2;
+        QTest::newRow("renamed over by other cells as the load opens it") << 3;
     }
     void loadAfterTheSectionCheck()
     {
@@ -386,15 +387,25 @@ private slots:
         SZone sOther = TypedZone();
         if (nRewrite == 1)
             sOther.m_qSections[0].m_qConnectivity[3] = 99;
-        if (nRewrite == 2)
+        if (nRewrite >= 2)
             std::swap(sOther.m_qSections[0].m_qConnectivity[0], sOther.m_qSections[0].m_qConnectivity[1]);
-        if (nRewrite != 0)
+        if (nRewrite == 1 || nRewrite == 2)
             WriteChecked(sName, {SBase{"Base", {sOther}}});
-        const QVector<qint64> qFirst = nRewrite == 2 ? QVector<qint64>{1, 0, 4, 3, 6, 7, 10, 9}
+        // The load takes the file it opens, not the one its name named before.
+        g_qReplacements.clear();
+        if (nRewrite == 3)
+            g_qReplacements << WriteChecked("other-" + sName, {SBase{"Base", {sOther}}});
+        const QVector<qint64> qFirst = nRewrite >= 2 ? QVector<qint64>{1, 0, 4, 3, 6, 7, 10, 9}
                                                      : QVector<qint64>{0, 1, 4, 3, 6, 7, 10, 9};
         MessageLog::Take();
         for (int n = 0; n < 2; ++n) {
             auto pGrid = MakeGrid(sFile);
+            if (nRewrite == 3 && n == 0) {
+                CCGNSFile::SetBeforeLibraryOpen(ReplaceBeforeOpen);
+                pGrid->GetPointCount();
+                CCGNSFile::SetBeforeLibraryOpen(nullptr);
+                QVERIFY(g_qReplacements.isEmpty());
+            }
             if (nRewrite == 1) {
                 QCOMPARE(LoadStatus(*pGrid), 3);
                 QVERIFY(MessageLog::Take().contains("Vertex number 99 lies outside 1 to 12"));
