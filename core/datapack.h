@@ -74,7 +74,8 @@ public:
     // Typed setters: a value equal to its default removes the entry.
     void SetString(const QString& sPath, const QString& sValue, const QString& sDefault);
     void SetDouble(const QString& sPath, double dValue, double dDefault);
-    void SetInt(const QString& sPath, qint64 nValue, qint64 nDefault);
+    // Virtual, so that a pack can note writes of a key it answers for.
+    virtual void SetInt(const QString& sPath, qint64 nValue, qint64 nDefault);
     void SetBool(const QString& sPath, bool bValue, bool bDefault);
     void SetPoint(const QString& sPath, const QPoint& qValue, const QPoint& qDefault);
     void SetPointF(const QString& sPath, const QPointF& qValue, const QPointF& qDefault);

@@ -11,12 +11,12 @@
 #include <QFile>
 #include <QSet>
 
-#include <QFileInfo>
 #include <QHash>
 #include <QPair>
 #include <QRecursiveMutex>
 
 #include <cstring>
+#include <sys/stat.h>
 #include <limits>
 #include <vector>
 
@@ -143,14 +143,21 @@ QHash<QPair<quint64, quint64>, SOpenCgnsFile>& OpenCgnsFiles()
 }
 
 // The key of the file under the name (its device and inode) and its
-// identity; false when there is no such regular file.
+// identity, settled or not as its status tells now (fileidentity.h); false
+// when there is no such regular file.
 bool CgnsFileKey(const QString& sFileName, QPair<quint64, quint64>& qKey, SFileIdentity& sIdentity)
 {
-    if (!ReadFileIdentity(sFileName, sIdentity))
+    const qint64 nNow = FileIdentityClock();
+    struct stat qStatus;
+    if (::stat(QFile::encodeName(sFileName).constData(), &qStatus) != 0
+        || !FileIdentityOfStatus(qStatus, nNow, sIdentity))
         return false;
     qKey = qMakePair(sIdentity.m_nDevice, sIdentity.m_nInode);
     return true;
 }
+
+// Called, when set, between a file's identity and the library's open of it.
+void (*s_pfnBeforeLibraryOpen)(const QString&) = nullptr;
 
 QString Name(const char* p)
 {
@@ -194,41 +201,68 @@ bool CCGNSFile::Open(const QString& sFileName)
     t_sCgnsError.clear();
     if (qName.isEmpty() || !HasCGNSFileHeader(sFileName))
         return false;
-    QPair<quint64, quint64> qKey;
-    SFileIdentity sIdentity;
-    if (!CgnsFileKey(sFileName, qKey, sIdentity))
-        return false;
+    // The file is identified under the lock, so that no open or close of
+    // this class comes between, and again once the library has opened it by
+    // name: a file replaced (renamed over) in between would otherwise be
+    // filed under the key of the file it replaced. A replaced file is opened
+    // afresh a few times, then refused.
     QMutexLocker qLock(&LibraryMutex());
-    auto it = OpenCgnsFiles().find(qKey);
-    if (it != OpenCgnsFiles().end()) {
-        // The library cannot hold a second handle of one file, so a file
-        // rewritten in place while open is refused until its readers close.
-        if (!it->m_sIdentity.SameContents(sIdentity)) {
-            t_sCgnsError = QStringLiteral("the file changed on disk while it is being read; open it again once "
-                                          "that read has ended");
+    for (int nTry = 0; nTry < 3; ++nTry) {
+        QPair<quint64, quint64> qKey;
+        SFileIdentity sIdentity;
+        if (!CgnsFileKey(sFileName, qKey, sIdentity))
+            return false;
+        auto it = OpenCgnsFiles().find(qKey);
+        if (it != OpenCgnsFiles().end()) {
+            // The library cannot hold a second handle of one file, so a file
+            // rewritten in place while open is refused until its readers close.
+            if (!it->m_sIdentity.SameContents(sIdentity)) {
+                t_sCgnsError = QStringLiteral("the file changed on disk while it is being read; open it again "
+                                              "once that read has ended");
+                return false;
+            }
+            ++it->m_nUsers;
+            m_nHandle = it->m_nHandle;
+            m_sFileName = sFileName;
+            m_qKey = qKey;
+            m_sIdentity = sIdentity;
+            return true;
+        }
+        if (s_pfnBeforeLibraryOpen)
+            s_pfnBeforeLibraryOpen(sFileName);
+        if (cg_open(qName.constData(), CG_MODE_READ, &nHandle) != CG_OK || nHandle < 0) {
+            KeepCgnsError();
+            CloseAbandonedFiles();
             return false;
         }
-        ++it->m_nUsers;
-        m_nHandle = it->m_nHandle;
+        SFileIdentity sOpened;
+        if (!ReadFileIdentity(sFileName, sOpened) || !sOpened.SameContents(sIdentity)) {
+            // What the library opened may not be the file identified.
+            cg_close(nHandle);
+            nHandle = -1;
+            continue;
+        }
+        // Its number is owned before the lock is let go: another thread's
+        // failed open closes every file of the lower layer no object owns.
+        int nNumber = 0;
+        if (cg_get_cgio(nHandle, &nNumber) == CG_OK)
+            OwnedFileNumbers().insert(nNumber);
+        OpenCgnsFiles().insert(qKey, SOpenCgnsFile{nHandle, 1, sIdentity});
+        m_nHandle = nHandle;
         m_sFileName = sFileName;
         m_qKey = qKey;
+        m_sIdentity = sIdentity;
         return true;
     }
-    if (cg_open(qName.constData(), CG_MODE_READ, &nHandle) != CG_OK || nHandle < 0) {
-        KeepCgnsError();
-        CloseAbandonedFiles();
-        return false;
-    }
-    // Its number is owned before the lock is let go: another thread's
-    // failed open closes every file of the lower layer no object owns.
-    int nNumber = 0;
-    if (cg_get_cgio(nHandle, &nNumber) == CG_OK)
-        OwnedFileNumbers().insert(nNumber);
-    OpenCgnsFiles().insert(qKey, SOpenCgnsFile{nHandle, 1, sIdentity});
-    m_nHandle = nHandle;
-    m_sFileName = sFileName;
-    m_qKey = qKey;
-    return true;
+    t_sCgnsError = QStringLiteral("the file was replaced on disk each time it was opened; open it again once it "
+                                  "is no longer being written");
+    return false;
+}
+
+void CCGNSFile::SetBeforeLibraryOpen(void (*pfnCall)(const QString& sFileName))
+{
+    QMutexLocker qLock(&LibraryMutex());
+    s_pfnBeforeLibraryOpen = pfnCall;
 }
 
 bool CCGNSFile::HasCGNSFileHeader(const QString& sFileName)
@@ -262,11 +296,12 @@ bool CCGNSFile::IsCGNSFile(const QString& sFileName)
     const QByteArray qName = QFile::encodeName(sFileName);
     if (qName.isEmpty() || !HasCGNSFileHeader(sFileName))
         return false;
+    // Identified under the lock, as an open identifies the file.
+    QMutexLocker qLock(&LibraryMutex());
     QPair<quint64, quint64> qKey;
     SFileIdentity sIdentity;
     if (!CgnsFileKey(sFileName, qKey, sIdentity))
         return false;
-    QMutexLocker qLock(&LibraryMutex());
     // The library's test opens and closes the file: one open here already
     // (a read on another thread) would be left unable to close.
     if (OpenCgnsFiles().contains(qKey))
@@ -288,6 +323,7 @@ bool CCGNSFile::Close()
         return false;
     const int nHandle = m_nHandle;
     m_nHandle = -1;
+    m_sIdentity = SFileIdentity();
     QMutexLocker qLock(&LibraryMutex());
     if (m_nHdf5File >= 0) {
         CQuietHdf5Errors qQuiet;
@@ -607,6 +643,23 @@ int Hdf5DataStored(hid_t nFile, const QByteArray& qDataSet, qint64 nEntries)
     return nResult;
 }
 
+// Whether the open HDF5 file is the file of this device and inode (false
+// when its driver gives no descriptor to ask).
+bool Hdf5FileIs(hid_t nFile, const QPair<quint64, quint64>& qKey)
+{
+    CQuietHdf5Errors qQuiet;
+    const hid_t nAccess = H5Fget_access_plist(nFile);
+    const bool bPlain = nAccess >= 0 && H5Pget_driver(nAccess) == H5FD_SEC2;
+    if (nAccess >= 0)
+        H5Pclose(nAccess);
+    void* pHandle = nullptr;
+    if (!bPlain || H5Fget_vfd_handle(nFile, H5P_DEFAULT, &pHandle) < 0 || !pHandle)
+        return false;
+    struct stat qStatus;
+    return ::fstat(*static_cast<int*>(pHandle), &qStatus) == 0 && quint64(qStatus.st_dev) == qKey.first
+        && quint64(qStatus.st_ino) == qKey.second;
+}
+
 } // namespace
 
 bool CCGNSFile::DataStored(const QString& sNodePath, qint64 nEntries, int nEntryBytes) const
@@ -620,15 +673,25 @@ bool CCGNSFile::DataStored(const QString& sNodePath, qint64 nEntries, int nEntry
         m_bHdf5Tried = true;
         const QByteArray qFile = m_sFileName.toLocal8Bit();
         CQuietHdf5Errors qQuiet;
-        if (H5Fis_hdf5(qFile.constData()) > 0)
-            m_nHdf5File = H5Fopen(qFile.constData(), H5F_ACC_RDONLY, H5P_DEFAULT);
+        if (H5Fis_hdf5(qFile.constData()) > 0) {
+            // Opened by name: looked into only when it is the file the
+            // library has open, not one renamed over the name since.
+            const hid_t nFile = H5Fopen(qFile.constData(), H5F_ACC_RDONLY, H5P_DEFAULT);
+            if (nFile >= 0 && !Hdf5FileIs(nFile, m_qKey))
+                H5Fclose(nFile);
+            else
+                m_nHdf5File = nFile;
+        }
     }
     // The HDF5 form keeps a node's values in its data set " data".
     const int nStored =
         m_nHdf5File >= 0 ? Hdf5DataStored(hid_t(m_nHdf5File), (sNodePath + "/ data").toUtf8(), nEntries) : -1;
     if (nStored >= 0)
         return nStored == 1;
-    return double(nEntries) * double(nEntryBytes) <= double(QFileInfo(m_sFileName).size());
+    // The size of the file opened, as it was identified then.
+    const auto it = OpenCgnsFiles().constFind(m_qKey);
+    const qint64 nSize = it != OpenCgnsFiles().constEnd() ? it->m_sIdentity.m_nSize : 0;
+    return double(nEntries) * double(nEntryBytes) <= double(nSize);
 }
 
 bool CCGNSFile::BocoCount(int nBase, int nZone, int& nCount) const

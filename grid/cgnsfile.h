@@ -8,6 +8,8 @@
 // call only, so threads reading take turns call by call. A file open already
 // (on any thread) is not opened again: its handle is shared.
 
+#include "grid/fileidentity.h"
+
 #include <QPair>
 #include <QString>
 #include <QVector>
@@ -73,9 +75,17 @@ public:
     // Whether the library takes the file for one of its own (only asked of
     // a file with such a header), under the library's lock.
     static bool IsCGNSFile(const QString& sFileName);
-    // Opens read-only (the name in the local 8-bit encoding).
+    // Opens read-only (the name in the local 8-bit encoding). The handle is
+    // filed under the file the library opened: one replaced by rename while
+    // being opened is opened afresh, and refused when that keeps happening.
     bool Open(const QString& sFileName);
+    // A call made between a file's identity being taken and the library's
+    // open of it by name (null: none), where a test replaces the file.
+    static void SetBeforeLibraryOpen(void (*pfnCall)(const QString& sFileName));
     bool IsOpen() const { return m_nHandle >= 0; }
+    // The identity of the file open, as it was when opened (settled or not
+    // as its status told then); empty while nothing is open.
+    const SFileIdentity& Identity() const { return m_sIdentity; }
     // Closes an open file; false when the library fails to close it or when
     // nothing is open.
     bool Close();
@@ -126,8 +136,10 @@ public:
     // the file holds (reads give fill values), and a buffer is never sized
     // from such a declaration. Uncompressed data must have its storage;
     // compressed data must be written whole; a file the check cannot look
-    // into must be at least as large as the plain values. The HDF5 file the
-    // checks look into is opened at the first and kept until Close.
+    // into must be at least as large as the plain values. The file looked
+    // into is the one the library opened, even when another has been renamed
+    // over its name since. The HDF5 file the checks look into is opened at
+    // the first and kept until Close.
     bool DataStored(const QString& sNodePath, qint64 nEntries, int nEntryBytes) const;
     bool BocoCount(int nBase, int nZone, int& nCount) const;
     bool BocoInfo(int nBase, int nZone, int nBoco, SBoco& sBoco) const;
@@ -152,4 +164,5 @@ private:
     // The file's device and inode: the handle is shared by every open of the
     // file, and closed by the last Close.
     QPair<quint64, quint64> m_qKey;
+    SFileIdentity m_sIdentity;
 };

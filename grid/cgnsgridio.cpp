@@ -9,10 +9,7 @@
 #include "grid/unstructuredgrid.h"
 
 #include <QDebug>
-#include <QFile>
 #include <QMutex>
-
-#include <sys/stat.h>
 
 #include <cstdio>
 #include <memory>
@@ -610,12 +607,12 @@ qint32 ReadCGNSGridFiles(const QStringList& qFiles, SReadContext& s, qint64 nTot
     const bool bAxes[3] = {true, true, true};
     for (const QString& sFileName : qFiles) {
         CCGNSFile sFile;
-        if (!ReadFileIdentity(sFileName, s.m_sIdentity))
-            s.m_sIdentity = SFileIdentity();
         if (!sFile.Open(sFileName)) {
             Log(QString("Failed to open for reading file: %1").arg(sFileName), 0);
             return 3;
         }
+        // The file opened, whatever its name names by now.
+        s.m_sIdentity = sFile.Identity();
         float fVersion = 0;
         if (!sFile.Version(fVersion)) {
             Log(QString("failed to get CGNS version: %1").arg(CCGNSFile::LastError()), 2);
@@ -1082,18 +1079,14 @@ namespace {
 
 QString CheckSections(const QString& sFileName)
 {
-    // Settled or not, as the status tells now (the arrays are kept only
-    // from a settled file).
-    SFileIdentity sIdentity;
-    struct stat qStatus;
-    const qint64 nNow = FileIdentityClock();
-    if (::stat(QFile::encodeName(sFileName).constData(), &qStatus) != 0
-        || !FileIdentityOfStatus(qStatus, nNow, sIdentity))
-        sIdentity = SFileIdentity();
-    CCheckedConnectivity::Instance().Begin(sIdentity);
     CCGNSFile sFile;
-    if (!sFile.Open(sFileName))
+    if (!sFile.Open(sFileName)) {
+        CCheckedConnectivity::Instance().Clear();
         return QString("%1 cannot be opened: %2").arg(sFileName, CCGNSFile::LastError());
+    }
+    // The arrays are kept under the identity of the file opened, settled or
+    // not as its status told then (they are kept only from a settled file).
+    CCheckedConnectivity::Instance().Begin(sFile.Identity());
     int nBases = 0;
     if (!sFile.BaseCount(nBases))
         return QString("%1: its bases cannot be read: %2").arg(sFileName, CCGNSFile::LastError());

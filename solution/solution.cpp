@@ -611,11 +611,3 @@ void CUnstructredSolution::SetSource(const QStringList& qFileNames, const QStrin
   m_nFileIndex = nFileIndex;
   m_nVariableIndex = nVariableIndex;
 }
-
-void ISolution::SetValuesToInteger(qint32 nValue, qint64 nCount)
-{
-  if (nCount <= 0)
-    return;
-  std::vector<qint32> qValues(size_t(nCount), nValue);
-  SetValuesFromIntegers(qValues.data(), nCount);
-}

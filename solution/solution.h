@@ -49,8 +49,9 @@ public:
   virtual void SetValuesFromIntegers(const qint32* pnValues, qint64 nCount) = 0;
   // Value n becomes nValue for n below nCount, as SetValuesFromIntegers
   // makes it from an array of nValue (a file's constant variable: the
-  // blanking of a grid without blanking).
-  virtual void SetValuesToInteger(qint32 nValue, qint64 nCount);
+  // blanking of a grid without blanking), without making that array: a
+  // count past the allocated values is cut short as there.
+  virtual void SetValuesToInteger(qint32 nValue, qint64 nCount) = 0;
   virtual float* GetFloatValues() = 0;
   virtual double* GetDoubleValues() = 0;
   // Frees the copy made in the other precision.
@@ -83,6 +84,7 @@ public:
   void SetId(qint64 nId) override { m_nSolutionId = nId; }
   qint32 GetPrecisionCode() const override { return m_nDoublePrecision; }
   void SetValuesFromIntegers(const qint32*, qint64) override {}
+  void SetValuesToInteger(qint32, qint64) override {}
   float* GetFloatValues() override { return nullptr; }
   double* GetDoubleValues() override { return nullptr; }
   void FreeConvertedValues() override {}
@@ -199,6 +201,7 @@ public:
   void SetId(qint64 nId) override { m_nSolutionId = nId; }
   qint32 GetPrecisionCode() const override { return m_nDoublePrecision; }
   void SetValuesFromIntegers(const qint32*, qint64) override {}
+  void SetValuesToInteger(qint32, qint64) override {}
   float* GetFloatValues() override { return nullptr; }
   double* GetDoubleValues() override { return nullptr; }
   void FreeConvertedValues() override {}

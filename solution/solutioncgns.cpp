@@ -5,6 +5,7 @@
 #include "solution/solutionio.h"
 
 #include <QMutexLocker>
+#include <algorithm>
 
 CSolutionCGNS::CSolutionCGNS()
 {
@@ -59,6 +60,12 @@ void CSolutionCGNS::SetValuesFromIntegers(const qint32* pnValues, qint64 nCount)
     const qint64 nLimit = qMin(nCount, m_nAllocatedCount);
     for (qint64 n = 0; n < nLimit; ++n)
         m_pdValues[n] = double(pnValues[n]);
+}
+
+void CSolutionCGNS::SetValuesToInteger(qint32 nValue, qint64 nCount)
+{
+    if (m_pdValues)
+        std::fill(m_pdValues, m_pdValues + qMax<qint64>(0, qMin(nCount, m_nAllocatedCount)), double(nValue));
 }
 
 float* CSolutionCGNS::GetFloatValues()

@@ -23,6 +23,7 @@ public:
     DVector3D GetVectorValueAtIndex(const qint64& nIndex) override;
     double GetScalarAtIndex(const qint64& nIndex) override;
     void SetValuesFromIntegers(const qint32* pnValues, qint64 nCount) override;
+    void SetValuesToInteger(qint32 nValue, qint64 nCount) override;
     float* GetFloatValues() override;
     double* GetDoubleValues() override { return m_pdValues; }
     void FreeConvertedValues() override;

@@ -108,10 +108,10 @@ bool CSolutionStorage<TNative>::AllocateValues(qint64 nCount)
 }
 
 template <typename TNative>
-void CSolutionStorage<TNative>::SetValuesToInteger(qint32 nValue, qint64 nCount)
+TNative CSolutionStorage<TNative>::EncodeInteger(qint32 nValue) const
 {
-  // The value as SetValuesFromIntegers stores it, written straight into
-  // the storage: no array of the integers is made first.
+  // Integer-coded cells hold the integer's unsigned word, real cells the
+  // integer as a real.
   TNative value;
   if (m_bIntegerWords)
   {
@@ -128,44 +128,34 @@ void CSolutionStorage<TNative>::SetValuesToInteger(qint32 nValue, qint64 nCount)
   }
   else
     value = TNative(nValue);
-  TNative* p = nullptr;
+  return value;
+}
+
+template <typename TNative>
+TNative* CSolutionStorage<TNative>::NativeValues()
+{
   if constexpr (std::is_same<TNative, double>::value)
-    p = m_pdValues;
+    return m_pdValues;
   else
-    p = m_pfValues;
-  if (p)
-    std::fill(p, p + qMax<qint64>(0, qMin(nCount, m_nAllocatedCount)), value);
+    return m_pfValues;
+}
+
+template <typename TNative>
+void CSolutionStorage<TNative>::SetValuesToInteger(qint32 nValue, qint64 nCount)
+{
+  if (TNative* p = NativeValues())
+    std::fill(p, p + qMax<qint64>(0, qMin(nCount, m_nAllocatedCount)), EncodeInteger(nValue));
 }
 
 template <typename TNative>
 void CSolutionStorage<TNative>::SetValuesFromIntegers(const qint32* pnValues, qint64 nCount)
 {
-  if (!pnValues)
+  TNative* p = NativeValues();
+  if (!pnValues || !p)
     return;
   const qint64 nLimit = qMin(nCount, m_nAllocatedCount);
   for (qint64 n = 0; n < nLimit; ++n)
-  {
-    if constexpr (std::is_same<TNative, double>::value)
-    {
-      if (m_bIntegerWords)
-      {
-        const quint64 u = quint32(pnValues[n]);
-        std::memcpy(&m_pdValues[n], &u, 8);
-      }
-      else
-        m_pdValues[n] = double(pnValues[n]);
-    }
-    else
-    {
-      if (m_bIntegerWords)
-      {
-        const quint32 u = quint32(pnValues[n]);
-        std::memcpy(&m_pfValues[n], &u, 4);
-      }
-      else
-        m_pfValues[n] = float(pnValues[n]);
-    }
-  }
+    p[n] = EncodeInteger(pnValues[n]);
 }
 
 template <typename TNative>

@@ -96,6 +96,10 @@ protected:
   // Index of the stored value read for a linear index, or -1.
   qint64 StoredIndexOfLinear(qint64 n) const;
   double Decode(qint64 nStored) const;
+  // The cell SetValuesFromIntegers stores for an integer.
+  TNative EncodeInteger(qint32 nValue) const;
+  // The allocated values of the native precision, or null.
+  TNative* NativeValues();
   double ScalarAtIJK(qint64 i, qint64 j, qint64 k);
   void FreeAll();
 

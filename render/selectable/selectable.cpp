@@ -316,10 +316,37 @@ bool SelectableBaseMaskEverSet(qint64 nMask)
     return (g_nBaseMasksSet.load(std::memory_order_relaxed) & (BaseMaskBit(nMask) | BaseMaskBit(63))) != 0;
 }
 
+void NoteSelectableBaseMask(qint64 nMask)
+{
+    const quint64 nBit = BaseMaskBit(nMask);
+    // Read first: the bit is set once, not written by every selectable.
+    if ((g_nBaseMasksSet.load(std::memory_order_relaxed) & nBit) == 0)
+        g_nBaseMasksSet.fetch_or(nBit, std::memory_order_relaxed);
+}
+
 void CSelectable::SetBaseMask(qint64 nMask)
 {
-    g_nBaseMasksSet.fetch_or(BaseMaskBit(nMask), std::memory_order_relaxed);
     SetInt(QStringLiteral("BaseMask"), nMask, 0);
+}
+
+void CSelectable::SetInt(const QString& sPath, qint64 nValue, qint64 nDefault)
+{
+    if (sPath == QLatin1String("BaseMask"))
+        NoteSelectableBaseMask(nValue);
+    CDataPack::SetInt(sPath, nValue, nDefault);
+}
+
+void CSelectable::CopyFrom(const CDataPack& o)
+{
+    CDataPack::CopyFrom(o);
+    NoteSelectableBaseMask(GetBaseMask());
+}
+
+bool CSelectable::Deserialize(QByteArray& qData, double dVersion)
+{
+    const bool bRead = CDataPack::Deserialize(qData, dVersion);
+    NoteSelectableBaseMask(GetBaseMask());
+    return bRead;
 }
 
 void CSelectable::SetUnifyType(qint64 nType)

@@ -287,6 +287,11 @@ public:
     QByteArray EncodeItemData() const override;
     bool MatchesItemData(const QByteArray& qData) const override;
     void CopyFrom(ISelectable* pSource) override;
+    // The pack-wide writes, and writes of the "BaseMask" key, keep the base
+    // mask they leave (SelectableBaseMaskEverSet).
+    void CopyFrom(const CDataPack& o) override;
+    bool Deserialize(QByteArray& qData, double dVersion) override;
+    void SetInt(const QString& sPath, qint64 nValue, qint64 nDefault) override;
 
     ISelectable* GetParent() const override { return m_pParent; }
     void SetParent(ISelectable* pParent, bool bAttached) override;

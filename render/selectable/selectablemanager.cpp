@@ -5,6 +5,7 @@
 #include "core/packrelease.h"
 #include "render/drawable/drawable.h"
 #include "render/drawable/drawablemanager.h"
+#include "render/selectable/basemasks.h"
 #include "render/selectable/dragrecord.h"
 #include "render/selectable/extremepointselectable.h"
 #include "render/selectable/itemselectable.h"
@@ -156,6 +157,9 @@ void CSelectableManager::RegisterSelectable(ISelectable* pSelectable)
     }
     m_qSimulationLists[nView][nSimulation].append(pSelectable);
     sIndex.m_qSimulationItems[nSimulation][nItemId].append(pSelectable);
+    // Whatever way its pack was given the mask, the frame's look for a kind
+    // of selectable (SelectableBaseMaskEverSet) finds it.
+    NoteSelectableBaseMask(pSelectable->GetBaseMask());
     pSelectable->SetRegistered(true);
     emit SignalSelectableCreated(pSelectable);
 }

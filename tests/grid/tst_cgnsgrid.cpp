@@ -20,6 +20,7 @@
 
 #include <cgnsconfig.h>
 #include <cgnslib.h>
+#include <cstdio>
 #include <memory>
 
 using namespace CgnsFixture;
@@ -65,6 +66,16 @@ QVector<qint64> CellNodes(const CGridCGNS& sGrid, qint64 nCell)
     qint64 n = 0;
     std::unique_ptr<qint64[]> p(sGrid.GetCellNodes(nCell, n));
     return QVector<qint64>(p.get(), p.get() + n);
+}
+
+// Files renamed over the file being opened, one each time the library is
+// about to open it.
+QStringList g_qReplacements;
+
+void ReplaceBeforeOpen(const QString& sFileName)
+{
+    if (!g_qReplacements.isEmpty())
+        std::rename(QFile::encodeName(g_qReplacements.takeFirst()).constData(), QFile::encodeName(sFileName).constData());
 }
 
 } // namespace
@@ -363,6 +374,7 @@ private slots:
         QTest::newRow("same file") << 0;
         QTest::newRow("written again with a vertex outside") << 1;
         QTest::newRow("written again with other cells") << 2;
+        QTest::newRow("renamed over by other cells as the load opens it") << 3;
     }
     void loadAfterTheSectionCheck()
     {
@@ -375,15 +387,25 @@ private slots:
         SZone sOther = TypedZone();
         if (nRewrite == 1)
             sOther.m_qSections[0].m_qConnectivity[3] = 99;
-        if (nRewrite == 2)
+        if (nRewrite >= 2)
             std::swap(sOther.m_qSections[0].m_qConnectivity[0], sOther.m_qSections[0].m_qConnectivity[1]);
-        if (nRewrite != 0)
+        if (nRewrite == 1 || nRewrite == 2)
             WriteChecked(sName, {SBase{"Base", {sOther}}});
-        const QVector<qint64> qFirst = nRewrite == 2 ? QVector<qint64>{1, 0, 4, 3, 6, 7, 10, 9}
+        // The load takes the file it opens, not the one its name named before.
+        g_qReplacements.clear();
+        if (nRewrite == 3)
+            g_qReplacements << WriteChecked("other-" + sName, {SBase{"Base", {sOther}}});
+        const QVector<qint64> qFirst = nRewrite >= 2 ? QVector<qint64>{1, 0, 4, 3, 6, 7, 10, 9}
                                                      : QVector<qint64>{0, 1, 4, 3, 6, 7, 10, 9};
         MessageLog::Take();
         for (int n = 0; n < 2; ++n) {
             auto pGrid = MakeGrid(sFile);
+            if (nRewrite == 3 && n == 0) {
+                CCGNSFile::SetBeforeLibraryOpen(ReplaceBeforeOpen);
+                pGrid->GetPointCount();
+                CCGNSFile::SetBeforeLibraryOpen(nullptr);
+                QVERIFY(g_qReplacements.isEmpty());
+            }
             if (nRewrite == 1) {
                 QCOMPARE(LoadStatus(*pGrid), 3);
                 QVERIFY(MessageLog::Take().contains("Vertex number 99 lies outside 1 to 12"));
@@ -483,6 +505,67 @@ private slots:
         QVERIFY(qFile.Open(sFile) && qFile.ZoneRead(1, 1, sZone, nSizes));
         QCOMPARE(nSizes[0], qint64(16));
         QVERIFY(qFile.Close());
+    }
+
+    void fileReplacedWhileOpened_data()
+    {
+        QTest::addColumn<int>("nReplacements");
+        QTest::newRow("once") << 1;
+        QTest::newRow("every time") << 3;
+    }
+
+    void fileReplacedWhileOpened()
+    {
+        // A file renamed over the name between its identity and the
+        // library's open is filed under the file opened: a second open of
+        // the name shares that handle, and both close. One replaced at
+        // every try is refused with a message.
+        QFETCH(int, nReplacements);
+        const QString sFile = WriteChecked("replaced.cgns", {SBase{"Base", {TypedZone()}}});
+        g_qReplacements.clear();
+        for (int n = 0; n < nReplacements; ++n)
+            g_qReplacements << WriteChecked(QString("replacement-%1.cgns").arg(n),
+                                            {SBase{"Base", {HexBlock(4, 2, 2, 0.0)}}});
+        CCGNSFile::SetBeforeLibraryOpen(ReplaceBeforeOpen);
+        CCGNSFile qFirst;
+        const bool bOpened = qFirst.Open(sFile);
+        CCGNSFile::SetBeforeLibraryOpen(nullptr);
+        QVERIFY(g_qReplacements.isEmpty());
+        if (nReplacements == 3) {
+            QVERIFY(!bOpened);
+            QVERIFY2(CCGNSFile::LastError().contains("replaced"), qPrintable(CCGNSFile::LastError()));
+            return;
+        }
+        QVERIFY(bOpened);
+        QString sZone;
+        qint64 nSizes[3] = {};
+        QVERIFY(qFirst.ZoneRead(1, 1, sZone, nSizes));
+        QCOMPARE(nSizes[0], qint64(16));
+        CCGNSFile qSecond;
+        QVERIFY(qSecond.Open(sFile) && qSecond.ZoneRead(1, 1, sZone, nSizes));
+        QCOMPARE(nSizes[0], qint64(16));
+        QVERIFY(qSecond.Close());
+        QVERIFY(qFirst.Close());
+    }
+
+    void storageCheckedInTheFileOpened()
+    {
+        // The check of what a data array stores never answers from a file
+        // renamed over the name after the library opened the file: the 16
+        // values of the file opened are not refused for the 12 of the other
+        // (which the check cannot look into, so the size of the file opened
+        // answers).
+        const QString sFile = WriteChecked("checked.cgns", {SBase{"Base", {HexBlock(4, 2, 2, 0.0)}}});
+        const QString sOther = WriteChecked("checked-other.cgns", {SBase{"Base", {HexBlock(3, 2, 2, 0.0)}}});
+        const QString sX = "/Base/Zone/GridCoordinates/CoordinateX";
+        CCGNSFile qFirst;
+        CCGNSFile qSecond;
+        QVERIFY(qFirst.Open(sFile) && qSecond.Open(sFile));
+        // Looked into while the name is the file's: 16 values, not 17.
+        QVERIFY(qFirst.DataStored(sX, 16, 8) && !qFirst.DataStored(sX, 17, 8));
+        QCOMPARE(std::rename(QFile::encodeName(sOther).constData(), QFile::encodeName(sFile).constData()), 0);
+        QVERIFY(qSecond.DataStored(sX, 16, 8));
+        QVERIFY(qSecond.Close() && qFirst.Close());
     }
 
     void failedRereadLeavesNothingOfTheEarlierRead()

@@ -4,6 +4,7 @@
 
 #include "core/preferences.h"
 #include "grid/memorymanager.h"
+#include "solution/solutioncgns.h"
 #include "solution/solutionio.h"
 #include "solution/solutionmanager.h"
 #include "solution/solutionprecision.h"
@@ -13,6 +14,7 @@
 #include <QtTest>
 
 #include <cstring>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -55,6 +57,8 @@ private slots:
   void readsOutsideTheBlock_data();
   void readsOutsideTheBlock();
   void integerCodedValues();
+  void constantIntegers_data();
+  void constantIntegers();
   void rangesAndSearches();
   void convertedCopies();
   void concurrentFirstReads();
@@ -206,6 +210,58 @@ void TestSolutionStorage::integerCodedValues()
   QVERIFY(qReal.AllocateValues(2));
   qReal.SetValuesFromIntegers(nFlags, 5);  // a count past the array is cut short
   QCOMPARE(qReal.getScalar(nNext), 1.0);
+}
+
+void TestSolutionStorage::constantIntegers_data()
+{
+  QTest::addColumn<int>("nKind");
+  QTest::addColumn<qint32>("nValue");
+  QTest::addColumn<double>("dRead");
+  // Integer-coded cells hold the integer's unsigned word.
+  QTest::newRow("codes-single") << 0 << qint32(1) << 1.0;
+  QTest::newRow("codes-double") << 1 << qint32(-1) << 4294967295.0;
+  QTest::newRow("reals-single") << 2 << qint32(1) << 1.0;
+  QTest::newRow("reals-double") << 3 << qint32(-2) << -2.0;
+  QTest::newRow("cgns") << 4 << qint32(1) << 1.0;
+}
+
+void TestSolutionStorage::constantIntegers()
+{
+  // A constant variable (the blanking of a grid without blanking) fills the
+  // allocated values as SetValuesFromIntegers would from an array of the
+  // value, and a count past them, however large, is cut short without an
+  // array of that count being made.
+  QFETCH(int, nKind);
+  QFETCH(qint32, nValue);
+  QFETCH(double, dRead);
+  const qint64 nHuge = qint64(1) << 62;
+  if (nKind == 4)
+  {
+    CSolutionCGNS q;
+    QVERIFY(q.AllocateValues(3));
+    q.SetValuesToInteger(nValue, nHuge);
+    for (int n = 0; n < 3; ++n)
+      QCOMPARE(q.GetDoubleValues()[n], dRead);
+    return;
+  }
+  std::unique_ptr<CSolution> p;
+  switch (nKind)
+  {
+  case 0: p.reset(new CSolutionByteSinglePrecision); break;
+  case 1: p.reset(new CSolutionByteDoublePrecision); break;
+  case 2: p.reset(new CSolutionSinglePrecision); break;
+  default: p.reset(new CSolutionDoublePrecision); break;
+  }
+  p->SetSource("none", 0, 0, IVector3D(3, 1, 1), IVector3D(1, 1, 1));
+  QVERIFY(p->AllocateValues(3));
+  p->SetValuesToInteger(nValue, nHuge);
+  for (int n = 0; n < 3; ++n)
+    QCOMPARE(p->GetScalarAtIndex(n), dRead);
+  // The same as from an array of the value.
+  const qint32 nValues[3] = {nValue, nValue, nValue};
+  p->SetValuesToInteger(7, 3);
+  p->SetValuesFromIntegers(nValues, 3);
+  QCOMPARE(p->GetScalarAtIndex(2), dRead);
 }
 
 void TestSolutionStorage::rangesAndSearches()

@@ -2,6 +2,7 @@
 // drawable lists, identity bytes and drawable states, capability predicates,
 // display settings combined over drawables and over selectables, texts, and
 // the grid computations of a whole grid item.
+#include "render/selectable/basemasks.h"
 #include "render/selectable/itemselectable.h"
 #include "render/selectable/selectableservices.h"
 #include "support/selectableworld.h"
@@ -113,6 +114,43 @@ private slots:
                            QOverload<ISelectable*>::of(&CSelectableManager::SignalSelectableDoubleClicked));
         s.NotifyDoubleClicked();
         QCOMPARE(qDouble.count(), 1);
+    }
+
+    void BaseMaskKeptByEveryWrite_data()
+    {
+        // Each way of giving a selectable a base mask, with a mask of its own
+        // that no other selectable of the process has.
+        QTest::addColumn<int>("nWay");
+        QTest::addColumn<qint64>("nMask");
+        QTest::newRow("property written") << 0 << qint64(40);
+        QTest::newRow("pack copied in") << 1 << qint64(41);
+        QTest::newRow("pack read in") << 2 << qint64(42);
+        QTest::newRow("pack assigned before registering") << 3 << qint64(43);
+    }
+    void BaseMaskKeptByEveryWrite()
+    {
+        // A frame skips looking for a kind of selectable no selectable was
+        // given, so every way the "BaseMask" key is written must be kept.
+        QFETCH(int, nWay);
+        QFETCH(qint64, nMask);
+        QVERIFY(!SelectableBaseMaskEverSet(nMask));
+        CDataPack qPack;
+        qPack.SetInt("BaseMask", nMask, 0);
+        CTestSelectable s(1, 1, View, 42, nWay != 3);
+        if (nWay == 0) {
+            s.SetInt("BaseMask", nMask, 0);
+        } else if (nWay == 1) {
+            s.CopyFrom(qPack);
+        } else if (nWay == 2) {
+            QByteArray qBytes = qPack.Serialize();
+            QVERIFY(s.Deserialize(qBytes, 1.7));
+        } else {
+            s.CDataPack::operator=(qPack);
+            CSelectableManager::Instance()->RegisterSelectable(&s);
+        }
+        QCOMPARE(s.GetBaseMask(), nMask);
+        QVERIFY(SelectableBaseMaskEverSet(nMask));
+        QVERIFY(!SelectableBaseMaskEverSet(nMask + 10));
     }
 
     void IdentityAndStates()
