@@ -25,7 +25,9 @@
 // (ORVIK_BENCH_REPETITIONS=n for another count than 5, ORVIK_BENCH_N=n for
 // another block size, ORVIK_BENCH_STEPS=n for another series length than 4,
 // ORVIK_BENCH_SCALAR=name for another colouring than R, ORVIK_BENCH_ITEMS=1 to
-// list the resident memory items after each step of the run with a limit).
+// list the resident memory items after each step of the run with a limit,
+// ORVIK_BENCH_SYNCS=1 to list the window's compositions during each step:
+// when each began after the release and how long it took).
 
 #include "app/startup.h"
 #include "bench/benchgl.h"
@@ -86,6 +88,30 @@ bool WriteSeries(const QString& sDir, int nSteps)
     QFile::remove(sDir + "/unused.xyz");
     return true;
 }
+
+// Times the main window's compositions (its update requests: the repaint
+// of its dirty widgets, the views' frames among them, and the flush of the
+// whole window) when ORVIK_BENCH_SYNCS is set.
+class CCompositionLog : public QObject
+{
+public:
+    std::vector<std::pair<double, double>> m_qSyncs;
+
+    bool eventFilter(QObject* pObject, QEvent* pEvent) override
+    {
+        if (pEvent->type() != QEvent::UpdateRequest || m_bInside)
+            return false;
+        m_bInside = true;
+        const double t = Now();
+        QCoreApplication::sendEvent(pObject, pEvent);
+        m_qSyncs.emplace_back(t, Now() - t);
+        m_bInside = false;
+        return true;
+    }
+
+private:
+    bool m_bInside = false;
+};
 
 // The vertices of the view's shaded surfaces.
 qint64 ShadedVertices(qint64 nViewId)
@@ -231,6 +257,9 @@ int main(int argc, char** argv)
         // Connected after the dock's own handler, so called once it returned.
         const QMetaObject::Connection qClicked =
             QObject::connect(pForward, &QPushButton::clicked, [&]() { tReturned = Now(); });
+        CCompositionLog qCompositions;
+        if (qEnvironmentVariableIsSet("ORVIK_BENCH_SYNCS"))
+            pWindow->installEventFilter(&qCompositions);
         BenchXStamp::CEvents qRelease;
         qint64 nAnchorVertices = 0;
         for (int s = 2; s <= nSteps; ++s) {
@@ -328,6 +357,14 @@ int main(int argc, char** argv)
                                         pSolution ? qPrintable(QFileInfo(pSolution->GetFileName()).fileName()) : "grid",
                                         pSolution ? (long long)pSolution->GetVariableIndex() : -1LL);
                         }
+            if (qEnvironmentVariableIsSet("ORVIK_BENCH_SYNCS")) {
+                std::printf("  compositions from the press to the frame (s after the release, s taken):");
+                for (const auto& p : qCompositions.m_qSyncs)
+                    if (p.first >= tStarted && p.first <= tFrame)
+                        std::printf(" %+.3f %.3f;", p.first - t0, p.second);
+                std::printf("\n");
+            }
+            qCompositions.m_qSyncs.clear();
             std::fflush(stdout);
             if (!bLimited) {
                 qStep.m_qOurs.push_back(dStep);
