@@ -9,8 +9,11 @@
 // repetition opens the case afresh and steps once per further file of the
 // series.
 // The anchor is our own load of the same density field of that step (a
-// fresh storage solution over the Q file, read in full) plus one steady
-// frame of the view (an update of the unchanged scene, to its swap).
+// fresh storage solution over the Q file, read in full) plus one frame of
+// the view that takes the new step's values as ours must: the field's
+// values at the vertices of the six shaded faces gathered and uploaded
+// into vertex buffers (one float a vertex, as the view's buffers take
+// them), then an update of the scene to its swap.
 //   compare window-next-step-256-vs-load-and-frame ...
 // Beside it the memory of a step: the resident high-water mark during the
 // step (VmHWM after resetting it) and the resident bytes once the window is
@@ -22,7 +25,9 @@
 // (ORVIK_BENCH_REPETITIONS=n for another count than 5, ORVIK_BENCH_N=n for
 // another block size, ORVIK_BENCH_STEPS=n for another series length than 4,
 // ORVIK_BENCH_SCALAR=name for another colouring than R, ORVIK_BENCH_ITEMS=1 to
-// list the resident memory items after each step of the run with a limit).
+// list the resident memory items after each step of the run with a limit,
+// ORVIK_BENCH_SYNCS=1 to list the window's compositions during each step:
+// when each began after the release and how long it took).
 
 #include "app/startup.h"
 #include "bench/benchgl.h"
@@ -34,6 +39,8 @@
 #include "mainwindow/mainwindow.h"
 #include "modules/plot3d/plot3dsimulation.h"
 #include "postprocessing/timedock.h"
+#include "render/drawable/drawablemanager.h"
+#include "render/drawable/surface.h"
 #include "render/viewer/opengldrawer.h"
 #include "simulation/simulationmanager.h"
 #include "solution/solutionprecision.h"
@@ -82,11 +89,45 @@ bool WriteSeries(const QString& sDir, int nSteps)
     return true;
 }
 
+// Times the main window's compositions (its update requests: the repaint
+// of its dirty widgets, the views' frames among them, and the flush of the
+// whole window) when ORVIK_BENCH_SYNCS is set.
+class CCompositionLog : public QObject
+{
+public:
+    std::vector<std::pair<double, double>> m_qSyncs;
+
+    bool eventFilter(QObject* pObject, QEvent* pEvent) override
+    {
+        if (pEvent->type() != QEvent::UpdateRequest || m_bInside)
+            return false;
+        m_bInside = true;
+        const double t = Now();
+        QCoreApplication::sendEvent(pObject, pEvent);
+        m_qSyncs.emplace_back(t, Now() - t);
+        m_bInside = false;
+        return true;
+    }
+
+private:
+    bool m_bInside = false;
+};
+
+// The vertices of the view's shaded surfaces.
+qint64 ShadedVertices(qint64 nViewId)
+{
+    qint64 n = 0;
+    for (IDrawable* p : CDrawableManager::Instance()->GetDrawables(nViewId, -1))
+        if (auto* s = dynamic_cast<CSurface*>(p))
+            if (s->IsVisible() && s->IsDrawShaded())
+                n += s->GetPositions().size();
+    return n;
+}
+
 // Our load of the density of that Q file: a fresh storage solution read in
 // full (a value asked for, then every value touched).
-double LoadField(const QString& sQ)
+double LoadField(CSolutionSinglePrecision& qField, const QString& sQ)
 {
-    CSolutionSinglePrecision qField;
     qField.SetSource(sQ, 0, 0, IVector3D(N, N, N), IVector3D(1, 1, 1));
     double dValue = 0;
     const double d = BenchGl::Seconds([&]() {
@@ -101,6 +142,39 @@ double LoadField(const QString& sQ)
     if (!(dValue > 0))
         std::fprintf(stderr, "the field of %s was not read\n", qPrintable(sQ));
     return d;
+}
+
+// The field's values at the nodes of the block's six faces, each face's
+// nodes in lattice order, uploaded into a vertex buffer per face in the
+// view's context (the buffers made before the clock): what a new step's
+// colouring hands the view's shaded faces. Returns the vertices uploaded.
+qint64 UploadFaceValues(COpenGLDrawer& qDrawer, const float* pField, const std::vector<GLuint>& qBuffers,
+                        std::vector<float>& qValues)
+{
+    if (!pField || qBuffers.size() != 6)
+        return 0;
+    qDrawer.makeCurrent();
+    QOpenGLFunctions* f = qDrawer.context()->functions();
+    qint64 nVertices = 0;
+    for (int nFace = 0; nFace < 6; ++nFace) {
+        const int nAxis = nFace / 2;
+        const qint64 nAt = nFace % 2 == 0 ? 0 : N - 1;
+        qValues.resize(size_t(N * N));
+        size_t n = 0;
+        for (qint64 b = 0; b < N; ++b)
+            for (qint64 a = 0; a < N; ++a) {
+                const qint64 i = nAxis == 0 ? nAt : a;
+                const qint64 j = nAxis == 1 ? nAt : (nAxis == 0 ? a : b);
+                const qint64 k = nAxis == 2 ? nAt : b;
+                qValues[n++] = pField[i + N * (j + N * k)];
+            }
+        f->glBindBuffer(GL_ARRAY_BUFFER, qBuffers[size_t(nFace)]);
+        f->glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(4 * n), qValues.data(), GL_STATIC_DRAW);
+        nVertices += qint64(n);
+    }
+    f->glBindBuffer(GL_ARRAY_BUFFER, 0);
+    qDrawer.doneCurrent();
+    return nVertices;
 }
 
 } // namespace
@@ -183,22 +257,40 @@ int main(int argc, char** argv)
         // Connected after the dock's own handler, so called once it returned.
         const QMetaObject::Connection qClicked =
             QObject::connect(pForward, &QPushButton::clicked, [&]() { tReturned = Now(); });
+        CCompositionLog qCompositions;
+        if (qEnvironmentVariableIsSet("ORVIK_BENCH_SYNCS"))
+            pWindow->installEventFilter(&qCompositions);
         BenchXStamp::CEvents qRelease;
+        qint64 nAnchorVertices = 0;
         for (int s = 2; s <= nSteps; ++s) {
             // The anchor first, so that its memory has gone before the step:
-            // our load of the same field, and a steady frame (an update of
-            // the unchanged scene to its swap; the fastest of three).
-            const double dLoad = LoadField(fnQ(s));
-            std::vector<double> qSteady;
-            for (int i = 0; i < 3; ++i) {
-                qFrames.clear();
-                const double t = Now();
-                pDrawer->update();
-                while (qFrames.empty() && Now() - t < 5.0)
-                    QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-                qSteady.push_back((qFrames.empty() ? Now() : qFrames.front()) - t);
+            // our load of the same field, and a frame that takes its values
+            // (the faces' values gathered and uploaded, then an update of the
+            // scene to its swap; the fastest of three).
+            double dLoad = 0, dFrame = 0;
+            {
+                CSolutionSinglePrecision qField;
+                dLoad = LoadField(qField, fnQ(s));
+                std::vector<GLuint> qBuffers(6, 0);
+                pDrawer->makeCurrent();
+                pDrawer->context()->functions()->glGenBuffers(6, qBuffers.data());
+                pDrawer->doneCurrent();
+                std::vector<float> qValues;
+                std::vector<double> qSteady;
+                for (int i = 0; i < 3; ++i) {
+                    qFrames.clear();
+                    const double t = Now();
+                    nAnchorVertices = UploadFaceValues(*pDrawer, qField.GetFloatValues(), qBuffers, qValues);
+                    pDrawer->update();
+                    while (qFrames.empty() && Now() - t < 5.0)
+                        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+                    qSteady.push_back((qFrames.empty() ? Now() : qFrames.front()) - t);
+                }
+                dFrame = BenchGl::Minimum(qSteady);
+                pDrawer->makeCurrent();
+                pDrawer->context()->functions()->glDeleteBuffers(6, qBuffers.data());
+                pDrawer->doneCurrent();
             }
-            const double dFrame = BenchGl::Minimum(qSteady);
             Events(0.5);
             const qint64 nBefore = BenchGl::StartPeak();
             const double dTime0 = CSimulationManager::Instance()->GetTime(nView, pSimulation->GetId(), false);
@@ -246,11 +338,11 @@ int main(int argc, char** argv)
             const double dManaged = CMemoryManager::Instance()->GetUsage().k;
             std::printf("%s step %d (time %g -> %g): %.3f s from the release to the frame (release handled after "
                         "%.3f s, button's handler %.3f s, %zu frames during it after the change); "
-                        "load %.3f s + frame %.3f s; resident %.1f MB before, peak %.1f MB, settled %.1f MB; "
+                        "load %.3f s + frame with %lld values uploaded %.3f s (the view shades %lld); resident %.1f MB before, peak %.1f MB, settled %.1f MB; "
                         "memory manager %.1f MB (%.2f fields), heap in use %.1f MB\n",
                         bLimited ? "limited" : "repetition", s, dTime0, dTime1, dStep, qRelease.Handled() - t0,
-                        tClicked - qRelease.Handled(), nDuring, dLoad,
-                        dFrame, nBefore / 1e6, nPeak / 1e6, nSettled / 1e6, dManaged / 1e6, dManaged / dField,
+                        tClicked - qRelease.Handled(), nDuring, dLoad, (long long)nAnchorVertices,
+                        dFrame, (long long)ShadedVertices(nView), nBefore / 1e6, nPeak / 1e6, nSettled / 1e6, dManaged / 1e6, dManaged / dField,
                         BenchGl::HeapBytesInUse() / 1e6);
             if (bLimited && qEnvironmentVariableIsSet("ORVIK_BENCH_ITEMS"))
                 for (qint64 nId = 1; nId < 2000; ++nId)
@@ -265,6 +357,14 @@ int main(int argc, char** argv)
                                         pSolution ? qPrintable(QFileInfo(pSolution->GetFileName()).fileName()) : "grid",
                                         pSolution ? (long long)pSolution->GetVariableIndex() : -1LL);
                         }
+            if (qEnvironmentVariableIsSet("ORVIK_BENCH_SYNCS")) {
+                std::printf("  compositions from the press to the frame (s after the release, s taken):");
+                for (const auto& p : qCompositions.m_qSyncs)
+                    if (p.first >= tStarted && p.first <= tFrame)
+                        std::printf(" %+.3f %.3f;", p.first - t0, p.second);
+                std::printf("\n");
+            }
+            qCompositions.m_qSyncs.clear();
             std::fflush(stdout);
             if (!bLimited) {
                 qStep.m_qOurs.push_back(dStep);

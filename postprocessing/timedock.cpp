@@ -8,6 +8,7 @@
 #include "ui_timedock.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QTimer>
 
 #include <cmath>
@@ -40,12 +41,55 @@ CTimeDock::CTimeDock(QWidget* pParent) : CDockWidget(pParent), m_pUi(new Ui::CTi
     m_pPlayTimer = new QTimer(this);
     connect(m_pPlayTimer, &QTimer::timeout, this, &CTimeDock::SlotTimerUpdate);
     m_pUi->m_pSkipE->setText(TimeDockText(m_dSkip));
+    m_pUi->m_pBackB->installEventFilter(this);
+    m_pUi->m_pForwardB->installEventFilter(this);
 }
 
 CTimeDock::~CTimeDock()
 {
+    EndCompositionHold();
     m_pPlayTimer->stop();
     delete m_pUi;
+}
+
+bool CTimeDock::eventFilter(QObject* pObject, QEvent* pEvent)
+{
+    if (pEvent->type() == QEvent::UpdateRequest && pObject == m_pHeldWindow) {
+        m_bCompositionHeld = true;
+        return true;
+    }
+    if (pEvent->type() == QEvent::MouseButtonRelease && !m_pHeldWindow
+        && (pObject == m_pUi->m_pBackB || pObject == m_pUi->m_pForwardB))
+        HoldComposition(static_cast<QWidget*>(pObject)->window());
+    return CDockWidget::eventFilter(pObject, pEvent);
+}
+
+void CTimeDock::HoldComposition(QWidget* pWindow)
+{
+    // A button paints itself at once when it is clicked, before it emits
+    // clicked; where the window holds a view, that paint composes the whole
+    // window, and the step's own event round composes it again for the new
+    // time a moment later. The first is held (its dirty region kept) and
+    // asked for again when the step shows its new time, or in the next event
+    // round when the release clicks nothing.
+    if (!pWindow)
+        return;
+    m_pHeldWindow = pWindow;
+    m_bCompositionHeld = false;
+    pWindow->installEventFilter(this);
+    QTimer::singleShot(0, this, [this]() { EndCompositionHold(); });
+}
+
+void CTimeDock::EndCompositionHold()
+{
+    QWidget* pWindow = m_pHeldWindow;
+    m_pHeldWindow = nullptr;
+    if (!pWindow)
+        return;
+    pWindow->removeEventFilter(this);
+    if (m_bCompositionHeld)
+        QCoreApplication::postEvent(pWindow, new QEvent(QEvent::UpdateRequest), Qt::LowEventPriority);
+    m_bCompositionHeld = false;
 }
 
 ISimulation* CTimeDock::Simulation() const
@@ -342,6 +386,8 @@ bool CTimeDock::StepTime(double dStep)
     ShowTriple(1, sNew);
     m_pUi->m_pTimeSlider->SetValue(1, sNew[u]);
     m_bSettingValues = false;
+    // The button's paint goes with the new time's.
+    EndCompositionHold();
     QCoreApplication::processEvents();
     // The events may have closed the simulation or rebound the dock.
     if (!Simulation())

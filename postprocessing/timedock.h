@@ -11,6 +11,7 @@
 #include "mainwindow/dockwidget.h"
 
 #include <QPair>
+#include <QPointer>
 #include <QVector>
 
 class QTimer;
@@ -95,7 +96,15 @@ public slots:
     void on_m_pStepMaxE_editingFinished();
     void on_m_pSkipE_textChanged(const QString& sText);
 
+protected:
+    bool eventFilter(QObject* pObject, QEvent* pEvent) override;
+
 private:
+    // A release on the Back or Forward button holds the composition that the
+    // button's own repaint asks of its window until the step shows its new
+    // time, so that the button and the new time are painted in one.
+    void HoldComposition(QWidget* pWindow);
+    void EndCompositionHold();
     ISimulation* Simulation() const;
     int KeyIndex() const;
     // The effective range ends and the current time as triples.
@@ -128,4 +137,6 @@ private:
     double m_dUpperIndex = LastStep;
     double m_dPendingTime = -1.0;
     QTimer* m_pPlayTimer = nullptr;
+    QPointer<QWidget> m_pHeldWindow;
+    bool m_bCompositionHeld = false;
 };

@@ -18,6 +18,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QJsonArray>
+#include <QMap>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -288,6 +289,67 @@ private slots:
         Edit("m_pSkipE")->setText("0.5");
         QVERIFY(m_pDock->StepTime(m_pDock->GetSkip()));
         QCOMPARE(CurrentIndex(), 4.0);
+    }
+
+    // A click on Forward or Back paints the released button and the new
+    // time in one composition of the window, before the time is applied;
+    // a release that clicks nothing leaves no paint of the window held.
+    void clickPaintsButtonAndNewTimeTogether()
+    {
+        m_pDock->resize(520, 320);
+        m_pDock->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_pDock));
+        QCoreApplication::processEvents();
+        struct CRounds : QObject
+        {
+            QWidget* m_pWindow = nullptr;
+            int m_nRounds = 0;
+            QMap<QObject*, int> m_qPaintedIn; // the round of each widget's last paint
+            bool eventFilter(QObject* o, QEvent* e) override
+            {
+                if (o == m_pWindow && e->type() == QEvent::UpdateRequest)
+                    ++m_nRounds;
+                else if (e->type() == QEvent::Paint)
+                    m_qPaintedIn[o] = m_nRounds;
+                return false;
+            }
+        } qRounds;
+        qRounds.m_pWindow = m_pDock->window();
+        qApp->installEventFilter(&qRounds);
+        QWidget* pIndex = Edit("m_pIndexCurE");
+        for (const char* sButton : {"m_pForwardB", "m_pBackB"}) {
+            auto* pButton = Child<QPushButton>(sButton);
+            const double dBefore = CurrentIndex();
+            qRounds.m_qPaintedIn.clear();
+            int nButtonRound = -1, nIndexRound = -1;
+            const QMetaObject::Connection c = connect(
+                CSimulationManager::Instance(), &CSimulationManager::SignalSimulationTimeChanged, this, [&]() {
+                    nButtonRound = qRounds.m_qPaintedIn.value(pButton, -1);
+                    nIndexRound = qRounds.m_qPaintedIn.value(pIndex, -1);
+                });
+            QTest::mouseClick(pButton, Qt::LeftButton);
+            disconnect(c);
+            QVERIFY2(CurrentIndex() != dBefore, sButton);
+            QVERIFY2(nButtonRound >= 0 && nIndexRound >= 0, sButton);
+            QCOMPARE(nButtonRound, nIndexRound);
+            QCOMPARE(Text("m_pIndexCurE"), QString::number(CurrentIndex(), 'g', 6));
+        }
+        // Pressed on Forward, let go outside it: no step, and the button's
+        // paint comes in the next event round.
+        auto* pForward = Child<QPushButton>("m_pForwardB");
+        const double dBefore = CurrentIndex();
+        QTest::mousePress(pForward, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        qRounds.m_qPaintedIn.clear();
+        QTest::mouseRelease(pForward, Qt::LeftButton, {}, QPoint(-20, -20));
+        QCoreApplication::processEvents();
+        QCOMPARE(CurrentIndex(), dBefore);
+        QVERIFY(qRounds.m_qPaintedIn.contains(pForward));
+        qRounds.m_qPaintedIn.clear();
+        pIndex->update();
+        QCoreApplication::processEvents();
+        QVERIFY(qRounds.m_qPaintedIn.contains(pIndex));
+        qApp->removeEventFilter(&qRounds);
     }
 
     void sliderAppliesOnRelease()
