@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cfloat>
+#include <cstring>
 
 namespace {
 // Process-wide drawable counter: starts at 1, never reuses a value.
@@ -48,6 +49,20 @@ CDrawable::CDefaultsScope::~CDefaultsScope()
 }
 
 IDrawable::~IDrawable() = default;
+
+CModelMatrix& CModelMatrix::operator=(const QMatrix4x4& q)
+{
+    if (q.isIdentity()) {
+        m_p.reset();
+        return *this;
+    }
+    // Equal to the last bit for bit, the type flags included.
+    thread_local std::shared_ptr<const QMatrix4x4> t_pLast;
+    if (!t_pLast || std::memcmp(static_cast<const void*>(t_pLast.get()), static_cast<const void*>(&q), sizeof q) != 0)
+        t_pLast = std::make_shared<const QMatrix4x4>(q);
+    m_p = t_pLast;
+    return *this;
+}
 
 CDrawable::CDrawable(int nRenderKind, qint64 nSimulationId, qint64 nViewId, qint64 nItemId)
     : m_nSimulationId(nSimulationId), m_nViewId(nViewId), m_nItemId(nItemId), m_nRenderKind(nRenderKind)

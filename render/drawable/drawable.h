@@ -243,19 +243,12 @@ private:
 
 // A drawable's model matrix: the identity, shared, until a build stores
 // another one (most drawables are never built). Reads see a QMatrix4x4.
+// Another matrix is shared with the drawables built under the same one on
+// the same thread just before (the faces of one zone, one after another).
 class CModelMatrix
 {
 public:
-    CModelMatrix& operator=(const QMatrix4x4& q)
-    {
-        if (q.isIdentity())
-            m_p.reset();
-        else if (m_p)
-            *m_p = q;
-        else
-            m_p = std::make_unique<QMatrix4x4>(q);
-        return *this;
-    }
+    CModelMatrix& operator=(const QMatrix4x4& q);
     operator const QMatrix4x4&() const { return m_p ? *m_p : Identity(); }
     const QMatrix4x4& Matrix() const { return *this; }
 
@@ -265,7 +258,7 @@ private:
         static const QMatrix4x4 s_identity;
         return s_identity;
     }
-    std::unique_ptr<QMatrix4x4> m_p;
+    std::shared_ptr<const QMatrix4x4> m_p;
 };
 
 class CDrawable : public QObject, public IDrawable
