@@ -1517,10 +1517,10 @@ bool CSurface::GetBatchKey(SDrawBatchKey& sKey)
     const QPair<double, double> qRange = m_colormap.GetEffectiveRange();
     d[k++] = qRange.first;
     d[k++] = qRange.second;
-    d[k++] = double(m_nVectorPlane);
-    d[k++] = double(m_nVectorSkip);
-    d[k++] = m_dVectorHeadScale;
-    d[k++] = m_dVectorBodyScale;
+    d[k++] = double(Rare().m_nVectorPlane);
+    d[k++] = double(Rare().m_nVectorSkip);
+    d[k++] = Rare().m_dVectorHeadScale;
+    d[k++] = Rare().m_dVectorBodyScale;
     for (float f : fThreshold)
         d[k++] = double(f);
     const QMatrix4x4& qModel = m_modelMatrix;
