@@ -59,17 +59,20 @@ QVector<double> SharedLevels(const QVector<double>& q)
 }
 
 // Shares q with an equal list (bit for bit) among the last few given on this
-// thread, else keeps it among them: the value lists of surfaces in a plain
-// colour are alike for the faces of one size. A write detaches the list.
-void ShareLikeValues(QVector<float>& q)
+// thread of its kind, else keeps it among them: the value lists of surfaces
+// in a plain colour are alike for the faces of one size, and a zone's face
+// and the condition covering all of it build the same positions. A write
+// detaches the list. Only small lists are kept (those of batched surfaces),
+// so that what the thread holds after their surfaces are gone stays small.
+template <class T, int Kept>
+void ShareLikeList(QVector<T>& q)
 {
-    constexpr int Kept = 8;
-    thread_local QVector<float> t_qKept[Kept];
+    thread_local QVector<T> t_qKept[Kept];
     thread_local int t_nNext = 0;
-    if (q.isEmpty())
+    if (q.isEmpty() || q.size() > CSurface::BatchVertices)
         return;
-    for (const QVector<float>& k : t_qKept)
-        if (k.size() == q.size() && std::memcmp(k.constData(), q.constData(), size_t(q.size()) * sizeof(float)) == 0) {
+    for (const QVector<T>& k : t_qKept)
+        if (k.size() == q.size() && std::memcmp(k.constData(), q.constData(), size_t(q.size()) * sizeof(T)) == 0) {
             q = k;
             return;
         }
@@ -797,6 +800,7 @@ void CSurface::BuildSurfaceGeometry()
         }
     }
 
+    ShareLikeList<DVector3D, 12>(m_qPositions);
     if (bShadedNormals)
         ComputeCellNormals(nr, nc, 1);
     else if (!pShared)
@@ -919,7 +923,7 @@ void CSurface::BuildColorValues(int r)
             }
         }
     }
-    ShareLikeValues(m_qValues);
+    ShareLikeList<float, 8>(m_qValues);
     UpdateColormapLocalRange(m_dMinValue, m_dMaxValue);
 }
 
