@@ -640,10 +640,10 @@ void CCoordinateSurfaceDrawable::SetShaderUniforms(CSurfaceShaderProgram* pProgr
     pProgram->SetHighlightOutlineOnly(false);
     pProgram->SetAlphaValue((bSelected || bPreview) ? 1.0f : float(m_dAlphaValue));
     SetupPointSize();
-    pProgram->SetVecPlane(float(m_nVectorPlane));
-    pProgram->SetVecHeadScale(float(std::pow(2.0, m_dVectorHeadScale - 2.0)));
-    pProgram->SetVecBodyScale(float(std::pow(2.0, m_dVectorBodyScale - 21.0)));
-    pProgram->SetVecSkip(float(m_nVectorSkip));
+    pProgram->SetVecPlane(float(Rare().m_nVectorPlane));
+    pProgram->SetVecHeadScale(float(std::pow(2.0, Rare().m_dVectorHeadScale - 2.0)));
+    pProgram->SetVecBodyScale(float(std::pow(2.0, Rare().m_dVectorBodyScale - 21.0)));
+    pProgram->SetVecSkip(float(Rare().m_nVectorSkip));
     if (QOpenGLFunctions_2_1* pGl = LegacyGl())
         pGl->glLineWidth(float(m_dLineThickness * DrawableServices().RenderScale()));
     SetupColormap(pProgram, *this);

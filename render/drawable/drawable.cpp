@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cfloat>
+#include <cstring>
 
 namespace {
 // Process-wide drawable counter: starts at 1, never reuses a value.
@@ -49,6 +50,20 @@ CDrawable::CDefaultsScope::~CDefaultsScope()
 
 IDrawable::~IDrawable() = default;
 
+CModelMatrix& CModelMatrix::operator=(const QMatrix4x4& q)
+{
+    if (q.isIdentity()) {
+        m_p.reset();
+        return *this;
+    }
+    // Equal to the last bit for bit, the type flags included.
+    thread_local std::shared_ptr<const QMatrix4x4> t_pLast;
+    if (!t_pLast || std::memcmp(static_cast<const void*>(t_pLast.get()), static_cast<const void*>(&q), sizeof q) != 0)
+        t_pLast = std::make_shared<const QMatrix4x4>(q);
+    m_p = t_pLast;
+    return *this;
+}
+
 CDrawable::CDrawable(int nRenderKind, qint64 nSimulationId, qint64 nViewId, qint64 nItemId)
     : m_nSimulationId(nSimulationId), m_nViewId(nViewId), m_nItemId(nItemId), m_nRenderKind(nRenderKind)
 {
@@ -72,7 +87,6 @@ CDrawable::CDrawable(int nRenderKind, qint64 nSimulationId, qint64 nViewId, qint
     m_dTimeCode = -1.0;
     m_dMinValue = DBL_MAX;
     m_dMaxValue = -DBL_MAX;
-    m_nPickMode = -1;
     CDrawableManager::Instance()->Register(nViewId, nSimulationId, this);
 }
 
@@ -283,19 +297,27 @@ QPair<double, double> CDrawable::GetScalarRange()
     return qMakePair(m_dMinValue, m_dMaxValue);
 }
 
+const CDrawable::SRareState& CDrawable::DefaultRare()
+{
+    static const SRareState s_default;
+    return s_default;
+}
+
 void CDrawable::SaveColormap()
 {
-    if (m_pSavedColormap)
-        *m_pSavedColormap = m_colormap;
+    SRareState& r = RareForWrite();
+    if (r.m_pSavedColormap)
+        *r.m_pSavedColormap = m_colormap;
     else
-        m_pSavedColormap = std::make_unique<SColormap>(m_colormap);
-    m_nSavedContourCount = m_nContourCount;
+        r.m_pSavedColormap = std::make_unique<SColormap>(m_colormap);
+    r.m_nSavedContourCount = m_nContourCount;
 }
 
 void CDrawable::RestoreColormap()
 {
-    m_colormap = m_pSavedColormap ? *m_pSavedColormap : SColormap();
-    m_nContourCount = m_nSavedContourCount;
+    const SRareState& r = Rare();
+    m_colormap = r.m_pSavedColormap ? *r.m_pSavedColormap : SColormap();
+    m_nContourCount = r.m_nSavedContourCount;
     InvalidateColormap();
 }
 
@@ -564,22 +586,30 @@ DVector3D CDrawable::Transformed(const DVector3D& p, const STransform& t)
 void CDrawable::AddPickVertex(const DVector3D& dPosition, const IVector3D& nIndex, int nMode,
                               const STransform& transform, bool bHidden)
 {
-    if (nMode != m_nPickMode) {
-        m_nPickVertexCount = 0;
-        m_nPickRingIndex = 0;
+    if (nMode == 0 && !m_pRare) {
+        // A point files no corners: with no accumulator yet (counters at 0)
+        // the mode need not be kept either.
+        PickTree().SetDrawableId(m_nId);
+        PickTree().InsertPoint(PickTree().AddVertex(Transformed(dPosition, transform), nIndex, bHidden));
+        return;
     }
-    m_nPickMode = nMode;
+    SRareState& q = RareForWrite();
+    if (nMode != q.m_nPickMode) {
+        q.m_nPickVertexCount = 0;
+        q.m_nPickRingIndex = 0;
+    }
+    q.m_nPickMode = nMode;
     PickTree().SetDrawableId(m_nId);
     const DVector3D p = Transformed(dPosition, transform);
-    const qint64 r = m_nPickRingIndex;
+    const qint64 r = q.m_nPickRingIndex;
     auto Store = [&]() {
-        m_nPickVertices[r] = PickTree().AddVertex(p, nIndex, bHidden);
+        q.m_nPickVertices[r] = PickTree().AddVertex(p, nIndex, bHidden);
     };
     auto Line = [&](qint64 a, qint64 b) {
-        PickTree().InsertLine(m_nPickVertices[a], m_nPickVertices[b]);
+        PickTree().InsertLine(q.m_nPickVertices[a], q.m_nPickVertices[b]);
     };
     auto Triangle = [&](qint64 a, qint64 b, qint64 c) {
-        PickTree().InsertTriangle(m_nPickVertices[a], m_nPickVertices[b], m_nPickVertices[c]);
+        PickTree().InsertTriangle(q.m_nPickVertices[a], q.m_nPickVertices[b], q.m_nPickVertices[c]);
     };
     switch (nMode) {
     case 0:
@@ -589,27 +619,27 @@ void CDrawable::AddPickVertex(const DVector3D& dPosition, const IVector3D& nInde
         Store();
         if (r == 1)
             Line(0, 1);
-        m_nPickRingIndex = (r + 1) % 2;
+        q.m_nPickRingIndex = (r + 1) % 2;
         break;
     case 3:
         Store();
-        ++m_nPickVertexCount;
-        if (m_nPickVertexCount > 1)
+        ++q.m_nPickVertexCount;
+        if (q.m_nPickVertexCount > 1)
             Line((r + 2) % 3, r);
-        m_nPickRingIndex = (r + 1) % 3;
+        q.m_nPickRingIndex = (r + 1) % 3;
         break;
     case 4:
         Store();
         if (r == 2)
             Triangle(0, 1, 2);
-        m_nPickRingIndex = (r + 1) % 3;
+        q.m_nPickRingIndex = (r + 1) % 3;
         break;
     case 5:
         Store();
-        ++m_nPickVertexCount;
-        if (m_nPickVertexCount > 2)
+        ++q.m_nPickVertexCount;
+        if (q.m_nPickVertexCount > 2)
             Triangle(r, (r + 1) % 3, (r + 2) % 3);
-        m_nPickRingIndex = (r + 1) % 3;
+        q.m_nPickRingIndex = (r + 1) % 3;
         break;
     default:
         break;
@@ -637,9 +667,11 @@ quint32 CDrawable::AddPickVertices(const QVector<DVector3D>& qPositions, const Q
 
 void CDrawable::ResetPickAccumulator()
 {
-    m_nPickMode = -1;
-    m_nPickRingIndex = 0;
-    m_nPickVertexCount = 0;
+    if (!m_pRare)
+        return;
+    m_pRare->m_nPickMode = -1;
+    m_pRare->m_nPickRingIndex = 0;
+    m_pRare->m_nPickVertexCount = 0;
 }
 
 QVector<double> CDrawable::EvenContourLevels(qint64 nFewestCount) const

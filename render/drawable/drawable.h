@@ -243,19 +243,12 @@ private:
 
 // A drawable's model matrix: the identity, shared, until a build stores
 // another one (most drawables are never built). Reads see a QMatrix4x4.
+// Another matrix is shared with the drawables built under the same one on
+// the same thread just before (the faces of one zone, one after another).
 class CModelMatrix
 {
 public:
-    CModelMatrix& operator=(const QMatrix4x4& q)
-    {
-        if (q.isIdentity())
-            m_p.reset();
-        else if (m_p)
-            *m_p = q;
-        else
-            m_p = std::make_unique<QMatrix4x4>(q);
-        return *this;
-    }
+    CModelMatrix& operator=(const QMatrix4x4& q);
     operator const QMatrix4x4&() const { return m_p ? *m_p : Identity(); }
     const QMatrix4x4& Matrix() const { return *this; }
 
@@ -265,7 +258,7 @@ private:
         static const QMatrix4x4 s_identity;
         return s_identity;
     }
-    std::unique_ptr<QMatrix4x4> m_p;
+    std::shared_ptr<const QMatrix4x4> m_p;
 };
 
 class CDrawable : public QObject, public IDrawable
@@ -352,14 +345,14 @@ public:
     double GetLineThickness() const override { return m_dLineThickness; }
     void SetAlpha(double d) override { m_dAlphaValue = d; }
     double GetAlpha() const override { return m_dAlphaValue; }
-    void SetVectorPlane(const qint64& n) override { m_nVectorPlane = n; }
-    qint64 GetVectorPlane() const override { return m_nVectorPlane; }
-    void SetVectorSkip(qint64 n) override { m_nVectorSkip = n; }
-    qint64 GetVectorSkip() const override { return m_nVectorSkip; }
-    void SetVectorHeadScale(double d) override { m_dVectorHeadScale = d; }
-    double GetVectorHeadScale() const override { return m_dVectorHeadScale; }
-    void SetVectorBodyScale(double d) override { m_dVectorBodyScale = d; }
-    double GetVectorBodyScale() const override { return m_dVectorBodyScale; }
+    void SetVectorPlane(const qint64& n) override { SetRare(&SRareState::m_nVectorPlane, n); }
+    qint64 GetVectorPlane() const override { return Rare().m_nVectorPlane; }
+    void SetVectorSkip(qint64 n) override { SetRare(&SRareState::m_nVectorSkip, n); }
+    qint64 GetVectorSkip() const override { return Rare().m_nVectorSkip; }
+    void SetVectorHeadScale(double d) override { SetRare(&SRareState::m_dVectorHeadScale, d); }
+    double GetVectorHeadScale() const override { return Rare().m_dVectorHeadScale; }
+    void SetVectorBodyScale(double d) override { SetRare(&SRareState::m_dVectorBodyScale, d); }
+    double GetVectorBodyScale() const override { return Rare().m_dVectorBodyScale; }
     void SetMirrored(bool b) override { m_bMirrored = b; }
     bool IsMirrored() const { return m_bMirrored; }
     void SetMirrorTransform(const STransform& t) override;
@@ -553,16 +546,45 @@ protected:
     bool m_bUnlisted = false; // taken out of the drawable registry
     // Null while the mirror transform is the identity.
     std::unique_ptr<STransform> m_pMirrorTransform;
-    qint64 m_nVectorPlane = 0;
-    qint64 m_nVectorSkip = 0;
-    double m_dVectorHeadScale = 0.0;
-    double m_dVectorBodyScale = 0.0;
+    // What few drawables hold other than the defaults (vector arrows, a
+    // saved colormap, the accumulator of picks from primitive streams): made
+    // by the first write that changes a value; reads see the defaults until
+    // then (every zone of a large simulation makes a few dozen drawables).
+    struct SRareState
+    {
+        qint64 m_nVectorPlane = 0;
+        qint64 m_nVectorSkip = 0;
+        double m_dVectorHeadScale = 0.0;
+        double m_dVectorBodyScale = 0.0;
+        // What SaveColormap kept; null before the first save (a restore
+        // then gives the default colormap and 16 contours).
+        std::unique_ptr<SColormap> m_pSavedColormap;
+        qint64 m_nSavedContourCount = 16;
+        // Pick accumulator.
+        qint64 m_nPickVertexCount = 0;
+        qint64 m_nPickMode = -1;
+        // The pick tree's vertices of the last primitive's corners.
+        quint32 m_nPickVertices[3] = {0, 0, 0};
+        qint64 m_nPickRingIndex = 0;
+    };
+    const SRareState& Rare() const { return m_pRare ? *m_pRare : DefaultRare(); }
+    SRareState& RareForWrite()
+    {
+        if (!m_pRare)
+            m_pRare = std::make_unique<SRareState>();
+        return *m_pRare;
+    }
+    // Stores x unless it equals (bit for bit) what the field holds.
+    template <class T>
+    void SetRare(T SRareState::*pField, T x)
+    {
+        if (std::memcmp(&(Rare().*pField), &x, sizeof(T)) != 0)
+            RareForWrite().*pField = x;
+    }
+    static const SRareState& DefaultRare();
+    std::unique_ptr<SRareState> m_pRare;
     CModelMatrix m_modelMatrix;
     SColormap m_colormap;
-    // What SaveColormap kept; null before the first save (a restore then
-    // gives the default colormap and 16 contours).
-    std::unique_ptr<SColormap> m_pSavedColormap;
-    qint64 m_nSavedContourCount = 16;
     std::unique_ptr<CAnnotationColormap> m_pAnnotationColormap;
     qint64 m_nScalarVariableId = -1;
     qint64 m_nVectorVariableId = -1;
@@ -589,13 +611,6 @@ protected:
     DVector3D m_boundsMin;
     DVector3D m_boundsMax;
     TMadeOnUse<CGLItemTree> m_pickTree;
-
-    // Pick accumulator.
-    qint64 m_nPickVertexCount = 0;
-    qint64 m_nPickMode = -1;
-    // The pick tree's vertices of the last primitive's corners.
-    quint32 m_nPickVertices[3] = {0, 0, 0};
-    qint64 m_nPickRingIndex = 0;
 
     // The legend's binary state; a legend never made writes what a fresh one would.
     QByteArray LegendState() const;

@@ -245,10 +245,10 @@ QJsonObject CDrawable::WriteDisplayState() const
     o["lineThickness"] = m_dLineThickness;
     o["wireframeColor"] = ColorArray(m_qWireframeColor);
     o["alphaValue"] = m_dAlphaValue;
-    o["vectorPlane"] = qint32(m_nVectorPlane);
-    o["vectorSkip"] = qint32(m_nVectorSkip);
-    o["vectorHeadScale"] = m_dVectorHeadScale;
-    o["vectorBodyScale"] = m_dVectorBodyScale;
+    o["vectorPlane"] = qint32(Rare().m_nVectorPlane);
+    o["vectorSkip"] = qint32(Rare().m_nVectorSkip);
+    o["vectorHeadScale"] = Rare().m_dVectorHeadScale;
+    o["vectorBodyScale"] = Rare().m_dVectorBodyScale;
     if (ValidColormapIndex(m_colormap.m_nIndex))
         o["colormapName"] = GetColormapNames().at(m_colormap.m_nIndex);
     else
@@ -305,10 +305,23 @@ bool CDrawable::ReadDisplayState(const QJsonObject& o, double dVersion)
     if (o.contains("wireframeColor"))
         m_qWireframeColor = ReadColor(o.value("wireframeColor"));
     ReadBounded(o, "alphaValue", AlphaBounds, m_dAlphaValue);
-    ReadBounded(o, "vectorPlane", VectorPlaneBounds, m_nVectorPlane);
-    ReadBounded(o, "vectorSkip", VectorSkipBounds, m_nVectorSkip);
-    ReadBounded(o, "vectorHeadScale", VectorScaleBounds, m_dVectorHeadScale);
-    ReadBounded(o, "vectorBodyScale", VectorScaleBounds, m_dVectorBodyScale);
+    {
+        // Read into copies: the rare state is made only for values other
+        // than the defaults.
+        SRareState q;
+        q.m_nVectorPlane = Rare().m_nVectorPlane;
+        q.m_nVectorSkip = Rare().m_nVectorSkip;
+        q.m_dVectorHeadScale = Rare().m_dVectorHeadScale;
+        q.m_dVectorBodyScale = Rare().m_dVectorBodyScale;
+        ReadBounded(o, "vectorPlane", VectorPlaneBounds, q.m_nVectorPlane);
+        ReadBounded(o, "vectorSkip", VectorSkipBounds, q.m_nVectorSkip);
+        ReadBounded(o, "vectorHeadScale", VectorScaleBounds, q.m_dVectorHeadScale);
+        ReadBounded(o, "vectorBodyScale", VectorScaleBounds, q.m_dVectorBodyScale);
+        SetRare(&SRareState::m_nVectorPlane, q.m_nVectorPlane);
+        SetRare(&SRareState::m_nVectorSkip, q.m_nVectorSkip);
+        SetRare(&SRareState::m_dVectorHeadScale, q.m_dVectorHeadScale);
+        SetRare(&SRareState::m_dVectorBodyScale, q.m_dVectorBodyScale);
+    }
     if (o.contains("colormapName")) {
         const QJsonValue v = o.value("colormapName");
         if (v.isString()) {
@@ -371,8 +384,8 @@ QByteArray CDrawable::SaveToByteArray() const
        << qint64(quint32(m_nDisplayType)) << m_bDrawWireframe << m_bDrawShaded << m_bDrawNodes << m_bDrawOutlines
        << m_bShowHoles << m_bDrawContours << m_nContourCount << m_bGeometricColor << m_bThresholdEnable
        << m_qThresholdRange.first << m_qThresholdRange.second << m_qShadeColor << m_dLineThickness
-       << m_qWireframeColor << m_dAlphaValue << m_nVectorPlane << m_nVectorSkip << m_dVectorHeadScale
-       << m_dVectorBodyScale << qint64(quint32(m_colormap.m_nIndex)) << qRange.first << qRange.second
+       << m_qWireframeColor << m_dAlphaValue << Rare().m_nVectorPlane << Rare().m_nVectorSkip
+       << Rare().m_dVectorHeadScale << Rare().m_dVectorBodyScale << qint64(quint32(m_colormap.m_nIndex)) << qRange.first << qRange.second
        << m_colormap.m_bBindToLocal << LegendState()
        << s.VariableKey(m_nScalarVariableId) << s.VariableKey(m_nVectorVariableId)
        << s.VariableKey(m_nThresholdVariableId) << m_dTimeCode << m_dMinValue << m_dMinPoint.x << m_dMinPoint.y
@@ -438,10 +451,21 @@ bool CDrawable::LoadFromByteArray(const QByteArray& qData, double dVersion)
     TakeBounded("lineThickness", dLine, LineThicknessBounds, m_dLineThickness);
     m_qWireframeColor = qWire;
     TakeBounded("alphaValue", dAlpha, AlphaBounds, m_dAlphaValue);
-    TakeBounded("vectorPlane", nVectorPlane, VectorPlaneBounds, m_nVectorPlane);
-    TakeBounded("vectorSkip", nVectorSkip, VectorSkipBounds, m_nVectorSkip);
-    TakeBounded("vectorHeadScale", dHead, VectorScaleBounds, m_dVectorHeadScale);
-    TakeBounded("vectorBodyScale", dBody, VectorScaleBounds, m_dVectorBodyScale);
+    {
+        SRareState q;
+        q.m_nVectorPlane = Rare().m_nVectorPlane;
+        q.m_nVectorSkip = Rare().m_nVectorSkip;
+        q.m_dVectorHeadScale = Rare().m_dVectorHeadScale;
+        q.m_dVectorBodyScale = Rare().m_dVectorBodyScale;
+        TakeBounded("vectorPlane", nVectorPlane, VectorPlaneBounds, q.m_nVectorPlane);
+        TakeBounded("vectorSkip", nVectorSkip, VectorSkipBounds, q.m_nVectorSkip);
+        TakeBounded("vectorHeadScale", dHead, VectorScaleBounds, q.m_dVectorHeadScale);
+        TakeBounded("vectorBodyScale", dBody, VectorScaleBounds, q.m_dVectorBodyScale);
+        SetRare(&SRareState::m_nVectorPlane, q.m_nVectorPlane);
+        SetRare(&SRareState::m_nVectorSkip, q.m_nVectorSkip);
+        SetRare(&SRareState::m_dVectorHeadScale, q.m_dVectorHeadScale);
+        SetRare(&SRareState::m_dVectorBodyScale, q.m_dVectorBodyScale);
+    }
     if (ValidColormapIndex(nIndex))
         m_colormap.m_nIndex = int(nIndex);
     else

@@ -593,10 +593,10 @@ void CMultiLineDrawable::SetShaderUniforms()
     pProgram->SetAlphaValue((s || p) ? 1.0f : float(m_dAlphaValue));
     pProgram->SetHighlightOutlineOnly(false);
     SetupPointSize();
-    pProgram->SetVecPlane(float(m_nVectorPlane));
-    pProgram->SetVecHeadScale(float(std::pow(2.0, m_dVectorHeadScale - 2.0)));
-    pProgram->SetVecBodyScale(float(std::pow(2.0, m_dVectorBodyScale - 21.0)));
-    pProgram->SetVecSkip(float(m_nVectorSkip));
+    pProgram->SetVecPlane(float(Rare().m_nVectorPlane));
+    pProgram->SetVecHeadScale(float(std::pow(2.0, Rare().m_dVectorHeadScale - 2.0)));
+    pProgram->SetVecBodyScale(float(std::pow(2.0, Rare().m_dVectorBodyScale - 21.0)));
+    pProgram->SetVecSkip(float(Rare().m_nVectorSkip));
     SetupColormap(pProgram, *this);
     pProgram->ClearThresholdMatrix();
     SetupModelAndNormalMatrices(pProgram, *this);

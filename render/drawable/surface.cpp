@@ -32,6 +32,54 @@
 
 namespace {
 
+// The grid transform t, shared with the last one made on this thread when
+// they are equal bit for bit (the faces of a zone are built one after the
+// other, each under the zone's transform).
+std::shared_ptr<const STransform> SharedTransform(const STransform& t)
+{
+    thread_local std::shared_ptr<const STransform> t_pLast;
+    const STransform* p = t_pLast.get();
+    if (!p || p->m_bIdentity != t.m_bIdentity
+        || std::memcmp(&p->m_dMatrix, &t.m_dMatrix, sizeof t.m_dMatrix) != 0
+        || std::memcmp(static_cast<const void*>(&p->m_qMatrixF), static_cast<const void*>(&t.m_qMatrixF),
+                       sizeof t.m_qMatrixF) != 0
+        || std::memcmp(p->m_dGL, t.m_dGL, sizeof t.m_dGL) != 0)
+        t_pLast = std::make_shared<const STransform>(t);
+    return t_pLast;
+}
+
+// The grid levels q, shared with the last ones kept on this thread when equal.
+QVector<double> SharedLevels(const QVector<double>& q)
+{
+    thread_local QVector<double> t_qLast;
+    if (t_qLast.size() != q.size() || (!q.isEmpty() && std::memcmp(t_qLast.constData(), q.constData(),
+                                                                    size_t(q.size()) * sizeof(double)) != 0))
+        t_qLast = q;
+    return t_qLast;
+}
+
+// Shares q with an equal list (bit for bit) among the last few given on this
+// thread of its kind, else keeps it among them: the value lists of surfaces
+// in a plain colour are alike for the faces of one size, and a zone's face
+// and the condition covering all of it build the same positions. A write
+// detaches the list. Only small lists are kept (those of batched surfaces),
+// so that what the thread holds after their surfaces are gone stays small.
+template <class T, int Kept>
+void ShareLikeList(QVector<T>& q)
+{
+    thread_local QVector<T> t_qKept[Kept];
+    thread_local int t_nNext = 0;
+    if (q.isEmpty() || q.size() > CSurface::BatchVertices)
+        return;
+    for (const QVector<T>& k : t_qKept)
+        if (k.size() == q.size() && std::memcmp(k.constData(), q.constData(), size_t(q.size()) * sizeof(T)) == 0) {
+            q = k;
+            return;
+        }
+    t_qKept[t_nNext] = q;
+    t_nNext = (t_nNext + 1) % Kept;
+}
+
 // Whether the view's time is the one the geometry was built at: a view
 // without a time (NaN) is at the same time as before, not a new one each
 // frame.
@@ -522,10 +570,10 @@ quint8 CSurface::ScratchBuildFlags() const
                   | (m_bShowHoles ? 8 : 0) | (m_bDisplayOnNodes ? 16 : 0));
 }
 
-void CSurface::KeepGeometryLevels(const QVector<char>& qHidden)
+void CSurface::KeepGeometryLevels(const QVector<char>& qHidden, std::shared_ptr<const STransform> pTransform)
 {
-    m_qGeometryLevels = SurfaceServices().GridLevels(m_nSimulationId, m_nItemId, m_dTimeCode);
-    m_dGeometryTransform = GetGridTransform().m_dMatrix;
+    m_qGeometryLevels = SharedLevels(SurfaceServices().GridLevels(m_nSimulationId, m_nItemId, m_dTimeCode));
+    m_pGeometryTransform = std::move(pTransform);
     if (std::find(qHidden.begin(), qHidden.end(), char(1)) != qHidden.end())
         m_qGeometryHidden = qHidden;
     else
@@ -534,11 +582,11 @@ void CSurface::KeepGeometryLevels(const QVector<char>& qHidden)
 
 bool CSurface::KeepsGeometryAt(double dTime) const
 {
-    if (!m_bGeometryBuilt || m_qGeometryLevels.isEmpty() || m_nItemId == -1)
+    if (!m_bGeometryBuilt || m_qGeometryLevels.isEmpty() || m_nItemId == -1 || !m_pGeometryTransform)
         return false;
     if (SurfaceServices().GridLevels(m_nSimulationId, m_nItemId, dTime) != m_qGeometryLevels)
         return false;
-    return GetGridTransformAt(dTime).m_dMatrix == m_dGeometryTransform;
+    return GetGridTransformAt(dTime).m_dMatrix == m_pGeometryTransform->m_dMatrix;
 }
 
 STransform CSurface::GetGridTransformAt(double) const
@@ -752,6 +800,7 @@ void CSurface::BuildSurfaceGeometry()
         }
     }
 
+    ShareLikeList<DVector3D, 12>(m_qPositions);
     if (bShadedNormals)
         ComputeCellNormals(nr, nc, 1);
     else if (!pShared)
@@ -776,9 +825,9 @@ void CSurface::BuildSurfaceGeometry()
     p->m_qOutline = m_qOutlineIndices;
     if (std::find(qHidden.begin(), qHidden.end(), char(1)) != qHidden.end())
         p->m_qHidden = qHidden;
-    const STransform transform = GetGridTransform();
-    if (!transform.m_bIdentity)
-        p->m_pTransform = std::make_unique<STransform>(transform);
+    std::shared_ptr<const STransform> pTransform = SharedTransform(GetGridTransform());
+    if (!pTransform->m_bIdentity)
+        p->m_pTransform = pTransform;
     p->m_bOutlines = m_bDrawOutlines;
     p->m_bWireframe = m_bDrawWireframe;
     p->m_bShaded = m_bDrawShaded;
@@ -788,7 +837,7 @@ void CSurface::BuildSurfaceGeometry()
         m_pPendingPicks = std::move(p);
     m_bScratchGeometryCurrent = true;
     m_nScratchFlags = ScratchBuildFlags();
-    KeepGeometryLevels(qHidden);
+    KeepGeometryLevels(qHidden, std::move(pTransform));
 }
 
 void CSurface::FilePicks(const SPendingPicks& q, CGLItemTree& qTree, qint64 nDrawableId)
@@ -874,6 +923,7 @@ void CSurface::BuildColorValues(int r)
             }
         }
     }
+    ShareLikeList<float, 8>(m_qValues);
     UpdateColormapLocalRange(m_dMinValue, m_dMaxValue);
 }
 
@@ -1028,14 +1078,15 @@ void CSurface::BuildVectorGeometry()
     ComputeCellNormals(nr, nc, r);
 
     FinishBounds();
-    const STransform t = GetGridTransform();
+    std::shared_ptr<const STransform> pTransform = SharedTransform(GetGridTransform());
+    const STransform& t = *pTransform;
     for (qint64 a = 1; a <= nr; ++a) {
         for (qint64 b = 1; b <= nc; ++b) {
             const qint64 p = (a - 1) * nc + (b - 1);
             AddPickVertex(m_qPositions[int(p * r)], IVector3D(a, b, 0), 0, t, qHidden[int(p)] != 0);
         }
     }
-    KeepGeometryLevels(qHidden);
+    KeepGeometryLevels(qHidden, std::move(pTransform));
 }
 
 void CSurface::BuildContourLines()
@@ -1470,10 +1521,10 @@ bool CSurface::GetBatchKey(SDrawBatchKey& sKey)
     const QPair<double, double> qRange = m_colormap.GetEffectiveRange();
     d[k++] = qRange.first;
     d[k++] = qRange.second;
-    d[k++] = double(m_nVectorPlane);
-    d[k++] = double(m_nVectorSkip);
-    d[k++] = m_dVectorHeadScale;
-    d[k++] = m_dVectorBodyScale;
+    d[k++] = double(Rare().m_nVectorPlane);
+    d[k++] = double(Rare().m_nVectorSkip);
+    d[k++] = Rare().m_dVectorHeadScale;
+    d[k++] = Rare().m_dVectorBodyScale;
     for (float f : fThreshold)
         d[k++] = double(f);
     const QMatrix4x4& qModel = m_modelMatrix;

@@ -228,10 +228,13 @@ private:
     // and its pick tree, and builds only what the values give (colours,
     // thresholds, vectors, contour lines); where the hidden points then
     // differ, it builds the geometry after all.
+    // The transform is shared with the build's pick record and with the
+    // surfaces built under an equal one just before on the same thread (the
+    // faces of one zone); so are the levels.
     QVector<double> m_qGeometryLevels;
-    DMatrix4x4 m_dGeometryTransform;
+    std::shared_ptr<const STransform> m_pGeometryTransform;
     QVector<char> m_qGeometryHidden;
-    void KeepGeometryLevels(const QVector<char>& qHidden);
+    void KeepGeometryLevels(const QVector<char>& qHidden, std::shared_ptr<const STransform> pTransform);
     bool KeepsGeometryAt(double dTime) const;
     // Whether the hole values of the threshold build just made hide the
     // points the geometry build hid (r entries a point).
@@ -272,7 +275,7 @@ private:
         QVector<quint32> m_qOutline;
         QVector<char> m_qHidden;
         // The grid transform of the build; null for the identity.
-        std::unique_ptr<STransform> m_pTransform;
+        std::shared_ptr<const STransform> m_pTransform;
         bool m_bOutlines = false;
         bool m_bWireframe = false;
         bool m_bShaded = false;

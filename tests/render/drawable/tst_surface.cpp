@@ -870,6 +870,49 @@ for k, segs in enumerate(cs.allsegs):
         QVERIFY(h.GetPositions().isEmpty());
     }
 
+    // Surfaces built alike share their transform, model matrix, positions
+    // and values; a later build of one under another transform or with
+    // other values changes neither what the others draw nor what they pick.
+    void SurfacesBuiltAlikeKeepTheirOwnState()
+    {
+        CSurfaceWorld w;
+        w.AddBoxZone(5, IVector3D(3, 4, 1));
+        w.SetScalar(7, [](qint64 i, qint64 j, qint64) { return double(10 * i + j); });
+        w.m_transform.m_dMatrix.Translate(DVector3D(10, 0, 0));
+        w.m_transform.Refresh();
+        const QMatrix4x4 qFirst = w.m_transform.m_qMatrixF;
+        CSurfaceDrawable a(1, 10, 5), b(1, 10, 5);
+        for (CSurfaceDrawable* p : {&a, &b}) {
+            p->SetPlaneIndex(2, 1);
+            p->SetDisplayType(2);
+            p->UpdateGeometry();
+        }
+        QCOMPARE(a.GetPositions(), b.GetPositions());
+        QCOMPARE(a.GetPositions().constData(), b.GetPositions().constData());
+        QCOMPARE(a.GetValues(), b.GetValues());
+        const QVector<float> qPlain = a.GetValues();
+
+        // b moves and takes a scalar; a keeps its picks, matrix and values.
+        w.m_transform.m_dMatrix.Translate(DVector3D(100, 0, 0));
+        w.m_transform.Refresh();
+        b.InvalidateGeometry();
+        b.SetScalarVariableId(7);
+        b.InvalidateScalarRange();
+        b.UpdateGeometry();
+        QCOMPARE(b.GetModelMatrix(), w.m_transform.m_qMatrixF);
+        QCOMPARE(a.GetModelMatrix(), qFirst);
+        QCOMPARE(a.GetValues(), qPlain);
+        QCOMPARE(b.GetValues()[5], 22.0f);
+        QCOMPARE(a.GetPositions(), b.GetPositions());
+        const QVector<CGLPoint*> qA = PickPoints(a), qB = PickPoints(b);
+        QCOMPARE(qA.size(), 12);
+        QCOMPARE(qB.size(), 12);
+        for (CGLPoint* p : qA)
+            QVERIFY(p->m_dPosition.x >= 10.0 && p->m_dPosition.x <= 12.0);
+        for (CGLPoint* p : qB)
+            QVERIFY(p->m_dPosition.x >= 110.0 && p->m_dPosition.x <= 112.0);
+    }
+
     void TransformMovesBoundsAndPicks()
     {
         CSurfaceWorld w;
