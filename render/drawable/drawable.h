@@ -185,6 +185,18 @@ public:
     // The program's state as the draw of the key sets it before its list.
     virtual void SetupBatchState() {}
     virtual void ExtendBounds(double* pMin, double* pMax, const QMatrix4x4& qView) = 0;
+    // For geometry still to be built whose bounds follow from its data
+    // alone: extends them, under each of the views, by what ExtendBounds
+    // would after the build, without building; false (nothing extended)
+    // where the build is needed first (a fit of many drawables leaves the
+    // builds to the frames).
+    virtual bool ExtendBoundsUnbuilt(double* pMin, double* pMax, const QList<QMatrix4x4>& qViews)
+    {
+        Q_UNUSED(pMin);
+        Q_UNUSED(pMax);
+        Q_UNUSED(qViews);
+        return false;
+    }
     virtual void InvalidateGeometry() = 0;
     virtual void InvalidateScalarRange() = 0;
     virtual void InvalidateThreshold() = 0;

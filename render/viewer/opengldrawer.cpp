@@ -458,8 +458,8 @@ void COpenGLDrawer::FitAllInRounds()
         return;
     }
     m_bFitPending = true;
-    m_nFitPhase = 0;
-    m_nFitCursor = 0;
+    StartFitBounds();
+    m_bFitSceneChanged = false;
     m_nFitRestarts = 0;
     if (!m_bFitRoundQueued) {
         m_bFitRoundQueued = true;
@@ -484,60 +484,45 @@ void COpenGLDrawer::FinishPendingFit()
     }
 }
 
+void COpenGLDrawer::StartFitBounds()
+{
+    m_nFitSimulation = 0;
+    m_nFitCursor = 0;
+    std::fill(m_dFitMin, m_dFitMin + 3, DBL_MAX);
+    std::fill(m_dFitMax, m_dFitMax + 3, -DBL_MAX);
+}
+
 bool COpenGLDrawer::FitSlice(int nMilliseconds)
 {
-    const auto fnWhole = [this] {
+    if (!isValid()) {
         m_bFitPending = false;
         FitScene(false);
         update();
         return true;
-    };
-    if (!isValid())
-        return fnWhole();
-    if (m_bFitSceneChanged && (m_nFitPhase > 0 || m_nFitCursor > 0)) {
-        // What was built or bounded may have changed: from the start.
-        if (++m_nFitRestarts > 2)
-            return fnWhole();
-        m_nFitPhase = 0;
-        m_nFitCursor = 0;
     }
-    if (m_nFitPhase == 0 && m_nFitCursor == 0)
+    if (m_bFitSceneChanged) {
+        // What was bounded may have changed: from the start, and at once
+        // after two such starts.
         m_bFitSceneChanged = false;
+        if (m_nFitSimulation > 0 || m_nFitCursor > 0) {
+            if (++m_nFitRestarts > 2)
+                nMilliseconds = -1;
+            StartFitBounds();
+        }
+    }
     QElapsedTimer qSlice;
     qSlice.start();
     const auto fnInSlice = [&] { return nMilliseconds < 0 || qSlice.elapsed() < nMilliseconds; };
     const QVector<qint64> qSimulations = ViewerServices().SimulationIdsInViewer(m_nViewId);
     QMutexLocker qLock(&m_qFrameMutex);
     const CFramePreferencesScope qPreferences;
-    if (m_nFitPhase == 0) {
-        // The builds FitScene makes before it takes the bounds, over the
-        // view's simulations walked afresh each round (none kept that may
-        // have gone).
-        QVector<IDrawable*> qDrawables;
-        for (qint64 nSimulationId : qSimulations)
-            qDrawables += CDrawableManager::Instance()->GetDrawables(m_nViewId, nSimulationId);
-        makeCurrent();
-        int n = m_nFitCursor;
-        while (n < qDrawables.size() && (n == m_nFitCursor || fnInSlice())) {
-            IDrawable* p = qDrawables[n++];
-            if (p->IsComputationPending() || (p->IsVisible() && p->NeedsUpdate()))
-                p->UpdateGeometry();
-        }
-        m_nFitCursor = n;
-        doneCurrent();
-        if (n >= qDrawables.size()) {
-            m_nFitPhase = 1;
-            m_nFitSimulation = 0;
-            m_nFitCursor = 0;
-            std::fill(m_dFitMin, m_dFitMin + 3, DBL_MAX);
-            std::fill(m_dFitMax, m_dFitMax + 3, -DBL_MAX);
-        }
-        return false;
-    }
-    // The bounds GetSceneBounds takes, a simulation's selectables fetched
-    // afresh each round: a minimum and a maximum do not depend on the order
-    // they were taken in.
+    // The bounds GetSceneBounds takes after FitScene's builds, a
+    // simulation's selectables fetched afresh each round: a minimum and a
+    // maximum do not depend on the order they were taken in. Geometry still
+    // to be built gives its bounds from its data where it can, and is left
+    // to the frames; the rest is built first, as FitScene builds it.
     bool bFirst = true;
+    bool bCurrent = false;
     while (m_nFitSimulation < qSimulations.size()) {
         const qint64 nSimulationId = qSimulations[m_nFitSimulation];
         QList<QMatrix4x4> qTransforms;
@@ -551,6 +536,15 @@ bool COpenGLDrawer::FitSlice(int nMilliseconds)
             for (IDrawable* d : qSelectables[n]->GetDrawables(false)) {
                 if (!d->IsVisible())
                     continue;
+                if (d->IsComputationPending() || d->NeedsUpdate()) {
+                    if (d->ExtendBoundsUnbuilt(m_dFitMin, m_dFitMax, qTransforms))
+                        continue;
+                    if (!bCurrent) {
+                        makeCurrent();
+                        bCurrent = true;
+                    }
+                    d->UpdateGeometry();
+                }
                 for (const QMatrix4x4& t : qAsConst(qTransforms))
                     d->ExtendBounds(m_dFitMin, m_dFitMax, t);
             }
@@ -558,10 +552,16 @@ bool COpenGLDrawer::FitSlice(int nMilliseconds)
         }
         m_nFitCursor = n;
         if (n < qSelectables.size())
-            return false;
+            break;
         ++m_nFitSimulation;
         m_nFitCursor = 0;
     }
+    if (bCurrent)
+        doneCurrent();
+    // What this slice's own builds changed is no change of the scene.
+    m_bFitSceneChanged = false;
+    if (m_nFitSimulation < qSimulations.size())
+        return false;
     qLock.unlock();
     m_bFitPending = false;
     FitToBounds(DVector3D(m_dFitMin[0], m_dFitMin[1], m_dFitMin[2]),

@@ -303,9 +303,9 @@ private:
     bool HasStaleGeometry() const;
     bool m_bFitPending = false;
     bool m_bFitRoundQueued = false;
-    // 0 while the rounds build, 1 while they take the bounds (simulation by
-    // simulation of the view, m_nFitSimulation the one at hand).
-    int m_nFitPhase = 0;
+    // The bounds taken so far, simulation by simulation of the view
+    // (m_nFitSimulation the one at hand, m_nFitCursor its next selectable).
+    void StartFitBounds();
     int m_nFitCursor = 0;
     int m_nFitSimulation = 0;
     double m_dFitMin[3] = {DBL_MAX, DBL_MAX, DBL_MAX};
