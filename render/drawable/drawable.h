@@ -20,6 +20,7 @@
 #include <QRunnable>
 #include <QVector>
 
+#include <atomic>
 #include <cstring>
 #include <memory>
 
@@ -307,9 +308,19 @@ public:
     void SetSelectable(ISelectable* pSelectable) override { m_pSelectable = pSelectable; }
     ISelectable* GetSelectable() const override { return m_pSelectable; }
     QList<ISelectable*> GetOwnerDescendants(qint64 nMask, bool b) const override;
-    void SetVisible(bool b) override { m_bVisible = b; }
+    void SetVisible(bool b) override
+    {
+        if (b != m_bVisible)
+            NoteGeometryChange();
+        m_bVisible = b;
+    }
     bool IsVisible() const override { return m_bVisible && !m_bForceInvisible; }
-    void SetForceInvisible(bool b) override { m_bForceInvisible = b; }
+    void SetForceInvisible(bool b) override
+    {
+        if (b != m_bForceInvisible)
+            NoteGeometryChange();
+        m_bForceInvisible = b;
+    }
     bool IsForceInvisible() const override { return m_bForceInvisible; }
     void SetNodeVisible(bool b) override { m_bNodeVisible = b; }
     bool IsNodeVisible() const override { return m_bNodeVisible; }
@@ -403,7 +414,11 @@ public:
     qint64 GetVectorVariableId() const override { return m_nVectorVariableId; }
     void SetThresholdVariableId(qint64 nId) override;
     qint64 GetThresholdVariableId() const override { return m_nThresholdVariableId; }
-    void InvalidateGeometry() override { m_bGeometryBuilt = false; }
+    void InvalidateGeometry() override
+    {
+        m_bGeometryBuilt = false;
+        NoteGeometryChange();
+    }
     void InvalidateScalarRange() override { m_bValuesBuilt = false; }
     void InvalidateThreshold() override { m_bThresholdBuilt = false; }
     void InvalidateVectors() override { m_bVectorsBuilt = false; }
@@ -443,6 +458,10 @@ public:
     bool IsVectorsBuilt() const { return m_bVectorsBuilt; }
     bool IsColormapBuilt() const { return m_bColormapBuilt; }
     qint64 GetRevision() const { return m_nRevision; }
+    // Counts the changes, in any drawable, of what its bounds take: its
+    // geometry invalidated, its visibility, its display modes. A fit of a
+    // view in rounds starts its bounds again when it moved between rounds.
+    static quint64 GeometryChanges() { return s_nGeometryChanges.load(std::memory_order_relaxed); }
     double GetTimeCode() const { return m_dTimeCode; }
     const QMatrix4x4& GetModelMatrix() const { return m_modelMatrix; }
     const QVector<int>& GetAllowedDisplayTypes() const { return m_allowedDisplayTypes; }
@@ -523,6 +542,8 @@ protected:
     // the larger ones would leave empty (every zone of a large simulation
     // makes a few dozen drawables).
     qint64 m_nRevision = 1;
+    static void NoteGeometryChange() { s_nGeometryChanges.fetch_add(1, std::memory_order_relaxed); }
+    static inline std::atomic<quint64> s_nGeometryChanges{0};
     qint64 m_nSimulationId;
     qint64 m_nViewId;
     qint64 m_nItemId;

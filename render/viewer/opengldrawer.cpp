@@ -26,6 +26,7 @@
 #include <QOpenGLTexture>
 #include <QPainter>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QTimer>
 
 #include <cfloat>
@@ -162,6 +163,9 @@ COpenGLDrawer::COpenGLDrawer(QWidget* pParent) : QOpenGLWidget(pParent)
             });
     connect(CSelectableManager::Instance(), &CSelectableManager::SignalSelectableCreated, this,
             &COpenGLDrawer::SlotSelectableCreated);
+    // A selectable changed in place may bound otherwise.
+    connect(CSelectableManager::Instance(), &CSelectableManager::SignalUpdateSelectable, this,
+            [this](ISelectable*) { m_bFitSceneChanged = true; });
     if (!DrawableServices().m_fnRenderScale)
         DrawableServices().m_fnRenderScale = &GetRenderScale;
 }
@@ -192,7 +196,6 @@ COpenGLDrawer::~COpenGLDrawer()
 
 void COpenGLDrawer::Redraw(bool bImmediate)
 {
-    m_bFitSceneChanged = true;
     m_nRedrawKind = 2;
     // The recorded view draws what changed into the next recorded picture.
     if (HeldPictures().m_qViews.contains(m_nViewId) && KeepHeld())
@@ -471,7 +474,7 @@ void COpenGLDrawer::FitAllInRounds()
 void COpenGLDrawer::FitRound()
 {
     m_bFitRoundQueued = false;
-    if (m_bFitPending && !FitSlice(FitRoundMs)) {
+    if (m_bFitPending && (m_bFitSlicing || !FitSlice(FitRoundMs))) {
         m_bFitRoundQueued = true;
         QTimer::singleShot(RoundTimerMs, this, &COpenGLDrawer::FitRound);
     }
@@ -480,8 +483,31 @@ void COpenGLDrawer::FitRound()
 void COpenGLDrawer::FinishPendingFit()
 {
     // What the rounds left, at once.
-    while (m_bFitPending && !FitSlice(-1)) {
+    while (m_bFitPending && !m_bFitSlicing && !FitSlice(-1)) {
     }
+}
+
+bool COpenGLDrawer::SFitScene::operator==(const SFitScene& o) const
+{
+    if (m_qSimulations != o.m_qSimulations || m_qTransforms != o.m_qTransforms
+        || m_nGeometryChanges != o.m_nGeometryChanges || m_qTimes.size() != o.m_qTimes.size())
+        return false;
+    for (int i = 0; i < m_qTimes.size(); ++i)
+        if (!(m_qTimes[i] == o.m_qTimes[i] || (std::isnan(m_qTimes[i]) && std::isnan(o.m_qTimes[i]))))
+            return false;
+    return true;
+}
+
+COpenGLDrawer::SFitScene COpenGLDrawer::CurrentFitScene() const
+{
+    SFitScene s;
+    s.m_qSimulations = ViewerServices().SimulationIdsInViewer(m_nViewId);
+    for (qint64 nSimulationId : qAsConst(s.m_qSimulations)) {
+        s.m_qTransforms << ViewerServices().InstanceTransforms(m_nViewId, nSimulationId);
+        s.m_qTimes << FrameTime(m_nViewId, nSimulationId);
+    }
+    s.m_nGeometryChanges = CDrawable::GeometryChanges();
+    return s;
 }
 
 void COpenGLDrawer::StartFitBounds()
@@ -494,15 +520,26 @@ void COpenGLDrawer::StartFitBounds()
 
 bool COpenGLDrawer::FitSlice(int nMilliseconds)
 {
+    m_bFitSlicing = true;
+    const auto qSlicing = qScopeGuard([this] { m_bFitSlicing = false; });
     if (!isValid()) {
         m_bFitPending = false;
         FitScene(false);
         update();
         return true;
     }
-    if (m_bFitSceneChanged) {
-        // What was bounded may have changed: from the start, and at once
-        // after two such starts.
+    QElapsedTimer qSlice;
+    qSlice.start();
+    const auto fnInSlice = [&] { return nMilliseconds < 0 || qSlice.elapsed() < nMilliseconds; };
+    QMutexLocker qLock(&m_qFrameMutex);
+    const CFramePreferencesScope qPreferences;
+    // What the bounds so far were taken from may have changed since the last
+    // round (selectables made or deleted, a drawable's geometry, visibility
+    // or display modes, the view's simulations, their instances or times):
+    // they are taken again from the start, and at once after two such
+    // starts. A redraw that changes none of it changes no bound.
+    SFitScene sScene = CurrentFitScene();
+    if (m_bFitSceneChanged || !(sScene == m_sFitScene)) {
         m_bFitSceneChanged = false;
         if (m_nFitSimulation > 0 || m_nFitCursor > 0) {
             if (++m_nFitRestarts > 2)
@@ -510,12 +547,7 @@ bool COpenGLDrawer::FitSlice(int nMilliseconds)
             StartFitBounds();
         }
     }
-    QElapsedTimer qSlice;
-    qSlice.start();
-    const auto fnInSlice = [&] { return nMilliseconds < 0 || qSlice.elapsed() < nMilliseconds; };
-    const QVector<qint64> qSimulations = ViewerServices().SimulationIdsInViewer(m_nViewId);
-    QMutexLocker qLock(&m_qFrameMutex);
-    const CFramePreferencesScope qPreferences;
+    const QVector<qint64> qSimulations = sScene.m_qSimulations;
     // The bounds GetSceneBounds takes after FitScene's builds, a
     // simulation's selectables fetched afresh each round: a minimum and a
     // maximum do not depend on the order they were taken in. Geometry still
@@ -558,8 +590,14 @@ bool COpenGLDrawer::FitSlice(int nMilliseconds)
     }
     if (bCurrent)
         doneCurrent();
-    // What this slice's own builds changed is no change of the scene.
+    // A camera set meanwhile (from an event loop run inside a build)
+    // replaced the fit.
+    if (!m_bFitPending)
+        return true;
+    // What this round's own builds changed is no change of the scene.
     m_bFitSceneChanged = false;
+    sScene.m_nGeometryChanges = CDrawable::GeometryChanges();
+    m_sFitScene = std::move(sScene);
     if (m_nFitSimulation < qSimulations.size())
         return false;
     qLock.unlock();
