@@ -489,7 +489,7 @@ void COpenGLDrawer::FinishPendingFit()
 
 bool COpenGLDrawer::SFitScene::operator==(const SFitScene& o) const
 {
-    if (m_qSimulations != o.m_qSimulations || m_qTransforms != o.m_qTransforms
+    if (m_qView != o.m_qView || m_qSimulations != o.m_qSimulations || m_qTransforms != o.m_qTransforms
         || m_nGeometryChanges != o.m_nGeometryChanges || m_qTimes.size() != o.m_qTimes.size())
         return false;
     for (int i = 0; i < m_qTimes.size(); ++i)
@@ -501,6 +501,7 @@ bool COpenGLDrawer::SFitScene::operator==(const SFitScene& o) const
 COpenGLDrawer::SFitScene COpenGLDrawer::CurrentFitScene() const
 {
     SFitScene s;
+    s.m_qView = m_qViewMatrix;
     s.m_qSimulations = ViewerServices().SimulationIdsInViewer(m_nViewId);
     for (qint64 nSimulationId : qAsConst(s.m_qSimulations)) {
         s.m_qTransforms << ViewerServices().InstanceTransforms(m_nViewId, nSimulationId);
@@ -535,7 +536,8 @@ bool COpenGLDrawer::FitSlice(int nMilliseconds)
     const CFramePreferencesScope qPreferences;
     // What the bounds so far were taken from may have changed since the last
     // round (selectables made or deleted, a drawable's geometry, visibility
-    // or display modes, the view's simulations, their instances or times):
+    // or display modes, the view's direction, its simulations, their
+    // instances or times):
     // they are taken again from the start, and at once after two such
     // starts. A redraw that changes none of it changes no bound.
     SFitScene sScene = CurrentFitScene();

@@ -326,14 +326,15 @@ private:
     bool m_bFitSceneChanged = false;
     struct SFitScene
     {
+        QMatrix4x4 m_qView;
         QVector<qint64> m_qSimulations;
         QVector<QList<QMatrix4x4>> m_qTransforms;
         QVector<double> m_qTimes;
         quint64 m_nGeometryChanges = 0;
         bool operator==(const SFitScene& o) const;
     };
-    // The view's simulations, their instance transforms and times, and the
-    // count of the drawables' geometry changes.
+    // The view matrix, the view's simulations, their instance transforms
+    // and times, and the count of the drawables' geometry changes.
     SFitScene CurrentFitScene() const;
     SFitScene m_sFitScene;
     int m_nFitRestarts = 0;
