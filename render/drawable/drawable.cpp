@@ -221,6 +221,7 @@ void CDrawable::ApplyDisplayType(int nType)
 
 void CDrawable::SetDrawFlags(int nType)
 {
+    NoteGeometryChange();
     SetDrawOutlines(nType == 0);
     SetDrawWireframe(nType == 1 || nType == 3);
     SetDrawShaded(nType == 2 || nType == 3);

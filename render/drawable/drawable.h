@@ -20,6 +20,7 @@
 #include <QRunnable>
 #include <QVector>
 
+#include <atomic>
 #include <cstring>
 #include <memory>
 
@@ -185,6 +186,18 @@ public:
     // The program's state as the draw of the key sets it before its list.
     virtual void SetupBatchState() {}
     virtual void ExtendBounds(double* pMin, double* pMax, const QMatrix4x4& qView) = 0;
+    // For geometry still to be built whose bounds follow from its data
+    // alone: extends them, under each of the views, by what ExtendBounds
+    // would after the build, without building; false (nothing extended)
+    // where the build is needed first (a fit of many drawables leaves the
+    // builds to the frames).
+    virtual bool ExtendBoundsUnbuilt(double* pMin, double* pMax, const QList<QMatrix4x4>& qViews)
+    {
+        Q_UNUSED(pMin);
+        Q_UNUSED(pMax);
+        Q_UNUSED(qViews);
+        return false;
+    }
     virtual void InvalidateGeometry() = 0;
     virtual void InvalidateScalarRange() = 0;
     virtual void InvalidateThreshold() = 0;
@@ -288,9 +301,19 @@ public:
     void SetSelectable(ISelectable* pSelectable) override { m_pSelectable = pSelectable; }
     ISelectable* GetSelectable() const override { return m_pSelectable; }
     QList<ISelectable*> GetOwnerDescendants(qint64 nMask, bool b) const override;
-    void SetVisible(bool b) override { m_bVisible = b; }
+    void SetVisible(bool b) override
+    {
+        if (b != m_bVisible)
+            NoteGeometryChange();
+        m_bVisible = b;
+    }
     bool IsVisible() const override { return m_bVisible && !m_bForceInvisible; }
-    void SetForceInvisible(bool b) override { m_bForceInvisible = b; }
+    void SetForceInvisible(bool b) override
+    {
+        if (b != m_bForceInvisible)
+            NoteGeometryChange();
+        m_bForceInvisible = b;
+    }
     bool IsForceInvisible() const override { return m_bForceInvisible; }
     void SetNodeVisible(bool b) override { m_bNodeVisible = b; }
     bool IsNodeVisible() const override { return m_bNodeVisible; }
@@ -384,7 +407,11 @@ public:
     qint64 GetVectorVariableId() const override { return m_nVectorVariableId; }
     void SetThresholdVariableId(qint64 nId) override;
     qint64 GetThresholdVariableId() const override { return m_nThresholdVariableId; }
-    void InvalidateGeometry() override { m_bGeometryBuilt = false; }
+    void InvalidateGeometry() override
+    {
+        m_bGeometryBuilt = false;
+        NoteGeometryChange();
+    }
     void InvalidateScalarRange() override { m_bValuesBuilt = false; }
     void InvalidateThreshold() override { m_bThresholdBuilt = false; }
     void InvalidateVectors() override { m_bVectorsBuilt = false; }
@@ -424,6 +451,10 @@ public:
     bool IsVectorsBuilt() const { return m_bVectorsBuilt; }
     bool IsColormapBuilt() const { return m_bColormapBuilt; }
     qint64 GetRevision() const { return m_nRevision; }
+    // Counts the changes, in any drawable, of what its bounds take: its
+    // geometry invalidated, its visibility, its display modes. A fit of a
+    // view in rounds starts its bounds again when it moved between rounds.
+    static quint64 GeometryChanges() { return s_nGeometryChanges.load(std::memory_order_relaxed); }
     double GetTimeCode() const { return m_dTimeCode; }
     const QMatrix4x4& GetModelMatrix() const { return m_modelMatrix; }
     const QVector<int>& GetAllowedDisplayTypes() const { return m_allowedDisplayTypes; }
@@ -504,6 +535,8 @@ protected:
     // the larger ones would leave empty (every zone of a large simulation
     // makes a few dozen drawables).
     qint64 m_nRevision = 1;
+    static void NoteGeometryChange() { s_nGeometryChanges.fetch_add(1, std::memory_order_relaxed); }
+    static inline std::atomic<quint64> s_nGeometryChanges{0};
     qint64 m_nSimulationId;
     qint64 m_nViewId;
     qint64 m_nItemId;

@@ -17,6 +17,7 @@
 
 #include <QRunnable>
 #include <QThreadPool>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <atomic>
@@ -442,13 +443,18 @@ bool CSurface::IsSurfaceMode() const
 
 IGrid* CSurface::getDisplayGrid(QList<IGrid*>& qGrids)
 {
+    return DisplayGridAt(m_dTimeCode, qGrids, m_bCellGridInUse);
+}
+
+IGrid* CSurface::DisplayGridAt(double dTime, QList<IGrid*>& qGrids, bool& bCellGrid) const
+{
     const SSurfaceServices& s = SurfaceServices();
     s.ReleaseGrids(qGrids);
     qGrids.clear();
     if (!m_bDisplayOnNodes) {
-        qGrids = s.GetGrids(m_nSimulationId, m_nItemId, 1, m_dTimeCode);
+        qGrids = s.GetGrids(m_nSimulationId, m_nItemId, 1, dTime);
         if (m_nItemId != -1 && !qGrids.isEmpty()) {
-            m_bCellGridInUse = true;
+            bCellGrid = true;
             if (IsTracing())
                 LogTrace(QString("getDisplayGrid: found cell grid (subId=1) for item %1").arg(m_nItemId));
             return qGrids.last();
@@ -456,8 +462,8 @@ IGrid* CSurface::getDisplayGrid(QList<IGrid*>& qGrids)
         s.ReleaseGrids(qGrids);
         qGrids.clear();
     }
-    qGrids = s.GetGrids(m_nSimulationId, m_nItemId, 0, m_dTimeCode);
-    m_bCellGridInUse = false;
+    qGrids = s.GetGrids(m_nSimulationId, m_nItemId, 0, dTime);
+    bCellGrid = false;
     if (m_nItemId == -1)
         return nullptr;
     if (!qGrids.isEmpty())
@@ -466,7 +472,7 @@ IGrid* CSurface::getDisplayGrid(QList<IGrid*>& qGrids)
         LogTrace(QString("getDisplayGrid: subId=0 NULL for simId=%1 item=%2 timeCode=%3")
                      .arg(m_nSimulationId)
                      .arg(m_nItemId)
-                     .arg(m_dTimeCode, 0, 'g'));
+                     .arg(dTime, 0, 'g'));
     return nullptr;
 }
 
@@ -1225,6 +1231,84 @@ void CSurface::BuildContourLines()
 
 // ------------------------------------------------------------- bounds, picks
 
+namespace {
+
+// A point of the lattice under M, as the bounds take it.
+inline void ExtendByPoint(double* pMin, double* pMax, const QMatrix4x4& M, const DVector3D& p)
+{
+    const QVector4D q = M * QVector4D(float(p.x), float(p.y), float(p.z), 1.0f);
+    double c[3] = {q.x(), q.y(), q.z()};
+    if (q.w() != 1.0f)
+        for (double& d : c)
+            d /= double(q.w());
+    for (int i = 0; i < 3; ++i) {
+        pMin[i] = std::min(pMin[i], c[i]);
+        pMax[i] = std::max(pMax[i], c[i]);
+    }
+}
+
+} // namespace
+
+bool CSurface::ExtendBoundsUnbuilt(double* pMin, double* pMax, const QList<QMatrix4x4>& qViews)
+{
+    // The bounds are those of the lattice's points alone in the surface
+    // modes: arrows and contour lines follow from values.
+    if (!IsSurfaceMode() || IsVectorShown() || IsContourShown())
+        return false;
+    // The points a hole field hides are left out: that takes its values.
+    if (m_bShowHoles && SurfaceServices().BlankingVariable(m_nSimulationId, m_bDisplayOnNodes ? 1 : 2) != -1)
+        return false;
+    // The build's time and grid: those of the frame, as UpdateGeometry
+    // takes them (the drawable's own are left as they are).
+    const double t = FrameTime(m_nViewId, m_nSimulationId);
+    const bool bCellGridBefore = m_bCellGridInUse;
+    SGridHold qHold;
+    bool bCellGrid = false;
+    IGrid* pGrid = DisplayGridAt(t, qHold.m_qGrids, bCellGrid);
+    m_bCellGridInUse = bCellGrid;
+    const qint64 nr = RowCount();
+    const qint64 nc = ColumnCount();
+    // No grid, no points or too many: the build keeps no points.
+    if (!pGrid || nr * nc == 0 || !ListsFit(nr * nc, 24)) {
+        m_bCellGridInUse = bCellGridBefore;
+        return true;
+    }
+    const double dTolerance = SurfaceServices().CellPointTolerance(m_nSimulationId, m_nItemId);
+    const QMatrix4x4 qGrid = GetGridTransformAt(t).m_qMatrixF;
+    QVarLengthArray<QMatrix4x4, 2> qMatrices;
+    for (const QMatrix4x4& qView : qViews)
+        qMatrices.append(qView * qGrid);
+    double dMin[3] = {pMin[0], pMin[1], pMin[2]};
+    double dMax[3] = {pMax[0], pMax[1], pMax[2]};
+    bool bExact = true;
+    // With outlines the build fills only the border points, and the bounds
+    // take only those; else every point, which the mesh strip reaches.
+    for (qint64 a = 1; a <= nr && bExact; ++a) {
+        for (qint64 b = 1; b <= nc; ++b) {
+            if (m_bDrawOutlines && a > 1 && a < nr && b > 1 && b < nc) {
+                b = nc - 1;
+                continue;
+            }
+            DVector3D p;
+            bool bValid = false;
+            GetSurfacePoint(p, a, b, bValid, pGrid, dTolerance);
+            // A point outside the grid keeps what the lists held before.
+            if (!bValid && (m_bDisplayOnNodes || m_bCellGridInUse)) {
+                bExact = false;
+                break;
+            }
+            for (const QMatrix4x4& M : qMatrices)
+                ExtendByPoint(dMin, dMax, M, p);
+        }
+    }
+    m_bCellGridInUse = bCellGridBefore;
+    if (!bExact)
+        return false;
+    std::copy(dMin, dMin + 3, pMin);
+    std::copy(dMax, dMax + 3, pMax);
+    return true;
+}
+
 void CSurface::ExtendBounds(double* pMin, double* pMax, const QMatrix4x4& qView)
 {
     const QMatrix4x4 M = qView * GetGridTransform().m_qMatrixF;
@@ -1243,16 +1327,7 @@ void CSurface::ExtendBounds(double* pMin, double* pMax, const QMatrix4x4& qView)
             continue;
         if (bHoles && int(v) < m_qThreshold.size() && qAsConst(m_qThreshold)[int(v)].z == 0.0)
             continue;
-        const DVector3D& p = qAsConst(m_qPositions)[int(v)];
-        const QVector4D q = M * QVector4D(float(p.x), float(p.y), float(p.z), 1.0f);
-        double c[3] = {q.x(), q.y(), q.z()};
-        if (q.w() != 1.0f)
-            for (double& d : c)
-                d /= double(q.w());
-        for (int i = 0; i < 3; ++i) {
-            pMin[i] = std::min(pMin[i], c[i]);
-            pMax[i] = std::max(pMax[i], c[i]);
-        }
+        ExtendByPoint(pMin, pMax, M, qAsConst(m_qPositions)[int(v)]);
     }
 }
 

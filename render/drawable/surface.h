@@ -90,6 +90,10 @@ public:
     void Draw(bool bLinePass) override;
     bool SettleEmptyDraw() override;
     void ExtendBounds(double* pMin, double* pMax, const QMatrix4x4& qView) override;
+    // The lattice's points from the grid in the surface modes without a
+    // hole field (the build then hides none); false otherwise, and where a
+    // point lies outside the grid.
+    bool ExtendBoundsUnbuilt(double* pMin, double* pMax, const QList<QMatrix4x4>& qViews) override;
     void GetPickInfo(const SPickHit& qHit, DVector3D& dPosition, IVector3D& nIndex, QString& sVariable,
                      double& dValue, QString& sText) override;
     void DeleteDisplayLists() override;
@@ -107,6 +111,8 @@ public:
     // its node grid. The list keeps what the grid manager handed out; the
     // caller gives it back when done.
     IGrid* getDisplayGrid(QList<IGrid*>& qGrids);
+    // The same at that time, the cell-grid flag set in bCellGrid.
+    IGrid* DisplayGridAt(double dTime, QList<IGrid*>& qGrids, bool& bCellGrid) const;
     bool IsCellGridInUse() const { return m_bCellGridInUse; }
 
     // The scratch lists, read by the tests and the benchmark.

@@ -26,6 +26,7 @@
 #include <QOpenGLTexture>
 #include <QPainter>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QTimer>
 
 #include <cfloat>
@@ -162,6 +163,9 @@ COpenGLDrawer::COpenGLDrawer(QWidget* pParent) : QOpenGLWidget(pParent)
             });
     connect(CSelectableManager::Instance(), &CSelectableManager::SignalSelectableCreated, this,
             &COpenGLDrawer::SlotSelectableCreated);
+    // A selectable changed in place may bound otherwise.
+    connect(CSelectableManager::Instance(), &CSelectableManager::SignalUpdateSelectable, this,
+            [this](ISelectable*) { m_bFitSceneChanged = true; });
     if (!DrawableServices().m_fnRenderScale)
         DrawableServices().m_fnRenderScale = &GetRenderScale;
 }
@@ -192,7 +196,6 @@ COpenGLDrawer::~COpenGLDrawer()
 
 void COpenGLDrawer::Redraw(bool bImmediate)
 {
-    m_bFitSceneChanged = true;
     m_nRedrawKind = 2;
     // The recorded view draws what changed into the next recorded picture.
     if (HeldPictures().m_qViews.contains(m_nViewId) && KeepHeld())
@@ -458,8 +461,8 @@ void COpenGLDrawer::FitAllInRounds()
         return;
     }
     m_bFitPending = true;
-    m_nFitPhase = 0;
-    m_nFitCursor = 0;
+    StartFitBounds();
+    m_bFitSceneChanged = false;
     m_nFitRestarts = 0;
     if (!m_bFitRoundQueued) {
         m_bFitRoundQueued = true;
@@ -471,7 +474,7 @@ void COpenGLDrawer::FitAllInRounds()
 void COpenGLDrawer::FitRound()
 {
     m_bFitRoundQueued = false;
-    if (m_bFitPending && !FitSlice(FitRoundMs)) {
+    if (m_bFitPending && (m_bFitSlicing || !FitSlice(FitRoundMs))) {
         m_bFitRoundQueued = true;
         QTimer::singleShot(RoundTimerMs, this, &COpenGLDrawer::FitRound);
     }
@@ -480,64 +483,80 @@ void COpenGLDrawer::FitRound()
 void COpenGLDrawer::FinishPendingFit()
 {
     // What the rounds left, at once.
-    while (m_bFitPending && !FitSlice(-1)) {
+    while (m_bFitPending && !m_bFitSlicing && !FitSlice(-1)) {
     }
+}
+
+bool COpenGLDrawer::SFitScene::operator==(const SFitScene& o) const
+{
+    if (m_qView != o.m_qView || m_qSimulations != o.m_qSimulations || m_qTransforms != o.m_qTransforms
+        || m_nGeometryChanges != o.m_nGeometryChanges || m_qTimes.size() != o.m_qTimes.size())
+        return false;
+    for (int i = 0; i < m_qTimes.size(); ++i)
+        if (!(m_qTimes[i] == o.m_qTimes[i] || (std::isnan(m_qTimes[i]) && std::isnan(o.m_qTimes[i]))))
+            return false;
+    return true;
+}
+
+COpenGLDrawer::SFitScene COpenGLDrawer::CurrentFitScene() const
+{
+    SFitScene s;
+    s.m_qView = m_qViewMatrix;
+    s.m_qSimulations = ViewerServices().SimulationIdsInViewer(m_nViewId);
+    for (qint64 nSimulationId : qAsConst(s.m_qSimulations)) {
+        s.m_qTransforms << ViewerServices().InstanceTransforms(m_nViewId, nSimulationId);
+        s.m_qTimes << FrameTime(m_nViewId, nSimulationId);
+    }
+    s.m_nGeometryChanges = CDrawable::GeometryChanges();
+    return s;
+}
+
+void COpenGLDrawer::StartFitBounds()
+{
+    m_nFitSimulation = 0;
+    m_nFitCursor = 0;
+    std::fill(m_dFitMin, m_dFitMin + 3, DBL_MAX);
+    std::fill(m_dFitMax, m_dFitMax + 3, -DBL_MAX);
 }
 
 bool COpenGLDrawer::FitSlice(int nMilliseconds)
 {
-    const auto fnWhole = [this] {
+    m_bFitSlicing = true;
+    const auto qSlicing = qScopeGuard([this] { m_bFitSlicing = false; });
+    if (!isValid()) {
         m_bFitPending = false;
         FitScene(false);
         update();
         return true;
-    };
-    if (!isValid())
-        return fnWhole();
-    if (m_bFitSceneChanged && (m_nFitPhase > 0 || m_nFitCursor > 0)) {
-        // What was built or bounded may have changed: from the start.
-        if (++m_nFitRestarts > 2)
-            return fnWhole();
-        m_nFitPhase = 0;
-        m_nFitCursor = 0;
     }
-    if (m_nFitPhase == 0 && m_nFitCursor == 0)
-        m_bFitSceneChanged = false;
     QElapsedTimer qSlice;
     qSlice.start();
     const auto fnInSlice = [&] { return nMilliseconds < 0 || qSlice.elapsed() < nMilliseconds; };
-    const QVector<qint64> qSimulations = ViewerServices().SimulationIdsInViewer(m_nViewId);
     QMutexLocker qLock(&m_qFrameMutex);
     const CFramePreferencesScope qPreferences;
-    if (m_nFitPhase == 0) {
-        // The builds FitScene makes before it takes the bounds, over the
-        // view's simulations walked afresh each round (none kept that may
-        // have gone).
-        QVector<IDrawable*> qDrawables;
-        for (qint64 nSimulationId : qSimulations)
-            qDrawables += CDrawableManager::Instance()->GetDrawables(m_nViewId, nSimulationId);
-        makeCurrent();
-        int n = m_nFitCursor;
-        while (n < qDrawables.size() && (n == m_nFitCursor || fnInSlice())) {
-            IDrawable* p = qDrawables[n++];
-            if (p->IsComputationPending() || (p->IsVisible() && p->NeedsUpdate()))
-                p->UpdateGeometry();
+    // What the bounds so far were taken from may have changed since the last
+    // round (selectables made or deleted, a drawable's geometry, visibility
+    // or display modes, the view's direction, its simulations, their
+    // instances or times):
+    // they are taken again from the start, and at once after two such
+    // starts. A redraw that changes none of it changes no bound.
+    SFitScene sScene = CurrentFitScene();
+    if (m_bFitSceneChanged || !(sScene == m_sFitScene)) {
+        m_bFitSceneChanged = false;
+        if (m_nFitSimulation > 0 || m_nFitCursor > 0) {
+            if (++m_nFitRestarts > 2)
+                nMilliseconds = -1;
+            StartFitBounds();
         }
-        m_nFitCursor = n;
-        doneCurrent();
-        if (n >= qDrawables.size()) {
-            m_nFitPhase = 1;
-            m_nFitSimulation = 0;
-            m_nFitCursor = 0;
-            std::fill(m_dFitMin, m_dFitMin + 3, DBL_MAX);
-            std::fill(m_dFitMax, m_dFitMax + 3, -DBL_MAX);
-        }
-        return false;
     }
-    // The bounds GetSceneBounds takes, a simulation's selectables fetched
-    // afresh each round: a minimum and a maximum do not depend on the order
-    // they were taken in.
+    const QVector<qint64> qSimulations = sScene.m_qSimulations;
+    // The bounds GetSceneBounds takes after FitScene's builds, a
+    // simulation's selectables fetched afresh each round: a minimum and a
+    // maximum do not depend on the order they were taken in. Geometry still
+    // to be built gives its bounds from its data where it can, and is left
+    // to the frames; the rest is built first, as FitScene builds it.
     bool bFirst = true;
+    bool bCurrent = false;
     while (m_nFitSimulation < qSimulations.size()) {
         const qint64 nSimulationId = qSimulations[m_nFitSimulation];
         QList<QMatrix4x4> qTransforms;
@@ -551,6 +570,15 @@ bool COpenGLDrawer::FitSlice(int nMilliseconds)
             for (IDrawable* d : qSelectables[n]->GetDrawables(false)) {
                 if (!d->IsVisible())
                     continue;
+                if (d->IsComputationPending() || d->NeedsUpdate()) {
+                    if (d->ExtendBoundsUnbuilt(m_dFitMin, m_dFitMax, qTransforms))
+                        continue;
+                    if (!bCurrent) {
+                        makeCurrent();
+                        bCurrent = true;
+                    }
+                    d->UpdateGeometry();
+                }
                 for (const QMatrix4x4& t : qAsConst(qTransforms))
                     d->ExtendBounds(m_dFitMin, m_dFitMax, t);
             }
@@ -558,10 +586,22 @@ bool COpenGLDrawer::FitSlice(int nMilliseconds)
         }
         m_nFitCursor = n;
         if (n < qSelectables.size())
-            return false;
+            break;
         ++m_nFitSimulation;
         m_nFitCursor = 0;
     }
+    if (bCurrent)
+        doneCurrent();
+    // A camera set meanwhile (from an event loop run inside a build)
+    // replaced the fit.
+    if (!m_bFitPending)
+        return true;
+    // What this round's own builds changed is no change of the scene.
+    m_bFitSceneChanged = false;
+    sScene.m_nGeometryChanges = CDrawable::GeometryChanges();
+    m_sFitScene = std::move(sScene);
+    if (m_nFitSimulation < qSimulations.size())
+        return false;
     qLock.unlock();
     m_bFitPending = false;
     FitToBounds(DVector3D(m_dFitMin[0], m_dFitMin[1], m_dFitMin[2]),

@@ -95,9 +95,10 @@ public:
     void FitAll();
     void FitSelection();
     // FitAll for a view of many drawables whose geometry is not all built
-    // (after an import of thousands of zones): the geometry is built a slice
-    // a round, with the event loop's rounds between, and the fit follows
-    // the last slice, so that the camera is the one FitAll gives. Until
+    // (after an import of thousands of zones): the bounds are taken a slice
+    // a round, with the event loop's rounds between (from the drawables'
+    // data where they need no build, the rest built first), and the fit
+    // follows the last slice, so that the camera is the one FitAll gives. Until
     // then the screen's frames show the background only; a grab, a press,
     // a wheel step or a key in the view, a resize, a camera operation and
     // the camera's getters finish the fit first, and a camera set replaces
@@ -294,26 +295,48 @@ private:
     // A slice of the fit's work (no longer than nMilliseconds, all of it
     // when negative); true once the fit is made.
     bool FitSlice(int nMilliseconds);
+    // What the camera's readers (the getters among them) call first: the
+    // fit a view asked for is made before its camera is read. A drawer is
+    // never made const, so the const getters may finish it; and a fit is
+    // never entered from within itself (a slice's own builds, its
+    // FitToBounds, or an event loop run inside it that reads the camera
+    // read it as it stands, and the rounds' timer waits for the slice).
     void SettleFit() const
     {
-        if (m_bFitPending)
+        if (m_bFitPending && !m_bFitSlicing)
             const_cast<COpenGLDrawer*>(this)->FinishPendingFit();
     }
+    // Set while FitSlice runs.
+    bool m_bFitSlicing = false;
     // Whether a visible drawable of the view has geometry to build.
     bool HasStaleGeometry() const;
     bool m_bFitPending = false;
     bool m_bFitRoundQueued = false;
-    // 0 while the rounds build, 1 while they take the bounds (simulation by
-    // simulation of the view, m_nFitSimulation the one at hand).
-    int m_nFitPhase = 0;
+    // The bounds taken so far, simulation by simulation of the view
+    // (m_nFitSimulation the one at hand, m_nFitCursor its next selectable).
+    void StartFitBounds();
     int m_nFitCursor = 0;
     int m_nFitSimulation = 0;
     double m_dFitMin[3] = {DBL_MAX, DBL_MAX, DBL_MAX};
     double m_dFitMax[3] = {-DBL_MAX, -DBL_MAX, -DBL_MAX};
-    // Set by a redraw asked for and by selectables made or deleted while
-    // the rounds run: what they built or bounded may have changed, and they
-    // start again (twice at most; then the fit is made at once).
+    // Set by selectables made, deleted or updated while the rounds run:
+    // what they bounded may have changed, and the bounds start again (twice
+    // at most; then they are taken at once). So does a change of what the
+    // last round's bounds were taken under (CurrentFitScene).
     bool m_bFitSceneChanged = false;
+    struct SFitScene
+    {
+        QMatrix4x4 m_qView;
+        QVector<qint64> m_qSimulations;
+        QVector<QList<QMatrix4x4>> m_qTransforms;
+        QVector<double> m_qTimes;
+        quint64 m_nGeometryChanges = 0;
+        bool operator==(const SFitScene& o) const;
+    };
+    // The view matrix, the view's simulations, their instance transforms
+    // and times, and the count of the drawables' geometry changes.
+    SFitScene CurrentFitScene() const;
+    SFitScene m_sFitScene;
     int m_nFitRestarts = 0;
     // Hands back to the system what the view's frames, geometry builds and
     // list compiles left freed or held, once the view has drawn nothing for

@@ -936,6 +936,116 @@ for k, segs in enumerate(cs.allsegs):
         QCOMPARE(dMin[0], 20.0);
         QCOMPARE(dMax[0], 22.0);
     }
+
+    // The bounds a fit takes from a surface's data before its build are
+    // those the build then gives, bit for bit, under two views (a rotated
+    // one and an instance moved from it), at a frame time the surface has
+    // not built at; where they need the build (holes, values, points
+    // outside the grid) none are given, and the surface is left unbuilt.
+    void BoundsWithoutBuildAreThoseOfTheBuild_data()
+    {
+        QTest::addColumn<int>("nDisplayType");
+        QTest::addColumn<bool>("bOnNodes");
+        QTest::addColumn<bool>("bCellGrid");
+        QTest::addColumn<bool>("bMoved");
+        // The kind of the blanking variable (0: none).
+        QTest::addColumn<int>("nBlanking");
+        QTest::addColumn<qint64>("nPlane");
+        QTest::addColumn<bool>("bGrid");
+        QTest::addColumn<bool>("bFromData");
+        QTest::newRow("shaded") << 2 << true << false << false << 0 << qint64(1) << true << true;
+        QTest::newRow("outline of a bulging lattice") << 0 << true << false << false << 0 << qint64(1) << true << true;
+        QTest::newRow("mesh, zone moved") << 1 << true << false << true << 0 << qint64(2) << true << true;
+        QTest::newRow("nodes") << 5 << true << false << false << 0 << qint64(1) << true << true;
+        QTest::newRow("cell points of the node grid") << 0 << false << false << true << 0 << qint64(1) << true << true;
+        QTest::newRow("cell grid") << 2 << false << true << false << 0 << qint64(1) << true << true;
+        QTest::newRow("blanking of the other kind") << 2 << true << false << false << 2 << qint64(1) << true << true;
+        QTest::newRow("no grid") << 2 << true << false << false << 0 << qint64(1) << false << true;
+        QTest::newRow("holes") << 0 << true << false << false << 1 << qint64(1) << true << false;
+        QTest::newRow("contours") << 4 << true << false << false << 0 << qint64(1) << true << false;
+        QTest::newRow("vectors") << 6 << true << false << false << 0 << qint64(1) << true << false;
+        QTest::newRow("plane outside the grid") << 2 << true << false << false << 0 << qint64(4) << true << false;
+    }
+
+    void BoundsWithoutBuildAreThoseOfTheBuild()
+    {
+        QFETCH(int, nDisplayType);
+        QFETCH(bool, bOnNodes);
+        QFETCH(bool, bCellGrid);
+        QFETCH(bool, bMoved);
+        QFETCH(int, nBlanking);
+        QFETCH(qint64, nPlane);
+        QFETCH(bool, bGrid);
+        QFETCH(bool, bFromData);
+        CSurfaceWorld w;
+        // The interior bulges past the border in z and x, at coordinates no
+        // float holds exactly.
+        const auto fnPoint = [](qint64 i, qint64 j, qint64 k) {
+            const double dBulge = double((i - 1) * (4 - i) * (j - 1) * (5 - j));
+            return DVector3D(0.1 * double(i) + 0.07 * dBulge, 0.3 * double(j), 0.2 * double(k) + 0.11 * dBulge);
+        };
+        w.AddZone(5, IVector3D(4, 5, 3), fnPoint);
+        if (!bGrid)
+            w.m_qGrids.clear();
+        if (bCellGrid)
+            w.m_qCellGrids[5] = CSurfaceWorld::MakeGrid(IVector3D(3, 4, 2), [&](qint64 i, qint64 j, qint64 k) {
+                return fnPoint(i, j, k) + DVector3D(0.05, 0.05, 0.05);
+            });
+        if (bMoved) {
+            w.m_transform.m_dMatrix.Translate(DVector3D(10.3, -2.1, 0.7));
+            w.m_transform.Refresh();
+        }
+        w.m_dTime = 1.5;
+        w.SetScalar(7, [](qint64 i, qint64 j, qint64) { return double(i + j); });
+        w.SetVector(8, [](qint64 i, qint64, qint64) { return DVector3D(double(i), 0, 0); });
+        // A hole at the corner farthest out.
+        if (nBlanking)
+            w.SetBlanking(40, nBlanking, [](qint64 i, qint64 j, qint64) { return (i == 4 && j == 5) ? 0.0 : 1.0; });
+        const auto fnMake = [&] {
+            auto p = std::make_unique<CTestSurface>(1, 10, 5, 2, IVector3D(1, 1, nPlane), IVector3D(1, 1, 1),
+                                                    IVector3D(4, 5, 3));
+            p->SetScalarVariableId(7);
+            p->SetVectorVariableId(8);
+            p->SetDisplayOnNodes(bOnNodes);
+            p->SetDisplayType(nDisplayType);
+            return p;
+        };
+        QMatrix4x4 qView;
+        qView.rotate(30.0f, 1.0f, 2.0f, 0.5f);
+        QMatrix4x4 qInstance = qView;
+        qInstance.translate(3.3f, 0.0f, -1.7f);
+        const QList<QMatrix4x4> qViews{qView, qInstance};
+        const auto fnBuiltBounds = [&](CTestSurface& s, double* pMin, double* pMax) {
+            std::fill(pMin, pMin + 3, DBL_MAX);
+            std::fill(pMax, pMax + 3, -DBL_MAX);
+            for (const QMatrix4x4& q : qViews)
+                s.ExtendBounds(pMin, pMax, q);
+        };
+
+        const auto u = fnMake();
+        double dMin[3] = {DBL_MAX, DBL_MAX, DBL_MAX};
+        double dMax[3] = {-DBL_MAX, -DBL_MAX, -DBL_MAX};
+        QCOMPARE(u->ExtendBoundsUnbuilt(dMin, dMax, qViews), bFromData);
+        QVERIFY(u->NeedsUpdate() && u->NoneBuilt() && u->GetPositions().isEmpty());
+        QCOMPARE(u->GetTimeCode(), -1.0);
+        QVERIFY(!u->IsCellGridInUse());
+
+        const auto b = fnMake();
+        b->UpdateGeometry();
+        double dBuiltMin[3], dBuiltMax[3];
+        fnBuiltBounds(*b, dBuiltMin, dBuiltMax);
+        for (int i = 0; i < 3; ++i) {
+            QCOMPARE(dMin[i], bFromData ? dBuiltMin[i] : DBL_MAX);
+            QCOMPARE(dMax[i], bFromData ? dBuiltMax[i] : -DBL_MAX);
+        }
+        // The surface asked builds as the other did.
+        u->UpdateGeometry();
+        fnBuiltBounds(*u, dMin, dMax);
+        for (int i = 0; i < 3; ++i) {
+            QCOMPARE(dMin[i], dBuiltMin[i]);
+            QCOMPARE(dMax[i], dBuiltMax[i]);
+        }
+    }
 };
 
 QTEST_GUILESS_MAIN(TestSurface)

@@ -20,9 +20,12 @@
 
 #include <QApplication>
 #include <QSignalSpy>
+#include <QThread>
+#include <QTimer>
 #include <QtTest>
 
 #include <cfloat>
+#include <functional>
 #include <memory>
 
 Q_DECLARE_METATYPE(DVector3D)
@@ -86,6 +89,34 @@ public:
     QString m_sVariable;
     QString m_sValueText;
     QVector<DVector3D> m_qBoundsPoints;
+};
+
+// A drawable of points still to be built, whose bounds come from its data
+// and take a while (a fit of a few hundred of them goes in several rounds).
+class CUnbuiltDrawable : public CPickDrawable
+{
+public:
+    using CPickDrawable::CPickDrawable;
+    bool NeedsUpdate() override { return m_nUpdates == 0; }
+    void UpdateGeometry() override
+    {
+        ++m_nUpdates;
+        if (m_fnBuild)
+            m_fnBuild();
+    }
+    bool ExtendBoundsUnbuilt(double* pMin, double* pMax, const QList<QMatrix4x4>& qViews) override
+    {
+        if (m_fnBuild)
+            return false;
+        ++m_nUnbuiltBounds;
+        QThread::usleep(300);
+        for (const QMatrix4x4& q : qViews)
+            ExtendBounds(pMin, pMax, q);
+        return true;
+    }
+    static inline int m_nUnbuiltBounds = 0;
+    // Where set, the bounds need the build, which calls it.
+    std::function<void()> m_fnBuild;
 };
 
 class CPartSelectable : public CTestSelectable
@@ -671,6 +702,101 @@ private slots:
         Move(Pixel(-1.5, -1.5));
         QCOMPARE(m_qStatus.last(), QString());
         QTest::keyRelease(m_pDrawer.get(), Qt::Key_Alt, Qt::NoModifier);
+    }
+
+    // A fit in rounds over drawables still to be built takes their bounds
+    // once each, a redraw between its rounds changing none of them, and a
+    // build of its own that reads the camera reads it as it stands; a part
+    // hidden, made or moved between them starts the bounds again. The
+    // camera is the one a fit of the built parts gives.
+    void FitInRoundsFollowsChangesBetweenRounds_data()
+    {
+        QTest::addColumn<int>("nChange");
+        QTest::newRow("a redraw") << 0;
+        QTest::newRow("the far part hidden") << 1;
+        QTest::newRow("a far part made") << 2;
+        QTest::newRow("the far part moved") << 3;
+        // No change; a part's bounds need its build, which reads the camera.
+        QTest::newRow("a build that reads the camera") << 4;
+    }
+
+    void FitInRoundsFollowsChangesBetweenRounds()
+    {
+        QFETCH(int, nChange);
+        const int nParts = 400;
+        QVector<CUnbuiltDrawable*> qDrawables;
+        const auto fnAdd = [&](const DVector3D& p) {
+            auto* pSelectable = new CPartSelectable(256, m_nSimulationId, ViewId);
+            auto* pDrawable = new CUnbuiltDrawable(m_nSimulationId, ViewId);
+            pSelectable->AddDrawable(pDrawable);
+            pDrawable->SetSelectable(pSelectable);
+            pDrawable->m_qBoundsPoints = {p, p + DVector3D(0.5, 0.25, 0)};
+            m_qParts << pSelectable;
+            qDrawables << pDrawable;
+        };
+        // The first part, bounded in the first round, lies far out.
+        fnAdd(DVector3D(40, 30, 0));
+        for (int n = 1; n < nParts; ++n)
+            fnAdd(DVector3D(0.01 * n, -0.02 * n, 0));
+        CUnbuiltDrawable::m_nUnbuiltBounds = 0;
+        double dReadWidth = 0.0;
+        if (nChange == 4)
+            qDrawables[nParts / 2]->m_fnBuild = [&] { dReadWidth = ViewWidth(); };
+        m_pDrawer->FitAllInRounds();
+        QVERIFY(m_pDrawer->IsFitPending());
+        // The change, once, between two rounds.
+        bool bChanged = false;
+        QTimer qBetween;
+        qBetween.setInterval(0);
+        connect(&qBetween, &QTimer::timeout, this, [&] {
+            if (bChanged || nChange == 4 || CUnbuiltDrawable::m_nUnbuiltBounds == 0 || !m_pDrawer->IsFitPending())
+                return;
+            bChanged = true;
+            QVERIFY(CUnbuiltDrawable::m_nUnbuiltBounds < nParts);
+            if (nChange == 1)
+                qDrawables[0]->SetVisible(false);
+            else if (nChange == 2)
+                fnAdd(DVector3D(-25, 12, 0));
+            else if (nChange == 3) {
+                qDrawables[0]->m_qBoundsPoints = {DVector3D(-5, -60, 0)};
+                qDrawables[0]->InvalidateGeometry();
+            }
+            m_pDrawer->Redraw(false);
+        });
+        qBetween.start();
+        QTRY_VERIFY_WITH_TIMEOUT(!m_pDrawer->IsFitPending(), 20000);
+        qBetween.stop();
+        QVERIFY(bChanged || nChange == 4);
+        if (nChange == 4) {
+            // Read as it stood before the fit, which went on in its rounds.
+            QCOMPARE(dReadWidth, 4.0);
+            QCOMPARE(qDrawables[nParts / 2]->m_nUpdates, 1);
+            QCOMPARE(CUnbuiltDrawable::m_nUnbuiltBounds, nParts - 1);
+        } else if (nChange == 0)
+            QCOMPARE(CUnbuiltDrawable::m_nUnbuiltBounds, nParts);
+        else
+            QVERIFY(CUnbuiltDrawable::m_nUnbuiltBounds > nParts);
+        const double dLeft = m_pDrawer->GetLeft(), dRight = m_pDrawer->GetRight();
+        const double dTop = m_pDrawer->GetTop(), dBottom = m_pDrawer->GetBottom();
+        // The fit of the built parts: the same camera.
+        m_pDrawer->FitAll();
+        QCOMPARE(m_pDrawer->GetLeft(), dLeft);
+        QCOMPARE(m_pDrawer->GetRight(), dRight);
+        QCOMPARE(m_pDrawer->GetTop(), dTop);
+        QCOMPARE(m_pDrawer->GetBottom(), dBottom);
+        // Centred on the visible parts' points (the far part's place among
+        // them when shown).
+        double dMin[2] = {DBL_MAX, DBL_MAX}, dMax[2] = {-DBL_MAX, -DBL_MAX};
+        for (CUnbuiltDrawable* p : qAsConst(qDrawables))
+            for (const DVector3D& d : p->IsVisible() ? p->m_qBoundsPoints : QVector<DVector3D>())
+                for (int c = 0; c < 2; ++c) {
+                    dMin[c] = std::min(dMin[c], c ? d.y : d.x);
+                    dMax[c] = std::max(dMax[c], c ? d.y : d.x);
+                }
+        const double dTolerance = 1e-6 * (dRight - dLeft);
+        QVERIFY(std::abs((dLeft + dRight) / 2 - (dMin[0] + dMax[0]) / 2) < dTolerance);
+        QVERIFY(std::abs((dTop + dBottom) / 2 - (dMin[1] + dMax[1]) / 2) < dTolerance);
+        ResetCamera();
     }
 
     void FitsAndLegends()
