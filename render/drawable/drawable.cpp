@@ -105,6 +105,7 @@ void CDrawable::Destroy()
 
 void CDrawable::DeleteDisplayLists()
 {
+    TouchState();
     QOpenGLFunctions_2_1* pGl = LegacyGl();
     for (int& n : m_nDisplayLists) {
         if (n != -1 && pGl)
@@ -115,6 +116,7 @@ void CDrawable::DeleteDisplayLists()
 
 void CDrawable::SetId(qint64 nId)
 {
+    TouchState();
     m_nId = nId;
     if (m_pAnnotationColormap)
         m_pAnnotationColormap->SetDrawableId(nId);
@@ -174,6 +176,7 @@ QList<ISelectable*> CDrawable::GetOwnerDescendants(qint64 nMask, bool b) const
 
 void CDrawable::SetDisplayOnNodes(bool b)
 {
+    TouchState();
     if (b != m_bDisplayOnNodes)
         Invalidate();
     m_bDisplayOnNodes = b;
@@ -181,6 +184,7 @@ void CDrawable::SetDisplayOnNodes(bool b)
 
 void CDrawable::SetShowHoles(bool b)
 {
+    TouchState();
     if (b != m_bShowHoles)
         Invalidate();
     m_bShowHoles = b;
@@ -188,6 +192,7 @@ void CDrawable::SetShowHoles(bool b)
 
 void CDrawable::SetDisplayType(int nType)
 {
+    TouchState();
     if (m_allowedDisplayTypes.isEmpty() || !m_allowedDisplayTypes.contains(nType))
         return;
     if (nType == m_nDisplayType)
@@ -202,6 +207,7 @@ void CDrawable::SetDisplayType(int nType)
 
 void CDrawable::ApplyDisplayType(int nType)
 {
+    TouchState();
     SetDrawFlags(nType);
 }
 
@@ -237,6 +243,7 @@ bool CDrawable::IsVectorShown() const
 
 void CDrawable::SetContourCount(qint64 n)
 {
+    TouchState();
     if (n != m_nContourCount)
         InvalidateColormap();
     m_nContourCount = n;
@@ -244,6 +251,7 @@ void CDrawable::SetContourCount(qint64 n)
 
 void CDrawable::SetMirrorTransform(const STransform& t)
 {
+    TouchState();
     // The identity is the shared default: nothing of one's own to keep.
     if (t.m_dMatrix.IsIdentity()) {
         m_pMirrorTransform.reset();
@@ -263,6 +271,7 @@ bool CDrawable::IsScalarColored() const
 
 void CDrawable::SetColormap(const SColormap& q)
 {
+    TouchState();
     m_colormap.m_nIndex = q.m_nIndex;
     m_colormap.SetRange(q.GetEffectiveRange());
     m_colormap.m_bDataRange = q.m_bDataRange;
@@ -271,6 +280,7 @@ void CDrawable::SetColormap(const SColormap& q)
 
 void CDrawable::SetColormapRange(double dMin, double dMax)
 {
+    TouchState();
     m_colormap.SetRange(dMin, dMax);
     m_colormap.m_bDataRange = false;
     InvalidateColormap();
@@ -294,6 +304,7 @@ void CDrawable::SaveColormap()
 
 void CDrawable::RestoreColormap()
 {
+    TouchState();
     m_colormap = m_pSavedColormap ? *m_pSavedColormap : SColormap();
     m_nContourCount = m_nSavedContourCount;
     InvalidateColormap();
@@ -301,6 +312,7 @@ void CDrawable::RestoreColormap()
 
 void CDrawable::UpdateColormapLocalRange(double dMin, double dMax)
 {
+    TouchState();
     m_colormap.m_dLocalMin = dMin;
     m_colormap.m_dLocalMax = dMax;
     if (m_colormap.m_bBindToLocal && dMin != DBL_MAX) {
@@ -344,12 +356,14 @@ void CDrawable::MakePickTreeOfBounds()
 
 void CDrawable::SetColormapBindToLocal(bool b)
 {
+    TouchState();
     m_colormap.m_bBindToLocal = b;
     InvalidateColormap();
 }
 
 void CDrawable::SetScalarVariableId(qint64 nId)
 {
+    TouchState();
     if (nId != m_nScalarVariableId) {
         InvalidateScalarRange();
         InvalidateColormap();
@@ -367,6 +381,7 @@ qint64 CDrawable::GetColorVariableId() const
 
 void CDrawable::SetVectorVariableId(qint64 nId)
 {
+    TouchState();
     if (nId != m_nVectorVariableId)
         InvalidateVectors();
     m_nVectorVariableId = nId;
@@ -375,6 +390,7 @@ void CDrawable::SetVectorVariableId(qint64 nId)
 
 void CDrawable::SetThresholdVariableId(qint64 nId)
 {
+    TouchState();
     if (nId != m_nThresholdVariableId)
         InvalidateThreshold();
     m_nThresholdVariableId = nId;

@@ -131,6 +131,7 @@ CSurface::~CSurface()
 
 void CSurface::DeleteDisplayLists()
 {
+    TouchState();
     CDrawable::DeleteDisplayLists();
     // The buffers standing in for the shaded list go with the lists.
     if (m_bShadedFromBuffers) {
@@ -450,6 +451,7 @@ bool CSurface::NeedsUpdate()
 
 void CSurface::UpdateGeometry()
 {
+    TouchState();
     const double t = FrameTime(m_nViewId, m_nSimulationId);
     const bool bSurface = IsSurfaceMode();
     const bool bVectors = IsVectorShown();
@@ -1365,6 +1367,7 @@ void CSurface::DrawSurfaceLists(CSurfaceShaderProgram* pProgram, bool bLinePass)
 
 void CSurface::BuildListsBeforeDraw()
 {
+    TouchState();
     // The lists a shaded, wireframe, outline or node draw of the display
     // list path compiles first (DrawSurfaceLists), after what Draw does to
     // rebuilt geometry; the others are left to the draw.
@@ -1375,12 +1378,7 @@ void CSurface::BuildListsBeforeDraw()
     if (m_bDrawShaded && nr >= 2 && nc >= 2 && qint64(m_qPositions.size()) == nr * nc
         && nr * nc >= BufferedShadedVertices)
         return;
-    if (!m_bGeometryBuilt || !m_bValuesBuilt || !m_bThresholdBuilt) {
-        ++m_nRevision;
-        if (!KeepShadingBuffers())
-            DeleteDisplayLists();
-        m_bGeometryBuilt = m_bValuesBuilt = m_bThresholdBuilt = true;
-    }
+    SettleSurfaceLists();
     // A small lattice of one list in plain colours is drawn with like ones
     // from their shared list (the view's batches): its own is not made.
     if (BatchSlot() != -1 && m_qPositions.size() <= BatchVertices && !m_bMirrored && !IsScalarColored())
@@ -1488,12 +1486,7 @@ bool CSurface::GetBatchKey(SDrawBatchKey& sKey)
 
 qint64 CSurface::PrepareBatchMember()
 {
-    // What Draw does to rebuilt geometry before its lists.
-    if (!m_bGeometryBuilt || !m_bValuesBuilt || !m_bThresholdBuilt) {
-        ++m_nRevision;
-        DeleteDisplayLists();
-        m_bGeometryBuilt = m_bValuesBuilt = m_bThresholdBuilt = true;
-    }
+    SettleSurfaceLists();
     return m_nRevision;
 }
 
@@ -1576,13 +1569,15 @@ bool CSurface::DrawsNoLattice() const
         && std::all_of(std::begin(m_nDisplayLists), std::end(m_nDisplayLists), [](int n) { return n == -1; });
 }
 
-void CSurface::SettleNoLattice()
+void CSurface::SettleSurfaceLists()
 {
-    if (!m_bGeometryBuilt || !m_bValuesBuilt || !m_bThresholdBuilt) {
-        ++m_nRevision;
+    if (m_bGeometryBuilt && m_bValuesBuilt && m_bThresholdBuilt)
+        return;
+    TouchState();
+    ++m_nRevision;
+    if (!KeepShadingBuffers())
         DeleteDisplayLists();
-        m_bGeometryBuilt = m_bValuesBuilt = m_bThresholdBuilt = true;
-    }
+    m_bGeometryBuilt = m_bValuesBuilt = m_bThresholdBuilt = true;
 }
 
 bool CSurface::SettleEmptyDraw()
@@ -1592,12 +1587,13 @@ bool CSurface::SettleEmptyDraw()
         return false;
     if (!DrawsNoLattice())
         return false;
-    SettleNoLattice();
+    SettleSurfaceLists();
     return true;
 }
 
 void CSurface::Draw(bool bLinePass)
 {
+    TouchState();
     CSurfaceShaderProgram* pProgram = GetDrawProgram(*this);
     if (!pProgram || !LegacyGl())
         return;
@@ -1607,7 +1603,7 @@ void CSurface::Draw(bool bLinePass)
         // every drawable sets its own before it draws. A frame of an import
         // of zones whose grids are missing has a hundred thousand of them
         // (SettleEmptyDraw lets the view pass over them).
-        SettleNoLattice();
+        SettleSurfaceLists();
         return;
     }
     const bool bSurface = IsSurfaceMode();
@@ -1626,12 +1622,7 @@ void CSurface::Draw(bool bLinePass)
 
     if (IsDisplayListMode()) {
         if (bSurface) {
-            if (!m_bGeometryBuilt || !m_bValuesBuilt || !m_bThresholdBuilt) {
-                ++m_nRevision;
-                if (!KeepShadingBuffers())
-                    DeleteDisplayLists();
-                m_bGeometryBuilt = m_bValuesBuilt = m_bThresholdBuilt = true;
-            }
+            SettleSurfaceLists();
             DrawSurfaceLists(pProgram, bLinePass);
         }
         if (bVectors) {
@@ -2169,6 +2160,7 @@ DVector3D CSurfaceDrawable::GetSurfaceVector(qint64 a, qint64 b, ISurfaceField* 
 
 void CSurfaceDrawable::SetDirection(int nDirection)
 {
+    TouchState();
     if (nDirection == m_nDirection || nDirection < 0 || nDirection > 2)
         return;
     m_nDirection = nDirection;
@@ -2177,6 +2169,7 @@ void CSurfaceDrawable::SetDirection(int nDirection)
 
 void CSurfaceDrawable::SetPlaneIndex(int nAxis, qint64 nValue)
 {
+    TouchState();
     if (nAxis < 0 || nAxis > 2 || At(m_nPlaneIndex, nAxis) == nValue)
         return;
     At(m_nPlaneIndex, nAxis) = nValue;
@@ -2186,6 +2179,7 @@ void CSurfaceDrawable::SetPlaneIndex(int nAxis, qint64 nValue)
 
 void CSurfaceDrawable::SetPlaneIJK(const IVector3D& nPlane)
 {
+    TouchState();
     for (int a = 0; a < 3; ++a)
         SetPlaneIndex(a, At(nPlane, a));
 }
@@ -2197,6 +2191,7 @@ STransform CSurfaceDrawable::GetGridTransformAt(double dTime) const
 
 void CSurfaceDrawable::SetRangeMin(int nAxis, qint64 nValue)
 {
+    TouchState();
     if (nAxis < 0 || nAxis > 2)
         return;
     if (nValue == At(m_nRangeMin, nAxis) || nValue < 1 || nValue > At(m_nRangeMax, nAxis))
@@ -2209,12 +2204,14 @@ void CSurfaceDrawable::SetRangeMin(int nAxis, qint64 nValue)
 
 void CSurfaceDrawable::SetRangeMinIJK(const IVector3D& nMinimum)
 {
+    TouchState();
     for (int a = 0; a < 3; ++a)
         SetRangeMin(a, At(nMinimum, a));
 }
 
 void CSurfaceDrawable::SetRangeMax(int nAxis, qint64 nValue)
 {
+    TouchState();
     if (nAxis < 0 || nAxis > 2 || nValue == At(m_nRangeMax, nAxis))
         return;
     IVector3D nDimensions;
@@ -2229,6 +2226,7 @@ void CSurfaceDrawable::SetRangeMax(int nAxis, qint64 nValue)
 
 void CSurfaceDrawable::SetRangeMaxIJK(const IVector3D& nMaximum)
 {
+    TouchState();
     for (int a = 0; a < 3; ++a)
         SetRangeMax(a, At(nMaximum, a));
 }
@@ -2236,6 +2234,7 @@ void CSurfaceDrawable::SetRangeMaxIJK(const IVector3D& nMaximum)
 void CSurfaceDrawable::SetSurface(qint64 nItemId, const IVector3D& nPlaneIndex, const IVector3D& nMinimum,
                                   const IVector3D& nMaximum)
 {
+    TouchState();
     m_nItemId = nItemId;
     m_nPlaneIndex = nPlaneIndex;
     m_nRangeMin = nMinimum;

@@ -816,7 +816,7 @@ void COpenGLDrawer::DrawPass(int nProgramKind, bool bDrawMeasureLine, const QVec
                     if (nSub == 0 && bLegacy && !m.m_qModelView.isEmpty() && CDrawBatches::IsEnabled()) {
                         if (!m_pBatches)
                             m_pBatches.reset(new CDrawBatches);
-                        m_pBatches->Plan(qCollected, qRuns, m_qBuildsLeft.empty());
+                        m_pBatches->Plan(m_nViewId, qCollected, qRuns, m_qBuildsLeft.empty());
                     } else {
                         qRuns.push_back(CDrawBatches::SRun{0, qCollected.size(), 0});
                     }
@@ -918,7 +918,7 @@ void COpenGLDrawer::PlanBatchesBetweenFrames()
     for (size_t nSim = 0; nSim < qHasInstances.size(); ++nSim)
         if (qHasInstances[nSim])
             for (size_t g = 0; g < 2 * nTypes; ++g)
-                m_pBatches->Plan(qGroups[nSim * nGroups + g], qRuns);
+                m_pBatches->Plan(m_nViewId, qGroups[nSim * nGroups + g], qRuns);
 }
 
 void COpenGLDrawer::DrawHighlightOutline()
