@@ -430,6 +430,8 @@ struct SHighlightMemo
     quint8 nLastKept = 0;
     QVector<qint64> qSimulations;
     QVector<int> qEnabled; // two per simulation: selection, preview
+    // The highlight count the owners' answers were found under.
+    quint64 nEpoch = 0;
 };
 thread_local int g_nHighlightScopes = 0;
 thread_local SHighlightMemo* g_pHighlightMemo = nullptr;
@@ -458,36 +460,49 @@ bool IsHighlighted(const CDrawable& d, bool bCheckSimulation, bool bPreview)
     quint8* pKept = nullptr;
     const quint8 nKnown = bPreview ? 4 : 1;
     if (SHighlightMemo* pMemo = g_pHighlightMemo) {
+        // Kept on the drawable from an earlier frame, or on the owner from
+        // this one.
+        const quint64 nEpoch = HighlightEpoch();
+        if (d.m_nHighlightEpoch == nEpoch && (d.m_nHighlightKept & nKnown))
+            return (d.m_nHighlightKept & (nKnown << 1)) != 0;
+        if (pMemo->nEpoch != nEpoch) {
+            pMemo->qOwners.clear();
+            pMemo->pLastOwner = nullptr;
+            pMemo->nLastKept = 0;
+            pMemo->nEpoch = nEpoch;
+        }
         const ISelectable* pOwner = d.GetSelectable();
-        if (pOwner == pMemo->pLastOwner && (pMemo->nLastKept & nKnown))
-            return (pMemo->nLastKept & (nKnown << 1)) != 0;
-        if (pMemo->nOwnersExpected > 0) {
-            pMemo->qOwners.reserve(pMemo->nOwnersExpected);
-            pMemo->nOwnersExpected = 0;
-        }
-        pKept = &pMemo->qOwners.insert(pOwner);
-        if (*pKept & nKnown) {
+        quint8 nBits = 0;
+        if (pOwner == pMemo->pLastOwner && (pMemo->nLastKept & nKnown)) {
+            nBits = pMemo->nLastKept;
+        } else {
+            if (pMemo->nOwnersExpected > 0) {
+                pMemo->qOwners.reserve(pMemo->nOwnersExpected);
+                pMemo->nOwnersExpected = 0;
+            }
+            pKept = &pMemo->qOwners.insert(pOwner);
+            if (!(*pKept & nKnown)) {
+                // Both answers from one list: a frame asks each drawable both.
+                const QList<ISelectable*> qList = d.GetOwnerDescendants(-1, false);
+                bool bSelected = false;
+                bool bPreviewed = false;
+                for (ISelectable* p : qList) {
+                    bSelected = bSelected || s.IsSelected(p);
+                    bPreviewed = bPreviewed || s.IsPreview(p);
+                    if (bSelected && bPreviewed)
+                        break;
+                }
+                *pKept = quint8(1 | 4 | (bSelected ? 2 : 0) | (bPreviewed ? 8 : 0));
+            }
+            nBits = *pKept;
             pMemo->pLastOwner = pOwner;
-            pMemo->nLastKept = *pKept;
-            return (*pKept & (nKnown << 1)) != 0;
+            pMemo->nLastKept = nBits;
         }
+        d.m_nHighlightKept = nBits;
+        d.m_nHighlightEpoch = nEpoch;
+        return (nBits & (nKnown << 1)) != 0;
     }
     const QList<ISelectable*> qList = d.GetOwnerDescendants(-1, false);
-    if (pKept) {
-        // Both answers from one list: a frame asks each drawable both.
-        bool bSelected = false;
-        bool bPreviewed = false;
-        for (ISelectable* p : qList) {
-            bSelected = bSelected || s.IsSelected(p);
-            bPreviewed = bPreviewed || s.IsPreview(p);
-            if (bSelected && bPreviewed)
-                break;
-        }
-        *pKept = quint8(1 | 4 | (bSelected ? 2 : 0) | (bPreviewed ? 8 : 0));
-        g_pHighlightMemo->pLastOwner = d.GetSelectable();
-        g_pHighlightMemo->nLastKept = *pKept;
-        return bPreview ? bPreviewed : bSelected;
-    }
     for (ISelectable* p : qList)
         if (bPreview ? s.IsPreview(p) : s.IsSelected(p))
             return true;

@@ -20,6 +20,7 @@
 #include <QRunnable>
 #include <QVector>
 
+#include <atomic>
 #include <cstring>
 #include <memory>
 
@@ -212,14 +213,22 @@ public:
     // invalidation, a build or draw, a state read back): what is kept from
     // its state (a view's batches) holds while it is the same.
     quint32 GetStateStamp() const { return m_nStateStamp; }
+    // How many times any drawable's stamp changed so far: while it is the
+    // same, every stamp is.
+    static quint64 StateTouches() { return s_nStateTouches.load(std::memory_order_relaxed); }
 
 protected:
-    void TouchState() { ++m_nStateStamp; }
+    void TouchState()
+    {
+        ++m_nStateStamp;
+        s_nStateTouches.fetch_add(1, std::memory_order_relaxed);
+    }
 
 private:
     friend class CDrawableManager;
     int m_nPendingWithdrawals = 0;
     quint32 m_nStateStamp = 0;
+    static inline std::atomic<quint64> s_nStateTouches{0};
 };
 
 // A part of a drawable that many never use (GL buffers of a kind that is
@@ -296,7 +305,12 @@ public:
     qint64 GetViewId() const override { return m_nViewId; }
     qint64 GetSimulationId() const override { return m_nSimulationId; }
     qint64 GetItemId() const { return m_nItemId; }
-    void SetSelectable(ISelectable* pSelectable) override { TouchState(); m_pSelectable = pSelectable; }
+    void SetSelectable(ISelectable* pSelectable) override
+    {
+        TouchState();
+        m_pSelectable = pSelectable;
+        m_nHighlightEpoch = 0;
+    }
     ISelectable* GetSelectable() const override { return m_pSelectable; }
     QList<ISelectable*> GetOwnerDescendants(qint64 nMask, bool b) const override;
     void SetVisible(bool b) override { TouchState(); m_bVisible = b; }
@@ -548,6 +562,12 @@ protected:
     double m_dAlphaValue = 1.0;
 public:
     bool m_bNoHighlight = false;
+    // The highlight answers a frame found for the owner (bits 1 and 2 the
+    // selection, 4 and 8 the preview) and the highlight count they hold
+    // under (0: none kept): a frame of a view of many drawables asked each
+    // its owner's ancestors again.
+    mutable quint8 m_nHighlightKept = 0;
+    mutable quint64 m_nHighlightEpoch = 0;
 protected:
     bool m_bMirrored = false;
     bool m_bGeometryBuilt = false;

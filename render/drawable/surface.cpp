@@ -191,6 +191,7 @@ void CSurface::StartBufferedShading()
     if (HoleValuesDiffer()) {
         // Else the list is compiled.
         m_bShadedFromBuffers = m_bPerCellShading = UploadPerCellShading();
+        TouchState();
         return;
     }
     // The upload lets go of the normals and triangles.
@@ -199,6 +200,7 @@ void CSurface::StartBufferedShading()
     UploadColorValues(*m_pSurfaceModel);
     UploadThresholdValues(*m_pSurfaceModel);
     m_bShadedFromBuffers = true;
+    TouchState();
 }
 
 bool CSurface::UploadPerCellShading()
@@ -1367,7 +1369,6 @@ void CSurface::DrawSurfaceLists(CSurfaceShaderProgram* pProgram, bool bLinePass)
 
 void CSurface::BuildListsBeforeDraw()
 {
-    TouchState();
     // The lists a shaded, wireframe, outline or node draw of the display
     // list path compiles first (DrawSurfaceLists), after what Draw does to
     // rebuilt geometry; the others are left to the draw.
@@ -1593,7 +1594,6 @@ bool CSurface::SettleEmptyDraw()
 
 void CSurface::Draw(bool bLinePass)
 {
-    TouchState();
     CSurfaceShaderProgram* pProgram = GetDrawProgram(*this);
     if (!pProgram || !LegacyGl())
         return;
@@ -1628,6 +1628,7 @@ void CSurface::Draw(bool bLinePass)
         if (bVectors) {
             if (!m_bGeometryBuilt || !m_bValuesBuilt || !m_bThresholdBuilt || !m_bVectorsBuilt) {
                 ++m_nRevision;
+                TouchState();
                 DeleteDisplayLists();
                 BuildVectorList();
                 m_bGeometryBuilt = m_bValuesBuilt = m_bThresholdBuilt = m_bVectorsBuilt = true;
@@ -1638,6 +1639,7 @@ void CSurface::Draw(bool bLinePass)
         if (bContours) {
             if (!m_bColormapBuilt) {
                 ++m_nRevision;
+                TouchState();
                 DeleteDisplayLists();
                 BuildContourList();
                 m_bColormapBuilt = m_bGeometryBuilt = m_bValuesBuilt = m_bThresholdBuilt = true;
@@ -1653,8 +1655,10 @@ void CSurface::Draw(bool bLinePass)
 
     // Buffers.
     if (bSurface) {
-        if (!m_bGeometryBuilt || !m_bValuesBuilt || !m_bThresholdBuilt)
+        if (!m_bGeometryBuilt || !m_bValuesBuilt || !m_bThresholdBuilt) {
             ++m_nRevision;
+            TouchState();
+        }
         m_pSurfaceModel->Create();
         if (!m_bGeometryBuilt)
             UploadSurfaceModel();
@@ -1666,8 +1670,10 @@ void CSurface::Draw(bool bLinePass)
             return;
     }
     if (bVectors) {
-        if (!m_bGeometryBuilt || !m_bValuesBuilt || !m_bThresholdBuilt || !m_bVectorsBuilt)
+        if (!m_bGeometryBuilt || !m_bValuesBuilt || !m_bThresholdBuilt || !m_bVectorsBuilt) {
             ++m_nRevision;
+            TouchState();
+        }
         m_pVectorModel->Create();
         if (!m_bGeometryBuilt)
             UploadVectorModel();
@@ -1681,8 +1687,10 @@ void CSurface::Draw(bool bLinePass)
             return;
     }
     if (bContours) {
-        if (!m_bColormapBuilt)
+        if (!m_bColormapBuilt) {
             ++m_nRevision;
+            TouchState();
+        }
         m_pContourModel->Create();
         if (!m_bColormapBuilt)
             UploadContourModel();

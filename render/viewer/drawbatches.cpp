@@ -2,6 +2,7 @@
 
 #include "postprocessing/surfaceshaderprogram.h"
 #include "render/drawable/drawablemanager.h"
+#include "render/drawable/drawableservices.h"
 #include "render/drawable/drawinghelpers.h"
 
 #include <QElapsedTimer>
@@ -56,17 +57,18 @@ bool Highlighted(const IDrawable* p)
 }
 } // namespace
 
-bool CDrawBatches::KeptRunAt(const SBatch& s, const std::vector<IDrawable*>& q, size_t i, bool bDisplayLists,
-                             quint64 nUnregistered)
+bool CDrawBatches::KeptRunAt(const SBatch& s, const std::vector<IDrawable*>& q, size_t i, const SFrameState& f)
 {
-    if (!s.m_bKept || s.m_nList == 0 || s.m_bDisplayLists != bDisplayLists || s.m_nUnregistered != nUnregistered)
+    if (!s.m_bKept || s.m_nList == 0 || s.m_bDisplayLists != f.m_bDisplayLists || s.m_nUnregistered != f.m_nUnregistered)
         return false;
     const size_t m = s.m_qMembers.size();
     if (m > q.size() - i)
         return false;
+    const bool bStamps = s.m_nTouches != f.m_nTouches;
+    const bool bHighlights = s.m_nHighlightEpoch != f.m_nHighlightEpoch || s.m_nSwitches != f.m_nSwitches;
     for (size_t k = 0; k < m; ++k) {
         const IDrawable* p = q[i + k];
-        if (p != s.m_qMembers[k] || p->GetStateStamp() != s.m_qStamps[k] || Highlighted(p))
+        if (p != s.m_qMembers[k] || (bStamps && p->GetStateStamp() != s.m_qStamps[k]) || (bHighlights && Highlighted(p)))
             return false;
     }
     // Ended by the group's end, the id block or the size, the run is whole
@@ -75,15 +77,17 @@ bool CDrawBatches::KeptRunAt(const SBatch& s, const std::vector<IDrawable*>& q, 
     const size_t j = i + m;
     if (j >= q.size() || m >= size_t(MembersPerBatch) || q[j]->GetId() / MembersPerBatch != q[i]->GetId() / MembersPerBatch)
         return true;
-    return q[j] == s.m_pEnd && q[j]->GetStateStamp() == s.m_nEndStamp;
+    return q[j] == s.m_pEnd && (!bStamps || q[j]->GetStateStamp() == s.m_nEndStamp);
 }
 
-void CDrawBatches::KeepRun(SBatch& s, const std::vector<IDrawable*>& q, size_t i, size_t j, bool bDisplayLists,
-                           quint64 nUnregistered)
+void CDrawBatches::KeepRun(SBatch& s, const std::vector<IDrawable*>& q, size_t i, size_t j, const SFrameState& f)
 {
     s.m_bKept = true;
-    s.m_bDisplayLists = bDisplayLists;
-    s.m_nUnregistered = nUnregistered;
+    s.m_bDisplayLists = f.m_bDisplayLists;
+    s.m_nUnregistered = f.m_nUnregistered;
+    s.m_nTouches = f.m_nTouches;
+    s.m_nHighlightEpoch = f.m_nHighlightEpoch;
+    s.m_nSwitches = f.m_nSwitches;
     s.m_qMembers.assign(q.begin() + std::ptrdiff_t(i), q.begin() + std::ptrdiff_t(j));
     s.m_qStamps.resize(j - i);
     for (size_t k = i; k < j; ++k)
@@ -107,8 +111,19 @@ void CDrawBatches::Plan(qint64 nViewId, const std::vector<IDrawable*>& qDrawable
     qRuns.clear();
     QOpenGLFunctions_2_1* pGl = LegacyGl();
     const size_t n = qDrawables.size();
-    const bool bDisplayLists = UseDisplayLists();
-    const quint64 nUnregistered = CDrawableManager::Instance()->GetUnregisterCount(nViewId);
+    SFrameState f;
+    f.m_bDisplayLists = UseDisplayLists();
+    f.m_nUnregistered = CDrawableManager::Instance()->GetUnregisterCount(nViewId);
+    f.m_nTouches = IDrawable::StateTouches();
+    f.m_nHighlightEpoch = HighlightEpoch();
+    if (n > 0) {
+        // A group holds the drawables of one simulation.
+        const SDrawableServices& sServices = DrawableServices();
+        const qint64 nSimulation = qDrawables.front()->GetSimulationId();
+        f.m_nSwitches = (sServices.SelectHighlightEnabled(nSimulation) + 1) * 4
+            + sServices.PreviewHighlightEnabled(nSimulation) + 1;
+    }
+    const quint64 nUnregistered = f.m_nUnregistered;
     // The key of drawable i when already asked (the one that ended a run).
     SDrawBatchKey sKey, sNext;
     bool bNextKnown = false, bNextBatchable = false;
@@ -123,7 +138,7 @@ void CDrawBatches::Plan(qint64 nViewId, const std::vector<IDrawable*>& qDrawable
         IDrawable* p = qDrawables[i];
         if (pGl && !m_qBatches.empty()) {
             const auto it = m_qBatches.find(p->GetId());
-            if (it != m_qBatches.end() && KeptRunAt(it->second, qDrawables, i, bDisplayLists, nUnregistered)) {
+            if (it != m_qBatches.end() && KeptRunAt(it->second, qDrawables, i, f)) {
                 SBatch& s = it->second;
                 Q_ASSERT([&] {
                     SDrawBatchKey sNow;
@@ -132,6 +147,11 @@ void CDrawBatches::Plan(qint64 nViewId, const std::vector<IDrawable*>& qDrawable
                             return false;
                     return true;
                 }());
+                // Found as kept under today's counts: the next frame asks
+                // no stamp while they stay.
+                s.m_nTouches = f.m_nTouches;
+                s.m_nHighlightEpoch = f.m_nHighlightEpoch;
+                s.m_nSwitches = f.m_nSwitches;
                 s.m_bUsed = true;
                 qRuns.push_back(SRun{i, s.m_qMembers.size(), s.m_nList});
                 i += s.m_qMembers.size();
@@ -178,13 +198,13 @@ void CDrawBatches::Plan(qint64 nViewId, const std::vector<IDrawable*>& qDrawable
             bCurrent = s.m_qIds[k - i] == qDrawables[k]->GetId();
         SRun sRun{i, j - i, s.m_nList};
         if (bCurrent)
-            KeepRun(s, qDrawables, i, j, bDisplayLists, nUnregistered);
+            KeepRun(s, qDrawables, i, j, f);
         if (!bCurrent) {
             if (bCompile && FrameBuildAllowed(int(j - i))) {
                 Compile(s, qDrawables.data() + i, j - i, sKey);
                 sRun.m_nList = s.m_nList;
                 if (s.m_nList != 0)
-                    KeepRun(s, qDrawables, i, j, bDisplayLists, nUnregistered);
+                    KeepRun(s, qDrawables, i, j, f);
             } else {
                 s.m_bKept = false;
                 // Compiled between frames or by a later frame; the stale

@@ -86,6 +86,22 @@ private:
         IDrawable* m_pEnd = nullptr;
         quint32 m_nEndStamp = 0;
         quint64 m_nUnregistered = 0;
+        // The counts of state changes of any drawable and of highlight
+        // changes, and the simulation's highlight switches, as the frame that
+        // kept the run began: while all are the same, no member's stamp or
+        // highlight is asked.
+        quint64 m_nTouches = 0;
+        quint64 m_nHighlightEpoch = 0;
+        int m_nSwitches = 0;
+    };
+    // What a frame's Plan reads once.
+    struct SFrameState
+    {
+        bool m_bDisplayLists = false;
+        quint64 m_nUnregistered = 0;
+        quint64 m_nTouches = 0;
+        quint64 m_nHighlightEpoch = 0;
+        int m_nSwitches = 0;
     };
     // A run whose batch a frame could not compile, as that frame saw it.
     struct SPending
@@ -96,11 +112,9 @@ private:
     };
     void Compile(SBatch& s, IDrawable* const* pMembers, size_t nMembers, const SDrawBatchKey& sKey);
     // Whether the batch's kept run stands at i of the group unchanged.
-    static bool KeptRunAt(const SBatch& s, const std::vector<IDrawable*>& q, size_t i, bool bDisplayLists,
-                          quint64 nUnregistered);
+    static bool KeptRunAt(const SBatch& s, const std::vector<IDrawable*>& q, size_t i, const SFrameState& f);
     // Keeps the run [i, j) of the group as current in the batch.
-    static void KeepRun(SBatch& s, const std::vector<IDrawable*>& q, size_t i, size_t j, bool bDisplayLists,
-                        quint64 nUnregistered);
+    static void KeepRun(SBatch& s, const std::vector<IDrawable*>& q, size_t i, size_t j, const SFrameState& f);
     std::vector<SPending> m_qPending;
     // Keyed by the first member's id.
     std::unordered_map<qint64, SBatch> m_qBatches;
