@@ -209,6 +209,12 @@ public:
     virtual STransform GetGridTransform() const { return STransform(); }
     virtual void GetTransformedBounds(const STransform& t, DVector3D& dMin, DVector3D& dMax) const = 0;
 
+    // True for a kind whose answers to GetRenderPass, IsVisible,
+    // GetDisplayType, GetBaseDisplayType, GetAlpha, SettleEmptyDraw and the
+    // highlight questions change only with its state stamp or the highlight
+    // count (HighlightEpoch): a view may then keep how it grouped it from
+    // frame to frame. A kind that answers from other state says false.
+    virtual bool GroupsByStamp() const { return false; }
     // Changes whenever the drawable's own state changes (a setter, an
     // invalidation, a build or draw, a state read back): what is kept from
     // its state (a view's batches) holds while it is the same.

@@ -89,6 +89,9 @@ public:
     void UpdateGeometry() override;
     void Draw(bool bLinePass) override;
     bool SettleEmptyDraw() override;
+    // Its answers read its own members (every change of them touches its
+    // stamp) and the owner's highlight.
+    bool GroupsByStamp() const override { return true; }
     void ExtendBounds(double* pMin, double* pMax, const QMatrix4x4& qView) override;
     void GetPickInfo(const SPickHit& qHit, DVector3D& dPosition, IVector3D& nIndex, QString& sVariable,
                      double& dValue, QString& sText) override;

@@ -118,6 +118,25 @@ constexpr int DriverFrameSlots = 16;
 
 } // namespace
 
+struct COpenGLDrawer::SKeptFrame
+{
+    bool m_bValid = false;
+    QVector<qint64> m_qSimulations;
+    // The registry's list of each simulation as read (shared with it while
+    // the registry does not change it).
+    std::vector<QVector<IDrawable*>> m_qLists;
+    quint64 m_nTouches = 0;
+    quint64 m_nHighlightEpoch = 0;
+    std::vector<int> m_qSwitches;
+    std::vector<bool> m_qHasInstances;
+    QVector<int> m_qTypeOrder;
+    bool m_bDisplayLists = false;
+    bool m_bOutlineMode = false;
+    bool m_bLegacy = false;
+    PassDrawables m_qPasses[2];
+    std::vector<std::vector<IDrawable*>> m_qGroups[2];
+};
+
 COpenGLDrawer::COpenGLDrawer(QWidget* pParent) : QOpenGLWidget(pParent)
 {
     qRegisterMetaType<CameraOperator_e>("CameraOperator_e");
@@ -675,25 +694,83 @@ void COpenGLDrawer::RenderFrame()
     m_qBuildsLeft.clear();
     if (nKind != 1 || m_bBuildsLeft)
         UpdateStaleGeometry();
-    // Each drawable is asked its pass and visibility once: a walk per pass
-    // asked every one of a large view twice.
     if (m_pBatches)
         m_pBatches->BeginFrame();
     const QVector<qint64> qSimulations = ViewerServices().SimulationIdsInViewer(m_nViewId);
-    PassDrawables qSurfacePass(size_t(qSimulations.size()));
-    PassDrawables qLinePass(size_t(qSimulations.size()));
-    for (int nSim = 0; nSim < qSimulations.size(); ++nSim)
-        for (IDrawable* p : CDrawableManager::Instance()->GetDrawables(m_nViewId, qSimulations[nSim])) {
-            const int nPass = p->GetRenderPass();
-            if ((nPass == 2 || nPass == 1) && p->IsVisible()
-                && (m_qBuildsLeft.empty() || m_qBuildsLeft.count(p) == 0))
-                (nPass == 2 ? qSurfacePass : qLinePass)[size_t(nSim)].push_back(p);
-        }
-    DrawPass(2, true, qSimulations, qSurfacePass);
-    DrawPass(1, false, qSimulations, qLinePass);
+    // The last frame's passes and groups serve again when nothing they were
+    // made from changed (a steady frame of a view of a hundred thousand
+    // zones walked every drawable twice for the same groups).
+    if (!m_pKeptFrame)
+        m_pKeptFrame.reset(new SKeptFrame);
+    SKeptFrame& k = *m_pKeptFrame;
+    const size_t nSims = size_t(qSimulations.size());
+    std::vector<int> qSwitches(nSims);
+    std::vector<bool> qHasInstances(nSims);
+    const SDrawableServices& sServices = DrawableServices();
+    for (size_t nSim = 0; nSim < nSims; ++nSim) {
+        qSwitches[nSim] = (sServices.SelectHighlightEnabled(qSimulations[int(nSim)]) + 1) * 4
+            + sServices.PreviewHighlightEnabled(qSimulations[int(nSim)]) + 1;
+        qHasInstances[nSim] = !ViewerServices().InstanceTransforms(m_nViewId, qSimulations[int(nSim)]).isEmpty();
+    }
+    const bool bOutlineMode = CPreferences::Instance().m_bHighlightSelectOutline;
+    bool bKept = k.m_bValid && m_qBuildsLeft.empty() && k.m_qSimulations == qSimulations
+        && k.m_nTouches == IDrawable::StateTouches() && k.m_nHighlightEpoch == HighlightEpoch()
+        && k.m_qSwitches == qSwitches && k.m_qHasInstances == qHasInstances && k.m_qTypeOrder == m_qDisplayTypeOrder
+        && k.m_bDisplayLists == UseDisplayLists() && k.m_bOutlineMode == bOutlineMode
+        && k.m_bLegacy == (LegacyGl() != nullptr) && k.m_qLists.size() == nSims;
+    for (size_t nSim = 0; nSim < nSims && bKept; ++nSim)
+        bKept = CDrawableManager::Instance()->GetDrawables(m_nViewId, qSimulations[int(nSim)])
+                    .isSharedWith(k.m_qLists[nSim]);
+    if (!bKept) {
+        // Each drawable is asked its pass and visibility once: a walk per
+        // pass asked every one of a large view twice.
+        k.m_bValid = false;
+        k.m_qLists.assign(nSims, QVector<IDrawable*>());
+        for (size_t nSim = 0; nSim < nSims; ++nSim)
+            k.m_qLists[nSim] = CDrawableManager::Instance()->GetDrawables(m_nViewId, qSimulations[int(nSim)]);
+        bool bByStamp = false;
+        CollectPasses(qSimulations, false, k.m_qPasses[0], &k.m_qPasses[1], &bByStamp);
+        // Read after the walk: what changes from here on (the groups' settled
+        // drawables among it) makes the next frame walk again.
+        k.m_qSimulations = qSimulations;
+        k.m_nTouches = IDrawable::StateTouches();
+        k.m_nHighlightEpoch = HighlightEpoch();
+        k.m_qSwitches = qSwitches;
+        k.m_qHasInstances = qHasInstances;
+        k.m_qTypeOrder = m_qDisplayTypeOrder;
+        k.m_bDisplayLists = UseDisplayLists();
+        k.m_bOutlineMode = bOutlineMode;
+        k.m_bLegacy = LegacyGl() != nullptr;
+        k.m_bValid = m_qBuildsLeft.empty() && bByStamp;
+    }
+    DrawPass(2, true, qSimulations, k.m_qPasses[0], 0, bKept);
+    DrawPass(1, false, qSimulations, k.m_qPasses[1], 1, bKept);
     if (m_pBatches && CDrawBatches::IsEnabled())
         m_pBatches->EndFrame();
     DrawHighlightOutline();
+}
+
+void COpenGLDrawer::CollectPasses(const QVector<qint64>& qSimulations, bool bBetweenFrames, PassDrawables& qSurfacePass,
+                                  PassDrawables* pLinePass, bool* pGroupsByStamp) const
+{
+    bool bByStamp = true;
+    qSurfacePass.assign(size_t(qSimulations.size()), std::vector<IDrawable*>());
+    if (pLinePass)
+        pLinePass->assign(size_t(qSimulations.size()), std::vector<IDrawable*>());
+    for (int nSim = 0; nSim < qSimulations.size(); ++nSim)
+        for (IDrawable* p : CDrawableManager::Instance()->GetDrawables(m_nViewId, qSimulations[nSim])) {
+            if (pGroupsByStamp)
+                bByStamp = bByStamp && p->GroupsByStamp();
+            const int nPass = p->GetRenderPass();
+            if (!(nPass == 2 || (nPass == 1 && pLinePass)) || !p->IsVisible())
+                continue;
+            if (bBetweenFrames ? p->IsComputationPending() || p->NeedsUpdate()
+                               : !m_qBuildsLeft.empty() && m_qBuildsLeft.count(p) != 0)
+                continue;
+            (nPass == 2 ? qSurfacePass : *pLinePass)[size_t(nSim)].push_back(p);
+        }
+    if (pGroupsByStamp)
+        *pGroupsByStamp = bByStamp;
 }
 
 void COpenGLDrawer::UpdateStaleGeometry()
@@ -743,7 +820,7 @@ void COpenGLDrawer::BindPassTextures()
 }
 
 void COpenGLDrawer::DrawPass(int nProgramKind, bool bDrawMeasureLine, const QVector<qint64>& qSimulations,
-                             const PassDrawables& qDrawables)
+                             const PassDrawables& qDrawables, int nKept, bool bKept)
 {
     MakeCurrentOnce();
     CSurfaceShaderProgram* pProgram = CShaderManager::Instance()->GetProgram(nProgramKind);
@@ -786,8 +863,9 @@ void COpenGLDrawer::DrawPass(int nProgramKind, bool bDrawMeasureLine, const QVec
     std::vector<bool> qHasInstances(size_t(qSimulations.size()));
     for (int nSim = 0; nSim < qSimulations.size(); ++nSim)
         qHasInstances[size_t(nSim)] = !qMatrices[nSim].m_qModelView.isEmpty();
-    std::vector<std::vector<IDrawable*>> qGroups;
-    SortIntoGroups(qDrawables, qHasInstances, bOutlineMode, qGroups);
+    std::vector<std::vector<IDrawable*>>& qGroups = m_pKeptFrame->m_qGroups[nKept];
+    if (!bKept)
+        SortIntoGroups(qDrawables, qHasInstances, bOutlineMode, qGroups);
 
     std::vector<CDrawBatches::SRun> qRuns;
     const int nSubPasses = bOutlineMode ? 1 : 3;
@@ -902,14 +980,11 @@ void COpenGLDrawer::PlanBatchesBetweenFrames()
         m_pBatches.reset(new CDrawBatches);
     m_pBatches->BeginFrame();
     const QVector<qint64> qSimulations = ViewerServices().SimulationIdsInViewer(m_nViewId);
-    PassDrawables qSurfacePass(size_t(qSimulations.size()));
+    PassDrawables qSurfacePass;
+    CollectPasses(qSimulations, true, qSurfacePass, nullptr);
     std::vector<bool> qHasInstances(size_t(qSimulations.size()));
-    for (int nSim = 0; nSim < qSimulations.size(); ++nSim) {
+    for (int nSim = 0; nSim < qSimulations.size(); ++nSim)
         qHasInstances[size_t(nSim)] = !ViewerServices().InstanceTransforms(m_nViewId, qSimulations[nSim]).isEmpty();
-        for (IDrawable* p : CDrawableManager::Instance()->GetDrawables(m_nViewId, qSimulations[nSim]))
-            if (p->GetRenderPass() == 2 && p->IsVisible() && !p->IsComputationPending() && !p->NeedsUpdate())
-                qSurfacePass[size_t(nSim)].push_back(p);
-    }
     std::vector<std::vector<IDrawable*>> qGroups;
     SortIntoGroups(qSurfacePass, qHasInstances, CPreferences::Instance().m_bHighlightSelectOutline, qGroups);
     const size_t nTypes = size_t(m_qDisplayTypeOrder.size());
