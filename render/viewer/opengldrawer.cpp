@@ -31,6 +31,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #ifdef __GLIBC__
 #include <malloc.h>
 #include <memory>
@@ -135,6 +136,13 @@ struct COpenGLDrawer::SKeptFrame
     bool m_bLegacy = false;
     PassDrawables m_qPasses[2];
     std::vector<std::vector<IDrawable*>> m_qGroups[2];
+    // Whether every drawable of the lists answers by its stamp, and whether
+    // the last walk for stale geometry found none, at which count of state
+    // changes and at which times of the simulations.
+    bool m_bByStamp = false;
+    bool m_bNoneStale = false;
+    quint64 m_nNoneStaleAt = 0;
+    std::vector<double> m_qTimes;
 };
 
 COpenGLDrawer::COpenGLDrawer(QWidget* pParent) : QOpenGLWidget(pParent)
@@ -692,18 +700,41 @@ void COpenGLDrawer::RenderFrame()
     const int nKind = m_nRedrawKind;
     m_nRedrawKind = 0;
     m_qBuildsLeft.clear();
-    if (nKind != 1 || m_bBuildsLeft)
-        UpdateStaleGeometry();
-    if (m_pBatches)
-        m_pBatches->BeginFrame();
     const QVector<qint64> qSimulations = ViewerServices().SimulationIdsInViewer(m_nViewId);
-    // The last frame's passes and groups serve again when nothing they were
-    // made from changed (a steady frame of a view of a hundred thousand
-    // zones walked every drawable twice for the same groups).
+    const size_t nSims = size_t(qSimulations.size());
     if (!m_pKeptFrame)
         m_pKeptFrame.reset(new SKeptFrame);
     SKeptFrame& k = *m_pKeptFrame;
-    const size_t nSims = size_t(qSimulations.size());
+    const auto fnListsKept = [&] {
+        if (k.m_qSimulations != qSimulations || k.m_qLists.size() != nSims)
+            return false;
+        for (size_t nSim = 0; nSim < nSims; ++nSim)
+            if (!CDrawableManager::Instance()->GetDrawables(m_nViewId, qSimulations[int(nSim)]).isSharedWith(k.m_qLists[nSim]))
+                return false;
+        return true;
+    };
+    if (nKind != 1 || m_bBuildsLeft) {
+        // A walk that found nothing to build holds for the next frame while
+        // the lists, every drawable's state, the simulations' times and the
+        // drawing path stay (a view of surfaces alone, whose answers follow
+        // their stamps).
+        std::vector<double> qTimes(nSims);
+        for (size_t nSim = 0; nSim < nSims; ++nSim)
+            qTimes[nSim] = FrameTime(m_nViewId, qSimulations[int(nSim)]);
+        const bool bNoneStale = k.m_bNoneStale && k.m_bByStamp && UseDisplayLists()
+            && k.m_nNoneStaleAt == IDrawable::StateTouches() && k.m_qTimes.size() == nSims
+            && std::memcmp(k.m_qTimes.data(), qTimes.data(), nSims * sizeof(double)) == 0 && fnListsKept();
+        if (!bNoneStale) {
+            k.m_bNoneStale = UpdateStaleGeometry();
+            k.m_nNoneStaleAt = IDrawable::StateTouches();
+            k.m_qTimes = qTimes;
+        }
+    }
+    if (m_pBatches)
+        m_pBatches->BeginFrame();
+    // The last frame's passes and groups serve again when nothing they were
+    // made from changed (a steady frame of a view of a hundred thousand
+    // zones walked every drawable twice for the same groups).
     std::vector<int> qSwitches(nSims);
     std::vector<bool> qHasInstances(nSims);
     const SDrawableServices& sServices = DrawableServices();
@@ -717,10 +748,7 @@ void COpenGLDrawer::RenderFrame()
         && k.m_nTouches == IDrawable::StateTouches() && k.m_nHighlightEpoch == HighlightEpoch()
         && k.m_qSwitches == qSwitches && k.m_qHasInstances == qHasInstances && k.m_qTypeOrder == m_qDisplayTypeOrder
         && k.m_bDisplayLists == UseDisplayLists() && k.m_bOutlineMode == bOutlineMode
-        && k.m_bLegacy == (LegacyGl() != nullptr) && k.m_qLists.size() == nSims;
-    for (size_t nSim = 0; nSim < nSims && bKept; ++nSim)
-        bKept = CDrawableManager::Instance()->GetDrawables(m_nViewId, qSimulations[int(nSim)])
-                    .isSharedWith(k.m_qLists[nSim]);
+        && k.m_bLegacy == (LegacyGl() != nullptr) && fnListsKept();
     if (!bKept) {
         // Each drawable is asked its pass and visibility once: a walk per
         // pass asked every one of a large view twice.
@@ -730,6 +758,7 @@ void COpenGLDrawer::RenderFrame()
             k.m_qLists[nSim] = CDrawableManager::Instance()->GetDrawables(m_nViewId, qSimulations[int(nSim)]);
         bool bByStamp = false;
         CollectPasses(qSimulations, false, k.m_qPasses[0], &k.m_qPasses[1], &bByStamp);
+        k.m_bByStamp = bByStamp;
         // Read after the walk: what changes from here on (the groups' settled
         // drawables among it) makes the next frame walk again.
         k.m_qSimulations = qSimulations;
@@ -759,8 +788,10 @@ void COpenGLDrawer::CollectPasses(const QVector<qint64>& qSimulations, bool bBet
         pLinePass->assign(size_t(qSimulations.size()), std::vector<IDrawable*>());
     for (int nSim = 0; nSim < qSimulations.size(); ++nSim)
         for (IDrawable* p : CDrawableManager::Instance()->GetDrawables(m_nViewId, qSimulations[nSim])) {
+            // (A drawable of this view's lists that names another view
+            // would read that view's time.)
             if (pGroupsByStamp)
-                bByStamp = bByStamp && p->GroupsByStamp();
+                bByStamp = bByStamp && p->GroupsByStamp() && p->GetViewId() == m_nViewId;
             const int nPass = p->GetRenderPass();
             if (!(nPass == 2 || (nPass == 1 && pLinePass)) || !p->IsVisible())
                 continue;
@@ -773,14 +804,17 @@ void COpenGLDrawer::CollectPasses(const QVector<qint64>& qSimulations, bool bBet
         *pGroupsByStamp = bByStamp;
 }
 
-void COpenGLDrawer::UpdateStaleGeometry()
+bool COpenGLDrawer::UpdateStaleGeometry()
 {
+    bool bNone = true;
     for (qint64 nSimulationId : ViewerServices().SimulationIdsInViewer(m_nViewId)) {
         const QVector<IDrawable*> qDrawables = CDrawableManager::Instance()->GetDrawables(m_nViewId, nSimulationId);
         for (IDrawable* p : qDrawables) {
-            if (p->IsComputationPending())
+            if (p->IsComputationPending()) {
+                bNone = false;
                 p->UpdateGeometry();
-            else if (p->IsVisible() && p->NeedsUpdate()) {
+            } else if (p->IsVisible() && p->NeedsUpdate()) {
+                bNone = false;
                 if (FrameBuildAllowed())
                     p->UpdateGeometry();
                 else
@@ -788,6 +822,7 @@ void COpenGLDrawer::UpdateStaleGeometry()
             }
         }
     }
+    return bNone;
 }
 
 bool COpenGLDrawer::IsCulled(const IDrawable* pDrawable, const QMatrix4x4& qModelView) const

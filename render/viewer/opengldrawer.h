@@ -285,7 +285,8 @@ private:
     // Builds the geometry of the view's drawables that is out of date; in a
     // frame's build slice, those left for a later frame are put in
     // m_qBuildsLeft (drawn by no pass until built).
-    void UpdateStaleGeometry();
+    // Whether it found nothing to build.
+    bool UpdateStaleGeometry();
     // Whether the frame being drawn is one of the screen's, painted from the
     // event loop (not a grab): it builds in slices.
     bool m_bScreenFrame = false;
