@@ -65,7 +65,8 @@ bool CDrawBatches::KeptRunAt(const SBatch& s, const std::vector<IDrawable*>& q, 
     if (m > q.size() - i)
         return false;
     const bool bStamps = s.m_nTouches != f.m_nTouches;
-    const bool bHighlights = s.m_nHighlightEpoch != f.m_nHighlightEpoch || s.m_nSwitches != f.m_nSwitches;
+    const bool bHighlights = s.m_nHighlightEpoch != f.m_nHighlightEpoch || s.m_nSwitches != f.m_nSwitches
+        || s.m_nSimulation != f.m_nSimulation;
     for (size_t k = 0; k < m; ++k) {
         const IDrawable* p = q[i + k];
         if (p != s.m_qMembers[k] || (bStamps && p->GetStateStamp() != s.m_qStamps[k]) || (bHighlights && Highlighted(p)))
@@ -88,10 +89,18 @@ void CDrawBatches::KeepRun(SBatch& s, const std::vector<IDrawable*>& q, size_t i
     s.m_nTouches = f.m_nTouches;
     s.m_nHighlightEpoch = f.m_nHighlightEpoch;
     s.m_nSwitches = f.m_nSwitches;
+    s.m_nSimulation = f.m_nSimulation;
     s.m_qMembers.assign(q.begin() + std::ptrdiff_t(i), q.begin() + std::ptrdiff_t(j));
     s.m_qStamps.resize(j - i);
-    for (size_t k = i; k < j; ++k)
+    // The switches read are those of the group's first drawable's
+    // simulation: a run of another simulation's drawables is not kept.
+    for (size_t k = i; k < j; ++k) {
         s.m_qStamps[k - i] = q[k]->GetStateStamp();
+        if (q[k]->GetSimulationId() != f.m_nSimulation)
+            s.m_bKept = false;
+    }
+    if (!s.m_bKept)
+        return;
     // A highlighted drawable after the run may join it once it is not: the
     // run is not kept past it.
     s.m_pEnd = nullptr;
@@ -120,6 +129,7 @@ void CDrawBatches::Plan(qint64 nViewId, const std::vector<IDrawable*>& qDrawable
         // A group holds the drawables of one simulation.
         const SDrawableServices& sServices = DrawableServices();
         const qint64 nSimulation = qDrawables.front()->GetSimulationId();
+        f.m_nSimulation = nSimulation;
         f.m_nSwitches = (sServices.SelectHighlightEnabled(nSimulation) + 1) * 4
             + sServices.PreviewHighlightEnabled(nSimulation) + 1;
     }
@@ -150,8 +160,11 @@ void CDrawBatches::Plan(qint64 nViewId, const std::vector<IDrawable*>& qDrawable
                 // Found as kept under today's counts: the next frame asks
                 // no stamp while they stay.
                 s.m_nTouches = f.m_nTouches;
-                s.m_nHighlightEpoch = f.m_nHighlightEpoch;
-                s.m_nSwitches = f.m_nSwitches;
+                if (s.m_nSimulation == f.m_nSimulation) {
+                    // (The members are of that simulation.)
+                    s.m_nHighlightEpoch = f.m_nHighlightEpoch;
+                    s.m_nSwitches = f.m_nSwitches;
+                }
                 s.m_bUsed = true;
                 qRuns.push_back(SRun{i, s.m_qMembers.size(), s.m_nList});
                 i += s.m_qMembers.size();

@@ -93,8 +93,10 @@ private:
         quint64 m_nTouches = 0;
         quint64 m_nHighlightEpoch = 0;
         int m_nSwitches = 0;
+        qint64 m_nSimulation = -1;
     };
-    // What a frame's Plan reads once.
+    // What a frame's Plan reads once (the switches of the group's first
+    // drawable's simulation).
     struct SFrameState
     {
         bool m_bDisplayLists = false;
@@ -102,6 +104,7 @@ private:
         quint64 m_nTouches = 0;
         quint64 m_nHighlightEpoch = 0;
         int m_nSwitches = 0;
+        qint64 m_nSimulation = -1;
     };
     // A run whose batch a frame could not compile, as that frame saw it.
     struct SPending

@@ -788,10 +788,11 @@ void COpenGLDrawer::CollectPasses(const QVector<qint64>& qSimulations, bool bBet
         pLinePass->assign(size_t(qSimulations.size()), std::vector<IDrawable*>());
     for (int nSim = 0; nSim < qSimulations.size(); ++nSim)
         for (IDrawable* p : CDrawableManager::Instance()->GetDrawables(m_nViewId, qSimulations[nSim])) {
-            // (A drawable of this view's lists that names another view
-            // would read that view's time.)
+            // (A drawable of this view's lists that names another view or
+            // simulation would read that one's time and switches.)
             if (pGroupsByStamp)
-                bByStamp = bByStamp && p->GroupsByStamp() && p->GetViewId() == m_nViewId;
+                bByStamp = bByStamp && p->GroupsByStamp() && p->GetViewId() == m_nViewId
+                    && p->GetSimulationId() == qSimulations[nSim];
             const int nPass = p->GetRenderPass();
             if (!(nPass == 2 || (nPass == 1 && pLinePass)) || !p->IsVisible())
                 continue;
