@@ -505,16 +505,20 @@ public:
         qLoop.exec();
         QObject::disconnect(qFrames);
         if (qEnvironmentVariableIsSet("ORVIK_BENCH_WAITS") && nShownAt >= 0) {
-            // A frame of the same scene for comparison.
-            QEventLoop qAgain;
-            QElapsedTimer qFrame;
-            const QMetaObject::Connection q =
-                QObject::connect(m_pDrawer, &QOpenGLWidget::frameSwapped, &qAgain, &QEventLoop::quit);
-            qFrame.start();
-            m_pDrawer->update();
-            qAgain.exec();
-            QObject::disconnect(q);
-            std::fprintf(stderr, "a frame after it: %.3f s\n", double(qFrame.nsecsElapsed()) * 1e-9);
+            // Frames of the same scene for comparison (ORVIK_BENCH_STEADY of
+            // them, one by default).
+            const int nSteady = qMax(1, qEnvironmentVariableIntValue("ORVIK_BENCH_STEADY"));
+            for (int nFrame = 0; nFrame < nSteady; ++nFrame) {
+                QEventLoop qAgain;
+                QElapsedTimer qFrame;
+                const QMetaObject::Connection q =
+                    QObject::connect(m_pDrawer, &QOpenGLWidget::frameSwapped, &qAgain, &QEventLoop::quit);
+                qFrame.start();
+                m_pDrawer->update();
+                qAgain.exec();
+                QObject::disconnect(q);
+                std::fprintf(stderr, "a frame after it: %.3f s\n", double(qFrame.nsecsElapsed()) * 1e-9);
+            }
         }
         const QList<ISelectable*> qSelected = pSelectables->GetSelectedSelectables(nView, m_nSimulation, -1);
         if (!qSelected.isEmpty())

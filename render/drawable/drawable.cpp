@@ -119,6 +119,7 @@ void CDrawable::Destroy()
 
 void CDrawable::DeleteDisplayLists()
 {
+    TouchState();
     QOpenGLFunctions_2_1* pGl = LegacyGl();
     for (int& n : m_nDisplayLists) {
         if (n != -1 && pGl)
@@ -129,6 +130,7 @@ void CDrawable::DeleteDisplayLists()
 
 void CDrawable::SetId(qint64 nId)
 {
+    TouchState();
     m_nId = nId;
     if (m_pAnnotationColormap)
         m_pAnnotationColormap->SetDrawableId(nId);
@@ -188,6 +190,7 @@ QList<ISelectable*> CDrawable::GetOwnerDescendants(qint64 nMask, bool b) const
 
 void CDrawable::SetDisplayOnNodes(bool b)
 {
+    TouchState();
     if (b != m_bDisplayOnNodes)
         Invalidate();
     m_bDisplayOnNodes = b;
@@ -195,6 +198,7 @@ void CDrawable::SetDisplayOnNodes(bool b)
 
 void CDrawable::SetShowHoles(bool b)
 {
+    TouchState();
     if (b != m_bShowHoles)
         Invalidate();
     m_bShowHoles = b;
@@ -202,6 +206,7 @@ void CDrawable::SetShowHoles(bool b)
 
 void CDrawable::SetDisplayType(int nType)
 {
+    TouchState();
     if (m_allowedDisplayTypes.isEmpty() || !m_allowedDisplayTypes.contains(nType))
         return;
     if (nType == m_nDisplayType)
@@ -216,6 +221,7 @@ void CDrawable::SetDisplayType(int nType)
 
 void CDrawable::ApplyDisplayType(int nType)
 {
+    TouchState();
     SetDrawFlags(nType);
 }
 
@@ -252,6 +258,7 @@ bool CDrawable::IsVectorShown() const
 
 void CDrawable::SetContourCount(qint64 n)
 {
+    TouchState();
     if (n != m_nContourCount)
         InvalidateColormap();
     m_nContourCount = n;
@@ -259,6 +266,7 @@ void CDrawable::SetContourCount(qint64 n)
 
 void CDrawable::SetMirrorTransform(const STransform& t)
 {
+    TouchState();
     // The identity is the shared default: nothing of one's own to keep.
     if (t.m_dMatrix.IsIdentity()) {
         m_pMirrorTransform.reset();
@@ -278,6 +286,7 @@ bool CDrawable::IsScalarColored() const
 
 void CDrawable::SetColormap(const SColormap& q)
 {
+    TouchState();
     m_colormap.m_nIndex = q.m_nIndex;
     m_colormap.SetRange(q.GetEffectiveRange());
     m_colormap.m_bDataRange = q.m_bDataRange;
@@ -286,6 +295,7 @@ void CDrawable::SetColormap(const SColormap& q)
 
 void CDrawable::SetColormapRange(double dMin, double dMax)
 {
+    TouchState();
     m_colormap.SetRange(dMin, dMax);
     m_colormap.m_bDataRange = false;
     InvalidateColormap();
@@ -316,6 +326,7 @@ void CDrawable::SaveColormap()
 
 void CDrawable::RestoreColormap()
 {
+    TouchState();
     const SRareState& r = Rare();
     m_colormap = r.m_pSavedColormap ? *r.m_pSavedColormap : SColormap();
     m_nContourCount = r.m_nSavedContourCount;
@@ -324,6 +335,7 @@ void CDrawable::RestoreColormap()
 
 void CDrawable::UpdateColormapLocalRange(double dMin, double dMax)
 {
+    TouchState();
     m_colormap.m_dLocalMin = dMin;
     m_colormap.m_dLocalMax = dMax;
     if (m_colormap.m_bBindToLocal && dMin != DBL_MAX) {
@@ -367,12 +379,14 @@ void CDrawable::MakePickTreeOfBounds()
 
 void CDrawable::SetColormapBindToLocal(bool b)
 {
+    TouchState();
     m_colormap.m_bBindToLocal = b;
     InvalidateColormap();
 }
 
 void CDrawable::SetScalarVariableId(qint64 nId)
 {
+    TouchState();
     if (nId != m_nScalarVariableId) {
         InvalidateScalarRange();
         InvalidateColormap();
@@ -390,6 +404,7 @@ qint64 CDrawable::GetColorVariableId() const
 
 void CDrawable::SetVectorVariableId(qint64 nId)
 {
+    TouchState();
     if (nId != m_nVectorVariableId)
         InvalidateVectors();
     m_nVectorVariableId = nId;
@@ -398,6 +413,7 @@ void CDrawable::SetVectorVariableId(qint64 nId)
 
 void CDrawable::SetThresholdVariableId(qint64 nId)
 {
+    TouchState();
     if (nId != m_nThresholdVariableId)
         InvalidateThreshold();
     m_nThresholdVariableId = nId;
@@ -437,6 +453,8 @@ struct SHighlightMemo
     quint8 nLastKept = 0;
     QVector<qint64> qSimulations;
     QVector<int> qEnabled; // two per simulation: selection, preview
+    // The highlight count the owners' answers were found under.
+    quint64 nEpoch = 0;
 };
 thread_local int g_nHighlightScopes = 0;
 thread_local SHighlightMemo* g_pHighlightMemo = nullptr;
@@ -465,36 +483,49 @@ bool IsHighlighted(const CDrawable& d, bool bCheckSimulation, bool bPreview)
     quint8* pKept = nullptr;
     const quint8 nKnown = bPreview ? 4 : 1;
     if (SHighlightMemo* pMemo = g_pHighlightMemo) {
+        // Kept on the drawable from an earlier frame, or on the owner from
+        // this one.
+        const quint64 nEpoch = HighlightEpoch();
+        if (d.m_nHighlightEpoch == nEpoch && (d.m_nHighlightKept & nKnown))
+            return (d.m_nHighlightKept & (nKnown << 1)) != 0;
+        if (pMemo->nEpoch != nEpoch) {
+            pMemo->qOwners.clear();
+            pMemo->pLastOwner = nullptr;
+            pMemo->nLastKept = 0;
+            pMemo->nEpoch = nEpoch;
+        }
         const ISelectable* pOwner = d.GetSelectable();
-        if (pOwner == pMemo->pLastOwner && (pMemo->nLastKept & nKnown))
-            return (pMemo->nLastKept & (nKnown << 1)) != 0;
-        if (pMemo->nOwnersExpected > 0) {
-            pMemo->qOwners.reserve(pMemo->nOwnersExpected);
-            pMemo->nOwnersExpected = 0;
-        }
-        pKept = &pMemo->qOwners.insert(pOwner);
-        if (*pKept & nKnown) {
+        quint8 nBits = 0;
+        if (pOwner == pMemo->pLastOwner && (pMemo->nLastKept & nKnown)) {
+            nBits = pMemo->nLastKept;
+        } else {
+            if (pMemo->nOwnersExpected > 0) {
+                pMemo->qOwners.reserve(pMemo->nOwnersExpected);
+                pMemo->nOwnersExpected = 0;
+            }
+            pKept = &pMemo->qOwners.insert(pOwner);
+            if (!(*pKept & nKnown)) {
+                // Both answers from one list: a frame asks each drawable both.
+                const QList<ISelectable*> qList = d.GetOwnerDescendants(-1, false);
+                bool bSelected = false;
+                bool bPreviewed = false;
+                for (ISelectable* p : qList) {
+                    bSelected = bSelected || s.IsSelected(p);
+                    bPreviewed = bPreviewed || s.IsPreview(p);
+                    if (bSelected && bPreviewed)
+                        break;
+                }
+                *pKept = quint8(1 | 4 | (bSelected ? 2 : 0) | (bPreviewed ? 8 : 0));
+            }
+            nBits = *pKept;
             pMemo->pLastOwner = pOwner;
-            pMemo->nLastKept = *pKept;
-            return (*pKept & (nKnown << 1)) != 0;
+            pMemo->nLastKept = nBits;
         }
+        d.m_nHighlightKept = nBits;
+        d.m_nHighlightEpoch = nEpoch;
+        return (nBits & (nKnown << 1)) != 0;
     }
     const QList<ISelectable*> qList = d.GetOwnerDescendants(-1, false);
-    if (pKept) {
-        // Both answers from one list: a frame asks each drawable both.
-        bool bSelected = false;
-        bool bPreviewed = false;
-        for (ISelectable* p : qList) {
-            bSelected = bSelected || s.IsSelected(p);
-            bPreviewed = bPreviewed || s.IsPreview(p);
-            if (bSelected && bPreviewed)
-                break;
-        }
-        *pKept = quint8(1 | 4 | (bSelected ? 2 : 0) | (bPreviewed ? 8 : 0));
-        g_pHighlightMemo->pLastOwner = d.GetSelectable();
-        g_pHighlightMemo->nLastKept = *pKept;
-        return bPreview ? bPreviewed : bSelected;
-    }
     for (ISelectable* p : qList)
         if (bPreview ? s.IsPreview(p) : s.IsSelected(p))
             return true;

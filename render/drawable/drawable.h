@@ -32,13 +32,8 @@ struct SDrawBatchKey
 {
     static constexpr int Size = 48;
     double m_d[Size] = {};
-    bool operator==(const SDrawBatchKey& o) const
-    {
-        for (int i = 0; i < Size; ++i)
-            if (std::memcmp(&m_d[i], &o.m_d[i], sizeof(double)) != 0)
-                return false;
-        return true;
-    }
+    // Bit for bit (a key holds bits that are no numbers).
+    bool operator==(const SDrawBatchKey& o) const { return std::memcmp(m_d, o.m_d, sizeof m_d) == 0; }
     bool operator!=(const SDrawBatchKey& o) const { return !(*this == o); }
 };
 
@@ -226,9 +221,32 @@ public:
     virtual STransform GetGridTransform() const { return STransform(); }
     virtual void GetTransformedBounds(const STransform& t, DVector3D& dMin, DVector3D& dMax) const = 0;
 
+    // True for a kind whose answers to GetRenderPass, IsVisible,
+    // GetDisplayType, GetBaseDisplayType, GetAlpha, SettleEmptyDraw and the
+    // highlight questions change only with its state stamp or the highlight
+    // count (HighlightEpoch): a view may then keep how it grouped it from
+    // frame to frame. A kind that answers from other state says false.
+    virtual bool GroupsByStamp() const { return false; }
+    // Changes whenever the drawable's own state changes (a setter, an
+    // invalidation, a build or draw, a state read back): what is kept from
+    // its state (a view's batches) holds while it is the same.
+    quint32 GetStateStamp() const { return m_nStateStamp; }
+    // How many times any drawable's stamp changed so far: while it is the
+    // same, every stamp is.
+    static quint64 StateTouches() { return s_nStateTouches.load(std::memory_order_relaxed); }
+
+protected:
+    void TouchState()
+    {
+        ++m_nStateStamp;
+        s_nStateTouches.fetch_add(1, std::memory_order_relaxed);
+    }
+
 private:
     friend class CDrawableManager;
     int m_nPendingWithdrawals = 0;
+    quint32 m_nStateStamp = 0;
+    static inline std::atomic<quint64> s_nStateTouches{0};
 };
 
 // A part of a drawable that many never use (GL buffers of a kind that is
@@ -294,15 +312,21 @@ public:
     bool LoadFromByteArray(const QByteArray& qData, double dVersion) override;
     void SetId(qint64 nId) override;
     qint64 GetId() const override { return m_nId; }
-    void SetViewId(qint64 nId) override { m_nViewId = nId; }
+    void SetViewId(qint64 nId) override { TouchState(); m_nViewId = nId; }
     qint64 GetViewId() const override { return m_nViewId; }
     qint64 GetSimulationId() const override { return m_nSimulationId; }
     qint64 GetItemId() const { return m_nItemId; }
-    void SetSelectable(ISelectable* pSelectable) override { m_pSelectable = pSelectable; }
+    void SetSelectable(ISelectable* pSelectable) override
+    {
+        TouchState();
+        m_pSelectable = pSelectable;
+        m_nHighlightEpoch = 0;
+    }
     ISelectable* GetSelectable() const override { return m_pSelectable; }
     QList<ISelectable*> GetOwnerDescendants(qint64 nMask, bool b) const override;
     void SetVisible(bool b) override
     {
+        TouchState();
         if (b != m_bVisible)
             NoteGeometryChange();
         m_bVisible = b;
@@ -310,12 +334,13 @@ public:
     bool IsVisible() const override { return m_bVisible && !m_bForceInvisible; }
     void SetForceInvisible(bool b) override
     {
+        TouchState();
         if (b != m_bForceInvisible)
             NoteGeometryChange();
         m_bForceInvisible = b;
     }
     bool IsForceInvisible() const override { return m_bForceInvisible; }
-    void SetNodeVisible(bool b) override { m_bNodeVisible = b; }
+    void SetNodeVisible(bool b) override { TouchState(); m_bNodeVisible = b; }
     bool IsNodeVisible() const override { return m_bNodeVisible; }
     void SetDisplayOnNodes(bool b) override;
     bool IsDisplayOnNodes() const override { return m_bDisplayOnNodes; }
@@ -323,36 +348,37 @@ public:
     void ApplyDisplayType(int nType) override;
     int GetDisplayType() const override { return m_nDisplayType; }
     int GetBaseDisplayType() const override;
-    void SetDrawWireframe(bool b) override { m_bDrawWireframe = b; }
+    void SetDrawWireframe(bool b) override { TouchState(); m_bDrawWireframe = b; }
     bool IsDrawWireframe() const override { return m_bDrawWireframe; }
-    void SetDrawShaded(bool b) override { m_bDrawShaded = b; }
+    void SetDrawShaded(bool b) override { TouchState(); m_bDrawShaded = b; }
     bool IsDrawShaded() const override { return m_bDrawShaded; }
-    void SetDrawNodes(bool b) override { m_bDrawNodes = b; }
+    void SetDrawNodes(bool b) override { TouchState(); m_bDrawNodes = b; }
     bool IsDrawNodes() const override { return m_bDrawNodes; }
-    void SetDrawOutlines(bool b) override { m_bDrawOutlines = b; }
+    void SetDrawOutlines(bool b) override { TouchState(); m_bDrawOutlines = b; }
     bool IsDrawOutlines() const override { return m_bDrawOutlines; }
     void SetShowHoles(bool b) override;
     bool IsShowHoles() const override { return m_bShowHoles; }
-    void SetDrawContours(bool b) override { m_bDrawContours = b; }
+    void SetDrawContours(bool b) override { TouchState(); m_bDrawContours = b; }
     bool IsContourShown() const override;
     bool IsDrawContours() const override { return m_bDrawContours; }
-    void SetDrawVectors(bool b) override { m_bDrawVectors = b; }
+    void SetDrawVectors(bool b) override { TouchState(); m_bDrawVectors = b; }
     bool IsVectorShown() const override;
     bool IsDrawVectors() const override { return m_bDrawVectors; }
     void SetContourCount(qint64 n) override;
     qint64 GetContourCount() const override { return m_nContourCount; }
-    void SetGeometricColor(bool b) override { m_bGeometricColor = b; }
+    void SetGeometricColor(bool b) override { TouchState(); m_bGeometricColor = b; }
     bool IsGeometricColor() const override { return m_bGeometricColor; }
     // The threshold channel is built only for an enabled threshold, so a
     // change of the flag asks for a rebuild of it.
     void SetThresholdEnable(bool b) override
     {
+        TouchState();
         if (b != m_bThresholdEnable)
             InvalidateThreshold();
         m_bThresholdEnable = b;
     }
     bool IsThresholdEnable() const override { return m_bThresholdEnable; }
-    void SetThresholdRange(double dMin, double dMax) override { m_qThresholdRange = qMakePair(dMin, dMax); }
+    void SetThresholdRange(double dMin, double dMax) override { TouchState(); m_qThresholdRange = qMakePair(dMin, dMax); }
     QPair<double, double> GetThresholdRange() const override { return m_qThresholdRange; }
     // The threshold as the geometry is built from it.
     SThresholdFilter GetThresholdFilter() const
@@ -360,23 +386,23 @@ public:
         return SThresholdFilter(m_bThresholdEnable, m_nThresholdVariableId, m_qThresholdRange.first,
                                 m_qThresholdRange.second);
     }
-    void SetShadeColor(const QColor& q) override { m_qShadeColor = q; }
+    void SetShadeColor(const QColor& q) override { TouchState(); m_qShadeColor = q; }
     QColor GetShadeColor() const override { return m_qShadeColor; }
-    void SetWireframeColor(const QColor& q) override { m_qWireframeColor = q; }
+    void SetWireframeColor(const QColor& q) override { TouchState(); m_qWireframeColor = q; }
     QColor GetWireframeColor() const override { return m_qWireframeColor; }
-    void SetLineThickness(const double& d) override { m_dLineThickness = d; }
+    void SetLineThickness(const double& d) override { TouchState(); m_dLineThickness = d; }
     double GetLineThickness() const override { return m_dLineThickness; }
-    void SetAlpha(double d) override { m_dAlphaValue = d; }
+    void SetAlpha(double d) override { TouchState(); m_dAlphaValue = d; }
     double GetAlpha() const override { return m_dAlphaValue; }
-    void SetVectorPlane(const qint64& n) override { SetRare(&SRareState::m_nVectorPlane, n); }
+    void SetVectorPlane(const qint64& n) override { TouchState(); SetRare(&SRareState::m_nVectorPlane, n); }
     qint64 GetVectorPlane() const override { return Rare().m_nVectorPlane; }
-    void SetVectorSkip(qint64 n) override { SetRare(&SRareState::m_nVectorSkip, n); }
+    void SetVectorSkip(qint64 n) override { TouchState(); SetRare(&SRareState::m_nVectorSkip, n); }
     qint64 GetVectorSkip() const override { return Rare().m_nVectorSkip; }
-    void SetVectorHeadScale(double d) override { SetRare(&SRareState::m_dVectorHeadScale, d); }
+    void SetVectorHeadScale(double d) override { TouchState(); SetRare(&SRareState::m_dVectorHeadScale, d); }
     double GetVectorHeadScale() const override { return Rare().m_dVectorHeadScale; }
-    void SetVectorBodyScale(double d) override { SetRare(&SRareState::m_dVectorBodyScale, d); }
+    void SetVectorBodyScale(double d) override { TouchState(); SetRare(&SRareState::m_dVectorBodyScale, d); }
     double GetVectorBodyScale() const override { return Rare().m_dVectorBodyScale; }
-    void SetMirrored(bool b) override { m_bMirrored = b; }
+    void SetMirrored(bool b) override { TouchState(); m_bMirrored = b; }
     bool IsMirrored() const { return m_bMirrored; }
     void SetMirrorTransform(const STransform& t) override;
     const STransform& GetMirrorTransform() const
@@ -409,13 +435,14 @@ public:
     qint64 GetThresholdVariableId() const override { return m_nThresholdVariableId; }
     void InvalidateGeometry() override
     {
+        TouchState();
         m_bGeometryBuilt = false;
         NoteGeometryChange();
     }
-    void InvalidateScalarRange() override { m_bValuesBuilt = false; }
-    void InvalidateThreshold() override { m_bThresholdBuilt = false; }
-    void InvalidateVectors() override { m_bVectorsBuilt = false; }
-    void InvalidateColormap() override { m_bColormapBuilt = false; }
+    void InvalidateScalarRange() override { TouchState(); m_bValuesBuilt = false; }
+    void InvalidateThreshold() override { TouchState(); m_bThresholdBuilt = false; }
+    void InvalidateVectors() override { TouchState(); m_bVectorsBuilt = false; }
+    void InvalidateColormap() override { TouchState(); m_bColormapBuilt = false; }
     int GetRenderPass() const override;
     QPair<double, double> GetMinMaxValues() const override { return qMakePair(m_dMinValue, m_dMaxValue); }
     const DVector3D& GetMinValue(double& dValue) const override;
@@ -569,6 +596,12 @@ protected:
     double m_dAlphaValue = 1.0;
 public:
     bool m_bNoHighlight = false;
+    // The highlight answers a frame found for the owner (bits 1 and 2 the
+    // selection, 4 and 8 the preview) and the highlight count they hold
+    // under (0: none kept): a frame of a view of many drawables asked each
+    // its owner's ancestors again.
+    mutable quint8 m_nHighlightKept = 0;
+    mutable quint64 m_nHighlightEpoch = 0;
 protected:
     bool m_bMirrored = false;
     bool m_bGeometryBuilt = false;

@@ -42,6 +42,8 @@ void CDrawableManager::Register(qint64 nViewId, qint64 nSimulationId, IDrawable*
 {
     // A new drawable can live where one let go of still stands in the lists.
     RemovePending();
+    if (pDrawable->GetViewId() != nViewId)
+        m_bListedElsewhere = true;
     int v = m_viewIds.indexOf(nViewId);
     if (v < 0) {
         m_viewIds.append(nViewId);
@@ -99,7 +101,7 @@ void CDrawableManager::Unregister(IDrawable* pDrawable)
     // searching and shifting the lists for each would cost the square of
     // their number. The drawable is taken out of them all in one walk, the
     // next time the lists are read or a drawable is registered again.
-    ++m_nUnregistered;
+    CountUnregistered(pDrawable);
     bool bNew = false;
     const int nCount = ++m_pendingRemovals.insert(pDrawable, &bNew);
     if (nCount + pDrawable->m_nPendingWithdrawals == 2)
@@ -110,12 +112,34 @@ void CDrawableManager::Withdraw(IDrawable* pDrawable)
 {
     // As Unregister, with the count on the drawable itself: a bulk removal
     // withdraws a million drawables, and the walk reads each entry's mark.
-    ++m_nUnregistered;
+    CountUnregistered(pDrawable);
     const int* pCount = m_pendingRemovals.isEmpty() ? nullptr : m_pendingRemovals.find(pDrawable);
     if (++pDrawable->m_nPendingWithdrawals + (pCount ? *pCount : 0) == 2)
         ++m_nRepeatedRemovals;
     if (pDrawable->m_nPendingWithdrawals == 1)
         m_withdrawn.append(pDrawable);
+}
+
+void CDrawableManager::CountUnregistered(const IDrawable* pDrawable)
+{
+    ++m_nUnregistered;
+    const qint64 nViewId = pDrawable->GetViewId();
+    for (auto& e : m_unregisteredPerView)
+        if (e.first == nViewId) {
+            ++e.second;
+            return;
+        }
+    m_unregisteredPerView.emplace_back(nViewId, 1);
+}
+
+quint64 CDrawableManager::GetUnregisterCount(qint64 nViewId) const
+{
+    if (m_bListedElsewhere)
+        return m_nUnregistered;
+    for (const auto& e : m_unregisteredPerView)
+        if (e.first == nViewId)
+            return e.second;
+    return 0;
 }
 
 void CDrawableManager::TakeOutWithdrawn(IDrawable* pDrawable) const

@@ -7,6 +7,9 @@
 #include <QHash>
 #include <QPair>
 #include <QSet>
+
+#include <utility>
+#include <vector>
 #include <QVector>
 
 class IDrawable;
@@ -33,6 +36,9 @@ public:
     // How many drawables were unregistered so far: a pointer kept while it
     // does not change still names a live drawable.
     quint64 GetUnregisterCount() const { return m_nUnregistered; }
+    // As GetUnregisterCount, for the drawables of one view (a pointer kept
+    // from that view's lists): one view's churn leaves another's be.
+    quint64 GetUnregisterCount(qint64 nViewId) const;
     // Room for nMore Withdraw calls before the lists are next read.
     void ReserveRemovals(int nMore);
 
@@ -92,6 +98,12 @@ private:
     QVector<IDrawable*> m_withdrawn;
     int m_nRepeatedRemovals = 0;        // drawables let go of more than once
     quint64 m_nUnregistered = 0;
+    // Per view id of the drawables let go of; while a drawable was ever
+    // registered in a view other than its own, every view answers the
+    // count of all.
+    std::vector<std::pair<qint64, quint64>> m_unregisteredPerView;
+    bool m_bListedElsewhere = false;
+    void CountUnregistered(const IDrawable* pDrawable);
     bool m_bRegisteredTwice = false;    // a drawable listed twice since the lists were last empty
     QVector<IDrawable*> m_emptyList;
     QVector<qint64> m_viewIds;

@@ -1,5 +1,21 @@
 #include "render/drawable/drawableservices.h"
 
+#include <atomic>
+
+namespace {
+std::atomic<quint64> g_nHighlightEpoch{1};
+} // namespace
+
+quint64 HighlightEpoch()
+{
+    return g_nHighlightEpoch.load(std::memory_order_relaxed);
+}
+
+void NoteHighlightChange()
+{
+    g_nHighlightEpoch.fetch_add(1, std::memory_order_relaxed);
+}
+
 SDrawableServices& DrawableServices()
 {
     static SDrawableServices s_qServices;

@@ -15,6 +15,12 @@
 class ISelectable;
 class ISolution;
 
+// Counts the changes of what a drawable's highlight answers read (a
+// selectable's selection or preview flag, its parents or attachment, one
+// deleted): an answer found under one count holds while it is the same.
+quint64 HighlightEpoch();
+void NoteHighlightChange();
+
 struct SDrawableServices
 {
     // ISelectable::GetDescendants(mask, bool), IsSelected, IsPreview.

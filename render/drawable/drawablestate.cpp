@@ -271,6 +271,7 @@ QJsonObject CDrawable::WriteDisplayState() const
 
 bool CDrawable::ReadDisplayState(const QJsonObject& o, double dVersion)
 {
+    TouchState();
     Q_UNUSED(dVersion);
     ReadBool(o, "visible", m_bVisible);
     ReadBool(o, "forceInvisible", m_bForceInvisible);
@@ -395,6 +396,7 @@ QByteArray CDrawable::SaveToByteArray() const
 
 bool CDrawable::LoadFromByteArray(const QByteArray& qData, double dVersion)
 {
+    TouchState();
     Q_UNUSED(dVersion);
     // Everything is read into locals first: a short or damaged record must
     // leave the drawable as it was.

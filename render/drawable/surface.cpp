@@ -180,6 +180,7 @@ CSurface::~CSurface()
 
 void CSurface::DeleteDisplayLists()
 {
+    TouchState();
     CDrawable::DeleteDisplayLists();
     // The buffers standing in for the shaded list go with the lists.
     if (m_bShadedFromBuffers) {
@@ -239,6 +240,7 @@ void CSurface::StartBufferedShading()
     if (HoleValuesDiffer()) {
         // Else the list is compiled.
         m_bShadedFromBuffers = m_bPerCellShading = UploadPerCellShading();
+        TouchState();
         return;
     }
     // The upload lets go of the normals and triangles.
@@ -247,6 +249,7 @@ void CSurface::StartBufferedShading()
     UploadColorValues(*m_pSurfaceModel);
     UploadThresholdValues(*m_pSurfaceModel);
     m_bShadedFromBuffers = true;
+    TouchState();
 }
 
 bool CSurface::UploadPerCellShading()
@@ -504,6 +507,7 @@ bool CSurface::NeedsUpdate()
 
 void CSurface::UpdateGeometry()
 {
+    TouchState();
     const double t = FrameTime(m_nViewId, m_nSimulationId);
     const bool bSurface = IsSurfaceMode();
     const bool bVectors = IsVectorShown();
@@ -1501,12 +1505,7 @@ void CSurface::BuildListsBeforeDraw()
     if (m_bDrawShaded && nr >= 2 && nc >= 2 && qint64(m_qPositions.size()) == nr * nc
         && nr * nc >= BufferedShadedVertices)
         return;
-    if (!m_bGeometryBuilt || !m_bValuesBuilt || !m_bThresholdBuilt) {
-        ++m_nRevision;
-        if (!KeepShadingBuffers())
-            DeleteDisplayLists();
-        m_bGeometryBuilt = m_bValuesBuilt = m_bThresholdBuilt = true;
-    }
+    SettleSurfaceLists();
     // A small lattice of one list in plain colours is drawn with like ones
     // from their shared list (the view's batches): its own is not made.
     if (BatchSlot() != -1 && m_qPositions.size() <= BatchVertices && !m_bMirrored && !IsScalarColored())
@@ -1614,12 +1613,7 @@ bool CSurface::GetBatchKey(SDrawBatchKey& sKey)
 
 qint64 CSurface::PrepareBatchMember()
 {
-    // What Draw does to rebuilt geometry before its lists.
-    if (!m_bGeometryBuilt || !m_bValuesBuilt || !m_bThresholdBuilt) {
-        ++m_nRevision;
-        DeleteDisplayLists();
-        m_bGeometryBuilt = m_bValuesBuilt = m_bThresholdBuilt = true;
-    }
+    SettleSurfaceLists();
     return m_nRevision;
 }
 
@@ -1702,13 +1696,15 @@ bool CSurface::DrawsNoLattice() const
         && std::all_of(std::begin(m_nDisplayLists), std::end(m_nDisplayLists), [](int n) { return n == -1; });
 }
 
-void CSurface::SettleNoLattice()
+void CSurface::SettleSurfaceLists()
 {
-    if (!m_bGeometryBuilt || !m_bValuesBuilt || !m_bThresholdBuilt) {
-        ++m_nRevision;
+    if (m_bGeometryBuilt && m_bValuesBuilt && m_bThresholdBuilt)
+        return;
+    TouchState();
+    ++m_nRevision;
+    if (!KeepShadingBuffers())
         DeleteDisplayLists();
-        m_bGeometryBuilt = m_bValuesBuilt = m_bThresholdBuilt = true;
-    }
+    m_bGeometryBuilt = m_bValuesBuilt = m_bThresholdBuilt = true;
 }
 
 bool CSurface::SettleEmptyDraw()
@@ -1718,7 +1714,7 @@ bool CSurface::SettleEmptyDraw()
         return false;
     if (!DrawsNoLattice())
         return false;
-    SettleNoLattice();
+    SettleSurfaceLists();
     return true;
 }
 
@@ -1733,7 +1729,7 @@ void CSurface::Draw(bool bLinePass)
         // every drawable sets its own before it draws. A frame of an import
         // of zones whose grids are missing has a hundred thousand of them
         // (SettleEmptyDraw lets the view pass over them).
-        SettleNoLattice();
+        SettleSurfaceLists();
         return;
     }
     const bool bSurface = IsSurfaceMode();
@@ -1752,17 +1748,13 @@ void CSurface::Draw(bool bLinePass)
 
     if (IsDisplayListMode()) {
         if (bSurface) {
-            if (!m_bGeometryBuilt || !m_bValuesBuilt || !m_bThresholdBuilt) {
-                ++m_nRevision;
-                if (!KeepShadingBuffers())
-                    DeleteDisplayLists();
-                m_bGeometryBuilt = m_bValuesBuilt = m_bThresholdBuilt = true;
-            }
+            SettleSurfaceLists();
             DrawSurfaceLists(pProgram, bLinePass);
         }
         if (bVectors) {
             if (!m_bGeometryBuilt || !m_bValuesBuilt || !m_bThresholdBuilt || !m_bVectorsBuilt) {
                 ++m_nRevision;
+                TouchState();
                 DeleteDisplayLists();
                 BuildVectorList();
                 m_bGeometryBuilt = m_bValuesBuilt = m_bThresholdBuilt = m_bVectorsBuilt = true;
@@ -1773,6 +1765,7 @@ void CSurface::Draw(bool bLinePass)
         if (bContours) {
             if (!m_bColormapBuilt) {
                 ++m_nRevision;
+                TouchState();
                 DeleteDisplayLists();
                 BuildContourList();
                 m_bColormapBuilt = m_bGeometryBuilt = m_bValuesBuilt = m_bThresholdBuilt = true;
@@ -1788,8 +1781,10 @@ void CSurface::Draw(bool bLinePass)
 
     // Buffers.
     if (bSurface) {
-        if (!m_bGeometryBuilt || !m_bValuesBuilt || !m_bThresholdBuilt)
+        if (!m_bGeometryBuilt || !m_bValuesBuilt || !m_bThresholdBuilt) {
             ++m_nRevision;
+            TouchState();
+        }
         m_pSurfaceModel->Create();
         if (!m_bGeometryBuilt)
             UploadSurfaceModel();
@@ -1801,8 +1796,10 @@ void CSurface::Draw(bool bLinePass)
             return;
     }
     if (bVectors) {
-        if (!m_bGeometryBuilt || !m_bValuesBuilt || !m_bThresholdBuilt || !m_bVectorsBuilt)
+        if (!m_bGeometryBuilt || !m_bValuesBuilt || !m_bThresholdBuilt || !m_bVectorsBuilt) {
             ++m_nRevision;
+            TouchState();
+        }
         m_pVectorModel->Create();
         if (!m_bGeometryBuilt)
             UploadVectorModel();
@@ -1816,8 +1813,10 @@ void CSurface::Draw(bool bLinePass)
             return;
     }
     if (bContours) {
-        if (!m_bColormapBuilt)
+        if (!m_bColormapBuilt) {
             ++m_nRevision;
+            TouchState();
+        }
         m_pContourModel->Create();
         if (!m_bColormapBuilt)
             UploadContourModel();
@@ -2295,6 +2294,7 @@ DVector3D CSurfaceDrawable::GetSurfaceVector(qint64 a, qint64 b, ISurfaceField* 
 
 void CSurfaceDrawable::SetDirection(int nDirection)
 {
+    TouchState();
     if (nDirection == m_nDirection || nDirection < 0 || nDirection > 2)
         return;
     m_nDirection = nDirection;
@@ -2303,6 +2303,7 @@ void CSurfaceDrawable::SetDirection(int nDirection)
 
 void CSurfaceDrawable::SetPlaneIndex(int nAxis, qint64 nValue)
 {
+    TouchState();
     if (nAxis < 0 || nAxis > 2 || At(m_nPlaneIndex, nAxis) == nValue)
         return;
     At(m_nPlaneIndex, nAxis) = nValue;
@@ -2312,6 +2313,7 @@ void CSurfaceDrawable::SetPlaneIndex(int nAxis, qint64 nValue)
 
 void CSurfaceDrawable::SetPlaneIJK(const IVector3D& nPlane)
 {
+    TouchState();
     for (int a = 0; a < 3; ++a)
         SetPlaneIndex(a, At(nPlane, a));
 }
@@ -2323,6 +2325,7 @@ STransform CSurfaceDrawable::GetGridTransformAt(double dTime) const
 
 void CSurfaceDrawable::SetRangeMin(int nAxis, qint64 nValue)
 {
+    TouchState();
     if (nAxis < 0 || nAxis > 2)
         return;
     if (nValue == At(m_nRangeMin, nAxis) || nValue < 1 || nValue > At(m_nRangeMax, nAxis))
@@ -2335,12 +2338,14 @@ void CSurfaceDrawable::SetRangeMin(int nAxis, qint64 nValue)
 
 void CSurfaceDrawable::SetRangeMinIJK(const IVector3D& nMinimum)
 {
+    TouchState();
     for (int a = 0; a < 3; ++a)
         SetRangeMin(a, At(nMinimum, a));
 }
 
 void CSurfaceDrawable::SetRangeMax(int nAxis, qint64 nValue)
 {
+    TouchState();
     if (nAxis < 0 || nAxis > 2 || nValue == At(m_nRangeMax, nAxis))
         return;
     IVector3D nDimensions;
@@ -2355,6 +2360,7 @@ void CSurfaceDrawable::SetRangeMax(int nAxis, qint64 nValue)
 
 void CSurfaceDrawable::SetRangeMaxIJK(const IVector3D& nMaximum)
 {
+    TouchState();
     for (int a = 0; a < 3; ++a)
         SetRangeMax(a, At(nMaximum, a));
 }
@@ -2362,6 +2368,7 @@ void CSurfaceDrawable::SetRangeMaxIJK(const IVector3D& nMaximum)
 void CSurfaceDrawable::SetSurface(qint64 nItemId, const IVector3D& nPlaneIndex, const IVector3D& nMinimum,
                                   const IVector3D& nMaximum)
 {
+    TouchState();
     m_nItemId = nItemId;
     m_nPlaneIndex = nPlaneIndex;
     m_nRangeMin = nMinimum;

@@ -89,6 +89,9 @@ public:
     void UpdateGeometry() override;
     void Draw(bool bLinePass) override;
     bool SettleEmptyDraw() override;
+    // Its answers read its own members (every change of them touches its
+    // stamp) and the owner's highlight.
+    bool GroupsByStamp() const override { return true; }
     void ExtendBounds(double* pMin, double* pMax, const QMatrix4x4& qView) override;
     // The lattice's points from the grid in the surface modes without a
     // hole field (the build then hides none); false otherwise, and where a
@@ -152,8 +155,11 @@ protected:
     // A display-list draw of only the surface modes with no lattice (a zone
     // whose grid is missing) and no list: it draws nothing.
     bool DrawsNoLattice() const;
-    // What such a draw does: the lists count as built from the empty lattice.
-    void SettleNoLattice();
+    // What a draw of the surface lists (and of no lattice) does first to
+    // geometry built since its lists: a new revision of their content, the
+    // lists deleted (unless the shading buffers keep the lattice and take
+    // the new values), the built flags set.
+    void SettleSurfaceLists();
 
     void BuildSurfaceGeometry();
     void BuildColorValues(int r);

@@ -104,6 +104,7 @@ CSelectable::CSelectable(qint64 nMask, qint64 nSimulationId, qint64 nViewId, qin
 
 CSelectable::~CSelectable()
 {
+    NoteHighlightChange();
     if (!m_bRegistered)
         CSelectableManager::Instance()->ForgetBulkDeletion(this);
     if (m_bRegistered) {
@@ -132,10 +133,24 @@ CSelectable::~CSelectable()
     m_qDrawables.clear();
 }
 
+void CSelectable::SetAttached(bool bAttached)
+{
+    NoteHighlightChange();
+    m_bAttached = bAttached;
+}
+
+void CSelectable::SetSelected(bool bSelected)
+{
+    if (bSelected != m_bSelected)
+        NoteHighlightChange();
+    m_bSelected = bSelected;
+}
+
 void CSelectable::SetParent(ISelectable* pParent, bool bAttached)
 {
     if (pParent == this || pParent == m_pParent)
         return;
+    NoteHighlightChange();
     m_bAttached = bAttached;
     ISelectable* pOld = m_pParent;
     // Cleared before RemoveChild, which calls back SetParent(nullptr, false).
@@ -171,6 +186,7 @@ void CSelectable::AddParent(ISelectable* pParent)
 {
     if (!pParent || m_qParents.contains(pParent))
         return;
+    NoteHighlightChange();
     m_qParents.append(pParent);
     pParent->AddChild(this, false);
 }
@@ -179,6 +195,7 @@ void CSelectable::RemoveParent(ISelectable* pParent)
 {
     if (!m_qParents.removeOne(pParent))
         return;
+    NoteHighlightChange();
     pParent->RemoveChild(this);
 }
 
@@ -249,6 +266,7 @@ void CSelectable::SetPreview(bool bPreview)
 {
     if (bPreview == m_bPreview)
         return;
+    NoteHighlightChange();
     m_bPreview = bPreview;
     CSelectableManager::Instance()->RefreshSelectableRow(this);
 }

@@ -296,7 +296,7 @@ public:
     ISelectable* GetParent() const override { return m_pParent; }
     void SetParent(ISelectable* pParent, bool bAttached) override;
     bool IsAttached() const override { return m_bAttached; }
-    void SetAttached(bool bAttached) override { m_bAttached = bAttached; }
+    void SetAttached(bool bAttached) override;
     QList<ISelectable*> GetParents() const override { return m_qParents; }
     void AddParent(ISelectable* pParent) override;
     void RemoveParent(ISelectable* pParent) override;
@@ -309,7 +309,7 @@ public:
     bool IsMainSelectable() const override;
     void SetMainSelectable(bool bMain) override;
     bool IsSelected() const override { return m_bSelected; }
-    void SetSelected(bool bSelected) override { m_bSelected = bSelected; }
+    void SetSelected(bool bSelected) override;
     bool IsPreview() const override { return m_bPreview; }
     void SetPreview(bool bPreview) override;
     void NotifyDoubleClicked() override;

@@ -2,6 +2,7 @@
 
 #include "postprocessing/surfaceshaderprogram.h"
 #include "render/drawable/drawablemanager.h"
+#include "render/drawable/drawableservices.h"
 #include "render/drawable/drawinghelpers.h"
 
 #include <QElapsedTimer>
@@ -49,11 +50,90 @@ void CDrawBatches::Compile(SBatch& s, IDrawable* const* pMembers, size_t nMember
     pGl->glEndList();
 }
 
-void CDrawBatches::Plan(const std::vector<IDrawable*>& qDrawables, std::vector<SRun>& qRuns, bool bCompile)
+namespace {
+bool Highlighted(const IDrawable* p)
+{
+    return p->IsSelectionHighlighted(true) || p->IsPreviewHighlighted(true);
+}
+} // namespace
+
+bool CDrawBatches::KeptRunAt(const SBatch& s, const std::vector<IDrawable*>& q, size_t i, const SFrameState& f)
+{
+    if (!s.m_bKept || s.m_nList == 0 || s.m_bDisplayLists != f.m_bDisplayLists || s.m_nUnregistered != f.m_nUnregistered)
+        return false;
+    const size_t m = s.m_qMembers.size();
+    if (m > q.size() - i)
+        return false;
+    const bool bStamps = s.m_nTouches != f.m_nTouches;
+    const bool bHighlights = s.m_nHighlightEpoch != f.m_nHighlightEpoch || s.m_nSwitches != f.m_nSwitches
+        || s.m_nSimulation != f.m_nSimulation;
+    for (size_t k = 0; k < m; ++k) {
+        const IDrawable* p = q[i + k];
+        if (p != s.m_qMembers[k] || (bStamps && p->GetStateStamp() != s.m_qStamps[k]) || (bHighlights && Highlighted(p)))
+            return false;
+    }
+    // Ended by the group's end, the id block or the size, the run is whole
+    // whatever followed it before; else the drawable after it must be the
+    // one that did not join it then, unchanged.
+    const size_t j = i + m;
+    if (j >= q.size() || m >= size_t(MembersPerBatch) || q[j]->GetId() / MembersPerBatch != q[i]->GetId() / MembersPerBatch)
+        return true;
+    return q[j] == s.m_pEnd && (!bStamps || q[j]->GetStateStamp() == s.m_nEndStamp);
+}
+
+void CDrawBatches::KeepRun(SBatch& s, const std::vector<IDrawable*>& q, size_t i, size_t j, const SFrameState& f)
+{
+    s.m_bKept = true;
+    s.m_bDisplayLists = f.m_bDisplayLists;
+    s.m_nUnregistered = f.m_nUnregistered;
+    s.m_nTouches = f.m_nTouches;
+    s.m_nHighlightEpoch = f.m_nHighlightEpoch;
+    s.m_nSwitches = f.m_nSwitches;
+    s.m_nSimulation = f.m_nSimulation;
+    s.m_qMembers.assign(q.begin() + std::ptrdiff_t(i), q.begin() + std::ptrdiff_t(j));
+    s.m_qStamps.resize(j - i);
+    // The switches read are those of the group's first drawable's
+    // simulation: a run of another simulation's drawables is not kept.
+    for (size_t k = i; k < j; ++k) {
+        s.m_qStamps[k - i] = q[k]->GetStateStamp();
+        if (q[k]->GetSimulationId() != f.m_nSimulation)
+            s.m_bKept = false;
+    }
+    if (!s.m_bKept)
+        return;
+    // A highlighted drawable after the run may join it once it is not: the
+    // run is not kept past it.
+    s.m_pEnd = nullptr;
+    if (j < q.size() && j - i < size_t(MembersPerBatch) && q[j]->GetId() / MembersPerBatch == q[i]->GetId() / MembersPerBatch) {
+        if (Highlighted(q[j])) {
+            s.m_bKept = false;
+            return;
+        }
+        s.m_pEnd = q[j];
+        s.m_nEndStamp = q[j]->GetStateStamp();
+    }
+}
+
+void CDrawBatches::Plan(qint64 nViewId, const std::vector<IDrawable*>& qDrawables, std::vector<SRun>& qRuns,
+                        bool bCompile)
 {
     qRuns.clear();
     QOpenGLFunctions_2_1* pGl = LegacyGl();
     const size_t n = qDrawables.size();
+    SFrameState f;
+    f.m_bDisplayLists = UseDisplayLists();
+    f.m_nUnregistered = CDrawableManager::Instance()->GetUnregisterCount(nViewId);
+    f.m_nTouches = IDrawable::StateTouches();
+    f.m_nHighlightEpoch = HighlightEpoch();
+    if (n > 0) {
+        // A group holds the drawables of one simulation.
+        const SDrawableServices& sServices = DrawableServices();
+        const qint64 nSimulation = qDrawables.front()->GetSimulationId();
+        f.m_nSimulation = nSimulation;
+        f.m_nSwitches = (sServices.SelectHighlightEnabled(nSimulation) + 1) * 4
+            + sServices.PreviewHighlightEnabled(nSimulation) + 1;
+    }
+    const quint64 nUnregistered = f.m_nUnregistered;
     // The key of drawable i when already asked (the one that ended a run).
     SDrawBatchKey sKey, sNext;
     bool bNextKnown = false, bNextBatchable = false;
@@ -66,6 +146,32 @@ void CDrawBatches::Plan(const std::vector<IDrawable*>& qDrawables, std::vector<S
     };
     while (i < n) {
         IDrawable* p = qDrawables[i];
+        if (pGl && !m_qBatches.empty()) {
+            const auto it = m_qBatches.find(p->GetId());
+            if (it != m_qBatches.end() && KeptRunAt(it->second, qDrawables, i, f)) {
+                SBatch& s = it->second;
+                Q_ASSERT([&] {
+                    SDrawBatchKey sNow;
+                    for (size_t k = i; k < i + s.m_qMembers.size(); ++k)
+                        if (!qDrawables[k]->GetBatchKey(sNow) || sNow != s.m_sKey)
+                            return false;
+                    return true;
+                }());
+                // Found as kept under today's counts: the next frame asks
+                // no stamp while they stay.
+                s.m_nTouches = f.m_nTouches;
+                if (s.m_nSimulation == f.m_nSimulation) {
+                    // (The members are of that simulation.)
+                    s.m_nHighlightEpoch = f.m_nHighlightEpoch;
+                    s.m_nSwitches = f.m_nSwitches;
+                }
+                s.m_bUsed = true;
+                qRuns.push_back(SRun{i, s.m_qMembers.size(), s.m_nList});
+                i += s.m_qMembers.size();
+                bNextKnown = false;
+                continue;
+            }
+        }
         bool bBatchable;
         if (bNextKnown) {
             bBatchable = bNextBatchable;
@@ -104,11 +210,16 @@ void CDrawBatches::Plan(const std::vector<IDrawable*>& qDrawables, std::vector<S
         for (size_t k = i; k < j && bCurrent; ++k)
             bCurrent = s.m_qIds[k - i] == qDrawables[k]->GetId();
         SRun sRun{i, j - i, s.m_nList};
+        if (bCurrent)
+            KeepRun(s, qDrawables, i, j, f);
         if (!bCurrent) {
             if (bCompile && FrameBuildAllowed(int(j - i))) {
                 Compile(s, qDrawables.data() + i, j - i, sKey);
                 sRun.m_nList = s.m_nList;
+                if (s.m_nList != 0)
+                    KeepRun(s, qDrawables, i, j, f);
             } else {
+                s.m_bKept = false;
                 // Compiled between frames or by a later frame; the stale
                 // list is not drawn.
                 s.m_qIds.clear();
@@ -122,7 +233,7 @@ void CDrawBatches::Plan(const std::vector<IDrawable*>& qDrawables, std::vector<S
                 SPending sPending;
                 sPending.m_qMembers.assign(qDrawables.begin() + i, qDrawables.begin() + j);
                 sPending.m_sKey = sKey;
-                sPending.m_nUnregistered = CDrawableManager::Instance()->GetUnregisterCount();
+                sPending.m_nUnregistered = nUnregistered;
                 m_qPending.push_back(std::move(sPending));
             }
         }
@@ -138,7 +249,7 @@ bool CDrawBatches::CompilePending(qint64 nViewId, int nMilliseconds)
 {
     QElapsedTimer qClock;
     qClock.start();
-    const quint64 nUnregistered = CDrawableManager::Instance()->GetUnregisterCount();
+    const quint64 nUnregistered = CDrawableManager::Instance()->GetUnregisterCount(nViewId);
     while (!m_qPending.empty() && qClock.elapsed() < nMilliseconds) {
         SPending sPending = std::move(m_qPending.back());
         m_qPending.pop_back();
@@ -160,6 +271,8 @@ bool CDrawBatches::CompilePending(qint64 nViewId, int nMilliseconds)
             continue;
         SBatch& s = m_qBatches[q.front()->GetId()];
         Compile(s, q.data(), q.size(), sPending.m_sKey);
+        // The next frame checks the run afresh.
+        s.m_bKept = false;
     }
     return !m_qPending.empty();
 }

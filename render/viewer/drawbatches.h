@@ -47,7 +47,11 @@ public:
     // A frame that left geometry to build (bCompile false) compiles none:
     // its runs lack the drawables left, and their batches would be compiled
     // again once those are built.
-    void Plan(const std::vector<IDrawable*>& qDrawables, std::vector<SRun>& qRuns, bool bCompile = true);
+    // A run whose members and the drawable after it are unchanged since an
+    // earlier frame found it (their state stamps, no highlight, no drawable
+    // of the view let go of) is taken as it was, its keys not asked again.
+    void Plan(qint64 nViewId, const std::vector<IDrawable*>& qDrawables, std::vector<SRun>& qRuns,
+              bool bCompile = true);
     // Before a frame's first Plan: forgets the runs the last frame left.
     void BeginFrame();
     // Compiles, between frames, the batches the last frame's build slice
@@ -72,6 +76,35 @@ private:
         SDrawBatchKey m_sKey;
         unsigned int m_nList = 0;
         bool m_bUsed = false;
+        // The run as a frame found its list current: its members and their
+        // stamps, the drawable after it (null: none could join) and its
+        // stamp, under which drawing path and unregister count of the view.
+        bool m_bKept = false;
+        bool m_bDisplayLists = false;
+        std::vector<IDrawable*> m_qMembers;
+        std::vector<quint32> m_qStamps;
+        IDrawable* m_pEnd = nullptr;
+        quint32 m_nEndStamp = 0;
+        quint64 m_nUnregistered = 0;
+        // The counts of state changes of any drawable and of highlight
+        // changes, and the simulation's highlight switches, as the frame that
+        // kept the run began: while all are the same, no member's stamp or
+        // highlight is asked.
+        quint64 m_nTouches = 0;
+        quint64 m_nHighlightEpoch = 0;
+        int m_nSwitches = 0;
+        qint64 m_nSimulation = -1;
+    };
+    // What a frame's Plan reads once (the switches of the group's first
+    // drawable's simulation).
+    struct SFrameState
+    {
+        bool m_bDisplayLists = false;
+        quint64 m_nUnregistered = 0;
+        quint64 m_nTouches = 0;
+        quint64 m_nHighlightEpoch = 0;
+        int m_nSwitches = 0;
+        qint64 m_nSimulation = -1;
     };
     // A run whose batch a frame could not compile, as that frame saw it.
     struct SPending
@@ -81,6 +114,10 @@ private:
         quint64 m_nUnregistered = 0;
     };
     void Compile(SBatch& s, IDrawable* const* pMembers, size_t nMembers, const SDrawBatchKey& sKey);
+    // Whether the batch's kept run stands at i of the group unchanged.
+    static bool KeptRunAt(const SBatch& s, const std::vector<IDrawable*>& q, size_t i, const SFrameState& f);
+    // Keeps the run [i, j) of the group as current in the batch.
+    static void KeepRun(SBatch& s, const std::vector<IDrawable*>& q, size_t i, size_t j, const SFrameState& f);
     std::vector<SPending> m_qPending;
     // Keyed by the first member's id.
     std::unordered_map<qint64, SBatch> m_qBatches;

@@ -32,6 +32,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #ifdef __GLIBC__
 #include <malloc.h>
 #include <memory>
@@ -118,6 +119,32 @@ constexpr int RoundTimerMs = 1;
 constexpr int DriverFrameSlots = 16;
 
 } // namespace
+
+struct COpenGLDrawer::SKeptFrame
+{
+    bool m_bValid = false;
+    QVector<qint64> m_qSimulations;
+    // The registry's list of each simulation as read (shared with it while
+    // the registry does not change it).
+    std::vector<QVector<IDrawable*>> m_qLists;
+    quint64 m_nTouches = 0;
+    quint64 m_nHighlightEpoch = 0;
+    std::vector<int> m_qSwitches;
+    std::vector<bool> m_qHasInstances;
+    QVector<int> m_qTypeOrder;
+    bool m_bDisplayLists = false;
+    bool m_bOutlineMode = false;
+    bool m_bLegacy = false;
+    PassDrawables m_qPasses[2];
+    std::vector<std::vector<IDrawable*>> m_qGroups[2];
+    // Whether every drawable of the lists answers by its stamp, and whether
+    // the last walk for stale geometry found none, at which count of state
+    // changes and at which times of the simulations.
+    bool m_bByStamp = false;
+    bool m_bNoneStale = false;
+    quint64 m_nNoneStaleAt = 0;
+    std::vector<double> m_qTimes;
+};
 
 COpenGLDrawer::COpenGLDrawer(QWidget* pParent) : QOpenGLWidget(pParent)
 {
@@ -713,37 +740,122 @@ void COpenGLDrawer::RenderFrame()
     const int nKind = m_nRedrawKind;
     m_nRedrawKind = 0;
     m_qBuildsLeft.clear();
-    if (nKind != 1 || m_bBuildsLeft)
-        UpdateStaleGeometry();
-    // Each drawable is asked its pass and visibility once: a walk per pass
-    // asked every one of a large view twice.
+    const QVector<qint64> qSimulations = ViewerServices().SimulationIdsInViewer(m_nViewId);
+    const size_t nSims = size_t(qSimulations.size());
+    if (!m_pKeptFrame)
+        m_pKeptFrame.reset(new SKeptFrame);
+    SKeptFrame& k = *m_pKeptFrame;
+    const auto fnListsKept = [&] {
+        if (k.m_qSimulations != qSimulations || k.m_qLists.size() != nSims)
+            return false;
+        for (size_t nSim = 0; nSim < nSims; ++nSim)
+            if (!CDrawableManager::Instance()->GetDrawables(m_nViewId, qSimulations[int(nSim)]).isSharedWith(k.m_qLists[nSim]))
+                return false;
+        return true;
+    };
+    if (nKind != 1 || m_bBuildsLeft) {
+        // A walk that found nothing to build holds for the next frame while
+        // the lists, every drawable's state, the simulations' times and the
+        // drawing path stay (a view of surfaces alone, whose answers follow
+        // their stamps).
+        std::vector<double> qTimes(nSims);
+        for (size_t nSim = 0; nSim < nSims; ++nSim)
+            qTimes[nSim] = FrameTime(m_nViewId, qSimulations[int(nSim)]);
+        const bool bNoneStale = k.m_bNoneStale && k.m_bByStamp && UseDisplayLists()
+            && k.m_nNoneStaleAt == IDrawable::StateTouches() && k.m_qTimes.size() == nSims
+            && std::memcmp(k.m_qTimes.data(), qTimes.data(), nSims * sizeof(double)) == 0 && fnListsKept();
+        if (!bNoneStale) {
+            k.m_bNoneStale = UpdateStaleGeometry();
+            k.m_nNoneStaleAt = IDrawable::StateTouches();
+            k.m_qTimes = qTimes;
+        }
+    }
     if (m_pBatches)
         m_pBatches->BeginFrame();
-    const QVector<qint64> qSimulations = ViewerServices().SimulationIdsInViewer(m_nViewId);
-    PassDrawables qSurfacePass(size_t(qSimulations.size()));
-    PassDrawables qLinePass(size_t(qSimulations.size()));
-    for (int nSim = 0; nSim < qSimulations.size(); ++nSim)
-        for (IDrawable* p : CDrawableManager::Instance()->GetDrawables(m_nViewId, qSimulations[nSim])) {
-            const int nPass = p->GetRenderPass();
-            if ((nPass == 2 || nPass == 1) && p->IsVisible()
-                && (m_qBuildsLeft.empty() || m_qBuildsLeft.count(p) == 0))
-                (nPass == 2 ? qSurfacePass : qLinePass)[size_t(nSim)].push_back(p);
-        }
-    DrawPass(2, true, qSimulations, qSurfacePass);
-    DrawPass(1, false, qSimulations, qLinePass);
+    // The last frame's passes and groups serve again when nothing they were
+    // made from changed (a steady frame of a view of a hundred thousand
+    // zones walked every drawable twice for the same groups).
+    std::vector<int> qSwitches(nSims);
+    std::vector<bool> qHasInstances(nSims);
+    const SDrawableServices& sServices = DrawableServices();
+    for (size_t nSim = 0; nSim < nSims; ++nSim) {
+        qSwitches[nSim] = (sServices.SelectHighlightEnabled(qSimulations[int(nSim)]) + 1) * 4
+            + sServices.PreviewHighlightEnabled(qSimulations[int(nSim)]) + 1;
+        qHasInstances[nSim] = !ViewerServices().InstanceTransforms(m_nViewId, qSimulations[int(nSim)]).isEmpty();
+    }
+    const bool bOutlineMode = CPreferences::Instance().m_bHighlightSelectOutline;
+    bool bKept = k.m_bValid && m_qBuildsLeft.empty() && k.m_qSimulations == qSimulations
+        && k.m_nTouches == IDrawable::StateTouches() && k.m_nHighlightEpoch == HighlightEpoch()
+        && k.m_qSwitches == qSwitches && k.m_qHasInstances == qHasInstances && k.m_qTypeOrder == m_qDisplayTypeOrder
+        && k.m_bDisplayLists == UseDisplayLists() && k.m_bOutlineMode == bOutlineMode
+        && k.m_bLegacy == (LegacyGl() != nullptr) && fnListsKept();
+    if (!bKept) {
+        // Each drawable is asked its pass and visibility once: a walk per
+        // pass asked every one of a large view twice.
+        k.m_bValid = false;
+        k.m_qLists.assign(nSims, QVector<IDrawable*>());
+        for (size_t nSim = 0; nSim < nSims; ++nSim)
+            k.m_qLists[nSim] = CDrawableManager::Instance()->GetDrawables(m_nViewId, qSimulations[int(nSim)]);
+        bool bByStamp = false;
+        CollectPasses(qSimulations, false, k.m_qPasses[0], &k.m_qPasses[1], &bByStamp);
+        k.m_bByStamp = bByStamp;
+        // Read after the walk: what changes from here on (the groups' settled
+        // drawables among it) makes the next frame walk again.
+        k.m_qSimulations = qSimulations;
+        k.m_nTouches = IDrawable::StateTouches();
+        k.m_nHighlightEpoch = HighlightEpoch();
+        k.m_qSwitches = qSwitches;
+        k.m_qHasInstances = qHasInstances;
+        k.m_qTypeOrder = m_qDisplayTypeOrder;
+        k.m_bDisplayLists = UseDisplayLists();
+        k.m_bOutlineMode = bOutlineMode;
+        k.m_bLegacy = LegacyGl() != nullptr;
+        k.m_bValid = m_qBuildsLeft.empty() && bByStamp;
+    }
+    DrawPass(2, true, qSimulations, k.m_qPasses[0], 0, bKept);
+    DrawPass(1, false, qSimulations, k.m_qPasses[1], 1, bKept);
     if (m_pBatches && CDrawBatches::IsEnabled())
         m_pBatches->EndFrame();
     DrawHighlightOutline();
 }
 
-void COpenGLDrawer::UpdateStaleGeometry()
+void COpenGLDrawer::CollectPasses(const QVector<qint64>& qSimulations, bool bBetweenFrames, PassDrawables& qSurfacePass,
+                                  PassDrawables* pLinePass, bool* pGroupsByStamp) const
 {
+    bool bByStamp = true;
+    qSurfacePass.assign(size_t(qSimulations.size()), std::vector<IDrawable*>());
+    if (pLinePass)
+        pLinePass->assign(size_t(qSimulations.size()), std::vector<IDrawable*>());
+    for (int nSim = 0; nSim < qSimulations.size(); ++nSim)
+        for (IDrawable* p : CDrawableManager::Instance()->GetDrawables(m_nViewId, qSimulations[nSim])) {
+            // (A drawable of this view's lists that names another view or
+            // simulation would read that one's time and switches.)
+            if (pGroupsByStamp)
+                bByStamp = bByStamp && p->GroupsByStamp() && p->GetViewId() == m_nViewId
+                    && p->GetSimulationId() == qSimulations[nSim];
+            const int nPass = p->GetRenderPass();
+            if (!(nPass == 2 || (nPass == 1 && pLinePass)) || !p->IsVisible())
+                continue;
+            if (bBetweenFrames ? p->IsComputationPending() || p->NeedsUpdate()
+                               : !m_qBuildsLeft.empty() && m_qBuildsLeft.count(p) != 0)
+                continue;
+            (nPass == 2 ? qSurfacePass : *pLinePass)[size_t(nSim)].push_back(p);
+        }
+    if (pGroupsByStamp)
+        *pGroupsByStamp = bByStamp;
+}
+
+bool COpenGLDrawer::UpdateStaleGeometry()
+{
+    bool bNone = true;
     for (qint64 nSimulationId : ViewerServices().SimulationIdsInViewer(m_nViewId)) {
         const QVector<IDrawable*> qDrawables = CDrawableManager::Instance()->GetDrawables(m_nViewId, nSimulationId);
         for (IDrawable* p : qDrawables) {
-            if (p->IsComputationPending())
+            if (p->IsComputationPending()) {
+                bNone = false;
                 p->UpdateGeometry();
-            else if (p->IsVisible() && p->NeedsUpdate()) {
+            } else if (p->IsVisible() && p->NeedsUpdate()) {
+                bNone = false;
                 if (FrameBuildAllowed())
                     p->UpdateGeometry();
                 else
@@ -751,6 +863,7 @@ void COpenGLDrawer::UpdateStaleGeometry()
             }
         }
     }
+    return bNone;
 }
 
 bool COpenGLDrawer::IsCulled(const IDrawable* pDrawable, const QMatrix4x4& qModelView) const
@@ -783,7 +896,7 @@ void COpenGLDrawer::BindPassTextures()
 }
 
 void COpenGLDrawer::DrawPass(int nProgramKind, bool bDrawMeasureLine, const QVector<qint64>& qSimulations,
-                             const PassDrawables& qDrawables)
+                             const PassDrawables& qDrawables, int nKept, bool bKept)
 {
     MakeCurrentOnce();
     CSurfaceShaderProgram* pProgram = CShaderManager::Instance()->GetProgram(nProgramKind);
@@ -826,8 +939,9 @@ void COpenGLDrawer::DrawPass(int nProgramKind, bool bDrawMeasureLine, const QVec
     std::vector<bool> qHasInstances(size_t(qSimulations.size()));
     for (int nSim = 0; nSim < qSimulations.size(); ++nSim)
         qHasInstances[size_t(nSim)] = !qMatrices[nSim].m_qModelView.isEmpty();
-    std::vector<std::vector<IDrawable*>> qGroups;
-    SortIntoGroups(qDrawables, qHasInstances, bOutlineMode, qGroups);
+    std::vector<std::vector<IDrawable*>>& qGroups = m_pKeptFrame->m_qGroups[nKept];
+    if (!bKept)
+        SortIntoGroups(qDrawables, qHasInstances, bOutlineMode, qGroups);
 
     std::vector<CDrawBatches::SRun> qRuns;
     const int nSubPasses = bOutlineMode ? 1 : 3;
@@ -856,7 +970,7 @@ void COpenGLDrawer::DrawPass(int nProgramKind, bool bDrawMeasureLine, const QVec
                     if (nSub == 0 && bLegacy && !m.m_qModelView.isEmpty() && CDrawBatches::IsEnabled()) {
                         if (!m_pBatches)
                             m_pBatches.reset(new CDrawBatches);
-                        m_pBatches->Plan(qCollected, qRuns, m_qBuildsLeft.empty());
+                        m_pBatches->Plan(m_nViewId, qCollected, qRuns, m_qBuildsLeft.empty());
                     } else {
                         qRuns.push_back(CDrawBatches::SRun{0, qCollected.size(), 0});
                     }
@@ -942,14 +1056,11 @@ void COpenGLDrawer::PlanBatchesBetweenFrames()
         m_pBatches.reset(new CDrawBatches);
     m_pBatches->BeginFrame();
     const QVector<qint64> qSimulations = ViewerServices().SimulationIdsInViewer(m_nViewId);
-    PassDrawables qSurfacePass(size_t(qSimulations.size()));
+    PassDrawables qSurfacePass;
+    CollectPasses(qSimulations, true, qSurfacePass, nullptr);
     std::vector<bool> qHasInstances(size_t(qSimulations.size()));
-    for (int nSim = 0; nSim < qSimulations.size(); ++nSim) {
+    for (int nSim = 0; nSim < qSimulations.size(); ++nSim)
         qHasInstances[size_t(nSim)] = !ViewerServices().InstanceTransforms(m_nViewId, qSimulations[nSim]).isEmpty();
-        for (IDrawable* p : CDrawableManager::Instance()->GetDrawables(m_nViewId, qSimulations[nSim]))
-            if (p->GetRenderPass() == 2 && p->IsVisible() && !p->IsComputationPending() && !p->NeedsUpdate())
-                qSurfacePass[size_t(nSim)].push_back(p);
-    }
     std::vector<std::vector<IDrawable*>> qGroups;
     SortIntoGroups(qSurfacePass, qHasInstances, CPreferences::Instance().m_bHighlightSelectOutline, qGroups);
     const size_t nTypes = size_t(m_qDisplayTypeOrder.size());
@@ -958,7 +1069,7 @@ void COpenGLDrawer::PlanBatchesBetweenFrames()
     for (size_t nSim = 0; nSim < qHasInstances.size(); ++nSim)
         if (qHasInstances[nSim])
             for (size_t g = 0; g < 2 * nTypes; ++g)
-                m_pBatches->Plan(qGroups[nSim * nGroups + g], qRuns);
+                m_pBatches->Plan(m_nViewId, qGroups[nSim * nGroups + g], qRuns);
 }
 
 void COpenGLDrawer::DrawHighlightOutline()

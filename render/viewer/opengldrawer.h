@@ -240,8 +240,23 @@ protected:
     // The visible drawables of the pass, per simulation of the view in its
     // order (one walk over the registry finds those of both passes).
     using PassDrawables = std::vector<std::vector<IDrawable*>>;
+    // The visible drawables of the surface pass (and of the line pass when
+    // asked), each asked its pass once: for a frame less those it left to
+    // build, between frames less those not built yet.
+    // pGroupsByStamp: whether every drawable walked groups by its stamp.
+    void CollectPasses(const QVector<qint64>& qSimulations, bool bBetweenFrames, PassDrawables& qSurfacePass,
+                       PassDrawables* pLinePass, bool* pGroupsByStamp = nullptr) const;
+    // nKept: the pass's place in the kept frame (0 surface, 1 line), whose
+    // groups are drawn as they are when bKept, else sorted again.
     void DrawPass(int nProgramKind, bool bDrawMeasureLine, const QVector<qint64>& qSimulations,
-                  const PassDrawables& qDrawables);
+                  const PassDrawables& qDrawables, int nKept, bool bKept);
+    // What the last frame collected and sorted into groups, with what they
+    // were made from: a frame finding all of it unchanged (the registry's
+    // lists, no drawable's state changed, no highlight change, the same
+    // switches, instances, display type order and drawing path) draws the
+    // same groups without walking the drawables again.
+    struct SKeptFrame;
+    std::unique_ptr<SKeptFrame> m_pKeptFrame;
     void DrawHighlightOutline();
     // Runs of like small drawables drawn from one list each.
     std::unique_ptr<CDrawBatches> m_pBatches;
@@ -271,7 +286,8 @@ private:
     // Builds the geometry of the view's drawables that is out of date; in a
     // frame's build slice, those left for a later frame are put in
     // m_qBuildsLeft (drawn by no pass until built).
-    void UpdateStaleGeometry();
+    // Whether it found nothing to build.
+    bool UpdateStaleGeometry();
     // Whether the frame being drawn is one of the screen's, painted from the
     // event loop (not a grab): it builds in slices.
     bool m_bScreenFrame = false;

@@ -106,6 +106,26 @@ private slots:
         QVERIFY(m->GetSimulationIds(50).isEmpty());
     }
 
+    void UnregisterCountsPerView()
+    {
+        // A view's count of drawables let go of (deleted or withdrawn)
+        // moves with its own, not with another view's.
+        CDrawableManager* m = CDrawableManager::Instance();
+        auto pA = std::make_unique<CTestDrawable>(1, 70, 100);
+        CTestDrawable b(1, 71, 101);
+        const quint64 n70 = m->GetUnregisterCount(70);
+        const quint64 n71 = m->GetUnregisterCount(71);
+        const quint64 nAll = m->GetUnregisterCount();
+        pA.reset();
+        QCOMPARE(m->GetUnregisterCount(70), n70 + 1);
+        QCOMPARE(m->GetUnregisterCount(71), n71);
+        b.Withdraw();
+        QCOMPARE(m->GetUnregisterCount(71), n71 + 1);
+        QCOMPARE(m->GetUnregisterCount(70), n70 + 1);
+        QCOMPARE(m->GetUnregisterCount(), nAll + 2);
+        QVERIFY(m->GetDrawables(71, -1).isEmpty());
+    }
+
     void DoubleRegistration()
     {
         CDrawableManager* m = CDrawableManager::Instance();

@@ -1,7 +1,8 @@
 // A view of Kovra zones draws runs of their like faces from one display
 // list each: the picture is the one the faces' own lists draw, after the
 // import and after a zone inside a run is hidden, selected, recoloured or
-// shaded, or clicked through the X server; with cells of 1 and of 1e-3, and
+// shaded, wireframed, or clicked through the X server, and after a frame
+// of one colour then another; with cells of 1 and of 1e-3, and
 // with a second case of the module in the same view; the zone's own pixels
 // show the change, its neighbours' do not.
 #include "core/preferences.h"
@@ -120,6 +121,8 @@ private slots:
     void cleanup()
     {
         CDrawBatches::SetEnabled(true);
+        // A change that asked no colour leaves none to the next row.
+        m_qPrompt.m_qColors.clear();
         CPreferences::Instance().SetBool("Display.HighlightSelectOutline", false, false);
         CPreferences::Instance().m_bHighlightSelectOutline = false;
         WindowPixels::DiscardSimulations();
@@ -142,6 +145,11 @@ private slots:
         QTest::newRow("a zone clicked through the X server") << "click" << false << "zones" << "";
         QTest::newRow("a zone recoloured") << "Display > Shade Color" << false << "zones" << "";
         QTest::newRow("a zone shaded") << "Display > Shaded" << false << "zones" << "";
+        QTest::newRow("a zone wireframed") << "Display > Wireframe" << false << "zones" << "";
+        // Green, a frame drawn (the runs kept from it), then red: the next
+        // frame shows the second change.
+        QTest::newRow("a zone recoloured after a frame of another colour")
+            << "Display > Shade Color, again" << false << "zones" << "";
         QTest::newRow("cells of 1e-3, a zone hidden") << "Display > Hide" << false << "small" << "";
         QTest::newRow("cells of 1e-3, a zone recoloured") << "Display > Shade Color" << false << "small" << "";
         QTest::newRow("two cases, a zone of the second hidden") << "Display > Hide" << false << "zones" << "beside";
@@ -193,7 +201,18 @@ private slots:
             QVERIFY(!CSelectableManager::Instance()->GetSelectedSelectables(nView, nSimulation, -1).isEmpty());
         } else if (!sChange.isEmpty()) {
             WindowPixels::Select(*m_pWindow, qMiddle);
-            if (sChange != "select") {
+            if (sChange == "Display > Shade Color, again") {
+                m_qPrompt.m_qColors << QColor(0, 255, 0);
+                QVERIFY(WindowPixels::Command(*m_pWindow, "Display > Shade Color"));
+                WindowPixels::Select(*m_pWindow, {});
+                const QImage qGreen = WindowPixels::Render(*m_pWindow);
+                const QRect r = ZoneRect(f, nMiddle);
+                QVERIFY(qGreen.copy(r) != qBefore.copy(r));
+                WindowPixels::Select(*m_pWindow, qMiddle);
+                m_qPrompt.m_qColors << qChosen;
+                QVERIFY(WindowPixels::Command(*m_pWindow, "Display > Shade Color"));
+                WindowPixels::Select(*m_pWindow, {});
+            } else if (sChange != "select") {
                 m_qPrompt.m_qColors << qChosen;
                 QVERIFY(WindowPixels::Command(*m_pWindow, sChange));
                 WindowPixels::Select(*m_pWindow, {});
@@ -231,7 +250,7 @@ private slots:
         }();
         if (!bOutline)
             QCOMPARE(nDiffered > 0, !sChange.isEmpty());
-        if (sChange == "Display > Shade Color") {
+        if (sChange.startsWith("Display > Shade Color")) {
             // Lit red: red well above green and blue.
             const auto fnReds = [&qBatched](const QRect& q) {
                 int n = 0;
