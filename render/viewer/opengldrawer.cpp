@@ -763,7 +763,8 @@ void COpenGLDrawer::RenderFrame()
             qTimes[nSim] = FrameTime(m_nViewId, qSimulations[int(nSim)]);
         const bool bNoneStale = k.m_bNoneStale && k.m_bByStamp && UseDisplayLists()
             && k.m_nNoneStaleAt == IDrawable::StateTouches() && k.m_qTimes.size() == nSims
-            && std::memcmp(k.m_qTimes.data(), qTimes.data(), nSims * sizeof(double)) == 0 && fnListsKept();
+            && (nSims == 0 || std::memcmp(k.m_qTimes.data(), qTimes.data(), nSims * sizeof(double)) == 0)
+            && fnListsKept();
         if (!bNoneStale) {
             k.m_bNoneStale = UpdateStaleGeometry();
             k.m_nNoneStaleAt = IDrawable::StateTouches();
