@@ -349,6 +349,8 @@ public:
                          qPress.Sent(dClickStarted) - dClickStarted, dReleased - dClickStarted,
                          bStamped ? "the server's stamps" : "no stamp: from the start",
                          qRelease.Handled() - dReleased, dReleased);
+        } else if (dCancelShare > 0) {
+            std::fprintf(stderr, "cancel: %s\n", bClickSent ? "the click's release never came" : "no click was sent");
         }
         m_nPeakAdded = PeakResidentBytes() - nResidentBefore;
         m_nSettledAdded = ResidentBytes() - nResidentBefore;

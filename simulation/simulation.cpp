@@ -428,15 +428,19 @@ bool ISimulation::Deserialize(QByteArray& qData, double dVersion)
         CDataPack::Deserialize(qPack, dVersion);
     }
 
-    QSet<QPair<qint64, qint64>> qBefore;
+    // Sorted tables of keys: a restore of a hundred thousand items spent
+    // a tenth of its time making and freeing the nodes of hashed sets.
+    std::vector<QPair<qint64, qint64>> qBefore;
+    qBefore.reserve(size_t(m_vItems.size()));
     for (const CItem* pItem : m_vItems)
-        qBefore.insert(qMakePair(pItem->GetId(), pItem->GetInnerId()));
-    QSet<QPair<qint64, qint64>> qLoaded;
+        qBefore.push_back(qMakePair(pItem->GetId(), pItem->GetInnerId()));
+    std::vector<QPair<qint64, qint64>> qLoaded;
+    qLoaded.reserve(size_t(sBlock.qItems.size()));
     QVector<QPair<qint64, qint64>> qCreated;
 
     for (const SItemRecord& r : sBlock.qItems) {
         const qint64 nId = r.nId + nOffset;
-        qLoaded.insert(qMakePair(nId, r.nInnerId));
+        qLoaded.push_back(qMakePair(nId, r.nInnerId));
         QByteArray qItemData = r.qData;
         CItem* pItem = FindItem(nId, r.nInnerId);
         if (pItem && pItem->GetType() == r.nType && pItem->GetSubType() == r.nSubType) {
@@ -475,9 +479,12 @@ bool ISimulation::Deserialize(QByteArray& qData, double dVersion)
         pItem->LoadGrid();
     }
 
+    std::sort(qBefore.begin(), qBefore.end());
+    qBefore.erase(std::unique(qBefore.begin(), qBefore.end()), qBefore.end());
+    std::sort(qLoaded.begin(), qLoaded.end());
     QVector<QPair<qint64, qint64>> qGone;
     for (const QPair<qint64, qint64>& qKey : qBefore)
-        if (qKey.first > nOffset && !qLoaded.contains(qKey))
+        if (qKey.first > nOffset && !std::binary_search(qLoaded.begin(), qLoaded.end(), qKey))
             qGone.append(qKey);
     RemoveItemKeys(qGone);
 
@@ -821,13 +828,16 @@ QSet<qint64> ISimulation::RemoveItemKeys(const QVector<QPair<qint64, qint64>>& q
     QSet<qint64> qIds;
     if (qKeys.isEmpty())
         return qIds;
-    const QSet<QPair<qint64, qint64>> qGone(qKeys.begin(), qKeys.end());
+    std::vector<QPair<qint64, qint64>> qGone(qKeys.begin(), qKeys.end());
+    std::sort(qGone.begin(), qGone.end());
     // The list loses them first, then they go last first: their grids,
     // selectables and drawables sit at the ends of the managers' lists.
     QVector<CItem*> qKept, qRemoved;
     qKept.reserve(m_vItems.size());
     for (CItem* pItem : qAsConst(m_vItems))
-        (qGone.contains(qMakePair(pItem->GetId(), pItem->GetInnerId())) ? qRemoved : qKept).append(pItem);
+        (std::binary_search(qGone.cbegin(), qGone.cend(), qMakePair(pItem->GetId(), pItem->GetInnerId())) ? qRemoved
+                                                                                                            : qKept)
+            .append(pItem);
     if (qRemoved.isEmpty())
         return qIds;
     m_vItems = qKept;

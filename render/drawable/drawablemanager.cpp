@@ -205,10 +205,24 @@ void CDrawableManager::RemovePending() const
         return (bUnregistered && qUnregistered.contains(p)) || p->m_nPendingWithdrawals > 0;
     };
     using Counts = TPointerMap<IDrawable*, int>;
+    // Each walk reads the mark of drawables far apart in memory, and waited
+    // at each: the one this many entries on is fetched ahead (a fetch of a
+    // deleted drawable's address reads nothing).
+    constexpr int FetchAheadEntries = 8;
+    const auto fnFetchAhead = [](const QVector<IDrawable*>& qList, int i) {
+#if defined(__GNUC__) || defined(__clang__)
+        if (i + FetchAheadEntries < qList.size())
+            __builtin_prefetch(qList[i + FetchAheadEntries]);
+#else
+        Q_UNUSED(qList);
+        Q_UNUSED(i);
+#endif
+    };
     // Keeps the entries (and their ids) for which fGoes says no, in order.
-    const auto fnCompact = [](QVector<IDrawable*>& qList, QVector<qint64>* pIds, auto fGoes) {
+    const auto fnCompact = [&fnFetchAhead](QVector<IDrawable*>& qList, QVector<qint64>* pIds, auto fGoes) {
         int n = 0;
         for (int i = 0; i < qList.size(); ++i) {
+            fnFetchAhead(qList, i);
             if (fGoes(qList[i]))
                 continue;
             qList[n] = qList[i];
@@ -243,9 +257,11 @@ void CDrawableManager::RemovePending() const
             nCount += p->m_nPendingWithdrawals;
         }
     }
-    const auto fnDone = [&m]() {
-        for (IDrawable* p : qAsConst(m.m_withdrawn))
-            p->m_nPendingWithdrawals = 0;
+    const auto fnDone = [&m, &fnFetchAhead]() {
+        for (int i = 0; i < m.m_withdrawn.size(); ++i) {
+            fnFetchAhead(m.m_withdrawn, i);
+            m.m_withdrawn[i]->m_nPendingWithdrawals = 0;
+        }
         m.m_withdrawn.clear();
         m.m_pendingRemovals.clear();
         m.m_nRepeatedRemovals = 0;
@@ -253,8 +269,15 @@ void CDrawableManager::RemovePending() const
     // Every registered drawable let go of (a closing case, or a restore that
     // takes out all there is), each registered once: every list empties, and
     // one walk of the registry's own list tells so.
-    if (bOnce && qUnregistered.size() + m.m_withdrawn.size() >= m.m_drawables.size() &&
-        std::all_of(m.m_drawables.cbegin(), m.m_drawables.cend(), fnGoes)) {
+    const auto fnAllGo = [&] {
+        for (int i = 0; i < m.m_drawables.size(); ++i) {
+            fnFetchAhead(m.m_drawables, i);
+            if (!fnGoes(m.m_drawables[i]))
+                return false;
+        }
+        return true;
+    };
+    if (bOnce && qUnregistered.size() + m.m_withdrawn.size() >= m.m_drawables.size() && fnAllGo()) {
         for (int v = 0; v < m.m_viewIds.size(); ++v) {
             m.m_viewDrawables[v].clear();
             m.m_viewDrawableSets[v] = TPointerSet<IDrawable*>();
@@ -274,8 +297,10 @@ void CDrawableManager::RemovePending() const
         QVector<IDrawable*>& qView = m.m_viewDrawables[v];
         TPointerSet<IDrawable*>& qSet = m.m_viewDrawableSets[v];
         int nGone = 0;
-        for (IDrawable* p : qAsConst(qView))
-            nGone += fnGoes(p) ? 1 : 0;
+        for (int i = 0; i < qView.size(); ++i) {
+            fnFetchAhead(qView, i);
+            nGone += fnGoes(qView[i]) ? 1 : 0;
+        }
         if (nGone > 0) {
             const bool bRebuild = qView.size() - nGone < nGone;
             fnCompact(qView, nullptr, [&](IDrawable* p) {

@@ -300,12 +300,19 @@ void CSelectableManager::UnregisterSelectablesOfItems(qint64 nSimulationId, cons
     // The view each candidate was found in.
     QVector<int> qCandidateViews;
     qCandidateViews.reserve(nListed);
+    // Ids in order (a removal names them last first) repeat only next to
+    // each other: no table of those seen is made for them.
+    const bool bOrdered = std::is_sorted(qItemIds.cbegin(), qItemIds.cend()) ||
+                          std::is_sorted(qItemIds.crbegin(), qItemIds.crend());
     QSet<qint64> qSeenItems;
-    qSeenItems.reserve(qItemIds.size());
-    for (qint64 nItemId : qItemIds) {
-        if (qSeenItems.contains(nItemId))
+    if (!bOrdered)
+        qSeenItems.reserve(qItemIds.size());
+    for (int nAt = 0; nAt < qItemIds.size(); ++nAt) {
+        const qint64 nItemId = qItemIds[nAt];
+        if (bOrdered ? nAt > 0 && qItemIds[nAt - 1] == nItemId : qSeenItems.contains(nItemId))
             continue;
-        qSeenItems.insert(nItemId);
+        if (!bOrdered)
+            qSeenItems.insert(nItemId);
         for (int nView = 0; nView < m_qViewIds.size(); ++nView)
             if (const QList<ISelectable*>* pOfItem = ItemSelectables(nView, nSimulationId, nItemId)) {
                 qOfView[nView] += pOfItem->size();
