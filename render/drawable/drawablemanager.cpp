@@ -257,8 +257,9 @@ void CDrawableManager::RemovePending() const
             nCount += p->m_nPendingWithdrawals;
         }
     }
-    const auto fnDone = [&m, &fnFetchAhead]() {
-        for (int i = 0; i < m.m_withdrawn.size(); ++i) {
+    // bMarksReset: the last walk reset every withdrawn drawable's mark.
+    const auto fnDone = [&m, &fnFetchAhead](bool bMarksReset) {
+        for (int i = 0; !bMarksReset && i < m.m_withdrawn.size(); ++i) {
             fnFetchAhead(m.m_withdrawn, i);
             m.m_withdrawn[i]->m_nPendingWithdrawals = 0;
         }
@@ -287,7 +288,7 @@ void CDrawableManager::RemovePending() const
         }
         m.m_drawables.clear();
         m.m_drawableIds.clear();
-        fnDone();
+        fnDone(false);
         m.m_bRegisteredTwice = false;
         return;
     }
@@ -296,13 +297,14 @@ void CDrawableManager::RemovePending() const
         // those that go, or is rebuilt from what stays when that is less.
         QVector<IDrawable*>& qView = m.m_viewDrawables[v];
         TPointerSet<IDrawable*>& qSet = m.m_viewDrawableSets[v];
-        int nGone = 0;
-        for (int i = 0; i < qView.size(); ++i) {
-            fnFetchAhead(qView, i);
-            nGone += fnGoes(qView[i]) ? 1 : 0;
-        }
-        if (nGone > 0) {
-            const bool bRebuild = qView.size() - nGone < nGone;
+        // At most every drawable let go of leaves it: when that is more
+        // than what would stay, the set is rebuilt from what stays, and no
+        // walk of the list counts them first.
+        const int nGoneAtMost =
+            int(qMin<qint64>(qView.size(), qint64(m.m_withdrawn.size()) + qint64(qUnregistered.size())));
+        if (nGoneAtMost > 0) {
+            const bool bRebuild = qView.size() - nGoneAtMost < nGoneAtMost;
+            const int nBefore = qView.size();
             fnCompact(qView, nullptr, [&](IDrawable* p) {
                 if (!fnGoes(p))
                     return false;
@@ -310,7 +312,7 @@ void CDrawableManager::RemovePending() const
                     qSet.remove(p);
                 return true;
             });
-            if (bRebuild) {
+            if (bRebuild && qView.size() != nBefore) {
                 qSet = TPointerSet<IDrawable*>();
                 qSet.reserve(qView.size());
                 for (IDrawable* p : qAsConst(qView))
@@ -332,11 +334,23 @@ void CDrawableManager::RemovePending() const
             }
         }
     }
+    // The registry's list holds each drawable once: its walk resets the
+    // marks of the withdrawn ones it takes out, and when that is all of
+    // them no walk of the withdrawn follows.
+    int nMarksReset = 0;
     if (bOnce)
-        fnCompact(m.m_drawables, &m.m_drawableIds, fnGoes);
+        fnCompact(m.m_drawables, &m.m_drawableIds, [&](IDrawable* p) {
+            if (bUnregistered && qUnregistered.contains(p))
+                return true;
+            if (p->m_nPendingWithdrawals <= 0)
+                return false;
+            p->m_nPendingWithdrawals = 0;
+            ++nMarksReset;
+            return true;
+        });
     else
         fnKeep(m.m_drawables, &m.m_drawableIds, qCounts);
-    fnDone();
+    fnDone(bOnce && nMarksReset == m.m_withdrawn.size());
     if (m.m_drawables.isEmpty())
         m.m_bRegisteredTwice = false;
 }
