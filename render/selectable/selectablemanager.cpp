@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <cstring>
 #include <typeinfo>
 
 
@@ -282,6 +283,20 @@ inline void FetchAhead(const QVector<T*>& qObjects, int i)
 #endif
 }
 
+// The entries of a list (its one pointer member names them), fetched ahead.
+template <typename T>
+inline void FetchListData(const QList<T>& qList)
+{
+    static_assert(sizeof(QList<T>) == sizeof(void*), "a list is one pointer");
+#if defined(__GNUC__) || defined(__clang__)
+    void* pData = nullptr;
+    std::memcpy(&pData, &qList, sizeof(pData));
+    __builtin_prefetch(pData);
+#else
+    Q_UNUSED(qList);
+#endif
+}
+
 } // namespace
 
 void CSelectableManager::UnregisterSelectablesOfItems(qint64 nSimulationId, const QVector<qint64>& qItemIds)
@@ -537,6 +552,14 @@ void CSelectableManager::UnregisterSelectablesOfItems(qint64 nSimulationId, cons
     for (int i = 0; i < qGone.size(); ++i) {
         ISelectable* p = qGone[i];
         FetchAhead(qGone, i);
+        // Halfway there (fetched by then), the pending set's place of the
+        // selectable and its list of drawables are fetched too.
+        if (m_nBulkScopes > 0 && i + FetchAheadPlaces / 2 < qGone.size()) {
+            ISelectable* pNext = qGone[i + FetchAheadPlaces / 2];
+            m_qBulkPending.prefetch(pNext);
+            if (auto* pOwn = KindCast<CSelectable>(pNext, qSelectableKinds))
+                FetchListData(pOwn->GetOwnDrawables());
+        }
         p->SetRegistered(false);
         if (m_nBulkScopes == 0) {
             p->deleteLater();
