@@ -16,9 +16,10 @@
 // import alone; 100,000 zones against 8,000 (the window's cost per zone),
 // the longest interval in which the window handled no event during that
 // import against a tenth of a second, the resident bytes it added per zone
-// (at the peak of the import and settled) against 16 KB, and Cancel once the
-// bar shows half until the window answers with the zones gone, against one
-// second; and the close of a 32,000-zone case (the tab's close, its
+// (at the peak of the import and settled) against 16 KB, and Cancel clicked
+// through the X server once the bar shows half, from the server's stamp of
+// the click's release until the window answers with the zones gone, against
+// one second; and the close of a 32,000-zone case (the tab's close, its
 // questions answered, until the window answers with the case's drawables
 // gone) against its import, with the close's peak resident bytes against
 // the import's; and after the import of 32,000 zones with grids, the first
@@ -69,6 +70,7 @@
 #include <QPointer>
 #include <QProcess>
 #include <QProgressDialog>
+#include <QPushButton>
 #include <QScreen>
 #include <QTimer>
 #include <QToolButton>
@@ -197,19 +199,25 @@ public:
         return true;
     }
 
-    // Runs the import of sPath (Cancel pressed in the progress box when
-    // dCancelShare is given: once the bar shows that share) in an event loop
+    // Runs the import of sPath (Cancel clicked in the progress box through
+    // the X server when dCancelShare is given: once the bar shows that
+    // share) in an event loop
     // of its own, as the application runs the action from its event loop
     // (the work the import leaves to the loop, deferred deletions among it,
     // runs as it does there), and waits until the window answers again: the
     // view's first frame after the import's box closed (the import repaints
     // the views before it returns), and an event posted once the box is gone
     // and the action returned, which the loop hands over only after the work
-    // queued before it. The seconds from the action (from Cancel, when
-    // cancelled) to the later of the two, -1 when they do not come within
+    // queued before it. The seconds from the action (from the moment the
+    // server made the click's release, when cancelled) to the later of the
+    // two, -1 when they do not come within
     // two minutes.
     double Import(const QString& sPath, double dCancelShare = -1.0)
     {
+        if (dCancelShare > 0 && !XPointer::Available()) {
+            std::fprintf(stderr, "cancel: no xdotool to click Cancel through the X server\n");
+            return -1.0;
+        }
         m_qPrompt.m_qFiles << sPath;
         qint64 nCancelledAt = -1;
         qint64 nBoxGoneAt = -1;
@@ -260,6 +268,15 @@ public:
         const qint64 nResidentBefore = ResidentBytes();
         ResetPeak();
         QPointer<QProgressDialog> pSeen;
+        // The click on Cancel and the server's stamps of its press and release.
+        bool bClickSent = false;
+        double dClickStarted = -1.0;
+        double dClockStarted = -1.0;
+        BenchXStamp::CEvents qPress, qRelease;
+        // The sender starts while the process is small (see CReadyClick).
+        std::unique_ptr<XPointer::CReadyClick> pClick;
+        if (dCancelShare > 0)
+            pClick = std::make_unique<XPointer::CReadyClick>();
         QTimer qWatch;
         qWatch.setInterval(5);
         QObject::connect(&qWatch, &QTimer::timeout, [&] {
@@ -273,9 +290,20 @@ public:
                     fnPost();
                 });
             }
-            if (dCancelShare > 0 && nCancelledAt < 0 && pBox && pBox->value() >= dCancelShare * pBox->maximum()) {
-                nCancelledAt = m_qClock.nsecsElapsed();
-                pBox->cancel();
+            // Cancel is clicked through the X server once the bar shows the
+            // share, as a user clicks it: the pointer moved onto the button
+            // and pressed and let go there, the events handled by the
+            // import's own rounds.
+            if (dCancelShare > 0 && !bClickSent && pBox && pBox->isVisible() &&
+                pBox->value() >= dCancelShare * pBox->maximum()) {
+                QPushButton* pButton = pBox->findChild<QPushButton*>();
+                if (!pButton || !pButton->isVisible())
+                    return;
+                bClickSent = true;
+                qPress.Arm(QEvent::MouseButtonPress);
+                qRelease.Arm(QEvent::MouseButtonRelease);
+                dClickStarted = BenchWindow::Now();
+                pClick->Send(pButton->mapToGlobal(pButton->rect().center()));
             }
         });
         const QMetaObject::Connection qFrames =
@@ -286,6 +314,7 @@ public:
         QTimer::singleShot(0, &qLoop, [&] {
             m_qFrames.clear();
             m_qClock.start();
+            dClockStarted = BenchWindow::Now();
             qWatch.start();
             nLastTick = 0;
             qTicks.start();
@@ -306,6 +335,23 @@ public:
                              double(n) * 1e-9);
         }
         QObject::disconnect(qFrames);
+        if (pClick && !pClick->Finished(10000))
+            std::fprintf(stderr, "cancel: the click's sender failed\n");
+        if (bClickSent && qRelease.Handled() >= 0) {
+            // The wait begins at the release the server made: there the
+            // button acts.
+            bool bStamped = false;
+            const double dReleased = qRelease.Sent(dClickStarted, &bStamped);
+            nCancelledAt = qint64((dReleased - dClockStarted) * 1e9);
+            std::fprintf(stderr,
+                         "cancel clicked: the press made %.4f s and the release %.4f s after the sender started (%s), "
+                         "the release handled %.4f s after it was made (at %.4f s of the monotonic clock)\n",
+                         qPress.Sent(dClickStarted) - dClickStarted, dReleased - dClickStarted,
+                         bStamped ? "the server's stamps" : "no stamp: from the start",
+                         qRelease.Handled() - dReleased, dReleased);
+        } else if (dCancelShare > 0) {
+            std::fprintf(stderr, "cancel: %s\n", bClickSent ? "the click's release never came" : "no click was sent");
+        }
         m_nPeakAdded = PeakResidentBytes() - nResidentBefore;
         m_nSettledAdded = ResidentBytes() - nResidentBefore;
         const qint64 nFrame = fnFrameAfter();

@@ -37,6 +37,18 @@ public:
         }
     }
     bool contains(P p) const { return find(p) != nullptr; }
+    // Fetches the place where p's look-up starts into the cache: a walk that
+    // inserts or finds many pointers asks for the next ones' places ahead
+    // (valid until the table grows).
+    void prefetch(P p) const
+    {
+#if defined(__GNUC__) || defined(__clang__)
+        if (!m_qSlots.empty())
+            __builtin_prefetch(&m_qSlots[Home(p)]);
+#else
+        (void)p;
+#endif
+    }
 
     // The value of p, made V() when p was not a key; *pNew says which.
     V& insert(P p, bool* pNew = nullptr)
@@ -147,6 +159,7 @@ public:
     int size() const { return m_qMap.size(); }
     void reserve(int n) { m_qMap.reserve(n); }
     bool contains(P p) const { return m_qMap.contains(p); }
+    void prefetch(P p) const { m_qMap.prefetch(p); }
     bool insert(P p)
     {
         bool bNew = false;

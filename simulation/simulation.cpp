@@ -24,6 +24,7 @@
 #include <QDataStream>
 #include <QDebug>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QHash>
 #include <QIcon>
@@ -31,6 +32,7 @@
 #include <QProcess>
 #include <QSet>
 #include <QTextStream>
+#include <QTimer>
 
 #include <grp.h>
 #include <initializer_list>
@@ -41,9 +43,14 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace {
+
+// The fewest items of a removal of every item that the event loop deletes
+// (DefersItemDeletion); fewer go at once.
+constexpr int DeferredDeletionItems = 256;
 
 QString TrSimulation(const char* szText)
 {
@@ -118,6 +125,8 @@ ISimulation::~ISimulation()
         SimulationReadingOwnFile() = nullptr;
     qDeleteAll(m_mapAnnotationColormaps);
     m_mapAnnotationColormaps.clear();
+    FinishItemDeletions();
+    delete m_pLeavingSlices;
     // The simulation types delete their items; whatever is left goes here.
     const CPackRelease qRelease;
     qDeleteAll(m_vItems);
@@ -395,6 +404,7 @@ QByteArray ISimulation::Serialize() const
 
 bool ISimulation::Deserialize(QByteArray& qData, double dVersion)
 {
+    FinishItemDeletions();
     m_sLastError.clear();
     SBaseBlock sBlock;
     if (!SimulationFormat::ReadBaseBlock(qData, sBlock, m_sLastError))
@@ -418,15 +428,19 @@ bool ISimulation::Deserialize(QByteArray& qData, double dVersion)
         CDataPack::Deserialize(qPack, dVersion);
     }
 
-    QSet<QPair<qint64, qint64>> qBefore;
+    // Sorted tables of keys: a restore of a hundred thousand items spent
+    // a tenth of its time making and freeing the nodes of hashed sets.
+    std::vector<QPair<qint64, qint64>> qBefore;
+    qBefore.reserve(size_t(m_vItems.size()));
     for (const CItem* pItem : m_vItems)
-        qBefore.insert(qMakePair(pItem->GetId(), pItem->GetInnerId()));
-    QSet<QPair<qint64, qint64>> qLoaded;
+        qBefore.push_back(qMakePair(pItem->GetId(), pItem->GetInnerId()));
+    std::vector<QPair<qint64, qint64>> qLoaded;
+    qLoaded.reserve(size_t(sBlock.qItems.size()));
     QVector<QPair<qint64, qint64>> qCreated;
 
     for (const SItemRecord& r : sBlock.qItems) {
         const qint64 nId = r.nId + nOffset;
-        qLoaded.insert(qMakePair(nId, r.nInnerId));
+        qLoaded.push_back(qMakePair(nId, r.nInnerId));
         QByteArray qItemData = r.qData;
         CItem* pItem = FindItem(nId, r.nInnerId);
         if (pItem && pItem->GetType() == r.nType && pItem->GetSubType() == r.nSubType) {
@@ -465,9 +479,12 @@ bool ISimulation::Deserialize(QByteArray& qData, double dVersion)
         pItem->LoadGrid();
     }
 
+    std::sort(qBefore.begin(), qBefore.end());
+    qBefore.erase(std::unique(qBefore.begin(), qBefore.end()), qBefore.end());
+    std::sort(qLoaded.begin(), qLoaded.end());
     QVector<QPair<qint64, qint64>> qGone;
     for (const QPair<qint64, qint64>& qKey : qBefore)
-        if (qKey.first > nOffset && !qLoaded.contains(qKey))
+        if (qKey.first > nOffset && !std::binary_search(qLoaded.begin(), qLoaded.end(), qKey))
             qGone.append(qKey);
     RemoveItemKeys(qGone);
 
@@ -536,6 +553,7 @@ bool ISimulation::HasCyclicReferences() const
 
 QByteArray ISimulation::SaveState()
 {
+    FinishItemDeletions();
     QByteArray qState;
     QDataStream s(&qState, QIODevice::WriteOnly);
     SimulationFormat::Prepare(s);
@@ -780,6 +798,7 @@ QVector<QPair<int, int>> ISimulation::GetItemKeys(qint64 nType) const
 
 void ISimulation::InsertItem(CItem* pItem, qint64 nPosition, qint64 nItemId, qint64 nInnerId)
 {
+    FinishItemDeletions();
     pItem->SetId(nItemId == -1 ? NewItemId() : nItemId);
     pItem->SetInnerId(nInnerId);
     pItem->SetSimulationId(m_nId);
@@ -809,13 +828,16 @@ QSet<qint64> ISimulation::RemoveItemKeys(const QVector<QPair<qint64, qint64>>& q
     QSet<qint64> qIds;
     if (qKeys.isEmpty())
         return qIds;
-    const QSet<QPair<qint64, qint64>> qGone(qKeys.begin(), qKeys.end());
+    std::vector<QPair<qint64, qint64>> qGone(qKeys.begin(), qKeys.end());
+    std::sort(qGone.begin(), qGone.end());
     // The list loses them first, then they go last first: their grids,
     // selectables and drawables sit at the ends of the managers' lists.
     QVector<CItem*> qKept, qRemoved;
     qKept.reserve(m_vItems.size());
     for (CItem* pItem : qAsConst(m_vItems))
-        (qGone.contains(qMakePair(pItem->GetId(), pItem->GetInnerId())) ? qRemoved : qKept).append(pItem);
+        (std::binary_search(qGone.cbegin(), qGone.cend(), qMakePair(pItem->GetId(), pItem->GetInnerId())) ? qRemoved
+                                                                                                            : qKept)
+            .append(pItem);
     if (qRemoved.isEmpty())
         return qIds;
     m_vItems = qKept;
@@ -827,6 +849,17 @@ QSet<qint64> ISimulation::RemoveItemKeys(const QVector<QPair<qint64, qint64>>& q
         if (qRemoved[i]->GetSimulationId() == m_nId)
             qRemovedIds.append(qRemoved[i]->GetId());
     CSelectableManager::Instance()->UnregisterSelectablesOfItems(m_nId, qRemovedIds);
+    if (m_vItems.isEmpty() && qRemoved.size() >= DeferredDeletionItems && DefersItemDeletion() &&
+        QCoreApplication::instance()) {
+        // Every item goes: none is left for their destructors to change,
+        // and the window answers while the event loop deletes them.
+        qIds.reserve(qRemoved.size());
+        for (const CItem* pItem : qAsConst(qRemoved))
+            qIds.insert(pItem->GetId());
+        m_qLeavingItems += qRemoved;
+        PostItemDeletionSlice();
+        return qIds;
+    }
     const CPackRelease qRelease;
     CPackRelease::Reserve(size_t(qRemoved.size()));
     qIds.reserve(qRemoved.size());
@@ -841,6 +874,50 @@ QSet<qint64> ISimulation::RemoveItemKeys(const QVector<QPair<qint64, qint64>>& q
         for (CItem* pItem : qAsConst(m_vItems))
             pItem->RemoveReferencesTo(qIds);
     return qIds;
+}
+
+void ISimulation::PostItemDeletionSlice()
+{
+    if (m_qLeavingItems.isEmpty())
+        return;
+    if (!m_pLeavingSlices)
+        m_pLeavingSlices = new QObject;
+    // A millisecond apart, so that the loop's timers run between slices.
+    QTimer::singleShot(1, m_pLeavingSlices, [this] { RunItemDeletionSlice(); });
+}
+
+void ISimulation::RunItemDeletionSlice()
+{
+    // In chunks, last first, the clock read after each.
+    constexpr int ChunkSize = 64;
+    constexpr qint64 SliceNanoseconds = 10000000;
+    QElapsedTimer qClock;
+    qClock.start();
+    {
+        const CPackRelease qRelease;
+        while (!m_qLeavingItems.isEmpty()) {
+            CPackRelease::Reserve(size_t(qMin<int>(ChunkSize, m_qLeavingItems.size())));
+            for (int n = 0; n < ChunkSize && !m_qLeavingItems.isEmpty(); ++n)
+                delete m_qLeavingItems.takeLast();
+            if (qClock.nsecsElapsed() >= SliceNanoseconds)
+                break;
+        }
+    }
+    if (m_qLeavingItems.isEmpty())
+        m_qLeavingItems = QVector<CItem*>();
+    PostItemDeletionSlice();
+}
+
+void ISimulation::FinishItemDeletions()
+{
+    if (m_qLeavingItems.isEmpty())
+        return;
+    // The slices posted find nothing left.
+    const QVector<CItem*> qItems = std::exchange(m_qLeavingItems, QVector<CItem*>());
+    const CPackRelease qRelease;
+    CPackRelease::Reserve(size_t(qItems.size()));
+    for (int i = qItems.size() - 1; i >= 0; --i)
+        delete qItems[i];
 }
 
 void ISimulation::RemoveItem(qint64 nId, qint64 nInnerId)

@@ -23,6 +23,7 @@ class CItem;
 class CProcess;
 class ISelectable;
 class QIcon;
+class QObject;
 struct STransform;
 class QJsonObject;
 
@@ -400,6 +401,17 @@ public:
 protected:
     // Inserts a created item (position -1 appends) and gives it its ids.
     void InsertItem(CItem* pItem, qint64 nPosition, qint64 nItemId, qint64 nInnerId);
+    // Whether a removal that takes out every item of the simulation (a
+    // Cancel or an undo of a large import into an empty case) may delete
+    // the items in slices of the event loop once they left the list and
+    // the views: their ids are then nowhere in the simulation, so no kept
+    // item is changed by their destructors. The type that answers true
+    // calls FinishItemDeletions first in its destructor.
+    virtual bool DefersItemDeletion() const { return false; }
+    // Deletes the items whose deletion was left to the event loop. Called
+    // before anything that makes items, reads or restores a snapshot, so
+    // that no item of a new id meets a leaving item of that id.
+    void FinishItemDeletions();
     // Whether the parent or child ids of the items loop back on themselves.
     bool HasCyclicReferences() const;
     // The existing items of a list of ids, in list order.
@@ -439,4 +451,13 @@ protected:
     QMap<qint64, CAnnotationColormap*> m_mapAnnotationColormaps; // owned
     QString m_sLastError;
     QMap<qint64, qint64> m_qViewScalarVariableIds;
+
+private:
+    void PostItemDeletionSlice();
+    void RunItemDeletionSlice();
+
+    // The items removed whole that the event loop deletes, last first
+    // (owned), and the context of the slices posted for them.
+    QVector<CItem*> m_qLeavingItems;
+    QObject* m_pLeavingSlices = nullptr;
 };

@@ -229,10 +229,24 @@ void CDrawableManager::RemovePending() const
         return (bUnregistered && qUnregistered.contains(p)) || p->m_nPendingWithdrawals > 0;
     };
     using Counts = TPointerMap<IDrawable*, int>;
+    // Each walk reads the mark of drawables far apart in memory, and waited
+    // at each: the one this many entries on is fetched ahead (a fetch of a
+    // deleted drawable's address reads nothing).
+    constexpr int FetchAheadEntries = 8;
+    const auto fnFetchAhead = [](const QVector<IDrawable*>& qList, int i) {
+#if defined(__GNUC__) || defined(__clang__)
+        if (i + FetchAheadEntries < qList.size())
+            __builtin_prefetch(qList[i + FetchAheadEntries]);
+#else
+        Q_UNUSED(qList);
+        Q_UNUSED(i);
+#endif
+    };
     // Keeps the entries (and their ids) for which fGoes says no, in order.
-    const auto fnCompact = [](QVector<IDrawable*>& qList, QVector<qint64>* pIds, auto fGoes) {
+    const auto fnCompact = [&fnFetchAhead](QVector<IDrawable*>& qList, QVector<qint64>* pIds, auto fGoes) {
         int n = 0;
         for (int i = 0; i < qList.size(); ++i) {
+            fnFetchAhead(qList, i);
             if (fGoes(qList[i]))
                 continue;
             qList[n] = qList[i];
@@ -267,9 +281,12 @@ void CDrawableManager::RemovePending() const
             nCount += p->m_nPendingWithdrawals;
         }
     }
-    const auto fnDone = [&m]() {
-        for (IDrawable* p : qAsConst(m.m_withdrawn))
-            p->m_nPendingWithdrawals = 0;
+    // bMarksReset: the last walk reset every withdrawn drawable's mark.
+    const auto fnDone = [&m, &fnFetchAhead](bool bMarksReset) {
+        for (int i = 0; !bMarksReset && i < m.m_withdrawn.size(); ++i) {
+            fnFetchAhead(m.m_withdrawn, i);
+            m.m_withdrawn[i]->m_nPendingWithdrawals = 0;
+        }
         m.m_withdrawn.clear();
         m.m_pendingRemovals.clear();
         m.m_nRepeatedRemovals = 0;
@@ -277,8 +294,15 @@ void CDrawableManager::RemovePending() const
     // Every registered drawable let go of (a closing case, or a restore that
     // takes out all there is), each registered once: every list empties, and
     // one walk of the registry's own list tells so.
-    if (bOnce && qUnregistered.size() + m.m_withdrawn.size() >= m.m_drawables.size() &&
-        std::all_of(m.m_drawables.cbegin(), m.m_drawables.cend(), fnGoes)) {
+    const auto fnAllGo = [&] {
+        for (int i = 0; i < m.m_drawables.size(); ++i) {
+            fnFetchAhead(m.m_drawables, i);
+            if (!fnGoes(m.m_drawables[i]))
+                return false;
+        }
+        return true;
+    };
+    if (bOnce && qUnregistered.size() + m.m_withdrawn.size() >= m.m_drawables.size() && fnAllGo()) {
         for (int v = 0; v < m.m_viewIds.size(); ++v) {
             m.m_viewDrawables[v].clear();
             m.m_viewDrawableSets[v] = TPointerSet<IDrawable*>();
@@ -288,7 +312,7 @@ void CDrawableManager::RemovePending() const
         }
         m.m_drawables.clear();
         m.m_drawableIds.clear();
-        fnDone();
+        fnDone(false);
         m.m_bRegisteredTwice = false;
         return;
     }
@@ -297,11 +321,14 @@ void CDrawableManager::RemovePending() const
         // those that go, or is rebuilt from what stays when that is less.
         QVector<IDrawable*>& qView = m.m_viewDrawables[v];
         TPointerSet<IDrawable*>& qSet = m.m_viewDrawableSets[v];
-        int nGone = 0;
-        for (IDrawable* p : qAsConst(qView))
-            nGone += fnGoes(p) ? 1 : 0;
-        if (nGone > 0) {
-            const bool bRebuild = qView.size() - nGone < nGone;
+        // At most every drawable let go of leaves it: when that is more
+        // than what would stay, the set is rebuilt from what stays, and no
+        // walk of the list counts them first.
+        const int nGoneAtMost =
+            int(qMin<qint64>(qView.size(), qint64(m.m_withdrawn.size()) + qint64(qUnregistered.size())));
+        if (nGoneAtMost > 0) {
+            const bool bRebuild = qView.size() - nGoneAtMost < nGoneAtMost;
+            const int nBefore = qView.size();
             fnCompact(qView, nullptr, [&](IDrawable* p) {
                 if (!fnGoes(p))
                     return false;
@@ -309,7 +336,7 @@ void CDrawableManager::RemovePending() const
                     qSet.remove(p);
                 return true;
             });
-            if (bRebuild) {
+            if (bRebuild && qView.size() != nBefore) {
                 qSet = TPointerSet<IDrawable*>();
                 qSet.reserve(qView.size());
                 for (IDrawable* p : qAsConst(qView))
@@ -331,11 +358,23 @@ void CDrawableManager::RemovePending() const
             }
         }
     }
+    // The registry's list holds each drawable once: its walk resets the
+    // marks of the withdrawn ones it takes out, and when that is all of
+    // them no walk of the withdrawn follows.
+    int nMarksReset = 0;
     if (bOnce)
-        fnCompact(m.m_drawables, &m.m_drawableIds, fnGoes);
+        fnCompact(m.m_drawables, &m.m_drawableIds, [&](IDrawable* p) {
+            if (bUnregistered && qUnregistered.contains(p))
+                return true;
+            if (p->m_nPendingWithdrawals <= 0)
+                return false;
+            p->m_nPendingWithdrawals = 0;
+            ++nMarksReset;
+            return true;
+        });
     else
         fnKeep(m.m_drawables, &m.m_drawableIds, qCounts);
-    fnDone();
+    fnDone(bOnce && nMarksReset == m.m_withdrawn.size());
     if (m.m_drawables.isEmpty())
         m.m_bRegisteredTwice = false;
 }

@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <cstring>
 #include <typeinfo>
 
 
@@ -286,6 +287,20 @@ inline void FetchAhead(const QVector<T*>& qObjects, int i)
 #endif
 }
 
+// The entries of a list (its one pointer member names them), fetched ahead.
+template <typename T>
+inline void FetchListData(const QList<T>& qList)
+{
+    static_assert(sizeof(QList<T>) == sizeof(void*), "a list is one pointer");
+#if defined(__GNUC__) || defined(__clang__)
+    void* pData = nullptr;
+    std::memcpy(&pData, &qList, sizeof(pData));
+    __builtin_prefetch(pData);
+#else
+    Q_UNUSED(qList);
+#endif
+}
+
 } // namespace
 
 void CSelectableManager::UnregisterSelectablesOfItems(qint64 nSimulationId, const QVector<qint64>& qItemIds)
@@ -304,12 +319,19 @@ void CSelectableManager::UnregisterSelectablesOfItems(qint64 nSimulationId, cons
     // The view each candidate was found in.
     QVector<int> qCandidateViews;
     qCandidateViews.reserve(nListed);
+    // Ids in order (a removal names them last first) repeat only next to
+    // each other: no table of those seen is made for them.
+    const bool bOrdered = std::is_sorted(qItemIds.cbegin(), qItemIds.cend()) ||
+                          std::is_sorted(qItemIds.crbegin(), qItemIds.crend());
     QSet<qint64> qSeenItems;
-    qSeenItems.reserve(qItemIds.size());
-    for (qint64 nItemId : qItemIds) {
-        if (qSeenItems.contains(nItemId))
+    if (!bOrdered)
+        qSeenItems.reserve(qItemIds.size());
+    for (int nAt = 0; nAt < qItemIds.size(); ++nAt) {
+        const qint64 nItemId = qItemIds[nAt];
+        if (bOrdered ? nAt > 0 && qItemIds[nAt - 1] == nItemId : qSeenItems.contains(nItemId))
             continue;
-        qSeenItems.insert(nItemId);
+        if (!bOrdered)
+            qSeenItems.insert(nItemId);
         for (int nView = 0; nView < m_qViewIds.size(); ++nView)
             if (const QList<ISelectable*>* pOfItem = ItemSelectables(nView, nSimulationId, nItemId)) {
                 qOfView[nView] += pOfItem->size();
@@ -534,6 +556,14 @@ void CSelectableManager::UnregisterSelectablesOfItems(qint64 nSimulationId, cons
     for (int i = 0; i < qGone.size(); ++i) {
         ISelectable* p = qGone[i];
         FetchAhead(qGone, i);
+        // Halfway there (fetched by then), the pending set's place of the
+        // selectable and its list of drawables are fetched too.
+        if (m_nBulkScopes > 0 && i + FetchAheadPlaces / 2 < qGone.size()) {
+            ISelectable* pNext = qGone[i + FetchAheadPlaces / 2];
+            m_qBulkPending.prefetch(pNext);
+            if (auto* pOwn = KindCast<CSelectable>(pNext, qSelectableKinds))
+                FetchListData(pOwn->GetOwnDrawables());
+        }
         p->SetRegistered(false);
         if (m_nBulkScopes == 0) {
             p->deleteLater();

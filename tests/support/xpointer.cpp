@@ -73,6 +73,40 @@ bool ClickAt(const QPoint& qGlobal, int nButton, int nHoldMs, int nSettleMs)
     return Run(q, nSettleMs);
 }
 
+CReadyClick::CReadyClick(int nButton) : m_pProcess(new QProcess)
+{
+    // The shell waits for the point on its input, then becomes xdotool.
+    m_pProcess->start(QStringLiteral("/bin/sh"),
+                      {"-c", QStringLiteral("read x y && exec xdotool mousemove \"$x\" \"$y\" click %1").arg(nButton)});
+    m_pProcess->waitForStarted(5000);
+}
+
+CReadyClick::~CReadyClick()
+{
+    if (m_pProcess->state() != QProcess::NotRunning) {
+        m_pProcess->kill();
+        m_pProcess->waitForFinished(1000);
+    }
+    delete m_pProcess;
+}
+
+bool CReadyClick::Send(const QPoint& qGlobal)
+{
+    if (m_bSent || m_pProcess->state() != QProcess::Running)
+        return false;
+    m_bSent = true;
+    m_pProcess->write(QByteArray::number(qGlobal.x()) + ' ' + QByteArray::number(qGlobal.y()) + '\n');
+    m_pProcess->closeWriteChannel();
+    return true;
+}
+
+bool CReadyClick::Finished(int nMs)
+{
+    if (m_pProcess->state() != QProcess::NotRunning && !m_pProcess->waitForFinished(nMs))
+        return false;
+    return m_bSent && m_pProcess->exitStatus() == QProcess::NormalExit && m_pProcess->exitCode() == 0;
+}
+
 bool Drag(const SStroke& qStroke, int nSettleMs)
 {
     QStringList q;

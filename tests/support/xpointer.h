@@ -35,6 +35,30 @@ bool Click(int nButton = 1, int nSettleMs = 200);
 // events handled while it runs and nSettleMs more.
 bool ClickAt(const QPoint& qGlobal, int nButton = 1, int nHoldMs = 0, int nSettleMs = 0);
 
+// A click made ready before the moment it is sent: the sender is started
+// at once, and Send hands it the point and returns; the events are handled
+// by the next event loop to run. A process that forks copies its page
+// tables and takes a fault at each page it writes next, so a large one
+// (an import of many zones) starts the sender before it grows.
+class CReadyClick
+{
+public:
+    explicit CReadyClick(int nButton = 1);
+    ~CReadyClick();
+    CReadyClick(const CReadyClick&) = delete;
+    CReadyClick& operator=(const CReadyClick&) = delete;
+
+    // The pointer moved to the point of the screen and the button clicked
+    // there; false when the sender did not start or was sent already.
+    bool Send(const QPoint& qGlobal);
+    // Waits up to nMs for the sender to end; true when it clicked.
+    bool Finished(int nMs);
+
+private:
+    class QProcess* m_pProcess = nullptr;
+    bool m_bSent = false;
+};
+
 // A drag from where the pointer is: the keys held down, the button pressed,
 // nMoves moves by qStep each nStepMs apart, the button and keys let go.
 struct SStroke

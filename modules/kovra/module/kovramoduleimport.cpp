@@ -121,6 +121,19 @@ void CKovraModule::SlotImportGlobalLog()
                 const bool bFrame = qSinceFrame.nsecsElapsed() >= nFrameDue;
                 QElapsedTimer qEvents;
                 qEvents.start();
+                // The input first, with the views and rows still held: a
+                // Cancel clicked since the last round is honoured before
+                // this round makes rows or paints a frame (one of many
+                // zones takes a while).
+                SetPanelUpdates(nSimulationId, false);
+                pProgress->setValue(nTotal > 0 ? int(qMin<qint64>(999, nDone * 1000 / nTotal)) : 0);
+                if (!pProgress->isVisible() && qSinceStart.elapsed() >= ImportBoxDelay)
+                    pProgress->show();
+                QCoreApplication::processEvents();
+                if (!pProgress || pProgress->wasCanceled()) {
+                    qSinceEvents.start();
+                    return false;
+                }
                 // The item panels' rows made in this round that go in among
                 // earlier rows of a closed header wait for the end.
                 CItemPanel::CRoundScope qRound;
@@ -136,9 +149,6 @@ void CKovraModule::SlotImportGlobalLog()
                     pWidgets->SuspendSimulationViews(nSimulationId, false);
                 else
                     CItemPanel::DeferSimulationRows(nSimulationId, false);
-                pProgress->setValue(nTotal > 0 ? int(qMin<qint64>(999, nDone * 1000 / nTotal)) : 0);
-                if (!pProgress->isVisible() && qSinceStart.elapsed() >= ImportBoxDelay)
-                    pProgress->show();
                 QCoreApplication::processEvents();
                 if (bFrame) {
                     pWidgets->SuspendSimulationViews(nSimulationId, true);

@@ -43,6 +43,7 @@ CKovraSimulation::CKovraSimulation()
 
 CKovraSimulation::~CKovraSimulation()
 {
+    FinishItemDeletions();
     const QVector<CItem*> qItems = m_vItems;
     m_vItems.clear();
     // Last first, as their grid records and selectables stand at the ends

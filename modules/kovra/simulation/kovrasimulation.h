@@ -459,6 +459,9 @@ public:
     bool ImportPlot3DGrids();
 
 protected:
+    // A Kovra item's destructor changes only items of the simulation, and
+    // none is left when every item goes: the event loop deletes them.
+    bool DefersItemDeletion() const override { return true; }
     // Spreads the cells of all zones over the boards, cutting zones along
     // index planes; the crops of every zone cover all its cells.
     virtual void AutoCrop();

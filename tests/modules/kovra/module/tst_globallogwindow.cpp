@@ -305,8 +305,18 @@ private slots:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
+    void cancelOfALongImport_data()
+    {
+        QTest::addColumn<bool>("bEarlier");
+        QTest::newRow("after an earlier import") << true;
+        // Every item goes: an import made at once after it finds no zone
+        // of the cancelled one, whatever ids its zones take.
+        QTest::newRow("into an empty case") << false;
+    }
+
     void cancelOfALongImport()
     {
+        QFETCH(bool, bEarlier);
         CCurrentDirGuard qDirGuard;
         CScriptedPrompt qPrompt;
         CScriptedGridIssues qIssues;
@@ -322,13 +332,16 @@ private slots:
         QAction* pImport = Module()->GetAction("Global.log...");
 
         // An earlier import, drawn, is what Cancel must leave.
-        qPrompt.m_qFiles << Path("three.log");
-        pImport->trigger();
-        QCOMPARE(pSimulation->GetItems(0).size(), 3);
-        QCOMPARE(pSimulation->GetUndoCount(), 1);
+        const int nEarlier = bEarlier ? 3 : 0;
+        if (bEarlier) {
+            qPrompt.m_qFiles << Path("three.log");
+            pImport->trigger();
+        }
+        QCOMPARE(pSimulation->GetItems(0).size(), nEarlier);
+        QCOMPARE(pSimulation->GetUndoCount(), nEarlier > 0 ? 1 : 0);
         m_pWindow->GetActiveViewer()->GetDrawer()->grabFramebuffer();
         const QByteArray qBefore = pSimulation->SaveState();
-        const qint64 nLastBefore = pSimulation->GetItemIds(-1).last();
+        const qint64 nLastBefore = bEarlier ? pSimulation->GetItemIds(-1).last() : 0;
         // The item panel's rows (under the category headers, and the
         // hierarchy's whole tree), the view's drawables and selectables.
         CItemPanel* pPanel = CSimulationManager::Instance()->GetItemPanel(View(), nSimulation);
@@ -348,7 +361,7 @@ private slots:
             return QPair<int, int>(n, pHierarchy ? fnBelow(pHierarchy->invisibleRootItem()) : -1);
         };
         const QPair<int, int> qRowsBefore = fnPanelRows();
-        QVERIFY(qRowsBefore.first > 0 && qRowsBefore.second > 0);
+        QVERIFY(!bEarlier || (qRowsBefore.first > 0 && qRowsBefore.second > 0));
         const int nDrawablesBefore = CDrawableManager::Instance()->GetDrawables(View(), nSimulation).size();
         const int nSelectablesBefore = CSelectableManager::Instance()->GetSelectables(View(), nSimulation).size();
 
@@ -398,20 +411,49 @@ private slots:
         QVERIFY(m_pWindow->statusBar()->currentMessage().contains("was cancelled; nothing was imported"));
         QVERIFY(!OpenProgressBox());
         QVERIFY(pSimulation->IsStateEqual(qBefore));
-        QCOMPARE(pSimulation->GetItems(0).size(), 3);
-        QCOMPARE(ItemGridRecords(nSimulation), 0);
-        QCOMPARE(pSimulation->GetUndoCount(), 1);
+        QCOMPARE(pSimulation->GetItems(0).size(), nEarlier);
+        QCOMPARE(pSimulation->GetUndoCount(), nEarlier > 0 ? 1 : 0);
         QCOMPARE(fnPanelRows(), qRowsBefore);
         QCOMPARE(CDrawableManager::Instance()->GetDrawables(View(), nSimulation).size(), nDrawablesBefore);
         QCOMPARE(CSelectableManager::Instance()->GetSelectables(View(), nSimulation).size(), nSelectablesBefore);
         QVERIFY2(qPrompt.m_qMessages.filter(QRegularExpression("^[CW]:")).isEmpty(),
                  qPrintable(qPrompt.m_qMessages.join('\n')));
+        if (bEarlier) {
+            QCOMPARE(ItemGridRecords(nSimulation), 0);
+        } else {
+            // At once, before the loop ran: an import of four zones with
+            // grids of their own, drawn, then undone.
+            QVERIFY(WriteZonesWithGrids("four.log", "four.x", 4));
+            qPrompt.m_qFiles << Path("four.log");
+            pImport->trigger();
+            QCOMPARE(pSimulation->GetItems(0).size(), 4);
+            QCOMPARE(ItemGridRecords(nSimulation), 4);
+            for (const CItem* pZone : pSimulation->GetItems(0)) {
+                const CItemGrid* pRecord =
+                    CGridManager::Instance()->simulationRecord(nSimulation)->itemGrid(pZone->GetId());
+                QVERIFY(pRecord && pRecord->innerCount() == 1);
+            }
+            m_pWindow->GetActiveViewer()->GetDrawer()->grabFramebuffer();
+            m_pWindow->SlotUndo();
+            QCOMPARE(pSimulation->GetItems(0).size(), 0);
+            QVERIFY(pSimulation->IsStateEqual(qBefore));
+            QCOMPARE(ItemGridRecords(nSimulation), 0);
+        }
         bool bAnswered = false;
         QTimer::singleShot(0, this, [&bAnswered] { bAnswered = true; });
         const int nFramesAfter = nFrames;
         pDrawer->update();
         QTRY_VERIFY_WITH_TIMEOUT(bAnswered && nFrames > nFramesAfter, 2000);
         disconnect(qFrames);
+        QCOMPARE(ItemGridRecords(nSimulation), 0);
+        if (!bEarlier) {
+            QCOMPARE(fnPanelRows(), qMakePair(0, 0));
+            QVERIFY(CDrawableManager::Instance()->GetDrawables(View(), nSimulation).isEmpty());
+            QVERIFY(CSelectableManager::Instance()->GetSelectables(View(), nSimulation).isEmpty());
+            CSimulationManager::Instance()->DiscardSimulation(nSimulation);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return;
+        }
 
         // The zone dock shows one earlier zone and the condition dock a face
         // of another, as a double click in the view opens them.
