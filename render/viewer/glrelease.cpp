@@ -1,6 +1,8 @@
 #include "render/viewer/glrelease.h"
 
 #include <QCoreApplication>
+#include <QMutex>
+#include <QMutexLocker>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
@@ -11,6 +13,8 @@ namespace {
 
 using FnDeleteLists = void(QOPENGLF_APIENTRYP)(GLuint, GLsizei);
 
+// Drawables may go on a worker, whose thread has no context current.
+QMutex g_qMutex;
 std::vector<GLuint> g_qLists;
 std::vector<GLuint> g_qBuffers;
 bool g_bQueued = false;
@@ -19,10 +23,13 @@ bool g_bQueued = false;
 // shared context (or in the current one when it shares with it).
 void DeletePending()
 {
-    g_bQueued = false;
     std::vector<GLuint> qLists, qBuffers;
-    qLists.swap(g_qLists);
-    qBuffers.swap(g_qBuffers);
+    {
+        const QMutexLocker qLock(&g_qMutex);
+        g_bQueued = false;
+        qLists.swap(g_qLists);
+        qBuffers.swap(g_qBuffers);
+    }
     QOpenGLContext* pShared = QOpenGLContext::globalShareContext();
     if ((qLists.empty() && qBuffers.empty()) || !pShared || !pShared->isValid())
         return;
@@ -57,7 +64,8 @@ void DeletePending()
     }
 }
 
-// Whether names let go of now can wait for the shared context.
+// Whether names let go of now can wait for the shared context (the
+// caller holds the lock).
 bool Queue()
 {
     if (!QOpenGLContext::globalShareContext() || !QCoreApplication::instance())
@@ -89,6 +97,7 @@ void ReleaseDisplayList(int n)
             s_fnDelete(GLuint(n), 1);
         return;
     }
+    const QMutexLocker qLock(&g_qMutex);
     if (Queue())
         g_qLists.push_back(GLuint(n));
 }
@@ -101,6 +110,7 @@ void ReleaseBuffers(const GLuint* pNames, int nCount)
         pContext->functions()->glDeleteBuffers(nCount, pNames);
         return;
     }
+    const QMutexLocker qLock(&g_qMutex);
     if (Queue())
         for (int i = 0; i < nCount; ++i)
             if (pNames[i] != 0)
@@ -109,5 +119,6 @@ void ReleaseBuffers(const GLuint* pNames, int nCount)
 
 int PendingGlReleases()
 {
+    const QMutexLocker qLock(&g_qMutex);
     return int(g_qLists.size() + g_qBuffers.size());
 }
