@@ -5,6 +5,7 @@
 #include "render/drawable/drawableservices.h"
 #include "render/drawable/glitem.h"
 #include "render/drawable/drawinghelpers.h"
+#include "render/viewer/glrelease.h"
 
 #include <QOpenGLFunctions_2_1>
 
@@ -120,10 +121,9 @@ void CDrawable::Destroy()
 void CDrawable::DeleteDisplayLists()
 {
     TouchState();
-    QOpenGLFunctions_2_1* pGl = LegacyGl();
     for (int& n : m_nDisplayLists) {
-        if (n != -1 && pGl)
-            pGl->glDeleteLists(GLuint(n), 1);
+        if (n != -1)
+            ReleaseDisplayList(n);
         n = -1;
     }
 }

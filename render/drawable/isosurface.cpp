@@ -11,6 +11,7 @@
 #include "render/selectable/isosurfaceselectable.h"
 #include "render/selectable/selectablemanager.h"
 #include "render/viewer/glitemtree.h"
+#include "render/viewer/glrelease.h"
 #include "render/viewer/rawmodel.h"
 #include "simulation/simulationmanager.h"
 
@@ -1487,8 +1488,7 @@ void CISOSurface::DeleteList(int nSlot)
 {
     int& n = m_nDisplayLists[nSlot];
     if (n != -1)
-        if (QOpenGLFunctions_2_1* pGl = LegacyGl())
-            pGl->glDeleteLists(GLuint(n), 1);
+        ReleaseDisplayList(n);
     n = -1;
 }
 

@@ -9,6 +9,7 @@
 #include "render/drawable/drawableservices.h"
 #include "render/drawable/drawinghelpers.h"
 #include "render/drawable/surfaceservices.h"
+#include "render/viewer/glrelease.h"
 #include "render/viewer/rawmodel.h"
 #include "simulation/simulation.h"
 #include "simulation/simulationmanager.h"
@@ -743,9 +744,8 @@ void CUnsBCDrawable::FillState(CSurfaceShaderProgram* pProgram)
 void CUnsBCDrawable::DeleteList(int nSlot)
 {
     int& n = m_nDisplayLists[nSlot];
-    QOpenGLFunctions_2_1* pGl = LegacyGl();
-    if (n != -1 && pGl)
-        pGl->glDeleteLists(GLuint(n), 1);
+    if (n != -1)
+        ReleaseDisplayList(n);
     n = -1;
 }
 

@@ -1,5 +1,7 @@
 #include "render/viewer/rawmodel.h"
 
+#include "render/viewer/glrelease.h"
+
 #include <QOpenGLContext>
 #include <QOpenGLVertexArrayObject>
 
@@ -13,9 +15,18 @@ CRawModel::CRawModel() = default;
 
 CRawModel::~CRawModel()
 {
-    for (int i = 0; i < m_qNames.size(); ++i)
-        if (m_qInUse[i] && m_bFunctionsReady && QOpenGLContext::currentContext())
-            glDeleteBuffers(1, &m_qNames[i]);
+    if (m_bFunctionsReady) {
+        const bool bCurrent = QOpenGLContext::currentContext() != nullptr;
+        for (int i = 0; i < m_qNames.size(); ++i)
+            if (m_qInUse[i]) {
+                // With no context current (a drawable deleted by the event
+                // loop), in the shared context at the next turn of the loop.
+                if (bCurrent)
+                    glDeleteBuffers(1, &m_qNames[i]);
+                else
+                    ReleaseBuffers(&m_qNames[i], 1);
+            }
+    }
     m_qNames.clear();
     m_qInUse.clear();
     m_qAttributes.clear();

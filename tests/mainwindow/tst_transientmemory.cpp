@@ -5,31 +5,43 @@
 // fields were given back and are read again. A series over one grid and
 // one with a grid per step show each step's values on that step's grid,
 // and a pick reads them. Judged by the pixels against values read here
-// from the Q files. Exits 77 without a GL context.
+// from the Q files. A case opened, coloured and closed leaves nothing of it
+// in the program's registries nor GL objects in the views' contexts.
+// Exits 77 without a GL context.
 #include "core/item.h"
 #include "core/preferences.h"
+#include "grid/gridmanager.h"
 #include "grid/memorymanager.h"
 #include "mainwindow/mainwindow.h"
 #include "modules/plot3d/plot3dsimulation.h"
 #include "postprocessing/timedock.h"
 #include "render/drawable/drawablemanager.h"
+#include "render/drawable/drawinghelpers.h"
 #include "render/drawable/surface.h"
 #include "render/viewer/glitemtree.h"
 #include "render/selectable/selectablemanager.h"
+#include "render/viewer/glrelease.h"
+#include "render/viewer/opengldrawer.h"
 #include "simulation/simulationmanager.h"
+#include "solution/solutionmanager.h"
 #include "support/colourboxprogram.h"
 #include "support/glstartup.h"
+#include "support/gridfixture.h"
 #include "support/plot3drecords.h"
 #include "support/plot3dwindow.h"
 #include "support/scriptedprompt.h"
 #include "support/windowpixels.h"
 
 #include <QAbstractButton>
+#include <QOpenGLFunctions_2_1>
 #include <QPushButton>
+#include <QOpenGLContext>
 #include <QRegularExpression>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -140,6 +152,32 @@ class TestTransientMemory : public QObject
         return nullptr;
     }
 
+    // The display lists and buffers alive in the views' shared contexts:
+    // every name up to well past a fresh one asked of the driver (freed
+    // names may be handed out again first).
+    QPair<int, int> LiveGlObjects() const
+    {
+        COpenGLDrawer* pDrawer = WindowPixels::ActiveDrawer(*m_pWindow);
+        if (!pDrawer)
+            return {-1, -1};
+        pDrawer->makeCurrent();
+        QPair<int, int> qLive{-1, -1};
+        if (QOpenGLFunctions_2_1* pGl = LegacyGl()) {
+            const GLuint nList = pGl->glGenLists(1);
+            GLuint nBuffer = 0;
+            pGl->glGenBuffers(1, &nBuffer);
+            qLive = {0, 0};
+            for (GLuint n = 1; n < std::max(nList, nBuffer) + 4096; ++n) {
+                qLive.first += n != nList && pGl->glIsList(n) ? 1 : 0;
+                qLive.second += n != nBuffer && pGl->glIsBuffer(n) ? 1 : 0;
+            }
+            pGl->glDeleteLists(nList, 1);
+            pGl->glDeleteBuffers(1, &nBuffer);
+        }
+        pDrawer->doneCurrent();
+        return qLive;
+    }
+
 private slots:
     void initTestCase()
     {
@@ -200,6 +238,71 @@ private slots:
         pTime->SetCurrentValue(1.0, 1);
         QVERIFY(ShowsStep(sName, 1));
         QVERIFY(Managed() <= nFirst + nStepBytes);
+    }
+
+    // A coloured case closed by its tab, twice: each time the program
+    // holds nothing of it afterwards (drawables, solutions, grids, the
+    // memory manager's bytes), and the second case leaves no more display
+    // lists or buffers behind than the first: its faces' lists (small
+    // faces) and buffers (faces of 65536 nodes and more) are let go of once
+    // their drawables go, after the view's last frame, when no context is
+    // current. A transient series stepped forward, and a steady grid.
+    void closedCaseLeavesNothingBehind_data()
+    {
+        QTest::addColumn<QString>("sGrid");
+        QTest::addColumn<bool>("bSeries");
+        QTest::newRow("series, small faces") << QString("series.xyz") << true;
+        QTest::newRow("grid, large faces") << QString("wide.xyz") << false;
+    }
+    void closedCaseLeavesNothingBehind()
+    {
+        QFETCH(QString, sGrid);
+        QFETCH(bool, bSeries);
+        if (!bSeries)
+            QVERIFY(GridFixture::WritePlot3D(Path(sGrid), {IVector3D(256, 256, 2)}, GridFixture::DefaultPoint, false));
+        const qint64 nView = m_pWindow->GetActiveViewerId();
+        QPair<int, int> qLive[2];
+        for (int nCase = 0; nCase < 2; ++nCase) {
+            CScriptedPrompt qPrompt;
+            CPlot3DSimulation* pSimulation = WindowPixels::OpenPlot3D(
+                *m_pWindow, bSeries ? QStringList{Path(sGrid), StepFile(1)} : QStringList{Path(sGrid)}, bSeries);
+            QVERIFY2(pSimulation, qPrintable(qPrompt.m_qMessages.join('\n')));
+            const qint64 nId = pSimulation->GetId();
+            QVERIFY(WindowPixels::ShadeBy(*m_pWindow, Plot3DWindow::Block(*m_pWindow, pSimulation),
+                                          bSeries ? "R" : "X"));
+            if (bSeries) {
+                QVERIFY(ShowsStep("R", 1));
+                auto* pTime = m_pWindow->findChild<CTimeDock*>();
+                auto* pForward = pTime ? pTime->findChild<QPushButton*>("m_pForwardB") : nullptr;
+                QVERIFY(pForward);
+                pForward->click();
+                QVERIFY(ShowsStep("R", 2));
+            } else {
+                QVERIFY(!WindowPixels::Render(*m_pWindow).isNull());
+            }
+            QVERIFY(!CDrawableManager::Instance()->GetDrawables(nView, nId).isEmpty());
+            QVERIFY(Managed() > 0);
+            // The view idle again (its context let go), the case's tab closed.
+            QTRY_VERIFY_WITH_TIMEOUT(!QOpenGLContext::currentContext(), 3000);
+            auto* pTabs = m_pWindow->findChild<QTabWidget*>("m_pSimulationTabList");
+            QVERIFY(pTabs);
+            qPrompt.m_bAnswerYes = true;
+            qPrompt.m_qChoices << 1; // the display file: Close, unsaved
+            emit pTabs->tabCloseRequested(pTabs->currentIndex());
+            QVERIFY2(!CSimulationManager::Instance()->GetSimulation(nId), qPrintable(qPrompt.m_qMessages.join('\n')));
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QCoreApplication::processEvents();
+            QVERIFY(CSimulationManager::Instance()->GetSimulationIds().isEmpty());
+            QVERIFY(CDrawableManager::Instance()->GetDrawables(nView, nId).isEmpty());
+            QCOMPARE(CSolutionManager::Instance()->GetRegisteredCount(), 0);
+            QCOMPARE(CGridManager::Instance()->registeredGridCount(), 0);
+            QCOMPARE(Managed(), qint64(0));
+            QCOMPARE(PendingGlReleases(), 0);
+            qLive[nCase] = LiveGlObjects();
+            QVERIFY(qLive[nCase].first >= 0);
+        }
+        QCOMPARE(qLive[1].first, qLive[0].first);
+        QCOMPARE(qLive[1].second, qLive[0].second);
     }
 
     // Each step of a series over one grid and of a series with a grid per
