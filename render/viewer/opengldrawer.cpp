@@ -146,6 +146,26 @@ struct COpenGLDrawer::SKeptFrame
     std::vector<double> m_qTimes;
 };
 
+struct COpenGLDrawer::SBatchPlanRounds
+{
+    // What the walk was started from: a change to any of it starts it
+    // again (a drawable let go of, a list changed, another order or mode).
+    QVector<qint64> m_qSimulations;
+    std::vector<QVector<IDrawable*>> m_qLists;
+    quint64 m_nUnregistered = 0;
+    QVector<int> m_qTypeOrder;
+    bool m_bOutlineMode = false;
+    std::vector<bool> m_qHasInstances;
+    // The groups as DrawPass sorts them, filled while collecting.
+    std::vector<std::vector<IDrawable*>> m_qGroups;
+    // Collecting: the simulation and the place in its list; then planning:
+    // the group and the place in it.
+    size_t m_nSim = 0;
+    int m_nAt = 0;
+    size_t m_nGroup = 0;
+    size_t m_nGroupAt = 0;
+};
+
 COpenGLDrawer::COpenGLDrawer(QWidget* pParent) : QOpenGLWidget(pParent)
 {
     qRegisterMetaType<CameraOperator_e>("CameraOperator_e");
@@ -1045,26 +1065,6 @@ void COpenGLDrawer::SortIntoGroups(const PassDrawables& qDrawables, const std::v
         }
     }
 }
-
-struct COpenGLDrawer::SBatchPlanRounds
-{
-    // What the walk was started from: a change to any of it starts it
-    // again (a drawable let go of, a list changed, another order or mode).
-    QVector<qint64> m_qSimulations;
-    std::vector<QVector<IDrawable*>> m_qLists;
-    quint64 m_nUnregistered = 0;
-    QVector<int> m_qTypeOrder;
-    bool m_bOutlineMode = false;
-    std::vector<bool> m_qHasInstances;
-    // The groups as DrawPass sorts them, filled while collecting.
-    std::vector<std::vector<IDrawable*>> m_qGroups;
-    // Collecting: the simulation and the place in its list; then planning:
-    // the group and the place in it.
-    size_t m_nSim = 0;
-    int m_nAt = 0;
-    size_t m_nGroup = 0;
-    size_t m_nGroupAt = 0;
-};
 
 namespace {
 // Drawables looked at between two looks at the clock.
