@@ -146,6 +146,26 @@ struct COpenGLDrawer::SKeptFrame
     std::vector<double> m_qTimes;
 };
 
+struct COpenGLDrawer::SBatchPlanRounds
+{
+    // What the walk was started from: a change to any of it starts it
+    // again (a drawable let go of, a list changed, another order or mode).
+    QVector<qint64> m_qSimulations;
+    std::vector<QVector<IDrawable*>> m_qLists;
+    quint64 m_nUnregistered = 0;
+    QVector<int> m_qTypeOrder;
+    bool m_bOutlineMode = false;
+    std::vector<bool> m_qHasInstances;
+    // The groups as DrawPass sorts them, filled while collecting.
+    std::vector<std::vector<IDrawable*>> m_qGroups;
+    // Collecting: the simulation and the place in its list; then planning:
+    // the group and the place in it.
+    size_t m_nSim = 0;
+    int m_nAt = 0;
+    size_t m_nGroup = 0;
+    size_t m_nGroupAt = 0;
+};
+
 COpenGLDrawer::COpenGLDrawer(QWidget* pParent) : QOpenGLWidget(pParent)
 {
     qRegisterMetaType<CameraOperator_e>("CameraOperator_e");
@@ -348,6 +368,7 @@ void COpenGLDrawer::paintGL()
         m_qBuildRoundList.clear();
         m_nBuildRoundCursor = 0;
         m_bBatchesPlanned = false;
+        m_pPlanRounds.reset();
         QTimer::singleShot(RoundTimerMs, this, &COpenGLDrawer::BuildBetweenFrames);
     }
     glDisable(GL_DEPTH_TEST);
@@ -695,9 +716,8 @@ void COpenGLDrawer::BuildBetweenFrames()
             const CDrawable::CHighlightScope qHighlights;
             const int nLeft = std::max<int>(1, FitRoundMs - int(qSlice.elapsed()));
             if (!m_bBatchesPlanned) {
-                m_bBatchesPlanned = true;
                 const CFrameBuildSlice qBatchSlice(nLeft);
-                PlanBatchesBetweenFrames();
+                m_bBatchesPlanned = PlanBatchesBetweenFrames(qSlice, FitRoundMs);
             } else if (m_pBatches && m_pBatches->HasPending()) {
                 m_pBatches->CompilePending(m_nViewId, nLeft);
             }
@@ -1047,30 +1067,113 @@ void COpenGLDrawer::SortIntoGroups(const PassDrawables& qDrawables, const std::v
     }
 }
 
-void COpenGLDrawer::PlanBatchesBetweenFrames()
+namespace {
+// Drawables looked at between two looks at the clock.
+constexpr int PlanChunk = 2048;
+} // namespace
+
+bool COpenGLDrawer::PlanBatchesBetweenFrames(const QElapsedTimer& qRound, int nMilliseconds)
 {
     // The runs the next frame's surface pass will draw, grouped as it
-    // groups them (DrawPass), their batches compiled for the slice.
-    if (!CDrawBatches::IsEnabled() || !LegacyGl())
-        return;
+    // groups them (DrawPass), their batches compiled for the slice. The
+    // groups are collected a chunk at a time in the registry's order and
+    // planned a chunk at a time, cut only between two drawables of other id
+    // blocks (no run spans them), so the runs are those of one walk.
+    if (!CDrawBatches::IsEnabled() || !LegacyGl()) {
+        m_pPlanRounds.reset();
+        return true;
+    }
     if (!m_pBatches)
         m_pBatches.reset(new CDrawBatches);
-    m_pBatches->BeginFrame();
     const QVector<qint64> qSimulations = ViewerServices().SimulationIdsInViewer(m_nViewId);
-    PassDrawables qSurfacePass;
-    CollectPasses(qSimulations, true, qSurfacePass, nullptr);
-    std::vector<bool> qHasInstances(size_t(qSimulations.size()));
-    for (int nSim = 0; nSim < qSimulations.size(); ++nSim)
-        qHasInstances[size_t(nSim)] = !ViewerServices().InstanceTransforms(m_nViewId, qSimulations[nSim]).isEmpty();
-    std::vector<std::vector<IDrawable*>> qGroups;
-    SortIntoGroups(qSurfacePass, qHasInstances, CPreferences::Instance().m_bHighlightSelectOutline, qGroups);
+    const bool bOutlineMode = CPreferences::Instance().m_bHighlightSelectOutline;
+    const quint64 nUnregistered = CDrawableManager::Instance()->GetUnregisterCount(m_nViewId);
+    SBatchPlanRounds* pPlan = m_pPlanRounds.get();
+    bool bSame = pPlan && pPlan->m_qSimulations == qSimulations && pPlan->m_nUnregistered == nUnregistered
+        && pPlan->m_qTypeOrder == m_qDisplayTypeOrder && pPlan->m_bOutlineMode == bOutlineMode;
+    for (int nSim = 0; bSame && nSim < qSimulations.size(); ++nSim)
+        bSame = CDrawableManager::Instance()->GetDrawables(m_nViewId, qSimulations[nSim]).isSharedWith(
+            pPlan->m_qLists[size_t(nSim)]);
     const size_t nTypes = size_t(m_qDisplayTypeOrder.size());
     const size_t nGroups = 2 * nTypes + 2;
+    if (!bSame) {
+        m_pBatches->BeginFrame();
+        m_pPlanRounds.reset(new SBatchPlanRounds);
+        pPlan = m_pPlanRounds.get();
+        pPlan->m_qSimulations = qSimulations;
+        pPlan->m_nUnregistered = nUnregistered;
+        pPlan->m_qTypeOrder = m_qDisplayTypeOrder;
+        pPlan->m_bOutlineMode = bOutlineMode;
+        for (qint64 nSimulationId : qSimulations) {
+            pPlan->m_qLists.push_back(CDrawableManager::Instance()->GetDrawables(m_nViewId, nSimulationId));
+            pPlan->m_qHasInstances.push_back(!ViewerServices().InstanceTransforms(m_nViewId, nSimulationId).isEmpty());
+        }
+        pPlan->m_qGroups.assign(size_t(qSimulations.size()) * nGroups, std::vector<IDrawable*>());
+    }
+    SBatchPlanRounds& r = *pPlan;
+    bool bFirst = true;
+    const auto fnTimeLeft = [&] {
+        const bool b = bFirst || qRound.elapsed() < nMilliseconds;
+        bFirst = false;
+        return b;
+    };
+    // Collecting, as CollectPasses between frames, then sorting each chunk
+    // as SortIntoGroups does.
+    PassDrawables qChunk(1);
+    std::vector<std::vector<IDrawable*>> qChunkGroups;
+    while (r.m_nSim < r.m_qLists.size() && fnTimeLeft()) {
+        const QVector<IDrawable*>& qList = r.m_qLists[r.m_nSim];
+        const int nEnd = std::min(qList.size(), r.m_nAt + PlanChunk);
+        qChunk[0].clear();
+        for (int i = r.m_nAt; i < nEnd; ++i) {
+            IDrawable* p = qList[i];
+            if (p->GetRenderPass() == 2 && p->IsVisible() && !p->IsComputationPending() && !p->NeedsUpdate())
+                qChunk[0].push_back(p);
+        }
+        SortIntoGroups(qChunk, std::vector<bool>{r.m_qHasInstances[r.m_nSim]}, bOutlineMode, qChunkGroups);
+        for (size_t g = 0; g < nGroups; ++g) {
+            std::vector<IDrawable*>& qGroup = r.m_qGroups[r.m_nSim * nGroups + g];
+            qGroup.insert(qGroup.end(), qChunkGroups[g].begin(), qChunkGroups[g].end());
+        }
+        r.m_nAt = nEnd;
+        if (r.m_nAt >= qList.size()) {
+            ++r.m_nSim;
+            r.m_nAt = 0;
+        }
+    }
+    // Planning the opaque and translucent groups of simulations drawn.
+    std::vector<IDrawable*> qPart;
     std::vector<CDrawBatches::SRun> qRuns;
-    for (size_t nSim = 0; nSim < qHasInstances.size(); ++nSim)
-        if (qHasInstances[nSim])
-            for (size_t g = 0; g < 2 * nTypes; ++g)
-                m_pBatches->Plan(m_nViewId, qGroups[nSim * nGroups + g], qRuns);
+    const size_t nAllGroups = r.m_qGroups.size();
+    while (r.m_nSim >= r.m_qLists.size() && r.m_nGroup < nAllGroups) {
+        const size_t nSim = r.m_nGroup / nGroups;
+        if (!r.m_qHasInstances[nSim] || r.m_nGroup % nGroups >= 2 * nTypes
+            || r.m_nGroupAt >= r.m_qGroups[r.m_nGroup].size()) {
+            ++r.m_nGroup;
+            r.m_nGroupAt = 0;
+            continue;
+        }
+        if (!fnTimeLeft())
+            break;
+        const std::vector<IDrawable*>& qGroup = r.m_qGroups[r.m_nGroup];
+        size_t nEnd = r.m_nGroupAt == 0 && qGroup.size() <= size_t(PlanChunk)
+            ? qGroup.size() : std::min(qGroup.size(), r.m_nGroupAt + size_t(PlanChunk));
+        while (nEnd < qGroup.size()
+               && qGroup[nEnd]->GetId() / CDrawBatches::MembersPerBatch
+                   == qGroup[nEnd - 1]->GetId() / CDrawBatches::MembersPerBatch)
+            ++nEnd;
+        if (r.m_nGroupAt == 0 && nEnd == qGroup.size()) {
+            m_pBatches->Plan(m_nViewId, qGroup, qRuns);
+        } else {
+            qPart.assign(qGroup.begin() + std::ptrdiff_t(r.m_nGroupAt), qGroup.begin() + std::ptrdiff_t(nEnd));
+            m_pBatches->Plan(m_nViewId, qPart, qRuns);
+        }
+        r.m_nGroupAt = nEnd;
+    }
+    if (r.m_nSim < r.m_qLists.size() || r.m_nGroup < nAllGroups)
+        return false;
+    m_pPlanRounds.reset();
+    return true;
 }
 
 void COpenGLDrawer::DrawHighlightOutline()

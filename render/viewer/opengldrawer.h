@@ -11,6 +11,7 @@
 #include "render/viewer/cameratypes.h"
 
 #include <QBrush>
+#include <QElapsedTimer>
 #include <QMatrix3x3>
 #include <QMatrix4x4>
 #include <QMutex>
@@ -268,8 +269,15 @@ protected:
     // Between frames, once the geometry is built: the batches the next
     // frame's surface pass draws, compiled for the round's slice (the rest
     // by the next rounds), so that the frame after them draws them all.
-    void PlanBatchesBetweenFrames();
+    // The walk itself goes a slice of nMilliseconds (of qRound's clock) a
+    // round, from where the last round left it (a walk of a hundred
+    // thousand zones' drawables held the loop for seconds); whether it is
+    // done.
+    bool PlanBatchesBetweenFrames(const QElapsedTimer& qRound, int nMilliseconds);
     bool m_bBatchesPlanned = false;
+    // Where the rounds' walk stands, with what it was started from.
+    struct SBatchPlanRounds;
+    std::unique_ptr<SBatchPlanRounds> m_pPlanRounds;
 
 private:
     struct SInstanceMatrices
