@@ -667,30 +667,20 @@ double UploadSeconds(COpenGLDrawer* pDrawer, const SIsoZoneResult& r)
         pOut[a] = pGl->glMapBuffer(GL_ARRAY_BUFFER, GL_WRITE_ONLY);
     }
     if (pOut[0] && pOut[1] && pOut[2]) {
-        constexpr qint64 Piece = 3 * 32768;
-        std::atomic<qint64> nNext(0);
-        const auto fnWork = [&]() {
-            auto* pPositions = static_cast<float*>(pOut[0]);
-            auto* pNormals = static_cast<float*>(pOut[1]);
-            auto* pIndices = static_cast<quint32*>(pOut[2]);
-            for (qint64 u0 = Piece * nNext++; u0 < N; u0 = Piece * nNext++)
-                for (qint64 u = u0; u < std::min(N, u0 + Piece); u += 3) {
-                    double d[3];
-                    TriangleNormal(&r.Position(u).x, &r.Position(u + 1).x, &r.Position(u + 2).x, d);
-                    for (qint64 c = u; c < u + 3; ++c) {
-                        ToFloatTriple(r.Position(c), pPositions + 3 * c);
-                        ToFloatTriple(DVector3D(d[0], d[1], d[2]), pNormals + 3 * c);
-                        pIndices[c] = quint32(c);
-                    }
+        auto* pPositions = static_cast<float*>(pOut[0]);
+        auto* pNormals = static_cast<float*>(pOut[1]);
+        auto* pIndices = static_cast<quint32*>(pOut[2]);
+        OnPoolThreads(N / 3, [&](qint64 t0, qint64 t1) {
+            for (qint64 u = 3 * t0; u < 3 * t1; u += 3) {
+                double d[3];
+                TriangleNormal(&r.Position(u).x, &r.Position(u + 1).x, &r.Position(u + 2).x, d);
+                for (qint64 c = u; c < u + 3; ++c) {
+                    ToFloatTriple(r.Position(c), pPositions + 3 * c);
+                    ToFloatTriple(DVector3D(d[0], d[1], d[2]), pNormals + 3 * c);
+                    pIndices[c] = quint32(c);
                 }
-        };
-        const int nThreads = std::max(1, GlobalThreadPool()->maxThreadCount());
-        QVector<QFuture<void>> qFutures;
-        for (int t = 1; t < nThreads; ++t)
-            qFutures.append(QtConcurrent::run(GlobalThreadPool(), fnWork));
-        fnWork();
-        for (QFuture<void>& q : qFutures)
-            q.waitForFinished();
+            }
+        });
     }
     for (int a = 0; a < 3; ++a) {
         pGl->glBindBuffer(GL_ARRAY_BUFFER, nBuffers[a]);

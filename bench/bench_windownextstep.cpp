@@ -67,6 +67,7 @@ qint64 N = 256;
 using BenchGl::StatusBytes;
 using BenchWindow::Events;
 using BenchWindow::Now;
+using BenchWindow::ShadedVertices;
 
 // The grid and Q file of step s (from 1): the density moves with the step.
 bool WriteSeries(const QString& sDir, int nSteps)
@@ -112,17 +113,6 @@ public:
 private:
     bool m_bInside = false;
 };
-
-// The vertices of the view's shaded surfaces.
-qint64 ShadedVertices(qint64 nViewId)
-{
-    qint64 n = 0;
-    for (IDrawable* p : CDrawableManager::Instance()->GetDrawables(nViewId, -1))
-        if (auto* s = dynamic_cast<CSurface*>(p))
-            if (s->IsVisible() && s->IsDrawShaded())
-                n += s->GetPositions().size();
-    return n;
-}
 
 // Our load of the density of that Q file: a fresh storage solution read in
 // full (a value asked for, then every value touched).

@@ -75,6 +75,7 @@ constexpr qint64 N = 256;
 using BenchGl::StatusBytes;
 using BenchWindow::Events;
 using BenchWindow::Now;
+using BenchWindow::ShadedVertices;
 
 double Parameter(qint64 n)
 {
@@ -111,16 +112,6 @@ bool ToFrame(COpenGLDrawer* pDrawer, const std::function<void()>& fn)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     QObject::disconnect(q);
     return bSwapped;
-}
-
-qint64 ShadedVertices(qint64 nViewId)
-{
-    qint64 n = 0;
-    for (IDrawable* p : CDrawableManager::Instance()->GetDrawables(nViewId, -1))
-        if (auto* s = dynamic_cast<CSurface*>(p))
-            if (s->IsVisible() && s->IsDrawShaded())
-                n += s->GetPositions().size();
-    return n;
 }
 
 // Lets the view go idle until the resident size holds still (the memory

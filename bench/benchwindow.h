@@ -4,6 +4,8 @@
 // itself up (under Xvfb) and taken down after its window.
 #include "app/startup.h"
 #include "mainwindow/mainwindow.h"
+#include "render/drawable/drawablemanager.h"
+#include "render/drawable/surface.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -26,6 +28,17 @@ inline void Events(double dSeconds)
     const double t0 = Now();
     while (Now() - t0 < dSeconds)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+// The vertices of the view's shaded surfaces.
+inline qint64 ShadedVertices(qint64 nViewId)
+{
+    qint64 n = 0;
+    for (IDrawable* p : CDrawableManager::Instance()->GetDrawables(nViewId, -1))
+        if (auto* s = dynamic_cast<CSurface*>(p))
+            if (s->IsVisible() && s->IsDrawShaded())
+                n += s->GetPositions().size();
+    return n;
 }
 
 // Before the application is made: the X platform unless another is chosen,
