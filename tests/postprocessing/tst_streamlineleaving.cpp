@@ -353,6 +353,7 @@ private slots:
         bool bViewClicked = false, bBoxShown = false, bCancelClicked = false;
         QElapsedTimer qClock;
         qint64 nCancelMs = -1;
+        SLineList qAtCancel;
         QTimer::singleShot(100, m_pWindow.get(), [&]() {
             bViewClicked = XPointer::ClickUnhandled(pDrawer->mapToGlobal(QPoint(20, pDrawer->height() - 20)));
         });
@@ -369,18 +370,30 @@ private slots:
                     continue;
                 bBoxShown = true;
                 nCancelMs = qClock.elapsed();
+                qAtCancel = pStreamline->GetStreamlineDrawable()->GetLines();
                 bCancelClicked = XPointer::ClickUnhandled(pCancel->mapToGlobal(pCancel->rect().center()));
             }
         });
+        // While the jobs end after the Cancel, the view gets no other lines.
+        bool bShownAfterCancel = false;
+        QTimer qWatch;
+        QObject::connect(&qWatch, &QTimer::timeout, [&]() {
+            bShownAfterCancel = bShownAfterCancel
+                                || (nCancelMs >= 0 && pStreamline->IsTracing()
+                                    && !pStreamline->GetStreamlineDrawable()->GetLines().isSharedWith(qAtCancel));
+        });
+        qWatch.start(5);
         SetUserPrompt(nullptr);
         qClock.start();
         pDock->findChild<QPushButton*>("m_pIntegrateB")->click();
         const qint64 nMs = qClock.elapsed();
+        qWatch.stop();
         SetUserPrompt(&m_qPrompt);
         QVERIFY(bViewClicked);
         QVERIFY2(!bBoxEarly, "a progress box was up at 0.25 s");
         QVERIFY2(bBoxShown, "no progress box was up at 0.9 s");
         QVERIFY(bCancelClicked);
+        QVERIFY2(!bShownAfterCancel, "lines were shown while the cancelled trace ended");
         // From the Cancel to the window's answer: the jobs stop within a
         // step and the kept lines are shown once, no more than showing
         // them again costs (millions of points: seconds on a software GL).
