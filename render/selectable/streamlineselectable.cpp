@@ -768,7 +768,10 @@ SLineList CStreamlineSelectable::integrateSeedList(int eDirection)
         for (int n = 0; n < qSeeds.size(); ++n)
             if (!qTaken[n] && qFutures[n].isFinished())
                 fnTake(n);
-        if (nTaken < qSeeds.size() && nTaken > nShown && qShownClock.elapsed() >= 200) {
+        // Once cancelled, the jobs end within a step and the caller shows
+        // the lines once: a redraw of the lines meanwhile (seconds for
+        // millions of points) would only hold the cancel up.
+        if (!bCancel.load() && nTaken < qSeeds.size() && nTaken > nShown && qShownClock.elapsed() >= 200) {
             // The lines traced so far, each in its seed's place.
             m_pStreamlineDrawable->SetLines(qResult);
             UpdateViews();

@@ -1315,6 +1315,10 @@ SLine IntegrateUnstructured(const DVector3D& dSeed, bool bForward, const STraceS
 
 SLine TraceSeed(const DVector3D& dSeed, const STraceJob& sJob)
 {
+    // A job that starts after a cancel neither searches for its seed's cell
+    // nor traces.
+    if (sJob.IsCancelled())
+        return SLine();
     auto Trace = [&](bool bForward) {
         if (sJob.m_bUnstructured)
             return sJob.m_pUnstructured

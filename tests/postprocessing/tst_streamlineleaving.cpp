@@ -16,6 +16,7 @@
 // keep what they had reached; a click on the view meanwhile is refused.
 // Runs on the xcb platform; exits 77 without gfortran, a GL context, a
 // display or xdotool.
+#include "core/threadpool.h"
 #include "mainwindow/mainwindow.h"
 #include "grid/memorymanager.h"
 #include "modules/plot3d/plot3dsimulation.h"
@@ -39,9 +40,11 @@
 #include <QPointer>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSpinBox>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <QTimer>
 #include <QtTest>
 
@@ -333,6 +336,13 @@ private slots:
         for (int n = 0; n < 20; ++n)
             qSeeds << DVector3D(35.0 + n, 31.5, 20.0);
         pStreamline->AddSeeds(qSeeds);
+        // Four jobs at a time, as on a small machine: the lines the cancel
+        // finds stay a few million points on any machine, and the seeds
+        // still waiting for a thread are given up with none.
+        QThreadPool* pPool = GlobalThreadPool();
+        const int nThreads = pPool->maxThreadCount();
+        pPool->setMaxThreadCount(4);
+        const auto qRestore = qScopeGuard([pPool, nThreads]() { pPool->setMaxThreadCount(nThreads); });
         // The program's own wait: a click on the view through the X server
         // in its first half second is refused (never handed to the view,
         // then or later), and once the box has shown, a click on its Cancel
@@ -341,6 +351,9 @@ private slots:
         QVERIFY(pDrawer);
         CPressWatch qPresses(pDrawer, pStreamline);
         bool bViewClicked = false, bBoxShown = false, bCancelClicked = false;
+        QElapsedTimer qClock;
+        qint64 nCancelMs = -1;
+        SLineList qAtCancel;
         QTimer::singleShot(100, m_pWindow.get(), [&]() {
             bViewClicked = XPointer::ClickUnhandled(pDrawer->mapToGlobal(QPoint(20, pDrawer->height() - 20)));
         });
@@ -356,20 +369,43 @@ private slots:
                 if (!pCancel || !pBox->isVisible() || pBox->windowTitle() != "Streamlines")
                     continue;
                 bBoxShown = true;
+                nCancelMs = qClock.elapsed();
+                qAtCancel = pStreamline->GetStreamlineDrawable()->GetLines();
                 bCancelClicked = XPointer::ClickUnhandled(pCancel->mapToGlobal(pCancel->rect().center()));
             }
         });
+        // While the jobs end after the Cancel, the view gets no other lines.
+        bool bShownAfterCancel = false;
+        QTimer qWatch;
+        QObject::connect(&qWatch, &QTimer::timeout, [&]() {
+            bShownAfterCancel = bShownAfterCancel
+                                || (nCancelMs >= 0 && pStreamline->IsTracing()
+                                    && !pStreamline->GetStreamlineDrawable()->GetLines().isSharedWith(qAtCancel));
+        });
+        qWatch.start(5);
         SetUserPrompt(nullptr);
-        QElapsedTimer qClock;
         qClock.start();
         pDock->findChild<QPushButton*>("m_pIntegrateB")->click();
         const qint64 nMs = qClock.elapsed();
+        qWatch.stop();
         SetUserPrompt(&m_qPrompt);
         QVERIFY(bViewClicked);
         QVERIFY2(!bBoxEarly, "a progress box was up at 0.25 s");
         QVERIFY2(bBoxShown, "no progress box was up at 0.9 s");
         QVERIFY(bCancelClicked);
-        QVERIFY2(nMs < 20000, qPrintable(QString("the cancelled trace took %1 ms").arg(nMs)));
+        QVERIFY2(!bShownAfterCancel, "lines were shown while the cancelled trace ended");
+        // From the Cancel to the window's answer: the jobs stop within a
+        // step and the kept lines are shown once, no more than showing
+        // them again costs (millions of points: seconds on a software GL).
+        const SLineList qKept = pStreamline->GetStreamlineDrawable()->GetLines();
+        QElapsedTimer qShow;
+        qShow.start();
+        pStreamline->SetStreamlines(qKept);
+        const qint64 nShowMs = qShow.elapsed();
+        QVERIFY2(nMs - nCancelMs - nShowMs < 2000,
+                 qPrintable(QString("the Cancel took %1 ms to answer; showing its lines again takes %2 ms")
+                                .arg(nMs - nCancelMs)
+                                .arg(nShowMs)));
         QTest::qWait(200);
         QCOMPARE(qPresses.m_nPresses, 0);
         QVERIFY(pStreamline->WasLastTraceCancelled());
