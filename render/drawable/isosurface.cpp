@@ -272,9 +272,11 @@ void CISOSurface::SetVertexPulling(bool bOn)
 CISOSurface::~CISOSurface()
 {
     QOpenGLContext* pContext = QOpenGLContext::currentContext();
-    if (m_nPullTextures[0] && pContext && m_pPullContext
-        && (pContext == m_pPullContext || QOpenGLContext::areSharing(pContext, m_pPullContext)))
-        pContext->functions()->glDeleteTextures(3, m_nPullTextures);
+    // With no context current (a closed case's drawables go from the event
+    // loop), the textures go with the shared context's next turn.
+    if (m_nPullTextures[0] && m_pPullContext
+        && (!pContext || pContext == m_pPullContext || QOpenGLContext::areSharing(pContext, m_pPullContext)))
+        ReleaseTextures(m_nPullTextures, 3);
     // The buffers over the pinned pages go with the model: the driver is
     // done with every frame it was given first.
     if (m_qPinned[0].m_p || m_qPinned[1].m_p || m_qPinned[2].m_p) {

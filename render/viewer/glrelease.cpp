@@ -17,21 +17,23 @@ using FnDeleteLists = void(QOPENGLF_APIENTRYP)(GLuint, GLsizei);
 QMutex g_qMutex;
 std::vector<GLuint> g_qLists;
 std::vector<GLuint> g_qBuffers;
+std::vector<GLuint> g_qTextures;
 bool g_bQueued = false;
 
 // Deletes what was let go of with no context current, in the process's
 // shared context (or in the current one when it shares with it).
 void DeletePending()
 {
-    std::vector<GLuint> qLists, qBuffers;
+    std::vector<GLuint> qLists, qBuffers, qTextures;
     {
         const QMutexLocker qLock(&g_qMutex);
         g_bQueued = false;
         qLists.swap(g_qLists);
         qBuffers.swap(g_qBuffers);
+        qTextures.swap(g_qTextures);
     }
     QOpenGLContext* pShared = QOpenGLContext::globalShareContext();
-    if ((qLists.empty() && qBuffers.empty()) || !pShared || !pShared->isValid())
+    if ((qLists.empty() && qBuffers.empty() && qTextures.empty()) || !pShared || !pShared->isValid())
         return;
     QOpenGLContext* pPrevious = QOpenGLContext::currentContext();
     QSurface* pPreviousSurface = pPrevious ? pPrevious->surface() : nullptr;
@@ -57,6 +59,8 @@ void DeletePending()
                 fnDelete(n, 1);
     if (!qBuffers.empty())
         pContext->functions()->glDeleteBuffers(GLsizei(qBuffers.size()), qBuffers.data());
+    if (!qTextures.empty())
+        pContext->functions()->glDeleteTextures(GLsizei(qTextures.size()), qTextures.data());
     if (!bInShared) {
         pShared->doneCurrent();
         if (pPrevious && pPreviousSurface)
@@ -117,8 +121,23 @@ void ReleaseBuffers(const GLuint* pNames, int nCount)
                 g_qBuffers.push_back(pNames[i]);
 }
 
+void ReleaseTextures(const GLuint* pNames, int nCount)
+{
+    if (nCount <= 0)
+        return;
+    if (QOpenGLContext* pContext = QOpenGLContext::currentContext()) {
+        pContext->functions()->glDeleteTextures(nCount, pNames);
+        return;
+    }
+    const QMutexLocker qLock(&g_qMutex);
+    if (Queue())
+        for (int i = 0; i < nCount; ++i)
+            if (pNames[i] != 0)
+                g_qTextures.push_back(pNames[i]);
+}
+
 int PendingGlReleases()
 {
     const QMutexLocker qLock(&g_qMutex);
-    return int(g_qLists.size() + g_qBuffers.size());
+    return int(g_qLists.size() + g_qBuffers.size() + g_qTextures.size());
 }

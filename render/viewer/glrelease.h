@@ -1,5 +1,5 @@
 #pragma once
-// Display lists and buffers let go of while no context is current: a
+// Display lists, buffers and textures let go of while no context is current: a
 // drawable deleted by the event loop after its case was closed. The views'
 // contexts share their objects with the process's shared context, so they
 // are deleted there at the next turn of the event loop rather than staying
@@ -13,5 +13,8 @@
 void ReleaseDisplayList(int n);
 // Deletes the buffers named (0: none).
 void ReleaseBuffers(const GLuint* pNames, int nCount);
-// Lists and buffers let go of with no context current and not yet deleted.
+// Deletes the textures named (0: none).
+void ReleaseTextures(const GLuint* pNames, int nCount);
+// Lists, buffers and textures let go of with no context current and not
+// yet deleted.
 int PendingGlReleases();
