@@ -16,6 +16,7 @@
 #include "modules/plot3d/plot3dsimulation.h"
 #include "postprocessing/timedock.h"
 #include "render/drawable/drawablemanager.h"
+#include "render/drawable/isosurface.h"
 #include "render/drawable/drawinghelpers.h"
 #include "render/drawable/surface.h"
 #include "render/viewer/glitemtree.h"
@@ -152,27 +153,30 @@ class TestTransientMemory : public QObject
         return nullptr;
     }
 
-    // The display lists and buffers alive in the views' shared contexts:
-    // every name up to well past a fresh one asked of the driver (freed
-    // names may be handed out again first).
-    QPair<int, int> LiveGlObjects() const
+    // The display lists, buffers and textures alive in the views' shared
+    // contexts: every name up to well past a fresh one asked of the driver
+    // (freed names may be handed out again first).
+    QVector<int> LiveGlObjects() const
     {
         COpenGLDrawer* pDrawer = WindowPixels::ActiveDrawer(*m_pWindow);
         if (!pDrawer)
-            return {-1, -1};
+            return {};
         pDrawer->makeCurrent();
-        QPair<int, int> qLive{-1, -1};
+        QVector<int> qLive;
         if (QOpenGLFunctions_2_1* pGl = LegacyGl()) {
             const GLuint nList = pGl->glGenLists(1);
-            GLuint nBuffer = 0;
+            GLuint nBuffer = 0, nTexture = 0;
             pGl->glGenBuffers(1, &nBuffer);
-            qLive = {0, 0};
-            for (GLuint n = 1; n < std::max(nList, nBuffer) + 4096; ++n) {
-                qLive.first += n != nList && pGl->glIsList(n) ? 1 : 0;
-                qLive.second += n != nBuffer && pGl->glIsBuffer(n) ? 1 : 0;
+            pGl->glGenTextures(1, &nTexture);
+            qLive = {0, 0, 0};
+            for (GLuint n = 1; n < std::max({nList, nBuffer, nTexture}) + 4096; ++n) {
+                qLive[0] += n != nList && pGl->glIsList(n) ? 1 : 0;
+                qLive[1] += n != nBuffer && pGl->glIsBuffer(n) ? 1 : 0;
+                qLive[2] += n != nTexture && pGl->glIsTexture(n) ? 1 : 0;
             }
             pGl->glDeleteLists(nList, 1);
             pGl->glDeleteBuffers(1, &nBuffer);
+            pGl->glDeleteTextures(1, &nTexture);
         }
         pDrawer->doneCurrent();
         return qLive;
@@ -246,22 +250,26 @@ private slots:
     // lists or buffers behind than the first: its faces' lists (small
     // faces) and buffers (faces of 65536 nodes and more) are let go of once
     // their drawables go, after the view's last frame, when no context is
-    // current. A transient series stepped forward, and a steady grid.
+    // current. A transient series stepped forward, a steady grid, and a
+    // series with an iso-surface (its textures over its buffers).
     void closedCaseLeavesNothingBehind_data()
     {
         QTest::addColumn<QString>("sGrid");
         QTest::addColumn<bool>("bSeries");
-        QTest::newRow("series, small faces") << QString("series.xyz") << true;
-        QTest::newRow("grid, large faces") << QString("wide.xyz") << false;
+        QTest::addColumn<bool>("bIso");
+        QTest::newRow("series, small faces") << QString("series.xyz") << true << false;
+        QTest::newRow("grid, large faces") << QString("wide.xyz") << false << false;
+        QTest::newRow("series, iso-surface") << QString("series.xyz") << true << true;
     }
     void closedCaseLeavesNothingBehind()
     {
         QFETCH(QString, sGrid);
         QFETCH(bool, bSeries);
+        QFETCH(bool, bIso);
         if (!bSeries)
             QVERIFY(GridFixture::WritePlot3D(Path(sGrid), {IVector3D(256, 256, 2)}, GridFixture::DefaultPoint, false));
         const qint64 nView = m_pWindow->GetActiveViewerId();
-        QPair<int, int> qLive[2];
+        QVector<int> qLive[2];
         for (int nCase = 0; nCase < 2; ++nCase) {
             CScriptedPrompt qPrompt;
             CPlot3DSimulation* pSimulation = WindowPixels::OpenPlot3D(
@@ -279,6 +287,18 @@ private slots:
                 QVERIFY(ShowsStep("R", 2));
             } else {
                 QVERIFY(!WindowPixels::Render(*m_pWindow).isNull());
+            }
+            if (bIso) {
+                QVERIFY(WindowPixels::Command(*m_pWindow, "Create > ISO Surface"));
+                auto* pDock = m_pWindow->findChild<QWidget*>("CISOSurfaceDataDock");
+                QVERIFY(pDock);
+                qPrompt.m_qDialogRunners << WindowPixels::PickVariable("R");
+                pDock->findChild<QPushButton*>("m_pVariableB")->click();
+                QVERIFY(!WindowPixels::Render(*m_pWindow).isNull());
+                bool bIsoDrawn = false;
+                for (IDrawable* p : CDrawableManager::Instance()->GetDrawables(nView, nId))
+                    bIsoDrawn = bIsoDrawn || dynamic_cast<CISOSurface*>(p);
+                QVERIFY(bIsoDrawn);
             }
             QVERIFY(!CDrawableManager::Instance()->GetDrawables(nView, nId).isEmpty());
             QVERIFY(Managed() > 0);
@@ -299,10 +319,9 @@ private slots:
             QCOMPARE(Managed(), qint64(0));
             QCOMPARE(PendingGlReleases(), 0);
             qLive[nCase] = LiveGlObjects();
-            QVERIFY(qLive[nCase].first >= 0);
+            QCOMPARE(qLive[nCase].size(), 3);
         }
-        QCOMPARE(qLive[1].first, qLive[0].first);
-        QCOMPARE(qLive[1].second, qLive[0].second);
+        QCOMPARE(qLive[1], qLive[0]);
     }
 
     // Each step of a series over one grid and of a series with a grid per
