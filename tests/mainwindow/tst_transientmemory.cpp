@@ -289,11 +289,7 @@ private slots:
                 QVERIFY(!WindowPixels::Render(*m_pWindow).isNull());
             }
             if (bIso) {
-                QVERIFY(WindowPixels::Command(*m_pWindow, "Create > ISO Surface"));
-                auto* pDock = m_pWindow->findChild<QWidget*>("CISOSurfaceDataDock");
-                QVERIFY(pDock);
-                qPrompt.m_qDialogRunners << WindowPixels::PickVariable("R");
-                pDock->findChild<QPushButton*>("m_pVariableB")->click();
+                QVERIFY(WindowPixels::NewIsoSurface(*m_pWindow, qPrompt, "R"));
                 QVERIFY(!WindowPixels::Render(*m_pWindow).isNull());
                 bool bIsoDrawn = false;
                 for (IDrawable* p : CDrawableManager::Instance()->GetDrawables(nView, nId))

@@ -280,6 +280,19 @@ bool Command(CMainWindow& qWindow, const QString& sKey)
     return true;
 }
 
+QWidget* NewIsoSurface(CMainWindow& qWindow, CScriptedPrompt& qPrompt, const QString& sVariable)
+{
+    if (!Command(qWindow, "Create > ISO Surface"))
+        return nullptr;
+    auto* pDock = qWindow.findChild<QWidget*>("CISOSurfaceDataDock");
+    auto* pButton = pDock ? pDock->findChild<QPushButton*>("m_pVariableB") : nullptr;
+    if (!pButton)
+        return nullptr;
+    qPrompt.m_qDialogRunners << PickVariable(sVariable);
+    pButton->click();
+    return pDock;
+}
+
 bool Translate(CMainWindow& qWindow, ISelectable* pSelectable, const QString& sOffset)
 {
     if (!pSelectable)

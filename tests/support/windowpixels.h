@@ -144,6 +144,11 @@ std::function<int(QDialog&)> PickVariable(const QString& sName);
 // missing or disabled.
 bool Command(CMainWindow& qWindow, const QString& sKey);
 
+// Create > ISO Surface, then the iso dock's variable button answered with
+// sVariable (through qPrompt): the iso-surface as a user makes one. The
+// dock; null when the command or the dock is missing.
+QWidget* NewIsoSurface(CMainWindow& qWindow, CScriptedPrompt& qPrompt, const QString& sVariable);
+
 // Edit > Transform > Translate... of the selectable, the offset ("dx dy
 // dz") typed into the dock and Apply pressed, as a user does it; then
 // nothing selected. False when a step is missing or disabled.

@@ -179,11 +179,8 @@ private slots:
         QVERIFY(WindowPixels::Command(*m_pWindow, "Display > Outline"));
         WindowPixels::Select(*m_pWindow, {});
 
-        QVERIFY(WindowPixels::Command(*m_pWindow, "Create > ISO Surface"));
-        auto* pDock = m_pWindow->findChild<QWidget*>("CISOSurfaceDataDock");
+        QWidget* pDock = WindowPixels::NewIsoSurface(*m_pWindow, qPrompt, "Z");
         QVERIFY(pDock);
-        qPrompt.m_qDialogRunners << WindowPixels::PickVariable("Z");
-        pDock->findChild<QPushButton*>("m_pVariableB")->click();
         auto* pValue = pDock->findChild<QLineEdit*>("m_pValueCurE");
         pValue->setText("0.5");
         QMetaObject::invokeMethod(pValue, "editingFinished");

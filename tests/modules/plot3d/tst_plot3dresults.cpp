@@ -697,12 +697,9 @@ private slots:
         CScriptedPrompt qPrompt;
         CPlot3DSimulation* pSimulation = Read({Path("box.xyz"), Path("iso.q")}, qPrompt);
         QVERIFY2(pSimulation, qPrintable(qPrompt.m_qMessages.join("\n")));
-        QVERIFY(WindowPixels::Command(*m_pWindow, "Create > ISO Surface"));
-        auto* pDock = m_pWindow->findChild<QWidget*>("CISOSurfaceDataDock");
-        QVERIFY(pDock);
         const qint64 nR = VariableId(pSimulation, "R");
-        qPrompt.m_qDialogRunners << WindowPixels::PickVariable("R");
-        pDock->findChild<QPushButton*>("m_pVariableB")->click();
+        QWidget* pDock = WindowPixels::NewIsoSurface(*m_pWindow, qPrompt, "R");
+        QVERIFY(pDock);
         qPrompt.m_qMessages.clear();
         const auto fnShown = [&] {
             const QString sDock = pDock->findChild<QLineEdit*>("m_pValueCurE")->text();
@@ -758,11 +755,7 @@ private slots:
             return q.size() == 1 ? qobject_cast<CCoordinateSurfaceSelectable*>(q.first()) : nullptr;
         };
         if (bIso) {
-            QVERIFY(WindowPixels::Command(*m_pWindow, "Create > ISO Surface"));
-            auto* pDock = m_pWindow->findChild<QWidget*>("CISOSurfaceDataDock");
-            QVERIFY(pDock);
-            qPrompt.m_qDialogRunners << WindowPixels::PickVariable("R");
-            pDock->findChild<QPushButton*>("m_pVariableB")->click();
+            QVERIFY(WindowPixels::NewIsoSurface(*m_pWindow, qPrompt, "R"));
             qPrompt.m_qMessages.clear();
             Frame();
             QCOMPARE(fnSelected().size(), 1);
