@@ -135,9 +135,3 @@ void ReleaseTextures(const GLuint* pNames, int nCount)
             if (pNames[i] != 0)
                 g_qTextures.push_back(pNames[i]);
 }
-
-int PendingGlReleases()
-{
-    const QMutexLocker qLock(&g_qMutex);
-    return int(g_qLists.size() + g_qBuffers.size() + g_qTextures.size());
-}

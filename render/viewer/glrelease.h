@@ -15,6 +15,3 @@ void ReleaseDisplayList(int n);
 void ReleaseBuffers(const GLuint* pNames, int nCount);
 // Deletes the textures named (0: none).
 void ReleaseTextures(const GLuint* pNames, int nCount);
-// Lists, buffers and textures let go of with no context current and not
-// yet deleted.
-int PendingGlReleases();

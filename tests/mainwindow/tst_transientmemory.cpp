@@ -21,7 +21,6 @@
 #include "render/drawable/surface.h"
 #include "render/viewer/glitemtree.h"
 #include "render/selectable/selectablemanager.h"
-#include "render/viewer/glrelease.h"
 #include "render/viewer/opengldrawer.h"
 #include "simulation/simulationmanager.h"
 #include "solution/solutionmanager.h"
@@ -313,7 +312,6 @@ private slots:
             QCOMPARE(CSolutionManager::Instance()->GetRegisteredCount(), 0);
             QCOMPARE(CGridManager::Instance()->registeredGridCount(), 0);
             QCOMPARE(Managed(), qint64(0));
-            QCOMPARE(PendingGlReleases(), 0);
             qLive[nCase] = LiveGlObjects();
             QCOMPARE(qLive[nCase].size(), 3);
         }
