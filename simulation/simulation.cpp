@@ -713,6 +713,10 @@ bool ISimulation::Redo()
 
 qint64 ISimulation::NewItemId() const
 {
+    // An item still being deleted keeps its id until it is gone: what the
+    // caller files under the new id (selectables, grids) would go with it.
+    // The leaving items are no part of the simulation's state.
+    const_cast<ISimulation*>(this)->FinishItemDeletions();
     return m_vItems.isEmpty() ? 1 : m_vItems.last()->GetId() + 1;
 }
 

@@ -421,6 +421,10 @@ private slots:
         if (bEarlier) {
             QCOMPARE(ItemGridRecords(nSimulation), 0);
         } else {
+            // A new id asked for at once is free: no zone of the cancelled
+            // import still holds it (or anything filed under it).
+            QCOMPARE(pSimulation->NewItemId(), qint64(1));
+            QCOMPARE(ItemGridRecords(nSimulation), 0);
             // At once, before the loop ran: an import of four zones with
             // grids of their own, drawn, then undone.
             QVERIFY(WriteZonesWithGrids("four.log", "four.x", 4));
