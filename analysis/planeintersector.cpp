@@ -9,6 +9,7 @@
 #include "simulation/simulation.h"
 #include "simulation/simulationmanager.h"
 
+#include <QSet>
 #include <QDataStream>
 
 #include <cfloat>
@@ -94,11 +95,14 @@ QVector<qint64> CPlaneIntersector::GetIntersectableSelectables(qint64 nId) const
     // An iso-surface has no cut of its own: it stands for the zones it was
     // made from, and a plane through it cuts their blocks.
     if (const auto* pIso = qobject_cast<const CISOSurfaceSelectable*>(p)) {
+        QSet<qint64> qAdded;
         for (qint64 nZone : pIso->GetZoneIds()) {
             const CItem* pZone = CSimulationManager::Instance()->FindItem(m_nSimulationId, nZone);
             ISelectable* pMain = pZone ? pZone->GetMainSelectable(m_nViewId) : nullptr;
-            if (pMain && pMain->CanCalculatePlaneIntersection() && !qResult.contains(pMain->GetId()))
+            if (pMain && pMain->CanCalculatePlaneIntersection() && !qAdded.contains(pMain->GetId())) {
+                qAdded.insert(pMain->GetId());
                 qResult.append(pMain->GetId());
+            }
         }
         return qResult;
     }

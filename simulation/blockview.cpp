@@ -15,6 +15,7 @@
 #include "simulation/simulationmanager.h"
 #include "simulation/viewstaterecord.h"
 
+#include <QSet>
 #include <QCoreApplication>
 #include <QJsonArray>
 
@@ -119,10 +120,13 @@ qint64 CBlockView::CreateCoordinateSurface(ISimulation* pSimulation, qint64 nVie
     CSelectableManager* pManager = CSelectableManager::Instance();
     CPlaneIntersector* pIntersector = pSurface->GetPlaneIntersector();
     QVector<qint64> qSubjects;
-    const auto fnAdd = [&qSubjects](const QVector<qint64>& qIds) {
+    QSet<qint64> qAdded;
+    const auto fnAdd = [&qSubjects, &qAdded](const QVector<qint64>& qIds) {
         for (qint64 n : qIds)
-            if (!qSubjects.contains(n))
+            if (!qAdded.contains(n)) {
+                qAdded.insert(n);
                 qSubjects.append(n);
+            }
     };
     // An iso-surface or another coordinate surface has no cut of its own:
     // the new surface cuts the blocks beneath it (those the iso-surface was
