@@ -383,6 +383,9 @@ void CDrawableManager::MoveToView(IDrawable* pDrawable, qint64 nViewId)
 {
     RemovePending();
     RemoveNow(pDrawable);
+    // The view it leaves lets go of it: what that view keeps of it (batch
+    // runs, pending compiles) must not outlive it.
+    CountUnregistered(pDrawable);
     pDrawable->SetViewId(nViewId);
     Register(nViewId, pDrawable->GetSimulationId(), pDrawable);
 }

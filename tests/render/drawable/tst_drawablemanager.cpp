@@ -124,6 +124,15 @@ private slots:
         QCOMPARE(m->GetUnregisterCount(70), n70 + 1);
         QCOMPARE(m->GetUnregisterCount(), nAll + 2);
         QVERIFY(m->GetDrawables(71, -1).isEmpty());
+        // One moved to another view is let go of by the view it leaves,
+        // and its deletion there by the view it went to.
+        auto pC = std::make_unique<CTestDrawable>(1, 70, 102);
+        m->MoveToView(pC.get(), 71);
+        QCOMPARE(m->GetUnregisterCount(70), n70 + 2);
+        QCOMPARE(m->GetUnregisterCount(71), n71 + 1);
+        pC.reset();
+        QCOMPARE(m->GetUnregisterCount(70), n70 + 2);
+        QCOMPARE(m->GetUnregisterCount(71), n71 + 2);
     }
 
     void DoubleRegistration()
