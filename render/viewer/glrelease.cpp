@@ -106,32 +106,33 @@ void ReleaseDisplayList(int n)
         g_qLists.push_back(GLuint(n));
 }
 
-void ReleaseBuffers(const GLuint* pNames, int nCount)
+namespace {
+
+// Names of one kind: deleted at once in the current context, or queued.
+template <class FnDelete>
+void ReleaseNames(const GLuint* pNames, int nCount, std::vector<GLuint>& qQueue, FnDelete fnDelete)
 {
     if (nCount <= 0)
         return;
     if (QOpenGLContext* pContext = QOpenGLContext::currentContext()) {
-        pContext->functions()->glDeleteBuffers(nCount, pNames);
+        fnDelete(pContext->functions());
         return;
     }
     const QMutexLocker qLock(&g_qMutex);
     if (Queue())
         for (int i = 0; i < nCount; ++i)
             if (pNames[i] != 0)
-                g_qBuffers.push_back(pNames[i]);
+                qQueue.push_back(pNames[i]);
+}
+
+} // namespace
+
+void ReleaseBuffers(const GLuint* pNames, int nCount)
+{
+    ReleaseNames(pNames, nCount, g_qBuffers, [&](QOpenGLFunctions* f) { f->glDeleteBuffers(nCount, pNames); });
 }
 
 void ReleaseTextures(const GLuint* pNames, int nCount)
 {
-    if (nCount <= 0)
-        return;
-    if (QOpenGLContext* pContext = QOpenGLContext::currentContext()) {
-        pContext->functions()->glDeleteTextures(nCount, pNames);
-        return;
-    }
-    const QMutexLocker qLock(&g_qMutex);
-    if (Queue())
-        for (int i = 0; i < nCount; ++i)
-            if (pNames[i] != 0)
-                g_qTextures.push_back(pNames[i]);
+    ReleaseNames(pNames, nCount, g_qTextures, [&](QOpenGLFunctions* f) { f->glDeleteTextures(nCount, pNames); });
 }
