@@ -368,7 +368,7 @@ struct SResults
     std::vector<double> qLines, qLinesAnchor, qLineBytes, qLinePointBytes, qMovie, qMovieAnchor;
     std::vector<double> qCut, qCutFrame;
     std::vector<double> qLinesVtk, qLeaving, qLeavingVtk;
-    std::vector<double> qTracePerPoint, qPlainPerPoint, qLines1, qLines1Vtk;
+    std::vector<double> qTracePerPoint, qPlainPerPoint, qPlainHeldPerPoint, qLines1, qLines1Vtk;
 };
 
 // Our lines' mean step length in VTK's cell-length unit (the diagonal of
@@ -1014,6 +1014,7 @@ void RunOnce(const QString& sGrid, const QString& sQ, std::vector<float>& qDensi
         if (nHeldPoints > 0 && nPlainPoints > 0) {
             s.qTracePerPoint.push_back(dHeld / double(nHeldPoints));
             s.qPlainPerPoint.push_back(dPlain / double(nPlainPoints));
+            s.qPlainHeldPerPoint.push_back((dPlain - dPlainVelocity) / double(nPlainPoints));
         }
         std::printf("100 streamlines per point on %d threads: window trace alone %.3f us (%.3f s, %lld points; "
                     "re-reading its arrays %.3f us), bench_streamlines' trace from the same arrays %.3f us (%.3f s, "
@@ -1349,7 +1350,8 @@ QMap<QByteArray, std::vector<double>*> Measures(SResults& s)
             {"point-bytes", &s.qLinePointBytes}, {"movie", &s.qMovie},       {"movie-anchor", &s.qMovieAnchor},
             {"cut", &s.qCut},             {"cut-frame", &s.qCutFrame},       {"lines-vtk", &s.qLinesVtk},
             {"leaving", &s.qLeaving},     {"leaving-vtk", &s.qLeavingVtk},   {"trace-point", &s.qTracePerPoint},
-            {"plain-point", &s.qPlainPerPoint}, {"lines-1", &s.qLines1},     {"lines-1-vtk", &s.qLines1Vtk}};
+            {"plain-point", &s.qPlainPerPoint}, {"plain-held-point", &s.qPlainHeldPerPoint},
+            {"lines-1", &s.qLines1},     {"lines-1-vtk", &s.qLines1Vtk}};
 }
 
 // Writes the repetition's measures as "result NAME VALUE" lines.
@@ -1471,6 +1473,11 @@ int main(int argc, char** argv)
     BenchCompare::Print("window-streamlines-100-256-1-thread-vs-vtk", s.qLines1, s.qLines1Vtk);
     BenchCompare::Print("window-streamlines-leaving-256-vs-vtk", s.qLeaving, s.qLeavingVtk);
     BenchCompare::Print("window-trace-per-point-256-vs-bench-streamlines", s.qTracePerPoint, s.qPlainPerPoint);
+    // The two bounds of a fair anchor: the one above makes velocity at every
+    // node (more than the window's trace, which makes it at the corners it
+    // visits); this one is handed velocity arrays made before its clock.
+    BenchCompare::Print("window-trace-per-point-256-vs-bench-streamlines-held-velocity", s.qTracePerPoint,
+                        s.qPlainHeldPerPoint);
     BenchCompare::Print("window-streamlines-100-256-memory-vs-lines", s.qLineBytes, s.qLinePointBytes);
     BenchCompare::Print("window-movie-20-vs-frames", s.qMovie, s.qMovieAnchor);
     BenchCompare::Print("window-coordinate-cut-256-vs-frame", s.qCut, s.qCutFrame);
