@@ -40,6 +40,7 @@
 #include <QDialog>
 #include <QFile>
 #include <QProgressDialog>
+#include <QScopeGuard>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -240,10 +241,26 @@ private slots:
         }
         QVERIFY(Write("fit.log", qLog));
         const qint64 nSimulation = NewKovraSimulation();
+        // A failed check leaves no case behind for the next tests.
+        const auto qDiscard = qScopeGuard([nSimulation] {
+            CSimulationManager::Instance()->DiscardSimulation(nSimulation);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        });
         QVERIFY(CKovraModule::FindKovraSimulation(nSimulation));
         COpenGLDrawer* pDrawer = m_pWindow->GetActiveViewer()->GetDrawer();
         WindowPixels::Render(*m_pWindow);
 
+        // The loop turns while the fit is built. The timer runs from before
+        // the import, so it is due before the fit's first round (asked for
+        // at the import's end) whatever the time the import and the checks
+        // after it take: it fires with the fit pending unless the fit held
+        // the loop, however few rounds the fit takes.
+        int nTurns = 0;
+        QTimer qTurns;
+        qTurns.setInterval(0);
+        connect(&qTurns, &QTimer::timeout, this, [&] { nTurns += pDrawer->IsFitPending(); });
+        if (nTurnsBeforeGrab < 0)
+            qTurns.start();
         qPrompt.m_qFiles << Path("fit.log");
         Module()->GetAction("Global.log...")->trigger();
         QCOMPARE(CKovraModule::FindKovraSimulation(nSimulation)->GetItems(0).size(), nZones);
@@ -255,12 +272,6 @@ private slots:
             pDrawer->grabFramebuffer();
             QVERIFY(!pDrawer->IsFitPending());
         } else {
-            // The loop turns while the fit is built.
-            int nTurns = 0;
-            QTimer qTurns;
-            qTurns.setInterval(0);
-            connect(&qTurns, &QTimer::timeout, this, [&] { nTurns += pDrawer->IsFitPending(); });
-            qTurns.start();
             QTRY_VERIFY_WITH_TIMEOUT(!pDrawer->IsFitPending(), 20000);
             qTurns.stop();
             QVERIFY(nTurns > 0);
@@ -301,8 +312,6 @@ private slots:
         const double dMargin = 1.0 + 2.0 * COpenGLDrawer::FitMargin;
         const double dShare = std::max((dMax[0] - dMin[0]) * dMargin / dWidth, (dMax[1] - dMin[1]) * dMargin / dHeight);
         QVERIFY2(std::abs(dShare - 1.0) < 1e-5, qPrintable(QString::number(dShare, 'g', 10)));
-        CSimulationManager::Instance()->DiscardSimulation(nSimulation);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
     void cancelOfALongImport_data()
