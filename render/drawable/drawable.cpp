@@ -13,6 +13,7 @@
 #include <atomic>
 #include <cfloat>
 #include <cstring>
+#include <mutex>
 
 namespace {
 // Process-wide drawable counter: starts at 1, never reuses a value.
@@ -37,6 +38,77 @@ const QVector<int>& BaseDisplayTypes()
     return s_qTypes;
 }
 } // namespace
+
+namespace {
+// The watches of every view, and the drawable whose own build runs on this
+// thread (COwnBuildScope).
+std::mutex g_qWatchMutex;
+std::vector<CGeometryWatch*> g_qWatches;
+thread_local const CDrawable* t_pOwnBuild = nullptr;
+} // namespace
+
+CDrawable::COwnBuildScope::COwnBuildScope(const CDrawable* pDrawable) : m_pOuter(t_pOwnBuild)
+{
+    t_pOwnBuild = pDrawable;
+}
+
+CDrawable::COwnBuildScope::~COwnBuildScope()
+{
+    t_pOwnBuild = m_pOuter;
+}
+
+void CDrawable::TellGeometryWatches() const
+{
+    if (t_pOwnBuild == this)
+        return;
+    const std::lock_guard<std::mutex> qLock(g_qWatchMutex);
+    for (CGeometryWatch* pWatch : g_qWatches)
+        if (pWatch->m_nViewId == m_nViewId)
+            pWatch->Tell(this, m_nSimulationId);
+}
+
+CGeometryWatch::CGeometryWatch(qint64 nViewId) : m_nViewId(nViewId)
+{
+    const std::lock_guard<std::mutex> qLock(g_qWatchMutex);
+    g_qWatches.push_back(this);
+    CDrawable::s_nGeometryWatches.fetch_add(1, std::memory_order_relaxed);
+}
+
+CGeometryWatch::~CGeometryWatch()
+{
+    const std::lock_guard<std::mutex> qLock(g_qWatchMutex);
+    g_qWatches.erase(std::find(g_qWatches.begin(), g_qWatches.end(), this));
+    CDrawable::s_nGeometryWatches.fetch_sub(1, std::memory_order_relaxed);
+}
+
+void CGeometryWatch::Tell(const IDrawable* pDrawable, qint64 nSimulationId)
+{
+    if (m_bOverflow)
+        return;
+    if (m_qChanges.size() >= size_t(Kept)) {
+        m_bOverflow = true;
+        std::vector<SChange>().swap(m_qChanges);
+        return;
+    }
+    m_qChanges.push_back(SChange{pDrawable, nSimulationId});
+}
+
+bool CGeometryWatch::Take(std::vector<SChange>& qChanges)
+{
+    const std::lock_guard<std::mutex> qLock(g_qWatchMutex);
+    qChanges.clear();
+    qChanges.swap(m_qChanges);
+    const bool bKept = !m_bOverflow;
+    m_bOverflow = false;
+    return bKept;
+}
+
+void CGeometryWatch::Clear()
+{
+    const std::lock_guard<std::mutex> qLock(g_qWatchMutex);
+    m_qChanges.clear();
+    m_bOverflow = false;
+}
 
 CDrawable::CDefaultsScope::CDefaultsScope()
 {

@@ -23,6 +23,7 @@
 #include <atomic>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 class ISelectable;
 
@@ -478,10 +479,22 @@ public:
     bool IsVectorsBuilt() const { return m_bVectorsBuilt; }
     bool IsColormapBuilt() const { return m_bColormapBuilt; }
     qint64 GetRevision() const { return m_nRevision; }
-    // Counts the changes, in any drawable, of what its bounds take: its
-    // geometry invalidated, its visibility, its display modes. A fit of a
-    // view in rounds starts its bounds again when it moved between rounds.
-    static quint64 GeometryChanges() { return s_nGeometryChanges.load(std::memory_order_relaxed); }
+    // While one lives on this thread, the changes of what the drawable's
+    // bounds take that its own build makes (its geometry invalidated for the
+    // frame's time) are told to no CGeometryWatch: a build gives the points
+    // the drawable's data gives at that time, which a fit takes from the
+    // data or from the build alike.
+    class COwnBuildScope
+    {
+    public:
+        explicit COwnBuildScope(const CDrawable* pDrawable);
+        ~COwnBuildScope();
+        COwnBuildScope(const COwnBuildScope&) = delete;
+        COwnBuildScope& operator=(const COwnBuildScope&) = delete;
+
+    private:
+        const CDrawable* m_pOuter;
+    };
     double GetTimeCode() const { return m_dTimeCode; }
     const QMatrix4x4& GetModelMatrix() const { return m_modelMatrix; }
     const QVector<int>& GetAllowedDisplayTypes() const { return m_allowedDisplayTypes; }
@@ -562,8 +575,16 @@ protected:
     // the larger ones would leave empty (every zone of a large simulation
     // makes a few dozen drawables).
     qint64 m_nRevision = 1;
-    static void NoteGeometryChange() { s_nGeometryChanges.fetch_add(1, std::memory_order_relaxed); }
-    static inline std::atomic<quint64> s_nGeometryChanges{0};
+    // A change of what the bounds take: its geometry invalidated, its
+    // visibility, its display modes (told to the watches of its view).
+    void NoteGeometryChange()
+    {
+        if (s_nGeometryWatches.load(std::memory_order_relaxed) > 0)
+            TellGeometryWatches();
+    }
+    void TellGeometryWatches() const;
+    static inline std::atomic<int> s_nGeometryWatches{0};
+    friend class CGeometryWatch;
     qint64 m_nSimulationId;
     qint64 m_nViewId;
     qint64 m_nItemId;
@@ -688,4 +709,38 @@ protected:
 private:
     // The six draw flags of a display type, through the virtual setters; stores the type.
     void SetDrawFlags(int nType);
+};
+
+// The drawables of one view whose bounds may have changed while it lives:
+// their geometry invalidated, their visibility or display modes changed
+// (not by their own build: CDrawable::COwnBuildScope). A fit of the view in
+// rounds reads it between its rounds. It keeps a bounded number; past that
+// it only tells that more changed. Safe to be told from any thread.
+class CGeometryWatch
+{
+public:
+    explicit CGeometryWatch(qint64 nViewId);
+    ~CGeometryWatch();
+    CGeometryWatch(const CGeometryWatch&) = delete;
+    CGeometryWatch& operator=(const CGeometryWatch&) = delete;
+    struct SChange
+    {
+        // Never read through: the drawable may be gone since.
+        const IDrawable* m_pDrawable;
+        qint64 m_nSimulationId;
+    };
+    // The changes told since the last Take (or Clear), which forget them;
+    // false when more changed than were kept (any drawable of the view may
+    // have).
+    bool Take(std::vector<SChange>& qChanges);
+    void Clear();
+    // The most changes kept.
+    static constexpr int Kept = 4096;
+
+private:
+    friend class CDrawable;
+    void Tell(const IDrawable* pDrawable, qint64 nSimulationId);
+    const qint64 m_nViewId;
+    std::vector<SChange> m_qChanges;
+    bool m_bOverflow = false;
 };

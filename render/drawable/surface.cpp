@@ -508,6 +508,10 @@ bool CSurface::NeedsUpdate()
 void CSurface::UpdateGeometry()
 {
     TouchState();
+    // The build gives the points the surface's data gives at the frame's
+    // time (ExtendBoundsUnbuilt): its own invalidations below change no
+    // bounds a fit took from the data or from an earlier build at that time.
+    const COwnBuildScope qOwnBuild(this);
     const double t = FrameTime(m_nViewId, m_nSimulationId);
     const bool bSurface = IsSurfaceMode();
     const bool bVectors = IsVectorShown();

@@ -512,6 +512,7 @@ void COpenGLDrawer::FitAllInRounds()
     StartFitBounds();
     m_bFitSceneChanged = false;
     m_nFitRestarts = 0;
+    m_pFitWatch = std::make_unique<CGeometryWatch>(m_nViewId);
     if (!m_bFitRoundQueued) {
         m_bFitRoundQueued = true;
         QTimer::singleShot(RoundTimerMs, this, &COpenGLDrawer::FitRound);
@@ -538,7 +539,7 @@ void COpenGLDrawer::FinishPendingFit()
 bool COpenGLDrawer::SFitScene::operator==(const SFitScene& o) const
 {
     if (m_qView != o.m_qView || m_qSimulations != o.m_qSimulations || m_qTransforms != o.m_qTransforms
-        || m_nGeometryChanges != o.m_nGeometryChanges || m_qTimes.size() != o.m_qTimes.size())
+        || m_qTimes.size() != o.m_qTimes.size())
         return false;
     for (int i = 0; i < m_qTimes.size(); ++i)
         if (!(m_qTimes[i] == o.m_qTimes[i] || (std::isnan(m_qTimes[i]) && std::isnan(o.m_qTimes[i]))))
@@ -555,8 +556,36 @@ COpenGLDrawer::SFitScene COpenGLDrawer::CurrentFitScene() const
         s.m_qTransforms << ViewerServices().InstanceTransforms(m_nViewId, nSimulationId);
         s.m_qTimes << FrameTime(m_nViewId, nSimulationId);
     }
-    s.m_nGeometryChanges = CDrawable::GeometryChanges();
     return s;
+}
+
+bool COpenGLDrawer::FitTookChangedDrawable(const QVector<qint64>& qSimulations)
+{
+    std::vector<CGeometryWatch::SChange> qChanges;
+    if (!m_pFitWatch || !m_pFitWatch->Take(qChanges))
+        return true;
+    // The changed drawables of the simulation at hand: taken if those of
+    // its selectables before the cursor hold one (the selectables are those
+    // of the last round, or a selectable made, deleted or updated started
+    // the bounds again).
+    std::unordered_set<const IDrawable*> qAtHand;
+    for (const CGeometryWatch::SChange& c : qChanges) {
+        const int nSimulation = qSimulations.indexOf(c.m_nSimulationId);
+        if (nSimulation < 0 || nSimulation > m_nFitSimulation)
+            continue;
+        if (nSimulation < m_nFitSimulation)
+            return true;
+        qAtHand.insert(c.m_pDrawable);
+    }
+    if (qAtHand.empty() || m_nFitCursor == 0 || m_nFitSimulation >= qSimulations.size())
+        return false;
+    const QList<ISelectable*> qSelectables =
+        CSelectableManager::Instance()->GetSelectablesByMask(m_nViewId, qSimulations[m_nFitSimulation], -1);
+    for (int n = 0; n < m_nFitCursor && n < qSelectables.size(); ++n)
+        for (const IDrawable* d : qSelectables[n]->GetDrawables(false))
+            if (qAtHand.count(d))
+                return true;
+    return false;
 }
 
 void COpenGLDrawer::StartFitBounds()
@@ -573,6 +602,7 @@ bool COpenGLDrawer::FitSlice(int nMilliseconds)
     const auto qSlicing = qScopeGuard([this] { m_bFitSlicing = false; });
     if (!isValid()) {
         m_bFitPending = false;
+        m_pFitWatch.reset();
         FitScene(false);
         update();
         return true;
@@ -583,20 +613,22 @@ bool COpenGLDrawer::FitSlice(int nMilliseconds)
     QMutexLocker qLock(&m_qFrameMutex);
     const CFramePreferencesScope qPreferences;
     // What the bounds so far were taken from may have changed since the last
-    // round (selectables made or deleted, a drawable's geometry, visibility
-    // or display modes, the view's direction, its simulations, their
-    // instances or times):
+    // round (selectables made or deleted, the geometry, visibility or
+    // display modes of a drawable they took, the view's direction, its
+    // simulations, their instances or times):
     // they are taken again from the start, and at once after two such
-    // starts. A redraw that changes none of it changes no bound.
+    // starts. A redraw that changes none of it changes no bound, nor does
+    // a change of a drawable not taken yet (taken as it is then) or a
+    // build (which gives the bounds taken before it).
     SFitScene sScene = CurrentFitScene();
-    if (m_bFitSceneChanged || !(sScene == m_sFitScene)) {
-        m_bFitSceneChanged = false;
-        if (m_nFitSimulation > 0 || m_nFitCursor > 0) {
-            if (++m_nFitRestarts > 2)
-                nMilliseconds = -1;
-            StartFitBounds();
-        }
+    const bool bTaken = m_nFitSimulation > 0 || m_nFitCursor > 0;
+    if (bTaken
+        && (m_bFitSceneChanged || !(sScene == m_sFitScene) || FitTookChangedDrawable(sScene.m_qSimulations))) {
+        if (++m_nFitRestarts > 2)
+            nMilliseconds = -1;
+        StartFitBounds();
     }
+    m_bFitSceneChanged = false;
     const QVector<qint64> qSimulations = sScene.m_qSimulations;
     // The bounds GetSceneBounds takes after FitScene's builds, a
     // simulation's selectables fetched afresh each round: a minimum and a
@@ -646,12 +678,14 @@ bool COpenGLDrawer::FitSlice(int nMilliseconds)
         return true;
     // What this round's own builds changed is no change of the scene.
     m_bFitSceneChanged = false;
-    sScene.m_nGeometryChanges = CDrawable::GeometryChanges();
+    if (m_pFitWatch)
+        m_pFitWatch->Clear();
     m_sFitScene = std::move(sScene);
     if (m_nFitSimulation < qSimulations.size())
         return false;
     qLock.unlock();
     m_bFitPending = false;
+    m_pFitWatch.reset();
     FitToBounds(DVector3D(m_dFitMin[0], m_dFitMin[1], m_dFitMin[2]),
                 DVector3D(m_dFitMax[0], m_dFitMax[1], m_dFitMax[2]), false);
     update();
@@ -1435,6 +1469,7 @@ void COpenGLDrawer::SetCameraOperator(const SCameraState& qState, qint64 nFitKin
 {
     // The camera set replaces a fit being built.
     m_bFitPending = false;
+    m_pFitWatch.reset();
     if (width() == 0 || height() == 0) {
         m_PendingCamera = qState;
         m_nPendingFitKind = nFitKind;

@@ -28,6 +28,7 @@
 
 class CAnnotationColormap;
 class CDrawBatches;
+class CGeometryWatch;
 class CLineDrawable;
 class IDrawable;
 class ISelectable;
@@ -346,7 +347,8 @@ private:
     // Set by selectables made, deleted or updated while the rounds run:
     // what they bounded may have changed, and the bounds start again (twice
     // at most; then they are taken at once). So does a change of what the
-    // last round's bounds were taken under (CurrentFitScene).
+    // last round's bounds were taken under (CurrentFitScene), or of a
+    // drawable they took (m_pFitWatch).
     bool m_bFitSceneChanged = false;
     struct SFitScene
     {
@@ -354,14 +356,19 @@ private:
         QVector<qint64> m_qSimulations;
         QVector<QList<QMatrix4x4>> m_qTransforms;
         QVector<double> m_qTimes;
-        quint64 m_nGeometryChanges = 0;
         bool operator==(const SFitScene& o) const;
     };
     // The view matrix, the view's simulations, their instance transforms
-    // and times, and the count of the drawables' geometry changes.
+    // and times.
     SFitScene CurrentFitScene() const;
     SFitScene m_sFitScene;
     int m_nFitRestarts = 0;
+    // The view's drawables whose bounds changed since the last round, while
+    // a fit is pending; and whether one of them is among those the bounds
+    // so far took (of the simulations before the one at hand, or of its
+    // selectables before the cursor).
+    std::unique_ptr<CGeometryWatch> m_pFitWatch;
+    bool FitTookChangedDrawable(const QVector<qint64>& qSimulations);
     // Hands back to the system what the view's frames, geometry builds and
     // list compiles left freed or held, once the view has drawn nothing for
     // a moment (after rotating, after a new surface's list) and nothing is

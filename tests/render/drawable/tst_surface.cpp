@@ -1031,6 +1031,7 @@ for k, segs in enumerate(cs.allsegs):
         QVERIFY(!u->IsCellGridInUse());
 
         const auto b = fnMake();
+        CGeometryWatch qWatch(10);
         b->UpdateGeometry();
         double dBuiltMin[3], dBuiltMax[3];
         fnBuiltBounds(*b, dBuiltMin, dBuiltMax);
@@ -1045,6 +1046,15 @@ for k, segs in enumerate(cs.allsegs):
             QCOMPARE(dMin[i], dBuiltMin[i]);
             QCOMPARE(dMax[i], dBuiltMax[i]);
         }
+        // So the builds told the view's watch of no change of the bounds (a
+        // fit in rounds that took them would start again); a change does.
+        std::vector<CGeometryWatch::SChange> qChanges;
+        QVERIFY(qWatch.Take(qChanges));
+        QCOMPARE(int(qChanges.size()), 0);
+        u->SetVisible(false);
+        QVERIFY(qWatch.Take(qChanges));
+        QCOMPARE(int(qChanges.size()), 1);
+        QCOMPARE(qChanges[0].m_pDrawable, static_cast<const IDrawable*>(u.get()));
     }
 };
 

@@ -98,8 +98,12 @@ class CUnbuiltDrawable : public CPickDrawable
 public:
     using CPickDrawable::CPickDrawable;
     bool NeedsUpdate() override { return m_nUpdates == 0; }
+    // As a surface's build does, it invalidates its geometry for the
+    // frame's time first.
     void UpdateGeometry() override
     {
+        const COwnBuildScope qOwnBuild(this);
+        InvalidateGeometry();
         ++m_nUpdates;
         if (m_fnBuild)
             m_fnBuild();
@@ -707,8 +711,9 @@ private slots:
     // A fit in rounds over drawables still to be built takes their bounds
     // once each, a redraw between its rounds changing none of them, and a
     // build of its own that reads the camera reads it as it stands; a part
-    // hidden, made or moved between them starts the bounds again. The
-    // camera is the one a fit of the built parts gives.
+    // it took hidden or moved between them, or a part made, starts the
+    // bounds again, and a part not taken yet, another view's or a part's
+    // build does not. The camera is the one a fit of the built parts gives.
     void FitInRoundsFollowsChangesBetweenRounds_data()
     {
         QTest::addColumn<int>("nChange");
@@ -718,6 +723,10 @@ private slots:
         QTest::newRow("the far part moved") << 3;
         // No change; a part's bounds need its build, which reads the camera.
         QTest::newRow("a build that reads the camera") << 4;
+        // Changes that leave the bounds taken as they were: no new start.
+        QTest::newRow("the last far part hidden before it is taken") << 5;
+        QTest::newRow("a part of another view hidden and changed") << 6;
+        QTest::newRow("the far part built") << 7;
     }
 
     void FitInRoundsFollowsChangesBetweenRounds()
@@ -734,10 +743,14 @@ private slots:
             m_qParts << pSelectable;
             qDrawables << pDrawable;
         };
-        // The first part, bounded in the first round, lies far out.
+        // The first part, bounded in the first round, lies far out, and so
+        // does the last, bounded in the last.
         fnAdd(DVector3D(40, 30, 0));
-        for (int n = 1; n < nParts; ++n)
+        for (int n = 1; n < nParts - 1; ++n)
             fnAdd(DVector3D(0.01 * n, -0.02 * n, 0));
+        fnAdd(DVector3D(-30, -20, 0));
+        CUnbuiltDrawable qOtherView(m_nSimulationId, ViewId + 1);
+        qOtherView.m_qBoundsPoints = {DVector3D(-50, 70, 0)};
         CUnbuiltDrawable::m_nUnbuiltBounds = 0;
         double dReadWidth = 0.0;
         if (nChange == 4)
@@ -760,7 +773,13 @@ private slots:
             else if (nChange == 3) {
                 qDrawables[0]->m_qBoundsPoints = {DVector3D(-5, -60, 0)};
                 qDrawables[0]->InvalidateGeometry();
-            }
+            } else if (nChange == 5)
+                qDrawables.last()->SetVisible(false);
+            else if (nChange == 6) {
+                qOtherView.SetVisible(false);
+                qOtherView.InvalidateGeometry();
+            } else if (nChange == 7)
+                qDrawables[0]->UpdateGeometry();
             m_pDrawer->Redraw(false);
         });
         qBetween.start();
@@ -772,8 +791,10 @@ private slots:
             QCOMPARE(dReadWidth, 4.0);
             QCOMPARE(qDrawables[nParts / 2]->m_nUpdates, 1);
             QCOMPARE(CUnbuiltDrawable::m_nUnbuiltBounds, nParts - 1);
-        } else if (nChange == 0)
+        } else if (nChange == 0 || nChange == 6 || nChange == 7)
             QCOMPARE(CUnbuiltDrawable::m_nUnbuiltBounds, nParts);
+        else if (nChange == 5)
+            QCOMPARE(CUnbuiltDrawable::m_nUnbuiltBounds, nParts - 1);
         else
             QVERIFY(CUnbuiltDrawable::m_nUnbuiltBounds > nParts);
         const double dLeft = m_pDrawer->GetLeft(), dRight = m_pDrawer->GetRight();
