@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <vector>
 #include <fcntl.h>
 #include <unistd.h>
@@ -971,7 +972,18 @@ TaskStatus_e CSolutionIO::ReadPlot3DSolutionBox(CSolution* pSolution, const IVec
     unsigned char* pTo = static_cast<unsigned char*>(pOut) + (k0 - nLow.k) * ni * nj * R;
     std::vector<unsigned char> qSpan;
     if (bSpans)
-      qSpan.resize(size_t(nSpan));
+    {
+      // On a helper thread too: memory that cannot be had is told, not thrown.
+      try
+      {
+        qSpan.resize(size_t(nSpan));
+      }
+      catch (const std::bad_alloc&)
+      {
+        LogError(QString("Not enough memory to read a box of %1").arg(pSolution->GetFileName()));
+        return false;
+      }
+    }
     for (qint64 k = k0; k < k1; ++k)
     {
       const qint64 nFirst = ((k - 1) * n.j + (nLow.j - 1)) * n.i + (nLow.i - 1);

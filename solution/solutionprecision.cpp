@@ -1,5 +1,6 @@
 #include "solution/solutionprecision.h"
 
+#include "core/debuglog.h"
 #include "grid/largearray.h"
 #include "grid/memorymanager.h"
 #include "solution/solutionio.h"
@@ -8,6 +9,8 @@
 #include <algorithm>
 #include <cfloat>
 #include <cstring>
+#include <new>
+#include <stdexcept>
 
 namespace {
 
@@ -229,7 +232,28 @@ bool CSolutionStorage<TNative>::ReadBox(const IVector3D& nLow, const IVector3D& 
       nHigh.k > n.k || nLow.i > nHigh.i || nLow.j > nHigh.j || nLow.k > nHigh.k)
     return false;
   const qint64 ni = nHigh.i - nLow.i + 1, nj = nHigh.j - nLow.j + 1, nk = nHigh.k - nLow.k + 1;
-  qValues.resize(size_t(ni * nj * nk));
+  // Up to half a block: memory that cannot be had is told, not thrown.
+  qint64 nCount = 0;
+  bool bHeld = !__builtin_mul_overflow(ni, nj, &nCount) && !__builtin_mul_overflow(nCount, nk, &nCount);
+  try
+  {
+    if (bHeld)
+      qValues.resize(size_t(nCount));
+  }
+  catch (const std::bad_alloc&)
+  {
+    bHeld = false;
+  }
+  catch (const std::length_error&)
+  {
+    bHeld = false;
+  }
+  if (!bHeld)
+  {
+    qValues = std::vector<TNative>();
+    LogError(QString("Not enough memory for the %1 x %2 x %3 values of a box of %4").arg(ni).arg(nj).arg(nk).arg(GetFileName()));
+    return false;
+  }
   if (const TNative* p = GetPlainValues())
   {
     TNative* pTo = qValues.data();

@@ -722,6 +722,23 @@ void TestPlot3DSolution::largeBlockBoxesReadInSlices()
   std::vector<double> qValues;
   QVERIFY(!qCut.ReadBox(o, IVector3D(1, n.j, n.k), qValues));
   TakeLog();
+#if !defined(__SANITIZE_ADDRESS__) && !(defined(__has_feature) && __has_feature(address_sanitizer))
+  // A box that no memory holds (half of a block of 2^50 points, as a
+  // header may claim) is refused with the file named, nothing thrown and
+  // nothing kept; a box whose count overflows likewise.
+  const IVector3D nHuge(qint64(1) << 20, qint64(1) << 20, qint64(1) << 10);
+  const IVector3D nAbsurd(qint64(1) << 31, qint64(1) << 31, qint64(1) << 31);
+  for (const IVector3D& d : {nHuge, nAbsurd})
+  {
+    CSolutionSinglePrecision qHuge;
+    qHuge.SetSource(sPath, 0, 0, d, o);
+    std::vector<float> qFloats;
+    QVERIFY(!qHuge.ReadBox(o, IVector3D(d.i, d.j, d.k / 2), qFloats));
+    QVERIFY(qFloats.empty() && qFloats.capacity() == 0);
+    const QStringList qLog = TakeLog();
+    QVERIFY2(Logged(qLog, "Not enough memory") && Logged(qLog, sPath), qPrintable(qLog.join('\n')));
+  }
+#endif
 }
 
 void TestPlot3DSolution::notRegularFiles()
