@@ -251,7 +251,11 @@ bool CSolutionStorage<TNative>::ReadBox(const IVector3D& nLow, const IVector3D& 
   if (!bHeld)
   {
     qValues = std::vector<TNative>();
-    LogError(QString("Not enough memory for the %1 x %2 x %3 values of a box of %4").arg(ni).arg(nj).arg(nk).arg(GetFileName()));
+    LogError(QString("Not enough memory for the %1 x %2 x %3 values of a box of %4")
+               .arg(ni)
+               .arg(nj)
+               .arg(nk)
+               .arg(GetFileName()));
     return false;
   }
   if (const TNative* p = GetPlainValues())
