@@ -135,6 +135,11 @@ struct SOpenCgnsFile
     // The file as it was opened: a file rewritten in place since keeps its
     // device and inode, and the handle's view of it is stale.
     SFileIdentity m_sIdentity;
+    // Further handles of the file that the library opened when it was
+    // renamed over a name being opened: each is closed after m_nHandle (the
+    // library fails m_nHandle's close once a later handle of the file is
+    // closed), in the order they were opened.
+    QVector<int> m_qLaterHandles;
 };
 QHash<QPair<quint64, quint64>, SOpenCgnsFile>& OpenCgnsFiles()
 {
@@ -237,8 +242,19 @@ bool CCGNSFile::Open(const QString& sFileName)
         }
         SFileIdentity sOpened;
         if (!ReadFileIdentity(sFileName, sOpened) || !sOpened.SameContents(sIdentity)) {
-            // What the library opened may not be the file identified.
-            cg_close(nHandle);
+            // What the library opened may not be the file identified. It is
+            // taken for the file under the name now (the lock keeps out
+            // every open and close of this class between): where that is
+            // open through this class already, the new handle is a later
+            // one of it, kept until that file's own is closed.
+            auto itOpened = OpenCgnsFiles().find(qMakePair(sOpened.m_nDevice, sOpened.m_nInode));
+            int nNumber = 0;
+            if (itOpened != OpenCgnsFiles().end() && cg_get_cgio(nHandle, &nNumber) == CG_OK) {
+                OwnedFileNumbers().insert(nNumber);
+                itOpened->m_qLaterHandles << nHandle;
+            } else {
+                cg_close(nHandle);
+            }
             nHandle = -1;
             continue;
         }
@@ -247,7 +263,7 @@ bool CCGNSFile::Open(const QString& sFileName)
         int nNumber = 0;
         if (cg_get_cgio(nHandle, &nNumber) == CG_OK)
             OwnedFileNumbers().insert(nNumber);
-        OpenCgnsFiles().insert(qKey, SOpenCgnsFile{nHandle, 1, sIdentity});
+        OpenCgnsFiles().insert(qKey, SOpenCgnsFile{nHandle, 1, sIdentity, {}});
         m_nHandle = nHandle;
         m_sFileName = sFileName;
         m_qKey = qKey;
@@ -334,14 +350,21 @@ bool CCGNSFile::Close()
     auto it = OpenCgnsFiles().find(m_qKey);
     if (it != OpenCgnsFiles().end() && it->m_nHandle == nHandle && --it->m_nUsers > 0)
         return true;
-    if (it != OpenCgnsFiles().end() && it->m_nHandle == nHandle)
+    QVector<int> qLater;
+    if (it != OpenCgnsFiles().end() && it->m_nHandle == nHandle) {
+        qLater = it->m_qLaterHandles;
         OpenCgnsFiles().erase(it);
-    int nNumber = 0;
-    if (cg_get_cgio(nHandle, &nNumber) == CG_OK)
-        OwnedFileNumbers().remove(nNumber);
-    const bool bClosed = cg_close(nHandle) == CG_OK;
-    if (!bClosed)
-        KeepCgnsError();
+    }
+    bool bClosed = true;
+    for (int nClose : QVector<int>{nHandle} + qLater) {
+        int nNumber = 0;
+        if (cg_get_cgio(nClose, &nNumber) == CG_OK)
+            OwnedFileNumbers().remove(nNumber);
+        if (cg_close(nClose) != CG_OK) {
+            KeepCgnsError();
+            bClosed = false;
+        }
+    }
     return bClosed;
 }
 

@@ -78,6 +78,8 @@ public:
     // Opens read-only (the name in the local 8-bit encoding). The handle is
     // filed under the file the library opened: one replaced by rename while
     // being opened is opened afresh, and refused when that keeps happening.
+    // A file renamed over the name that is open already keeps working: the
+    // library's further handle of it is closed after the file's own.
     bool Open(const QString& sFileName);
     // A call made between a file's identity being taken and the library's
     // open of it by name (null: none), where a test replaces the file.

@@ -510,8 +510,12 @@ private slots:
     void fileReplacedWhileOpened_data()
     {
         QTest::addColumn<int>("nReplacements");
-        QTest::newRow("once") << 1;
-        QTest::newRow("every time") << 3;
+        // Whether the replacement is open already (by a reader of its old
+        // name), whose handle the library's open of it must leave working.
+        QTest::addColumn<bool>("bReplacementOpen");
+        QTest::newRow("once") << 1 << false;
+        QTest::newRow("every time") << 3 << false;
+        QTest::newRow("once, by a file open already") << 1 << true;
     }
 
     void fileReplacedWhileOpened()
@@ -519,26 +523,53 @@ private slots:
         // A file renamed over the name between its identity and the
         // library's open is filed under the file opened: a second open of
         // the name shares that handle, and both close. One replaced at
-        // every try is refused with a message.
+        // every try is refused with a message. A reader of a replacement
+        // open already reads and closes it as before.
         QFETCH(int, nReplacements);
+        QFETCH(bool, bReplacementOpen);
         const QString sFile = WriteChecked("replaced.cgns", {SBase{"Base", {TypedZone()}}});
         g_qReplacements.clear();
-        for (int n = 0; n < nReplacements; ++n)
+        std::vector<std::unique_ptr<CCGNSFile>> qReaders;
+        for (int n = 0; n < nReplacements; ++n) {
             g_qReplacements << WriteChecked(QString("replacement-%1.cgns").arg(n),
                                             {SBase{"Base", {HexBlock(4, 2, 2, 0.0)}}});
+            if (bReplacementOpen) {
+                qReaders.push_back(std::make_unique<CCGNSFile>());
+                QVERIFY(qReaders.back()->Open(g_qReplacements.last()));
+            }
+        }
         CCGNSFile::SetBeforeLibraryOpen(ReplaceBeforeOpen);
         CCGNSFile qFirst;
         const bool bOpened = qFirst.Open(sFile);
         CCGNSFile::SetBeforeLibraryOpen(nullptr);
         QVERIFY(g_qReplacements.isEmpty());
+        QString sZone;
+        qint64 nSizes[3] = {};
+        const auto fnReadersRead = [&] {
+            for (const auto& p : qReaders) {
+                nSizes[0] = 0;
+                if (!p->ZoneRead(1, 1, sZone, nSizes) || nSizes[0] != 16)
+                    return false;
+            }
+            return true;
+        };
         if (nReplacements == 3) {
             QVERIFY(!bOpened);
             QVERIFY2(CCGNSFile::LastError().contains("replaced"), qPrintable(CCGNSFile::LastError()));
             return;
         }
+        if (bReplacementOpen) {
+            // The rename changed the status of the file open: refused, as a
+            // file changed while read is, until its reader closes.
+            QVERIFY(!bOpened);
+            QVERIFY2(CCGNSFile::LastError().contains("changed"), qPrintable(CCGNSFile::LastError()));
+            QVERIFY(fnReadersRead());
+            QVERIFY2(qReaders[0]->Close(), qPrintable(CCGNSFile::LastError()));
+            CCGNSFile qAgain;
+            QVERIFY(qAgain.Open(sFile) && qAgain.ZoneRead(1, 1, sZone, nSizes) && qAgain.Close());
+            return;
+        }
         QVERIFY(bOpened);
-        QString sZone;
-        qint64 nSizes[3] = {};
         QVERIFY(qFirst.ZoneRead(1, 1, sZone, nSizes));
         QCOMPARE(nSizes[0], qint64(16));
         CCGNSFile qSecond;
