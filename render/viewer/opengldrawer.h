@@ -367,6 +367,13 @@ private:
     // a moment (after rotating, after a new surface's list) and nothing is
     // left to compile.
     void ReturnFreedMemory();
+    // Notes the times of the view's simulations a frame for the screen
+    // showed; a new time step of the same simulations holds the hand-back
+    // of freed heap for a while (ReturnFreedMemory).
+    void NoteShownTimes();
+    QVector<qint64> m_qShownSimulations;
+    std::vector<double> m_qShownTimes;
+    bool m_bHeapHoldWaiting = false;
     // Lets the driver reuse, and so empty, every frame slot it keeps the
     // binned work of a queued frame in; no pixel changes.
     void RetireDriverFrames();
