@@ -63,6 +63,9 @@ public:
     // marks its geometry for the next picture: a recorded frame costs one
     // render. When the last hold ends, each view so held is redrawn.
     static void HoldPictures(bool bHold, qint64 nViewId = -1);
+    // Whether the freed heap is kept for the next frame of a view that
+    // just showed a new time step (handed back once that is over).
+    static bool HoldsFreedHeap();
     QRectF PixelRectToView(const QRect& qRect) const;
 
     // Camera.
