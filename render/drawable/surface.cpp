@@ -405,6 +405,11 @@ void CSurface::RowValues(ISurfaceField* pField, qint64 a, qint64 nc, double* pOu
         pField->ScalarsAlong(nStart, nStep, nc, pOut);
         return;
     }
+    // Without a field every vertex has the one value GetSurfaceValue gives.
+    if (!pField && nc > 0) {
+        std::fill(pOut, pOut + nc, GetSurfaceValue(a, 1, nullptr));
+        return;
+    }
     for (qint64 b = 1; b <= nc; ++b) {
         if (bAtIndexes && pField) {
             const IVector3D ijk = SurfaceIJK(a, b);
