@@ -27,7 +27,9 @@
 // ORVIK_BENCH_SCALAR=name for another colouring than R, ORVIK_BENCH_ITEMS=1 to
 // list the resident memory items after each step of the run with a limit,
 // ORVIK_BENCH_SYNCS=1 to list the window's compositions during each step:
-// when each began after the release and how long it took).
+// when each began after the release and how long it took;
+// ORVIK_BENCH_PERF_CTL=FIFO enables a waiting `perf record -D -1
+// --control=fifo:FIFO` from the click to the frame of each step).
 
 #include "app/startup.h"
 #include "bench/benchgl.h"
@@ -167,6 +169,19 @@ qint64 UploadFaceValues(COpenGLDrawer& qDrawer, const float* pField, const std::
     return nVertices;
 }
 
+// ORVIK_BENCH_PERF_CTL=FIFO: the control fifo of a `perf record -D -1
+// --control=fifo:FIFO` run, enabled for the steps alone.
+void PerfControl(const char* szCommand)
+{
+    const QByteArray qFifo = qgetenv("ORVIK_BENCH_PERF_CTL");
+    if (qFifo.isEmpty())
+        return;
+    if (FILE* pFile = std::fopen(qFifo.constData(), "w")) {
+        std::fprintf(pFile, "%s\n", szCommand);
+        std::fclose(pFile);
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -288,6 +303,7 @@ int main(int argc, char** argv)
             tChanged = -1.0;
             tReturned = -1.0;
             qRelease.Arm(QEvent::MouseButtonRelease);
+            PerfControl("enable");
             const double tStarted = Now();
             const bool bSent = XPointer::ClickAt(qButton, 1, 100);
             while (bSent && tReturned < 0 && Now() - tStarted < 10.0)
@@ -314,6 +330,7 @@ int main(int argc, char** argv)
                     QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
                 tFrame = fnAfter() >= 0 ? fnAfter() : Now();
             }
+            PerfControl("disable");
             bool bStamped = false;
             const double t0 = qRelease.Sent(tStarted, &bStamped);
             if (!bStamped)

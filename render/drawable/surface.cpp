@@ -186,6 +186,7 @@ void CSurface::DeleteDisplayLists()
     if (m_bShadedFromBuffers) {
         m_bShadedFromBuffers = false;
         m_bPerCellShading = false;
+        m_bThresholdUploaded = false;
         if (IsDisplayListMode())
             m_pSurfaceModel.Reset();
     }
@@ -229,8 +230,10 @@ bool CSurface::KeepShadingBuffers()
     CDrawable::DeleteDisplayLists();
     if (!m_bValuesBuilt)
         UploadColorValues(m);
-    if (!m_bThresholdBuilt)
+    // Triples the build found as they were are in the buffer already.
+    if (!m_bThresholdBuilt && !(m_bThresholdUploaded && IsThresholdChannelInUse()))
         UploadThresholdValues(m);
+    m_bThresholdBuilt = true;
     return true;
 }
 
@@ -326,6 +329,7 @@ bool CSurface::UploadPerCellShading()
         return false;
     CSurfaceRawModel& m = *m_pSurfaceModel;
     m.Create();
+    m_bThresholdUploaded = false;
     auto Vec3 = [&](int nAttr, const DVector3D* pData, bool bHole) {
         m.FillVertexAttribute(nAttr, 3, 12, nVertices, GL_FLOAT, [&](void* p) {
             float* f = ToFloatTriples(pData, n, static_cast<float*>(p));
@@ -399,6 +403,11 @@ void CSurface::RowValues(ISurfaceField* pField, qint64 a, qint64 nc, double* pOu
     IVector3D nStart, nStep;
     if (pField && nc > 0 && LatticeRow(a, nStart, nStep)) {
         pField->ScalarsAlong(nStart, nStep, nc, pOut);
+        return;
+    }
+    // Without a field every vertex has the one value GetSurfaceValue gives.
+    if (!pField && nc > 0) {
+        std::fill(pOut, pOut + nc, GetSurfaceValue(a, 1, nullptr));
         return;
     }
     for (qint64 b = 1; b <= nc; ++b) {
@@ -948,6 +957,7 @@ void CSurface::BuildThresholdValues(int r)
     const qint64 n = nr * nc;
     if (!ListsFit(n * r, 24)) {
         m_qThreshold.clear();
+        m_bThresholdUploaded = false;
         return;
     }
     // The drawable's threshold record has one entry: channel 0. Channel 2
@@ -964,6 +974,7 @@ void CSurface::BuildThresholdValues(int r)
         // No channel in use: the program reads no triple, and every vertex
         // would have the same one. One is kept.
         m_qThreshold = QVector<DVector3D>();
+        m_bThresholdUploaded = false;
         if (n > 0) {
             // Surfaces of one colormap keep the same triple: they share the
             // list (a write detaches it), so that the first frame of many
@@ -977,8 +988,16 @@ void CSurface::BuildThresholdValues(int r)
         }
         return;
     }
-    m_qThreshold.resize(int(n * r));
-    DVector3D* pOut = m_qThreshold.data();
+    // Triples that every vertex takes anew (no outline skips any) are
+    // compared with those of the last build in place: a new step whose
+    // holes are those of the last keeps the list and its upload.
+    const bool bCompare = !m_bDrawOutlines && qint64(m_qThreshold.size()) == n * r;
+    if (!bCompare) {
+        m_qThreshold.resize(int(n * r));
+        m_bThresholdUploaded = false;
+    }
+    DVector3D* pOut = bCompare ? nullptr : m_qThreshold.data();
+    const DVector3D* pKept = m_qThreshold.constData();
     std::vector<double> qRows[3];
     for (std::vector<double>& q : qRows)
         q.resize(size_t(nc));
@@ -991,6 +1010,15 @@ void CSurface::BuildThresholdValues(int r)
             const qint64 v = (a - 1) * nc + (b - 1);
             const size_t w = size_t(b - 1);
             const DVector3D t(qRows[0][w], qRows[1][w], qRows[2][w]);
+            if (!pOut) {
+                bool bSame = true;
+                for (int i = 0; i < r && bSame; ++i)
+                    bSame = std::memcmp(&pKept[v * r + i], &t, sizeof t) == 0;
+                if (bSame)
+                    continue;
+                pOut = m_qThreshold.data();
+                m_bThresholdUploaded = false;
+            }
             for (int i = 0; i < r; ++i)
                 pOut[v * r + i] = t;
         }
@@ -1862,6 +1890,7 @@ qint64 CSurface::UploadVertices(CSurfaceRawModel& qModel)
 void CSurface::UploadSurfaceModel()
 {
     CSurfaceRawModel& m = *m_pSurfaceModel;
+    m_bThresholdUploaded = false;
     UploadVertices(m);
     // A slot left empty draws nothing: its count is 0. The edges are
     // uploaded when a pass first draws lines or nodes through them, and
@@ -1931,9 +1960,12 @@ void CSurface::UploadThresholdValues(CSurfaceRawModel& qModel)
 {
     // Without a threshold or hole channel the program reads no triple.
     const bool bInUse = IsThresholdChannelInUse();
-    if (bInUse && qModel.m_bHasGeometry && !m_qThreshold.isEmpty() && m_qThreshold.size() >= qModel.m_nVertexCount)
+    const bool bUpload =
+        bInUse && qModel.m_bHasGeometry && !m_qThreshold.isEmpty() && m_qThreshold.size() >= qModel.m_nVertexCount;
+    if (bUpload)
         SetFloatVec3Attribute(qModel, CSurfaceShaderProgram::AttrThreshold, m_qThreshold.constData(),
                               qModel.m_nVertexCount);
+    m_bThresholdUploaded = bUpload && &qModel == m_pSurfaceModel.Peek() && qModel.m_nVertexCount == m_qThreshold.size();
     m_bThresholdBuilt = true;
 }
 

@@ -232,6 +232,8 @@ private:
     // Set while those buffers hold each cell's corners of their own
     // (UploadPerCellShading) rather than the lattice's vertices.
     bool m_bPerCellShading = false;
+    // The surface model's threshold attribute holds m_qThreshold as it is.
+    bool m_bThresholdUploaded = false;
     // What the last lattice geometry build (surface or vectors) was made
     // from: the grid levels at its time (empty when unknown or after a
     // build of other geometry), the grid transform and the hidden flags of

@@ -117,6 +117,31 @@ constexpr int RoundTimerMs = 1;
 // The frame slots a software rasterizer may keep (it makes more only while
 // all are queued, which a view's frames do not reach).
 constexpr int DriverFrameSlots = 16;
+// After a frame that showed a new time step, the idle hand-back keeps the
+// freed heap for about the pause of a hand stepping through a series: the
+// next step's frame takes the same memory again (the driver's binned
+// triangles among it), and faulting tens of megabytes back in page by page
+// took 20 to 45 ms of that frame on a software driver.
+constexpr int HeapHoldAfterStepMs = 3000;
+// The view whose new time step holds the hand-back (one for the process,
+// whose heap it is) and until when, on HeapClockMs().
+const COpenGLDrawer* g_pHeapHeldBy = nullptr;
+qint64 g_nHeapHeldUntilMs = 0;
+
+qint64 HeapClockMs()
+{
+    static QElapsedTimer s_qClock;
+    if (!s_qClock.isValid())
+        s_qClock.start();
+    return s_qClock.elapsed();
+}
+
+void TrimHeap()
+{
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+}
 
 } // namespace
 
@@ -222,6 +247,9 @@ COpenGLDrawer::~COpenGLDrawer()
     // Hidden first: tearing the context down flushes window events, and an
     // expose then must not paint a view that is half gone.
     hide();
+    const bool bHeldHeap = g_pHeapHeldBy == this;
+    if (bHeldHeap)
+        g_pHeapHeldBy = nullptr;
     m_pRedrawTimer->stop();
     m_pRedrawTimer->deleteLater();
     if (context() && isValid()) {
@@ -239,6 +267,9 @@ COpenGLDrawer::~COpenGLDrawer()
     } else {
         delete m_pMeasureLine;
     }
+    // The heap it held after a step goes back with the view.
+    if (bHeldHeap)
+        TrimHeap();
 }
 
 void COpenGLDrawer::Redraw(bool bImmediate)
@@ -380,7 +411,40 @@ void COpenGLDrawer::paintGL()
         m_bLateBuildQueued = true;
         QTimer::singleShot(0, this, &COpenGLDrawer::BuildLateLists);
     }
+    if (m_bScreenFrame)
+        NoteShownTimes();
     m_pIdleTimer->start();
+}
+
+void COpenGLDrawer::NoteShownTimes()
+{
+    // A frame of the same simulations in which one that was transient in
+    // the last frame of the view shows another time: a time step shown (a
+    // case opened, its time first set, or a view given other simulations,
+    // is not one). A time of -1 is the answer for a simulation not
+    // transient in the view.
+    const QVector<qint64> qSimulations = ViewerServices().SimulationIdsInViewer(m_nViewId);
+    std::vector<double> qTimes(size_t(qSimulations.size()));
+    for (int n = 0; n < qSimulations.size(); ++n)
+        qTimes[size_t(n)] = FrameTime(m_nViewId, qSimulations[n]);
+    bool bStepped = false;
+    if (qSimulations == m_qShownSimulations && qTimes.size() == m_qShownTimes.size())
+        for (size_t n = 0; n < qTimes.size() && !bStepped; ++n)
+            bStepped = std::memcmp(&qTimes[n], &m_qShownTimes[n], sizeof(double)) != 0 && qTimes[n] != -1.0
+                && m_qShownTimes[n] != -1.0;
+    m_qShownSimulations = qSimulations;
+    m_qShownTimes = std::move(qTimes);
+    // Under a memory limit the heap is handed back as before: the limit
+    // asks for memory to be given back, not kept for speed.
+    if (bStepped && CPreferences::Instance().GetInt(QStringLiteral("Data.MemoryLimitByte"), 0) <= 0) {
+        g_pHeapHeldBy = this;
+        g_nHeapHeldUntilMs = HeapClockMs() + HeapHoldAfterStepMs;
+    }
+}
+
+bool COpenGLDrawer::HoldsFreedHeap()
+{
+    return g_pHeapHeldBy != nullptr;
 }
 
 void COpenGLDrawer::ReturnFreedMemory()
@@ -388,14 +452,36 @@ void COpenGLDrawer::ReturnFreedMemory()
     // Lists still to compile restart the wait when they are done.
     if (m_bLateBuildQueued)
         return;
+    // While a view that just showed a new time step is on screen, its
+    // next step's frame will take the same memory again: what the driver
+    // keeps of its frames and the freed heap are handed back once the hold
+    // is over and the view idle, or when the view goes. (Emptied frame
+    // slots free their binned work at the heap's top, which the allocator
+    // gives back by itself.)
+    if (g_pHeapHeldBy && g_pHeapHeldBy->isVisible()) {
+        const qint64 nLeft = g_nHeapHeldUntilMs - HeapClockMs();
+        if (nLeft > 0) {
+            // No context is left current, as after a hand-back.
+            if (isValid() && QOpenGLContext::currentContext())
+                doneCurrent();
+            if (!m_bHeapHoldWaiting) {
+                m_bHeapHoldWaiting = true;
+                QTimer::singleShot(int(nLeft), this, [this]() {
+                    m_bHeapHoldWaiting = false;
+                    if (!m_pIdleTimer->isActive())
+                        m_pIdleTimer->start();
+                });
+            }
+            return;
+        }
+    }
+    g_pHeapHeldBy = nullptr;
     RetireDriverFrames();
     // A shaded block frees tens of megabytes of scratch lists and buffers
     // (and the driver its copies and binned work) below the heap's top, where
     // the allocator keeps them for the process; a few milliseconds give them
     // back.
-#ifdef __GLIBC__
-    malloc_trim(0);
-#endif
+    TrimHeap();
 }
 
 void COpenGLDrawer::RetireDriverFrames()

@@ -64,6 +64,9 @@ public:
     // marks its geometry for the next picture: a recorded frame costs one
     // render. When the last hold ends, each view so held is redrawn.
     static void HoldPictures(bool bHold, qint64 nViewId = -1);
+    // Whether the freed heap is kept for the next frame of a view that
+    // just showed a new time step (handed back once that is over).
+    static bool HoldsFreedHeap();
     QRectF PixelRectToView(const QRect& qRect) const;
 
     // Camera.
@@ -374,6 +377,13 @@ private:
     // a moment (after rotating, after a new surface's list) and nothing is
     // left to compile.
     void ReturnFreedMemory();
+    // Notes the times of the view's simulations a frame for the screen
+    // showed; a new time step of the same simulations holds the hand-back
+    // of freed heap for a while (ReturnFreedMemory).
+    void NoteShownTimes();
+    QVector<qint64> m_qShownSimulations;
+    std::vector<double> m_qShownTimes;
+    bool m_bHeapHoldWaiting = false;
     // Lets the driver reuse, and so empty, every frame slot it keeps the
     // binned work of a queued frame in; no pixel changes.
     void RetireDriverFrames();

@@ -6,7 +6,8 @@
 // one with a grid per step show each step's values on that step's grid,
 // and a pick reads them. Judged by the pixels against values read here
 // from the Q files. A case opened, coloured and closed leaves nothing of it
-// in the program's registries nor GL objects in the views' contexts.
+// in the program's registries nor GL objects in the views' contexts. A
+// step keeps the freed heap for the next one a while, without a limit.
 // Exits 77 without a GL context.
 #include "core/item.h"
 #include "core/preferences.h"
@@ -316,6 +317,38 @@ private slots:
             QCOMPARE(qLive[nCase].size(), 3);
         }
         QCOMPARE(qLive[1], qLive[0]);
+    }
+
+    // After a step the view keeps the freed heap for the next step's frame
+    // and hands it back a few seconds later; opening a case is no step, and
+    // under a memory limit a step keeps nothing.
+    void freedHeapKeptAfterAStepOnly()
+    {
+        // What an earlier step kept is handed back first.
+        QTRY_VERIFY_WITH_TIMEOUT(!COpenGLDrawer::HoldsFreedHeap(), 6000);
+        CScriptedPrompt qPrompt;
+        CPlot3DSimulation* pSimulation = WindowPixels::OpenPlot3D(*m_pWindow, {Path("series.xyz"), StepFile(1)}, true);
+        QVERIFY2(pSimulation, qPrintable(qPrompt.m_qMessages.join('\n')));
+        QVERIFY(WindowPixels::ShadeBy(*m_pWindow, Plot3DWindow::Block(*m_pWindow, pSimulation), "R"));
+        QVERIFY(ShowsStep("R", 1));
+        QTest::qWait(100);
+        QVERIFY(!COpenGLDrawer::HoldsFreedHeap());
+        auto* pTime = m_pWindow->findChild<CTimeDock*>();
+        auto* pForward = pTime ? pTime->findChild<QPushButton*>("m_pForwardB") : nullptr;
+        QVERIFY(pForward);
+        pForward->click();
+        QVERIFY(ShowsStep("R", 2));
+        // Once the view's frame for the screen shows the step.
+        QTRY_VERIFY_WITH_TIMEOUT(COpenGLDrawer::HoldsFreedHeap(), 2000);
+        // Kept beyond the half second after which an idle view hands back.
+        QTest::qWait(1000);
+        QVERIFY(COpenGLDrawer::HoldsFreedHeap());
+        QTRY_VERIFY_WITH_TIMEOUT(!COpenGLDrawer::HoldsFreedHeap(), 6000);
+        CPreferences::Instance().SetInt("Data.MemoryLimitByte", qint64(1) << 30, 0);
+        pForward->click();
+        QVERIFY(ShowsStep("R", 3));
+        QTest::qWait(1000);
+        QVERIFY(!COpenGLDrawer::HoldsFreedHeap());
     }
 
     // Each step of a series over one grid and of a series with a grid per
