@@ -314,6 +314,10 @@ public:
         QTimer::singleShot(0, &qLoop, [&] {
             m_qFrames.clear();
             m_qClock.start();
+            // Where the waits' seconds start on the monotonic clock (to find
+            // them in a profile's samples).
+            if (qEnvironmentVariableIsSet("ORVIK_BENCH_WAITS"))
+                std::fprintf(stderr, "waits from monotonic %.3f s\n", double(m_qClock.msecsSinceReference()) * 1e-3);
             dClockStarted = BenchWindow::Now();
             qWatch.start();
             nLastTick = 0;

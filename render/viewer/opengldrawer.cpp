@@ -1076,11 +1076,11 @@ size_t COpenGLDrawer::PlanChunkEnd(const std::vector<IDrawable*>& qGroup, size_t
 
 bool COpenGLDrawer::PlanBatchesBetweenFrames(const QElapsedTimer& qRound, int nMilliseconds)
 {
-    return PlanBatchesBetweenFrames(qRound, nMilliseconds, nullptr);
+    return PlanBatchesBetweenFrames(qRound, nMilliseconds, nullptr, false);
 }
 
 bool COpenGLDrawer::PlanBatchesBetweenFrames(const QElapsedTimer& qRound, int nMilliseconds,
-                                             std::unique_ptr<SBatchPlanRounds>* pFrame)
+                                             std::unique_ptr<SBatchPlanRounds>* pFrame, bool bLeaveStale)
 {
     // The runs the next frame's surface pass will draw, grouped as it
     // groups them (DrawPass), their batches compiled for the slice. The
@@ -1111,6 +1111,7 @@ bool COpenGLDrawer::PlanBatchesBetweenFrames(const QElapsedTimer& qRound, int nM
         pRounds.reset(new SBatchPlanRounds);
         pPlan = pRounds.get();
         pPlan->m_bForFrame = pFrame != nullptr;
+        pPlan->m_bLeaveStale = bLeaveStale;
         pPlan->m_qSimulations = qSimulations;
         pPlan->m_nUnregistered = nUnregistered;
         pPlan->m_qTypeOrder = m_qDisplayTypeOrder;
@@ -1143,9 +1144,9 @@ bool COpenGLDrawer::PlanBatchesBetweenFrames(const QElapsedTimer& qRound, int nM
             IDrawable* p = qList[i];
             const int nPass = p->GetRenderPass();
             // A frame's walk leaves out what the frame left to build, as
-            // CollectPasses does.
+            // CollectPasses does: what is stale still after its builds.
             if ((nPass == 2 || (nPass == 1 && r.m_bForFrame)) && p->IsVisible()
-                && (r.m_bForFrame ? m_qBuildsLeft.empty() || m_qBuildsLeft.count(p) == 0
+                && (r.m_bForFrame ? !r.m_bLeaveStale || p->IsComputationPending() || !p->NeedsUpdate()
                                   : !p->IsComputationPending() && !p->NeedsUpdate()))
                 (nPass == 2 ? qChunk : qLineChunk)[0].push_back(p);
         }

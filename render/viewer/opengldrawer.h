@@ -296,9 +296,10 @@ protected:
     static size_t PlanChunkEnd(const std::vector<IDrawable*>& qGroup, size_t nAt, size_t nChunk);
     // The same walk for a frame drawn in rounds (pFrame: its own rounds,
     // which collect the line pass too and keep the groups once done, and
-    // compile no batch).
+    // compile no batch; bLeaveStale: the frame left builds, and what is
+    // stale is not drawn).
     bool PlanBatchesBetweenFrames(const QElapsedTimer& qRound, int nMilliseconds,
-                                  std::unique_ptr<SBatchPlanRounds>* pFrame);
+                                  std::unique_ptr<SBatchPlanRounds>* pFrame, bool bLeaveStale);
 
     // A frame for the screen of a view of very many drawables, drawn over
     // several event rounds (a whole frame of a hundred thousand zones held

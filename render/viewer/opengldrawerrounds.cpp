@@ -147,7 +147,6 @@ void COpenGLDrawer::StartRoundsFrame()
     f.m_nRedrawKind = nKind;
     m_nRedrawKind = 0;
     f.m_ePhase = nKind != 1 || m_bBuildsLeft ? SRoundsFrame::Stale : SRoundsFrame::Collect;
-    m_qBuildsLeft.clear();
     QueueRoundsFrameRound();
 }
 
@@ -214,7 +213,7 @@ void COpenGLDrawer::RoundsFrameRound()
                 bStop = true;
         }
         if (fnMayGo(SRoundsFrame::Collect)) {
-            if (PlanBatchesBetweenFrames(qRound, g_nRoundMs, &f.m_pPlan))
+            if (PlanBatchesBetweenFrames(qRound, g_nRoundMs, &f.m_pPlan, f.m_bDeferred))
                 f.m_ePhase = SRoundsFrame::Draw;
             else
                 bStop = true;
@@ -261,7 +260,6 @@ bool COpenGLDrawer::RoundsStaleSlice(const QElapsedTimer& qRound, int nMilliseco
                 if (f.m_nBuildNs < BuildSliceNs && FrameBuildAllowed()) {
                     fnBuild(p);
                 } else {
-                    m_qBuildsLeft.insert(p);
                     f.m_bDeferred = true;
                 }
             }
@@ -417,7 +415,7 @@ bool COpenGLDrawer::RoundsDrawSlice(const QElapsedTimer& qRound, int nMillisecon
                 qPart.assign(qGroup.begin() + std::ptrdiff_t(f.m_nAt), qGroup.begin() + std::ptrdiff_t(nEnd));
                 qRuns.clear();
                 if (bBatches)
-                    m_pBatches->Plan(m_nViewId, qPart, qRuns, m_qBuildsLeft.empty());
+                    m_pBatches->Plan(m_nViewId, qPart, qRuns, !f.m_bDeferred);
                 else
                     qRuns.push_back(CDrawBatches::SRun{0, qPart.size(), 0});
                 for (const CDrawBatches::SRun& r : qRuns) {
@@ -464,7 +462,7 @@ void COpenGLDrawer::ShowRoundsFrame()
 {
     QMutexLocker qLock(&m_qFrameMutex);
     std::unique_ptr<SRoundsFrame> pFrame = std::move(m_pRoundsFrame);
-    const bool bDeferred = pFrame->m_bDeferred || !m_qBuildsLeft.empty();
+    const bool bDeferred = pFrame->m_bDeferred;
     const bool bInteracting = IsInteracting();
     const CDrawable::CHighlightScope qHighlights(CSelectableManager::Instance()->GetViewSelectables(m_nViewId).size());
     const CFramePreferencesScope qPreferences;

@@ -29,6 +29,7 @@ struct COpenGLDrawer::SBatchPlanRounds
     std::vector<std::vector<IDrawable*>> m_qGroups;
     // For a frame in rounds: the line pass's groups too.
     bool m_bForFrame = false;
+    bool m_bLeaveStale = false;
     std::vector<std::vector<IDrawable*>> m_qLineGroups;
     // Collecting: the simulation and the place in its list; then planning:
     // the group and the place in it.
@@ -73,7 +74,8 @@ struct COpenGLDrawer::SRoundsFrame
     SRoundsScene m_sScene;
     // Stale builds: the simulation and the place in its list, the time
     // spent building (a frame's build slice in all), and whether a build was
-    // left to later frames.
+    // left to later frames (what is stale after them is then not drawn, and
+    // no batch compiled, as a frame at once that left builds).
     int m_nStaleSim = 0;
     int m_nStaleAt = 0;
     qint64 m_nBuildNs = 0;
