@@ -222,9 +222,6 @@ COpenGLDrawer::~COpenGLDrawer()
         }
         doneCurrent();
     } else {
-        // The image went with the context.
-        if (m_pRoundsFrame)
-            (void)m_pRoundsFrame->m_pTarget.release();
         m_pRoundsFrame.reset();
         delete m_pMeasureLine;
     }
