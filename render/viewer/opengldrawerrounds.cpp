@@ -333,10 +333,9 @@ bool COpenGLDrawer::RoundsDrawSlice(const QElapsedTimer& qRound, int nMillisecon
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_STENCIL_TEST);
     if (!f.m_bStarted) {
+        // (No BeginFrame: the frame leaves no batch to compile, and the
+        // rounds between frames it paused keep theirs.)
         glClear(GL_DEPTH_BUFFER_BIT);
-        if (m_pBatches)
-            m_pBatches->BeginFrame();
-        // The instances' matrices, as DrawPass makes them.
         f.m_bStarted = true;
     }
     glEnable(GL_DEPTH_TEST);
@@ -484,15 +483,14 @@ void COpenGLDrawer::ShowRoundsFrame()
     pFrame.reset();
     qPainter.endNativePainting();
     // What the frame left to build is built between frames, as after a
-    // frame at once; the between-frames plan starts again (the frame's own
-    // let go of the batches it did not draw).
+    // frame at once.
     m_bBuildsLeft = bDeferred;
-    m_bBatchesPlanned = false;
-    m_pPlanRounds.reset();
     if (m_bBuildsLeft && !m_bBuildRoundQueued) {
         m_bBuildRoundQueued = true;
         m_qBuildRoundList.clear();
         m_nBuildRoundCursor = 0;
+        m_bBatchesPlanned = false;
+        m_pPlanRounds.reset();
         QTimer::singleShot(RoundsTimerMs, this, &COpenGLDrawer::BuildBetweenFrames);
     }
     glDisable(GL_DEPTH_TEST);
