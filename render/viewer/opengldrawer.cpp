@@ -1619,6 +1619,7 @@ void COpenGLDrawer::resizeGL(int w, int h)
 {
     if (w == 0 || h == 0)
         return;
+    m_bRoundsShownLost = true;
     // The fit is made at the size it was asked at, and then follows the
     // resize as a fitted camera does.
     SettleFit();

@@ -314,6 +314,9 @@ protected:
     struct SRoundsScene;
     std::unique_ptr<SRoundsFrame> m_pRoundsFrame;
     bool m_bRoundsQueued = false;
+    // The widget's frame buffer was made anew (a resize): it shows nothing
+    // to keep, and the frame in rounds shows the background meanwhile.
+    bool m_bRoundsShownLost = false;
     // Whether the paint is one of such a frame's (started, held or shown).
     bool PaintInRounds();
     SRoundsScene CurrentRoundsScene() const;

@@ -118,7 +118,15 @@ bool COpenGLDrawer::PaintInRounds()
         DropRoundsFrame();
         return false;
     }
-    m_bRepaintAskedOnDeletion = false;
+    if (m_bRoundsShownLost) {
+        // Nothing to keep showing: the background until the image is done.
+        m_bRoundsShownLost = false;
+        QPainter qPainter(this);
+        qPainter.setPen(Qt::NoPen);
+        qPainter.setCompositionMode(QPainter::CompositionMode_Source);
+        qPainter.setBrush(BackgroundBrush());
+        qPainter.drawRect(rect());
+    }
     if (m_pRoundsFrame && m_pRoundsFrame->m_sScene.Same(CurrentRoundsScene())) {
         // Shown once complete; until then the screen keeps what it shows.
         if (m_pRoundsFrame->m_ePhase == SRoundsFrame::Done)

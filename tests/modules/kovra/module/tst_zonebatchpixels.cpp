@@ -124,6 +124,7 @@ private slots:
     {
         CDrawBatches::SetEnabled(true);
         COpenGLDrawer::ResetRoundsFrames();
+        m_pWindow->resize(900, 700);
         // A change that asked no colour leaves none to the next row.
         m_qPrompt.m_qColors.clear();
         CPreferences::Instance().SetBool("Display.HighlightSelectOutline", false, false);
@@ -295,6 +296,10 @@ private slots:
         QTest::newRow("two cases") << "" << false << "beside";
         // The camera turned while the frame is drawn: the rounds start again.
         QTest::newRow("turned between rounds") << "turn" << false << "";
+        // A grab draws the whole frame at once and drops the rounds; a
+        // resize starts them again at the new size.
+        QTest::newRow("grabbed between rounds") << "grab" << false << "";
+        QTest::newRow("resized between rounds") << "resize" << false << "";
     }
 
     // Every frame of the view drawn in rounds, a chunk of a group at most a
@@ -344,22 +349,31 @@ private slots:
             WindowPixels::Select(*m_pWindow, CSelectableManager::Instance()->GetSelectablesOfItem(
                                                  nView, pSimulation->GetId(), pSimulation->GetItems(0)[Zones / 2]->GetId(),
                                                  CZone::ZoneMask | CZone::FaceMask | CZone::BCMask));
-        } else if (sChange == "turn") {
+        } else if (!sChange.isEmpty()) {
             pDrawer->update();
             QTRY_VERIFY_WITH_TIMEOUT(pDrawer->IsFrameInRounds(), 10000);
-            QMatrix4x4 qTurned = pDrawer->GetViewMatrix();
-            qTurned.rotate(30.0f, 0.0f, 1.0f, 0.0f);
-            pDrawer->SetViewMatrix(qTurned);
+            if (sChange == "turn") {
+                QMatrix4x4 qTurned = pDrawer->GetViewMatrix();
+                qTurned.rotate(30.0f, 0.0f, 1.0f, 0.0f);
+                pDrawer->SetViewMatrix(qTurned);
+            } else if (sChange == "grab") {
+                QCOMPARE(WindowPixels::Render(*m_pWindow).convertToFormat(QImage::Format_RGB32), qFirst);
+                QVERIFY(!pDrawer->IsFrameInRounds());
+            } else {
+                m_pWindow->resize(m_pWindow->width() + 40, m_pWindow->height());
+            }
         }
         fnSettle();
         QObject::disconnect(qFrames);
         QVERIFY(nTurns >= 2);
-        // The screen showed the last image throughout.
+        // The screen showed the last image throughout (after a resize, what
+        // the new frame buffer shows, the background).
         QVERIFY(!qHeld.isEmpty());
         for (const QImage& q : qAsConst(qHeld))
-            QCOMPARE(q, qFirst);
+            if (sChange != "resize")
+                QCOMPARE(q, qFirst);
         const QImage qShown = WindowPixels::Shown(*m_pWindow);
-        if (!sChange.isEmpty() && !bOutline)
+        if (!sChange.isEmpty() && sChange != "grab" && !bOutline)
             QVERIFY(qShown != qFirst);
         const QImage qWhole = WindowPixels::Render(*m_pWindow).convertToFormat(QImage::Format_RGB32);
         QCOMPARE(qShown.size(), qWhole.size());
