@@ -46,6 +46,9 @@ int g_nRoundChunk = RoundChunk;
 // it leaves the rest to the rounds between frames.
 constexpr qint64 BuildSliceNs = 50 * 1000000LL;
 constexpr int RoundsTimerMs = 1;
+// Set when the driver could not make or copy a view's image: frames are
+// then drawn at once, as before.
+bool g_bRoundsFailed = false;
 
 } // namespace
 
@@ -111,13 +114,22 @@ bool COpenGLDrawer::PaintInRounds()
     // Only a frame for the screen of a view of very many drawables whose
     // camera is not being moved; the others draw at once (and end a frame
     // in rounds: what they draw is newer).
+    // A paint from an event loop run inside a round (a build's) keeps what
+    // the screen shows; the round goes on.
+    if (m_pRoundsFrame) {
+        if (!m_qFrameMutex.tryLock())
+            return true;
+        m_qFrameMutex.unlock();
+    }
     const bool bWanted = m_bScreenFrame && !m_bOffscreen && !m_bFitPending && isValid() && updatesEnabled()
-        && !IsInteracting() && !m_bLeftButton && !m_bMiddleButton && !m_bRightButton && m_qHeldKeys.isEmpty()
+        && !g_bRoundsFailed && !IsInteracting() && !m_bLeftButton && !m_bMiddleButton && !m_bRightButton
+        && m_qHeldKeys.isEmpty()
         && CDrawableManager::Instance()->GetDrawables(m_nViewId, -1).size() >= g_nRoundsFrom;
     if (!bWanted) {
         DropRoundsFrame();
         return false;
     }
+
     if (m_bRoundsShownLost) {
         // Nothing to keep showing: the background until the image is done.
         m_bRoundsShownLost = false;
@@ -319,8 +331,12 @@ bool COpenGLDrawer::RoundsDrawSlice(const QElapsedTimer& qRound, int nMillisecon
         qFormat.setSamples(std::max(0, context()->format().samples()));
         f.m_pTarget.reset(new QOpenGLFramebufferObject(sScene.m_qPixels, qFormat));
     }
-    if (!f.m_pTarget->bind())
+    if (!f.m_pTarget->isValid() || !f.m_pTarget->bind()) {
+        // No image to draw into: the view draws at once from now on.
+        g_bRoundsFailed = true;
+        f.m_pTarget.reset();
         return true;
+    }
     QOpenGLPaintDevice qDevice(sScene.m_qPixels);
     qDevice.setDevicePixelRatio(devicePixelRatioF());
     QPainter qPainter(&qDevice);
@@ -473,19 +489,42 @@ void COpenGLDrawer::ShowRoundsFrame()
     const bool bInteracting = IsInteracting();
     const CDrawable::CHighlightScope qHighlights(CSelectableManager::Instance()->GetViewSelectables(m_nViewId).size());
     const CFramePreferencesScope qPreferences;
+    if (!pFrame->m_pTarget) {
+        // Drawn at once instead.
+        pFrame.reset();
+        qLock.unlock();
+        update();
+        return;
+    }
     QPainter qPainter(this);
     qPainter.setPen(Qt::NoPen);
     qPainter.setBrush(BackgroundBrush());
     qPainter.beginNativePainting();
-    if (pFrame->m_pTarget) {
+    {
         // The image as drawn, its samples and depth with it.
         const QSize q = pFrame->m_pTarget->size();
         QOpenGLExtraFunctions* f = context()->extraFunctions();
+        while (glGetError() != GL_NO_ERROR) {
+        }
         f->glBindFramebuffer(GL_READ_FRAMEBUFFER, pFrame->m_pTarget->handle());
         f->glBindFramebuffer(GL_DRAW_FRAMEBUFFER, defaultFramebufferObject());
         f->glBlitFramebuffer(0, 0, q.width(), q.height(), 0, 0, q.width(), q.height(), GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        // A copy the driver refused (samples or formats unlike the
+        // widget's) shows nothing: the view draws at once from now on.
+        if (glGetError() != GL_NO_ERROR) {
+            g_bRoundsFailed = true;
+            f->glBindFramebuffer(GL_FRAMEBUFFER, defaultFramebufferObject());
+            qPainter.endNativePainting();
+            qPainter.end();
+            pFrame.reset();
+            qLock.unlock();
+            update();
+            return;
+        }
         f->glBlitFramebuffer(0, 0, q.width(), q.height(), 0, 0, q.width(), q.height(),
                              GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT, GL_NEAREST);
+        while (glGetError() != GL_NO_ERROR) {
+        }
         f->glBindFramebuffer(GL_FRAMEBUFFER, defaultFramebufferObject());
     }
     pFrame.reset();
