@@ -41,7 +41,7 @@
 //   [--repetitions N] [--grids-only]
 //   [--only import-8000|window-8000|window-32000|cancel|window|close|pick [--log PATH] [--cancel-share S]]
 //   [--zones N] (one case, for perf; window and close take the log given, or
-//   a log of N zones with grids)
+//   a log of N zones with grids) [--frames-at-once] (no frame drawn in rounds)
 #include "app/startup.h"
 #include "bench/benchxstamp.h"
 #include "core/item.h"
@@ -77,6 +77,7 @@
 #include <QTabWidget>
 #include <QWindow>
 
+#include <limits>
 #include <malloc.h>
 
 #include <algorithm>
@@ -314,6 +315,10 @@ public:
         QTimer::singleShot(0, &qLoop, [&] {
             m_qFrames.clear();
             m_qClock.start();
+            // Where the waits' seconds start on the monotonic clock (to find
+            // them in a profile's samples).
+            if (qEnvironmentVariableIsSet("ORVIK_BENCH_WAITS"))
+                std::fprintf(stderr, "waits from monotonic %.3f s\n", double(m_qClock.msecsSinceReference()) * 1e-3);
             dClockStarted = BenchWindow::Now();
             qWatch.start();
             nLastTick = 0;
@@ -717,6 +722,10 @@ int main(int argc, char** argv)
         for (int i = 1; i < argc; ++i) {
             if (QByteArray(argv[i]) == "--grids-only")
                 bGridsOnly = true;
+            // Every frame drawn at once, as before frames in rounds (a
+            // comparison of the two).
+            if (QByteArray(argv[i]) == "--frames-at-once")
+                COpenGLDrawer::SetRoundsFrames(std::numeric_limits<int>::max(), 30, 2048);
             if (i + 1 >= argc)
                 continue;
             if (QByteArray(argv[i]) == "--repetitions")

@@ -12,6 +12,7 @@
 #include "render/selectable/selectablemanager.h"
 #include "render/viewer/colormaptexture.h"
 #include "render/viewer/drawbatches.h"
+#include "render/viewer/opengldrawerrounds.h"
 #include "render/viewer/shadermanager.h"
 #include "render/viewer/silhouetteshaderprogram.h"
 #include "render/viewer/viewerservices.h"
@@ -171,26 +172,6 @@ struct COpenGLDrawer::SKeptFrame
     std::vector<double> m_qTimes;
 };
 
-struct COpenGLDrawer::SBatchPlanRounds
-{
-    // What the walk was started from: a change to any of it starts it
-    // again (a drawable let go of, a list changed, another order or mode).
-    QVector<qint64> m_qSimulations;
-    std::vector<QVector<IDrawable*>> m_qLists;
-    quint64 m_nUnregistered = 0;
-    QVector<int> m_qTypeOrder;
-    bool m_bOutlineMode = false;
-    std::vector<bool> m_qHasInstances;
-    // The groups as DrawPass sorts them, filled while collecting.
-    std::vector<std::vector<IDrawable*>> m_qGroups;
-    // Collecting: the simulation and the place in its list; then planning:
-    // the group and the place in it.
-    size_t m_nSim = 0;
-    int m_nAt = 0;
-    size_t m_nGroup = 0;
-    size_t m_nGroupAt = 0;
-};
-
 COpenGLDrawer::COpenGLDrawer(QWidget* pParent) : QOpenGLWidget(pParent)
 {
     qRegisterMetaType<CameraOperator_e>("CameraOperator_e");
@@ -204,6 +185,9 @@ COpenGLDrawer::COpenGLDrawer(QWidget* pParent) : QOpenGLWidget(pParent)
     if (qFormat.renderableType() != QSurfaceFormat::OpenGLES && qFormat.version() < qMakePair(2, 1))
         qFormat.setVersion(2, 1);
     setFormat(qFormat);
+    // What a paint leaves in the frame buffer stays there until the next
+    // paint draws over it: a frame drawn in rounds keeps the last one shown.
+    setUpdateBehavior(QOpenGLWidget::PartialUpdate);
     m_pRedrawTimer = new QTimer(this);
     m_pIdleTimer = new QTimer(this);
     m_pIdleTimer->setSingleShot(true);
@@ -254,6 +238,7 @@ COpenGLDrawer::~COpenGLDrawer()
     m_pRedrawTimer->deleteLater();
     if (context() && isValid()) {
         makeCurrent();
+        m_pRoundsFrame.reset();
         if (m_pBatches)
             m_pBatches->Clear();
         delete m_pMeasureLine;
@@ -265,6 +250,7 @@ COpenGLDrawer::~COpenGLDrawer()
         }
         doneCurrent();
     } else {
+        m_pRoundsFrame.reset();
         delete m_pMeasureLine;
     }
     // The heap it held after a step goes back with the view.
@@ -366,6 +352,8 @@ void COpenGLDrawer::paintGL()
     // A grab shows the fitted view.
     if (!m_bScreenFrame)
         SettleFit();
+    if (PaintInRounds())
+        return;
     QMutexLocker qLock(&m_qFrameMutex);
     QPainter qPainter(this);
     qPainter.setPen(Qt::NoPen);
@@ -811,6 +799,12 @@ void COpenGLDrawer::BuildBetweenFrames()
     // rounds again.
     if (!isValid() || m_bFitPending || !updatesEnabled())
         return;
+    // A frame drawn in rounds goes first: these rounds go on after it.
+    if (m_pRoundsFrame) {
+        m_bBuildRoundQueued = true;
+        QTimer::singleShot(RoundTimerMs, this, &COpenGLDrawer::BuildBetweenFrames);
+        return;
+    }
     QMutexLocker qLock(&m_qFrameMutex);
     const QVector<IDrawable*> qDrawables = CDrawableManager::Instance()->GetDrawables(m_nViewId, -1);
     int nFrom = m_nBuildRoundCursor;
@@ -1187,28 +1181,40 @@ void COpenGLDrawer::SortIntoGroups(const PassDrawables& qDrawables, const std::v
     }
 }
 
-namespace {
-// Drawables looked at between two looks at the clock.
-constexpr int PlanChunk = 2048;
-} // namespace
+size_t COpenGLDrawer::PlanChunkEnd(const std::vector<IDrawable*>& qGroup, size_t nAt, size_t nChunk)
+{
+    size_t nEnd = std::min(qGroup.size(), nAt + nChunk);
+    while (nEnd < qGroup.size()
+           && qGroup[nEnd]->GetId() / CDrawBatches::MembersPerBatch
+               == qGroup[nEnd - 1]->GetId() / CDrawBatches::MembersPerBatch)
+        ++nEnd;
+    return nEnd;
+}
 
 bool COpenGLDrawer::PlanBatchesBetweenFrames(const QElapsedTimer& qRound, int nMilliseconds)
+{
+    return PlanBatchesBetweenFrames(qRound, nMilliseconds, nullptr, false);
+}
+
+bool COpenGLDrawer::PlanBatchesBetweenFrames(const QElapsedTimer& qRound, int nMilliseconds,
+                                             std::unique_ptr<SBatchPlanRounds>* pFrame, bool bLeaveStale)
 {
     // The runs the next frame's surface pass will draw, grouped as it
     // groups them (DrawPass), their batches compiled for the slice. The
     // groups are collected a chunk at a time in the registry's order and
     // planned a chunk at a time, cut only between two drawables of other id
     // blocks (no run spans them), so the runs are those of one walk.
-    if (!CDrawBatches::IsEnabled() || !LegacyGl()) {
+    if (!pFrame && (!CDrawBatches::IsEnabled() || !LegacyGl())) {
         m_pPlanRounds.reset();
         return true;
     }
+    std::unique_ptr<SBatchPlanRounds>& pRounds = pFrame ? *pFrame : m_pPlanRounds;
     if (!m_pBatches)
         m_pBatches.reset(new CDrawBatches);
     const QVector<qint64> qSimulations = ViewerServices().SimulationIdsInViewer(m_nViewId);
     const bool bOutlineMode = CPreferences::Instance().m_bHighlightSelectOutline;
     const quint64 nUnregistered = CDrawableManager::Instance()->GetUnregisterCount(m_nViewId);
-    SBatchPlanRounds* pPlan = m_pPlanRounds.get();
+    SBatchPlanRounds* pPlan = pRounds.get();
     bool bSame = pPlan && pPlan->m_qSimulations == qSimulations && pPlan->m_nUnregistered == nUnregistered
         && pPlan->m_qTypeOrder == m_qDisplayTypeOrder && pPlan->m_bOutlineMode == bOutlineMode;
     for (int nSim = 0; bSame && nSim < qSimulations.size(); ++nSim)
@@ -1217,9 +1223,12 @@ bool COpenGLDrawer::PlanBatchesBetweenFrames(const QElapsedTimer& qRound, int nM
     const size_t nTypes = size_t(m_qDisplayTypeOrder.size());
     const size_t nGroups = 2 * nTypes + 2;
     if (!bSame) {
-        m_pBatches->BeginFrame();
-        m_pPlanRounds.reset(new SBatchPlanRounds);
-        pPlan = m_pPlanRounds.get();
+        if (!pFrame)
+            m_pBatches->BeginFrame();
+        pRounds.reset(new SBatchPlanRounds);
+        pPlan = pRounds.get();
+        pPlan->m_bForFrame = pFrame != nullptr;
+        pPlan->m_bLeaveStale = bLeaveStale;
         pPlan->m_qSimulations = qSimulations;
         pPlan->m_nUnregistered = nUnregistered;
         pPlan->m_qTypeOrder = m_qDisplayTypeOrder;
@@ -1229,6 +1238,8 @@ bool COpenGLDrawer::PlanBatchesBetweenFrames(const QElapsedTimer& qRound, int nM
             pPlan->m_qHasInstances.push_back(!ViewerServices().InstanceTransforms(m_nViewId, nSimulationId).isEmpty());
         }
         pPlan->m_qGroups.assign(size_t(qSimulations.size()) * nGroups, std::vector<IDrawable*>());
+        if (pFrame)
+            pPlan->m_qLineGroups.assign(size_t(qSimulations.size()) * nGroups, std::vector<IDrawable*>());
     }
     SBatchPlanRounds& r = *pPlan;
     bool bFirst = true;
@@ -1239,21 +1250,31 @@ bool COpenGLDrawer::PlanBatchesBetweenFrames(const QElapsedTimer& qRound, int nM
     };
     // Collecting, as CollectPasses between frames, then sorting each chunk
     // as SortIntoGroups does.
-    PassDrawables qChunk(1);
+    PassDrawables qChunk(1), qLineChunk(1);
     std::vector<std::vector<IDrawable*>> qChunkGroups;
     while (r.m_nSim < r.m_qLists.size() && fnTimeLeft()) {
         const QVector<IDrawable*>& qList = r.m_qLists[r.m_nSim];
         const int nEnd = std::min(qList.size(), r.m_nAt + PlanChunk);
         qChunk[0].clear();
+        qLineChunk[0].clear();
         for (int i = r.m_nAt; i < nEnd; ++i) {
             IDrawable* p = qList[i];
-            if (p->GetRenderPass() == 2 && p->IsVisible() && !p->IsComputationPending() && !p->NeedsUpdate())
-                qChunk[0].push_back(p);
+            const int nPass = p->GetRenderPass();
+            // A frame's walk leaves out what the frame left to build, as
+            // CollectPasses does: what is stale still after its builds.
+            if ((nPass == 2 || (nPass == 1 && r.m_bForFrame)) && p->IsVisible()
+                && (r.m_bForFrame ? !r.m_bLeaveStale || p->IsComputationPending() || !p->NeedsUpdate()
+                                  : !p->IsComputationPending() && !p->NeedsUpdate()))
+                (nPass == 2 ? qChunk : qLineChunk)[0].push_back(p);
         }
-        SortIntoGroups(qChunk, std::vector<bool>{r.m_qHasInstances[r.m_nSim]}, bOutlineMode, qChunkGroups);
-        for (size_t g = 0; g < nGroups; ++g) {
-            std::vector<IDrawable*>& qGroup = r.m_qGroups[r.m_nSim * nGroups + g];
-            qGroup.insert(qGroup.end(), qChunkGroups[g].begin(), qChunkGroups[g].end());
+        for (int nPass = 0; nPass < (r.m_bForFrame ? 2 : 1); ++nPass) {
+            SortIntoGroups(nPass == 0 ? qChunk : qLineChunk, std::vector<bool>{r.m_qHasInstances[r.m_nSim]},
+                           bOutlineMode, qChunkGroups);
+            std::vector<std::vector<IDrawable*>>& qGroups = nPass == 0 ? r.m_qGroups : r.m_qLineGroups;
+            for (size_t g = 0; g < nGroups; ++g) {
+                std::vector<IDrawable*>& qGroup = qGroups[r.m_nSim * nGroups + g];
+                qGroup.insert(qGroup.end(), qChunkGroups[g].begin(), qChunkGroups[g].end());
+            }
         }
         r.m_nAt = nEnd;
         if (r.m_nAt >= qList.size()) {
@@ -1261,6 +1282,9 @@ bool COpenGLDrawer::PlanBatchesBetweenFrames(const QElapsedTimer& qRound, int nM
             r.m_nAt = 0;
         }
     }
+    // A frame's rounds plan as they draw.
+    if (r.m_bForFrame)
+        return r.m_nSim >= r.m_qLists.size();
     // Planning the opaque and translucent groups of simulations drawn.
     std::vector<IDrawable*> qPart;
     std::vector<CDrawBatches::SRun> qRuns;
@@ -1276,12 +1300,8 @@ bool COpenGLDrawer::PlanBatchesBetweenFrames(const QElapsedTimer& qRound, int nM
         if (!fnTimeLeft())
             break;
         const std::vector<IDrawable*>& qGroup = r.m_qGroups[r.m_nGroup];
-        size_t nEnd = r.m_nGroupAt == 0 && qGroup.size() <= size_t(PlanChunk)
-            ? qGroup.size() : std::min(qGroup.size(), r.m_nGroupAt + size_t(PlanChunk));
-        while (nEnd < qGroup.size()
-               && qGroup[nEnd]->GetId() / CDrawBatches::MembersPerBatch
-                   == qGroup[nEnd - 1]->GetId() / CDrawBatches::MembersPerBatch)
-            ++nEnd;
+        const size_t nEnd = r.m_nGroupAt == 0 && qGroup.size() <= size_t(PlanChunk)
+            ? qGroup.size() : PlanChunkEnd(qGroup, r.m_nGroupAt, size_t(PlanChunk));
         if (r.m_nGroupAt == 0 && nEnd == qGroup.size()) {
             m_pBatches->Plan(m_nViewId, qGroup, qRuns);
         } else {
@@ -1720,6 +1740,7 @@ void COpenGLDrawer::resizeGL(int w, int h)
 {
     if (w == 0 || h == 0)
         return;
+    m_bRoundsShownLost = true;
     // The fit is made at the size it was asked at, and then follows the
     // resize as a fitted camera does.
     SettleFit();

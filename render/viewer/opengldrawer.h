@@ -163,7 +163,8 @@ public:
     // Whether the last frame for the screen left geometry or lists to build
     // to the next frames (which it asked for).
     // A fit being built (FitAllInRounds) counts as builds left.
-    bool HasBuildsLeft() const { return m_bBuildsLeft || m_bFitPending; }
+    // So does a frame being drawn in rounds.
+    bool HasBuildsLeft() const { return m_bBuildsLeft || m_bFitPending || m_pRoundsFrame; }
     // How the view draws while its camera is moved with the mouse: 0 as
     // usual, 1 as wireframe, 2 as bounding boxes.
     int GetDemotionMode() const { return m_nDemotionMode; }
@@ -175,6 +176,15 @@ public:
     // How many batches (runs of like drawables drawn from one list) the
     // view keeps from its last frame.
     size_t GetBatchCount() const;
+
+    // From how many drawables a view's frames for the screen are drawn in
+    // rounds, the time a round takes, and how many drawables a round's
+    // chunk of a group holds at least (a comparison of pictures drawn in
+    // rounds and at once sets them low).
+    static void SetRoundsFrames(int nFromDrawables, int nRoundMilliseconds, int nChunk);
+    static void ResetRoundsFrames();
+    // Whether a frame drawn in rounds is being drawn or waits to be shown.
+    bool IsFrameInRounds() const { return m_pRoundsFrame != nullptr; }
 
     // The resize hook; public so that a layout-less caller can drive it.
     void resizeGL(int w, int h) override;
@@ -282,6 +292,46 @@ protected:
     // Where the rounds' walk stands, with what it was started from.
     struct SBatchPlanRounds;
     std::unique_ptr<SBatchPlanRounds> m_pPlanRounds;
+    // Drawables looked at between two looks at the clock, and the end of a
+    // chunk of a group from nAt: cut only between drawables of two id
+    // blocks (no batch run spans them), so the runs planned chunk by chunk
+    // are those of the whole group.
+    static constexpr int PlanChunk = 2048;
+    static size_t PlanChunkEnd(const std::vector<IDrawable*>& qGroup, size_t nAt, size_t nChunk);
+    // The same walk for a frame drawn in rounds (pFrame: its own rounds,
+    // which collect the line pass too and keep the groups once done, and
+    // compile no batch; bLeaveStale: the frame left builds, and what is
+    // stale is not drawn).
+    bool PlanBatchesBetweenFrames(const QElapsedTimer& qRound, int nMilliseconds,
+                                  std::unique_ptr<SBatchPlanRounds>* pFrame, bool bLeaveStale);
+
+    // A frame for the screen of a view of very many drawables, drawn over
+    // several event rounds (a whole frame of a hundred thousand zones held
+    // the loop for seconds): its stale builds, its groups and its passes a
+    // slice a round, into the view's own image, which the view shows once
+    // complete; until then the screen keeps the last image shown. A frame
+    // while the camera is moved with the mouse, a wheel step or a held key,
+    // a grab and a view of fewer drawables draw at once, as before; a
+    // change of the camera or the scene between two rounds starts the
+    // rounds again. The image is that of the whole frame.
+    struct SRoundsFrame;
+    struct SRoundsScene;
+    std::unique_ptr<SRoundsFrame> m_pRoundsFrame;
+    bool m_bRoundsQueued = false;
+    // The widget's frame buffer was made anew (a resize): it shows nothing
+    // to keep, and the frame in rounds shows the background meanwhile.
+    bool m_bRoundsShownLost = false;
+    // Whether the paint is one of such a frame's (started, held or shown).
+    bool PaintInRounds();
+    SRoundsScene CurrentRoundsScene() const;
+    void StartRoundsFrame();
+    void QueueRoundsFrameRound();
+    void RoundsFrameRound();
+    // The slices of the frame's phases within the round; whether each is done.
+    bool RoundsStaleSlice(const QElapsedTimer& qRound, int nMilliseconds);
+    bool RoundsDrawSlice(const QElapsedTimer& qRound, int nMilliseconds);
+    void ShowRoundsFrame();
+    void DropRoundsFrame();
 
 private:
     struct SInstanceMatrices

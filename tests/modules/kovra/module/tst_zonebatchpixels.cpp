@@ -4,7 +4,9 @@
 // shaded, wireframed, or clicked through the X server, and after a frame
 // of one colour then another; with cells of 1 and of 1e-3, and
 // with a second case of the module in the same view; the zone's own pixels
-// show the change, its neighbours' do not.
+// show the change, its neighbours' do not. A frame drawn over several event
+// rounds into the view's own image leaves the screen as it was until that
+// image is complete, which is then the whole frame's, pixel for pixel.
 #include "core/preferences.h"
 #include "mainwindow/mainwindow.h"
 #include "modules/kovra/module/kovramodule.h"
@@ -121,6 +123,8 @@ private slots:
     void cleanup()
     {
         CDrawBatches::SetEnabled(true);
+        COpenGLDrawer::ResetRoundsFrames();
+        m_pWindow->resize(900, 700);
         // A change that asked no colour leaves none to the next row.
         m_qPrompt.m_qColors.clear();
         CPreferences::Instance().SetBool("Display.HighlightSelectOutline", false, false);
@@ -279,6 +283,105 @@ private slots:
             QVERIFY(fnGreys(qBefore) > r.width() * r.height() / 2);
             QCOMPARE(fnGreys(qBatched), 0);
         }
+    }
+
+    void frameInRoundsIsTheWholeFrame_data()
+    {
+        QTest::addColumn<QString>("sChange");
+        QTest::addColumn<bool>("bOutline");
+        QTest::addColumn<QString>("sBeside");
+        QTest::newRow("as imported") << "" << false << "";
+        QTest::newRow("a zone selected") << "select" << false << "";
+        QTest::newRow("a zone selected, outlined") << "select" << true << "";
+        QTest::newRow("two cases") << "" << false << "beside";
+        // The camera turned while the frame is drawn: the rounds start again.
+        QTest::newRow("turned between rounds") << "turn" << false << "";
+        // A grab draws the whole frame at once and drops the rounds; a
+        // resize starts them again at the new size.
+        QTest::newRow("grabbed between rounds") << "grab" << false << "";
+        QTest::newRow("resized between rounds") << "resize" << false << "";
+    }
+
+    // Every frame of the view drawn in rounds, a chunk of a group at most a
+    // round: the screen keeps the last image until the new one is complete,
+    // and that one is the whole frame's, pixel for pixel.
+    void frameInRoundsIsTheWholeFrame()
+    {
+        QFETCH(QString, sChange);
+        QFETCH(bool, bOutline);
+        QFETCH(QString, sBeside);
+        CPreferences::Instance().SetBool("Display.HighlightSelectOutline", bOutline, false);
+        CPreferences::Instance().m_bHighlightSelectOutline = bOutline;
+        COpenGLDrawer::SetRoundsFrames(1, 0, 1);
+        const SFixture& f = FixtureNamed("zones");
+        QVERIFY(sBeside.isEmpty() || Import(FixtureNamed(sBeside)));
+        CKovraSimulation* pSimulation = Import(f);
+        QVERIFY(pSimulation);
+        COpenGLDrawer* pDrawer = WindowPixels::ActiveDrawer(*m_pWindow);
+        QVERIFY(pDrawer);
+        // The rounds of each frame, the event loop's turns between them, and
+        // what the screen showed while they ran.
+        int nTurns = 0;
+        QVector<QImage> qHeld;
+        QTimer qTurns;
+        qTurns.setInterval(0);
+        QObject::connect(&qTurns, &QTimer::timeout, [&] { nTurns += pDrawer->IsFrameInRounds() ? 1 : 0; });
+        qTurns.start();
+        const QMetaObject::Connection qFrames = QObject::connect(pDrawer, &QOpenGLWidget::frameSwapped, [&] {
+            if (pDrawer->IsFrameInRounds())
+                qHeld << WindowPixels::Shown(*m_pWindow);
+        });
+        const auto fnSettle = [&] {
+            pDrawer->update();
+            QTRY_VERIFY_WITH_TIMEOUT(pDrawer->IsFrameInRounds(), 10000);
+            QTRY_VERIFY_WITH_TIMEOUT(!pDrawer->IsFrameInRounds() && !pDrawer->HasBuildsLeft(), 20000);
+        };
+        fnSettle();
+        const QImage qFirst = WindowPixels::Shown(*m_pWindow);
+        const QRgb cBackground = qFirst.pixel(2, 2);
+        const QRect r = ZoneRect(f, Zones / 2);
+        QVERIFY(qFirst.pixel(r.center()) != cBackground);
+
+        qHeld.clear();
+        nTurns = 0;
+        if (sChange == "select") {
+            const qint64 nView = m_pWindow->GetActiveViewerId();
+            WindowPixels::Select(*m_pWindow, CSelectableManager::Instance()->GetSelectablesOfItem(
+                                                 nView, pSimulation->GetId(), pSimulation->GetItems(0)[Zones / 2]->GetId(),
+                                                 CZone::ZoneMask | CZone::FaceMask | CZone::BCMask));
+        } else if (!sChange.isEmpty()) {
+            pDrawer->update();
+            QTRY_VERIFY_WITH_TIMEOUT(pDrawer->IsFrameInRounds(), 10000);
+            if (sChange == "turn") {
+                QMatrix4x4 qTurned = pDrawer->GetViewMatrix();
+                qTurned.rotate(30.0f, 0.0f, 1.0f, 0.0f);
+                pDrawer->SetViewMatrix(qTurned);
+            } else if (sChange == "grab") {
+                QCOMPARE(WindowPixels::Render(*m_pWindow).convertToFormat(QImage::Format_RGB32), qFirst);
+                QVERIFY(!pDrawer->IsFrameInRounds());
+            } else {
+                m_pWindow->resize(m_pWindow->width() + 40, m_pWindow->height());
+            }
+        }
+        fnSettle();
+        QObject::disconnect(qFrames);
+        QVERIFY(nTurns >= 2);
+        // The screen showed the last image throughout (after a resize, what
+        // the new frame buffer shows, the background).
+        QVERIFY(!qHeld.isEmpty());
+        for (const QImage& q : qAsConst(qHeld))
+            if (sChange != "resize")
+                QCOMPARE(q, qFirst);
+        const QImage qShown = WindowPixels::Shown(*m_pWindow);
+        if (!sChange.isEmpty() && sChange != "grab" && !bOutline)
+            QVERIFY(qShown != qFirst);
+        const QImage qWhole = WindowPixels::Render(*m_pWindow).convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(qShown.size(), qWhole.size());
+        int nDiffer = 0;
+        for (int y = 0; y < qWhole.height(); ++y)
+            for (int x = 0; x < qWhole.width(); ++x)
+                nDiffer += qShown.pixel(x, y) != qWhole.pixel(x, y) ? 1 : 0;
+        QCOMPARE(nDiffer, 0);
     }
 };
 

@@ -1,0 +1,102 @@
+#pragma once
+// What a view's walks and frames in rounds keep from one event round to the
+// next (COpenGLDrawer's own: its frame code alone includes this).
+
+#include "render/viewer/opengldrawer.h"
+
+#include <QBrush>
+#include <QList>
+#include <QMatrix4x4>
+#include <QSize>
+#include <QVector>
+
+#include <memory>
+#include <vector>
+
+class QOpenGLFramebufferObject;
+
+struct COpenGLDrawer::SBatchPlanRounds
+{
+    // What the walk was started from: a change to any of it starts it
+    // again (a drawable let go of, a list changed, another order or mode).
+    QVector<qint64> m_qSimulations;
+    std::vector<QVector<IDrawable*>> m_qLists;
+    quint64 m_nUnregistered = 0;
+    QVector<int> m_qTypeOrder;
+    bool m_bOutlineMode = false;
+    std::vector<bool> m_qHasInstances;
+    // The groups as DrawPass sorts them, filled while collecting.
+    std::vector<std::vector<IDrawable*>> m_qGroups;
+    // For a frame in rounds: the line pass's groups too.
+    bool m_bForFrame = false;
+    bool m_bLeaveStale = false;
+    std::vector<std::vector<IDrawable*>> m_qLineGroups;
+    // Collecting: the simulation and the place in its list; then planning:
+    // the group and the place in it.
+    size_t m_nSim = 0;
+    int m_nAt = 0;
+    size_t m_nGroup = 0;
+    size_t m_nGroupAt = 0;
+};
+
+// What a frame in rounds is drawn from: a change to any of it between two
+// rounds starts the frame again.
+struct COpenGLDrawer::SRoundsScene
+{
+    QVector<qint64> m_qSimulations;
+    std::vector<QVector<IDrawable*>> m_qLists;
+    quint64 m_nTouches = 0;
+    quint64 m_nHighlightEpoch = 0;
+    quint64 m_nGeometryChanges = 0;
+    quint64 m_nUnregistered = 0;
+    std::vector<double> m_qTimes;
+    std::vector<int> m_qSwitches;
+    QVector<QList<QMatrix4x4>> m_qTransforms;
+    QVector<int> m_qTypeOrder;
+    bool m_bOutlineMode = false;
+    bool m_bDisplayLists = false;
+    bool m_bLegacy = false;
+    bool m_bMeasureLine = false;
+    QMatrix4x4 m_qProjection;
+    QMatrix4x4 m_qView;
+    QSize m_qPixels;
+    double m_dScale = 1.0;
+    QBrush m_qBackground;
+    bool Same(const SRoundsScene& o) const;
+};
+
+struct COpenGLDrawer::SRoundsFrame
+{
+    enum Phase_e { Stale, Collect, Draw, Done };
+    Phase_e m_ePhase = Stale;
+    // The redraw kind the frame took (given back when it is dropped).
+    int m_nRedrawKind = 0;
+    SRoundsScene m_sScene;
+    // Stale builds: the simulation and the place in its list, the time
+    // spent building (a frame's build slice in all), and whether a build was
+    // left to later frames (what is stale after them is then not drawn, and
+    // no batch compiled, as a frame at once that left builds).
+    int m_nStaleSim = 0;
+    int m_nStaleAt = 0;
+    qint64 m_nBuildNs = 0;
+    bool m_bDeferred = false;
+    // The groups of both passes, collected and sorted in rounds.
+    std::unique_ptr<SBatchPlanRounds> m_pPlan;
+    // The draws in order (DrawPass's): pass, sub-pass, group of the
+    // simulation (-1: the measuring line after the surface pass); and
+    // where the rounds stand: the step, the instance, the place in the group.
+    struct SStep
+    {
+        int m_nPass;
+        int m_nSub;
+        int m_nGroup;
+        int m_nSim;
+    };
+    std::vector<SStep> m_qSteps;
+    size_t m_nStep = 0;
+    int m_nInstance = 0;
+    size_t m_nAt = 0;
+    bool m_bStarted = false;
+    // The image drawn into (the widget's format and samples, with depth).
+    std::unique_ptr<QOpenGLFramebufferObject> m_pTarget;
+};
