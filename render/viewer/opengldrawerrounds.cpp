@@ -67,7 +67,7 @@ void COpenGLDrawer::ResetRoundsFrames()
 bool COpenGLDrawer::SRoundsScene::Same(const SRoundsScene& o) const
 {
     if (m_qSimulations != o.m_qSimulations || m_qLists.size() != o.m_qLists.size() || m_nTouches != o.m_nTouches
-        || m_nHighlightEpoch != o.m_nHighlightEpoch || m_nGeometryChanges != o.m_nGeometryChanges
+        || m_nHighlightEpoch != o.m_nHighlightEpoch
         || m_nUnregistered != o.m_nUnregistered || m_qTimes.size() != o.m_qTimes.size() || m_qSwitches != o.m_qSwitches
         || m_qTransforms != o.m_qTransforms || m_qTypeOrder != o.m_qTypeOrder || m_bOutlineMode != o.m_bOutlineMode
         || m_bDisplayLists != o.m_bDisplayLists || m_bLegacy != o.m_bLegacy || m_bMeasureLine != o.m_bMeasureLine
@@ -94,7 +94,6 @@ COpenGLDrawer::SRoundsScene COpenGLDrawer::CurrentRoundsScene() const
     }
     s.m_nTouches = IDrawable::StateTouches();
     s.m_nHighlightEpoch = HighlightEpoch();
-    s.m_nGeometryChanges = CDrawable::GeometryChanges();
     s.m_nUnregistered = CDrawableManager::Instance()->GetUnregisterCount(m_nViewId);
     s.m_qTypeOrder = m_qDisplayTypeOrder;
     s.m_bOutlineMode = CPreferences::Instance().m_bHighlightSelectOutline;

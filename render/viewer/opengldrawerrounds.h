@@ -47,7 +47,6 @@ struct COpenGLDrawer::SRoundsScene
     std::vector<QVector<IDrawable*>> m_qLists;
     quint64 m_nTouches = 0;
     quint64 m_nHighlightEpoch = 0;
-    quint64 m_nGeometryChanges = 0;
     quint64 m_nUnregistered = 0;
     std::vector<double> m_qTimes;
     std::vector<int> m_qSwitches;
