@@ -129,6 +129,20 @@ private:
     void toggleGridFlip(const qint64& nGridId, const int& nAxis);
     bool hasCommonTransform(const SGridSelection& qList);
     IGrid* buildGrid(const SGridSelection& qList, bool bThroughTransforms);
+    // The grids of (simulation, item, sub id, time) and whether they share
+    // one transform, as the last few look-ups of this thread found them
+    // while no record or transform changed since (a view's build asks the
+    // same of each of a zone's surfaces several times); null without the
+    // simulation.
+    struct SSelection
+    {
+        SGridSelection m_qList;
+        bool m_bCommon = true;
+    };
+    const SSelection* selection(const qint64& nSimulationId, const qint64& nItemId, const qint64& nSubId,
+                                const double& dTime);
+    // Any change of what a look-up finds (records, transforms, releases).
+    static void recordsChanged();
     static void DeleteChain(SGridChain& sChain);
 
     QMap<QString, qint32> m_qGridFileTypes;
