@@ -21,6 +21,7 @@
 #include "grid/plot3drecord.h"
 #include "grid/simulationgrid.h"
 
+#include <QHash>
 #include <QMap>
 #include <QMutex>
 #include <QObject>
@@ -151,12 +152,13 @@ private:
     QList<qint64> m_qSimulationIds;
     QList<CSimulationGrid> m_qSimulationGrids;
     qint64 m_nNextGridId = 1;
-    QMap<qint64, CFlippedGrid*> m_qFlippedGrids;
-    QMap<qint64, CTransformGrid*> m_qTransformGrids;
+    // Hashed: every look-up of every drawable's build finds its chain here.
+    QHash<qint64, CFlippedGrid*> m_qFlippedGrids;
+    QHash<qint64, CTransformGrid*> m_qTransformGrids;
     // Per registered grid id: the chain and its hand-out count; chains whose
     // grid id was released while still held wait in m_qRetiredChains.
-    QMap<qint64, SGridChain> m_qChains;
-    QMap<qint64, SGridChain> m_qRetiredChains;
+    QHash<qint64, SGridChain> m_qChains;
+    QHash<qint64, SGridChain> m_qRetiredChains;
     QMutex m_qHoldMutex;
     QMutex m_qCacheMutex;
 };
