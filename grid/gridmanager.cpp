@@ -33,6 +33,11 @@ struct SSelectionMemo
 constexpr int MemoSize = 4;
 } // namespace
 
+quint64 CGridManager::recordChanges()
+{
+    return g_nRecordChanges.load(std::memory_order_relaxed);
+}
+
 void CGridManager::recordsChanged()
 {
     g_nRecordChanges.fetch_add(1, std::memory_order_relaxed);

@@ -66,6 +66,10 @@ public:
     SGridSelection getGridLevels(const qint64& nSimulationId, const qint64& nItemId, const qint64& nSubId,
                                  const double& dTime);
     QStringList getItemFileNames(const qint64& nSimulationId, const qint64& nItemId);
+    // A count that any change of what a look-up finds (records, transforms,
+    // releases) of any manager moves: what was derived from look-ups under
+    // one count holds while it stays.
+    static quint64 recordChanges();
     // The files of the simulation's registered grids that changed on disk
     // (size or modification time) since their points were first asked for,
     // each once: a read of the case registers those again.
@@ -142,7 +146,6 @@ private:
     };
     const SSelection* selection(const qint64& nSimulationId, const qint64& nItemId, const qint64& nSubId,
                                 const double& dTime);
-    // Any change of what a look-up finds (records, transforms, releases).
     static void recordsChanged();
     static void DeleteChain(SGridChain& sChain);
 
