@@ -31,17 +31,23 @@ struct SSelectionMemo
     double m_dTime = 0.0;
 };
 constexpr int MemoSize = 4;
+
+// Moves the count as a change begins and once it is done: a look-up that
+// another thread made meanwhile is not used after it.
+struct SRecordsChange
+{
+    SRecordsChange() { g_nRecordChanges.fetch_add(1, std::memory_order_relaxed); }
+    ~SRecordsChange() { g_nRecordChanges.fetch_add(1, std::memory_order_release); }
+    SRecordsChange(const SRecordsChange&) = delete;
+    SRecordsChange& operator=(const SRecordsChange&) = delete;
+};
 } // namespace
 
 quint64 CGridManager::recordChanges()
 {
-    return g_nRecordChanges.load(std::memory_order_relaxed);
+    return g_nRecordChanges.load(std::memory_order_acquire);
 }
 
-void CGridManager::recordsChanged()
-{
-    g_nRecordChanges.fetch_add(1, std::memory_order_relaxed);
-}
 
 const CGridManager::SSelection* CGridManager::selection(const qint64& nSimulationId, const qint64& nItemId,
                                                         const qint64& nSubId, const double& dTime)
@@ -49,7 +55,7 @@ const CGridManager::SSelection* CGridManager::selection(const qint64& nSimulatio
     thread_local SSelectionMemo t_sKeys[MemoSize];
     thread_local SSelection t_sValues[MemoSize];
     thread_local int t_nNext = 0;
-    const quint64 nChanges = g_nRecordChanges.load(std::memory_order_relaxed);
+    const quint64 nChanges = g_nRecordChanges.load(std::memory_order_acquire);
     for (int i = 0; i < MemoSize; ++i) {
         const SSelectionMemo& k = t_sKeys[i];
         if (k.m_pManager == this && k.m_nChanges == nChanges && k.m_nSimulationId == nSimulationId
@@ -83,7 +89,7 @@ CGridManager::CGridManager() : QObject(nullptr)
 
 CGridManager::~CGridManager()
 {
-    recordsChanged();
+    const SRecordsChange qChange;
     for (int n = m_qSimulationGrids.size() - 1; n >= 0; --n)
         m_qSimulationGrids[n].removeGrids(-1, -1);
     for (auto it = m_qChains.begin(); it != m_qChains.end(); ++it)
@@ -110,7 +116,7 @@ void CGridManager::DeleteChain(SGridChain& sChain)
 
 qint64 CGridManager::registerGrid(CGridMask* pMask)
 {
-    recordsChanged();
+    const SRecordsChange qChange;
     const qint64 nGridId = m_nNextGridId;
     m_nNextGridId += 2;
     SGridChain sChain;
@@ -146,7 +152,7 @@ qint64 CGridManager::addGrid(const qint64& nSimulationId, const qint64& nItemId,
                              const double& dTime)
 {
     const qint64 nGridId = registerGrid(pMask);
-    recordsChanged();
+    const SRecordsChange qChange;
     if (!findSimulation(nSimulationId)) {
         m_qSimulationIds << nSimulationId;
         m_qSimulationGrids << CSimulationGrid(this);
@@ -320,7 +326,7 @@ STransform CGridManager::getItemTransform(const qint64& nSimulationId, const qin
     thread_local qint64 t_nGridId = 0;
     thread_local STransform t_sTransform;
     const qint64 nGridId = qint64(pSelection->m_qList.first().x);
-    const quint64 nChanges = g_nRecordChanges.load(std::memory_order_relaxed);
+    const quint64 nChanges = g_nRecordChanges.load(std::memory_order_acquire);
     if (t_pManager != this || t_nChanges != nChanges || t_nGridId != nGridId) {
         t_sTransform = getGridTransform(nGridId);
         t_pManager = this;
@@ -357,7 +363,7 @@ QStringList CGridManager::getChangedGridFiles(const qint64& nSimulationId)
 
 void CGridManager::toggleGridFlip(const qint64& nGridId, const int& nAxis)
 {
-    recordsChanged();
+    const SRecordsChange qChange;
     CTransformGrid* pTransform = m_qTransformGrids.value(nGridId, nullptr);
     if (!pTransform)
         return;
@@ -367,7 +373,7 @@ void CGridManager::toggleGridFlip(const qint64& nGridId, const int& nAxis)
 
 void CGridManager::setGridTransform(const qint64& nGridId, const STransform& qTransform)
 {
-    recordsChanged();
+    const SRecordsChange qChange;
     CTransformGrid* pTransform = m_qTransformGrids.value(nGridId, nullptr);
     if (pTransform)
         pTransform->SetTransform(qTransform);
@@ -399,7 +405,7 @@ void CGridManager::setItemTransform(const qint64& nSimulationId, const qint64& n
 
 void CGridManager::removeItemGrids(const qint64& nSimulationId, const qint64& nItemId, const qint64& nSubId)
 {
-    recordsChanged();
+    const SRecordsChange qChange;
     CSimulationGrid* pSimulation = findSimulation(nSimulationId);
     if (pSimulation)
         pSimulation->removeGrids(nItemId, nSubId);
@@ -408,7 +414,7 @@ void CGridManager::removeItemGrids(const qint64& nSimulationId, const qint64& nI
 void CGridManager::updateGridTimes(const qint64& nSimulationId, const QStringList& qFileNames,
                                    const QList<qint64>& qTimeCodes)
 {
-    recordsChanged();
+    const SRecordsChange qChange;
     CSimulationGrid* pSimulation = findSimulation(nSimulationId);
     if (pSimulation)
         pSimulation->updateTimes(qFileNames, qTimeCodes);
@@ -416,7 +422,7 @@ void CGridManager::updateGridTimes(const qint64& nSimulationId, const QStringLis
 
 void CGridManager::releaseGrid(const qint64& nGridId)
 {
-    recordsChanged();
+    const SRecordsChange qChange;
     // Each table searched once: a closing case releases its grids by the
     // hundred thousand.
     const auto itFlipped = m_qFlippedGrids.find(nGridId);

@@ -146,7 +146,6 @@ private:
     };
     const SSelection* selection(const qint64& nSimulationId, const qint64& nItemId, const qint64& nSubId,
                                 const double& dTime);
-    static void recordsChanged();
     static void DeleteChain(SGridChain& sChain);
 
     QMap<QString, qint32> m_qGridFileTypes;
