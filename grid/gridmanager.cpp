@@ -7,6 +7,79 @@
 
 #include <QMutexLocker>
 
+#include <atomic>
+#include <cstring>
+
+namespace {
+// Moved by every change of any manager's records or transforms: a look-up
+// remembered under another count is not used.
+std::atomic<quint64> g_nRecordChanges{1};
+
+bool SameTime(double a, double b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+// The last look-ups of one thread.
+struct SSelectionMemo
+{
+    const CGridManager* m_pManager = nullptr;
+    quint64 m_nChanges = 0;
+    qint64 m_nSimulationId = 0;
+    qint64 m_nItemId = 0;
+    qint64 m_nSubId = 0;
+    double m_dTime = 0.0;
+};
+constexpr int MemoSize = 4;
+
+// Moves the count as a change begins and once it is done: a look-up that
+// another thread made meanwhile is not used after it.
+struct SRecordsChange
+{
+    SRecordsChange() { g_nRecordChanges.fetch_add(1, std::memory_order_relaxed); }
+    ~SRecordsChange() { g_nRecordChanges.fetch_add(1, std::memory_order_release); }
+    SRecordsChange(const SRecordsChange&) = delete;
+    SRecordsChange& operator=(const SRecordsChange&) = delete;
+};
+} // namespace
+
+quint64 CGridManager::recordChanges()
+{
+    return g_nRecordChanges.load(std::memory_order_acquire);
+}
+
+
+const CGridManager::SSelection* CGridManager::selection(const qint64& nSimulationId, const qint64& nItemId,
+                                                        const qint64& nSubId, const double& dTime)
+{
+    thread_local SSelectionMemo t_sKeys[MemoSize];
+    thread_local SSelection t_sValues[MemoSize];
+    thread_local int t_nNext = 0;
+    const quint64 nChanges = g_nRecordChanges.load(std::memory_order_acquire);
+    for (int i = 0; i < MemoSize; ++i) {
+        const SSelectionMemo& k = t_sKeys[i];
+        if (k.m_pManager == this && k.m_nChanges == nChanges && k.m_nSimulationId == nSimulationId
+            && k.m_nItemId == nItemId && k.m_nSubId == nSubId && SameTime(k.m_dTime, dTime))
+            return &t_sValues[i];
+    }
+    CSimulationGrid* pSimulation = findSimulation(nSimulationId);
+    if (!pSimulation)
+        return nullptr;
+    const int i = t_nNext;
+    t_nNext = (t_nNext + 1) % MemoSize;
+    SSelection& v = t_sValues[i];
+    v.m_qList = pSimulation->selectGrids(nItemId, nSubId, false, dTime);
+    v.m_bCommon = hasCommonTransform(v.m_qList);
+    SSelectionMemo& k = t_sKeys[i];
+    k.m_pManager = this;
+    k.m_nChanges = nChanges;
+    k.m_nSimulationId = nSimulationId;
+    k.m_nItemId = nItemId;
+    k.m_nSubId = nSubId;
+    k.m_dTime = dTime;
+    return &v;
+}
+
 CGridManager::CGridManager() : QObject(nullptr)
 {
     // The memory manager must outlive the storage grids this one deletes at
@@ -16,6 +89,7 @@ CGridManager::CGridManager() : QObject(nullptr)
 
 CGridManager::~CGridManager()
 {
+    const SRecordsChange qChange;
     for (int n = m_qSimulationGrids.size() - 1; n >= 0; --n)
         m_qSimulationGrids[n].removeGrids(-1, -1);
     for (auto it = m_qChains.begin(); it != m_qChains.end(); ++it)
@@ -42,6 +116,7 @@ void CGridManager::DeleteChain(SGridChain& sChain)
 
 qint64 CGridManager::registerGrid(CGridMask* pMask)
 {
+    const SRecordsChange qChange;
     const qint64 nGridId = m_nNextGridId;
     m_nNextGridId += 2;
     SGridChain sChain;
@@ -77,6 +152,7 @@ qint64 CGridManager::addGrid(const qint64& nSimulationId, const qint64& nItemId,
                              const double& dTime)
 {
     const qint64 nGridId = registerGrid(pMask);
+    const SRecordsChange qChange;
     if (!findSimulation(nSimulationId)) {
         m_qSimulationIds << nSimulationId;
         m_qSimulationGrids << CSimulationGrid(this);
@@ -204,13 +280,13 @@ IGrid* CGridManager::buildGrid(const SGridSelection& qList, bool bThroughTransfo
 IGrid* CGridManager::getGrid(const qint64& nSimulationId, const qint64& nItemId, const qint64& nSubId,
                              const double& dTime)
 {
-    CSimulationGrid* pSimulation = findSimulation(nSimulationId);
-    if (!pSimulation) {
+    const SSelection* pSelection = selection(nSimulationId, nItemId, nSubId, dTime);
+    if (!pSelection) {
         if (IsTracing())
             LogTrace(QString("getGrid: simulation %1 NOT FOUND in list of %2").arg(nSimulationId).arg(m_qSimulationIds.size()));
         return nullptr;
     }
-    const SGridSelection qList = pSimulation->selectGrids(nItemId, nSubId, false, dTime);
+    const SGridSelection& qList = pSelection->m_qList;
     if (qList.isEmpty() && nItemId == 1 && IsTracing()) {
         LogTrace(QString("getGrid: gridIdList EMPTY for simId=%1 itemId=%2 subId=%3 time=%4, simListSize=%5")
                      .arg(nSimulationId)
@@ -219,14 +295,15 @@ IGrid* CGridManager::getGrid(const qint64& nSimulationId, const qint64& nItemId,
                      .arg(QString::number(dTime, 'g', 6))
                      .arg(m_qSimulationIds.size()));
     }
-    return buildGrid(qList, !hasCommonTransform(qList));
+    // (A copy: the build may look up others.)
+    return buildGrid(SGridSelection(qList), !pSelection->m_bCommon);
 }
 
 SGridSelection CGridManager::getGridLevels(const qint64& nSimulationId, const qint64& nItemId,
                                           const qint64& nSubId, const double& dTime)
 {
-    CSimulationGrid* pSimulation = findSimulation(nSimulationId);
-    return pSimulation ? pSimulation->selectGrids(nItemId, nSubId, false, dTime) : SGridSelection();
+    const SSelection* pSelection = selection(nSimulationId, nItemId, nSubId, dTime);
+    return pSelection ? pSelection->m_qList : SGridSelection();
 }
 
 IGrid* CGridManager::getGridPack(const qint64& nSimulationId, const qint64& nItemId, const double& dTime)
@@ -239,13 +316,24 @@ IGrid* CGridManager::getGridPack(const qint64& nSimulationId, const qint64& nIte
 
 STransform CGridManager::getItemTransform(const qint64& nSimulationId, const qint64& nItemId, const double& dTime)
 {
-    CSimulationGrid* pSimulation = findSimulation(nSimulationId);
-    if (!pSimulation)
+    const SSelection* pSelection = selection(nSimulationId, nItemId, -1, dTime);
+    if (!pSelection || pSelection->m_qList.isEmpty() || !pSelection->m_bCommon)
         return STransform();
-    const SGridSelection qList = pSimulation->selectGrids(nItemId, -1, false, dTime);
-    if (!qList.isEmpty() && hasCommonTransform(qList))
-        return getGridTransform(qint64(qList.first().x));
-    return STransform();
+    // The transform of the first grid, as the last look-up under the same
+    // records found it.
+    thread_local const CGridManager* t_pManager = nullptr;
+    thread_local quint64 t_nChanges = 0;
+    thread_local qint64 t_nGridId = 0;
+    thread_local STransform t_sTransform;
+    const qint64 nGridId = qint64(pSelection->m_qList.first().x);
+    const quint64 nChanges = g_nRecordChanges.load(std::memory_order_acquire);
+    if (t_pManager != this || t_nChanges != nChanges || t_nGridId != nGridId) {
+        t_sTransform = getGridTransform(nGridId);
+        t_pManager = this;
+        t_nChanges = nChanges;
+        t_nGridId = nGridId;
+    }
+    return t_sTransform;
 }
 
 QStringList CGridManager::getItemFileNames(const qint64& nSimulationId, const qint64& nItemId)
@@ -275,6 +363,7 @@ QStringList CGridManager::getChangedGridFiles(const qint64& nSimulationId)
 
 void CGridManager::toggleGridFlip(const qint64& nGridId, const int& nAxis)
 {
+    const SRecordsChange qChange;
     CTransformGrid* pTransform = m_qTransformGrids.value(nGridId, nullptr);
     if (!pTransform)
         return;
@@ -284,6 +373,7 @@ void CGridManager::toggleGridFlip(const qint64& nGridId, const int& nAxis)
 
 void CGridManager::setGridTransform(const qint64& nGridId, const STransform& qTransform)
 {
+    const SRecordsChange qChange;
     CTransformGrid* pTransform = m_qTransformGrids.value(nGridId, nullptr);
     if (pTransform)
         pTransform->SetTransform(qTransform);
@@ -315,6 +405,7 @@ void CGridManager::setItemTransform(const qint64& nSimulationId, const qint64& n
 
 void CGridManager::removeItemGrids(const qint64& nSimulationId, const qint64& nItemId, const qint64& nSubId)
 {
+    const SRecordsChange qChange;
     CSimulationGrid* pSimulation = findSimulation(nSimulationId);
     if (pSimulation)
         pSimulation->removeGrids(nItemId, nSubId);
@@ -323,6 +414,7 @@ void CGridManager::removeItemGrids(const qint64& nSimulationId, const qint64& nI
 void CGridManager::updateGridTimes(const qint64& nSimulationId, const QStringList& qFileNames,
                                    const QList<qint64>& qTimeCodes)
 {
+    const SRecordsChange qChange;
     CSimulationGrid* pSimulation = findSimulation(nSimulationId);
     if (pSimulation)
         pSimulation->updateTimes(qFileNames, qTimeCodes);
@@ -330,6 +422,7 @@ void CGridManager::updateGridTimes(const qint64& nSimulationId, const QStringLis
 
 void CGridManager::releaseGrid(const qint64& nGridId)
 {
+    const SRecordsChange qChange;
     // Each table searched once: a closing case releases its grids by the
     // hundred thousand.
     const auto itFlipped = m_qFlippedGrids.find(nGridId);

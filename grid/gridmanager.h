@@ -21,6 +21,7 @@
 #include "grid/plot3drecord.h"
 #include "grid/simulationgrid.h"
 
+#include <QHash>
 #include <QMap>
 #include <QMutex>
 #include <QObject>
@@ -65,6 +66,10 @@ public:
     SGridSelection getGridLevels(const qint64& nSimulationId, const qint64& nItemId, const qint64& nSubId,
                                  const double& dTime);
     QStringList getItemFileNames(const qint64& nSimulationId, const qint64& nItemId);
+    // A count that any change of what a look-up finds (records, transforms,
+    // releases) of any manager moves: what was derived from look-ups under
+    // one count holds while it stays.
+    static quint64 recordChanges();
     // The files of the simulation's registered grids that changed on disk
     // (size or modification time) since their points were first asked for,
     // each once: a read of the case registers those again.
@@ -129,6 +134,18 @@ private:
     void toggleGridFlip(const qint64& nGridId, const int& nAxis);
     bool hasCommonTransform(const SGridSelection& qList);
     IGrid* buildGrid(const SGridSelection& qList, bool bThroughTransforms);
+    // The grids of (simulation, item, sub id, time) and whether they share
+    // one transform, as the last few look-ups of this thread found them
+    // while no record or transform changed since (a view's build asks the
+    // same of each of a zone's surfaces several times); null without the
+    // simulation.
+    struct SSelection
+    {
+        SGridSelection m_qList;
+        bool m_bCommon = true;
+    };
+    const SSelection* selection(const qint64& nSimulationId, const qint64& nItemId, const qint64& nSubId,
+                                const double& dTime);
     static void DeleteChain(SGridChain& sChain);
 
     QMap<QString, qint32> m_qGridFileTypes;
@@ -137,12 +154,13 @@ private:
     QList<qint64> m_qSimulationIds;
     QList<CSimulationGrid> m_qSimulationGrids;
     qint64 m_nNextGridId = 1;
-    QMap<qint64, CFlippedGrid*> m_qFlippedGrids;
-    QMap<qint64, CTransformGrid*> m_qTransformGrids;
+    // Hashed: every look-up of every drawable's build finds its chain here.
+    QHash<qint64, CFlippedGrid*> m_qFlippedGrids;
+    QHash<qint64, CTransformGrid*> m_qTransformGrids;
     // Per registered grid id: the chain and its hand-out count; chains whose
     // grid id was released while still held wait in m_qRetiredChains.
-    QMap<qint64, SGridChain> m_qChains;
-    QMap<qint64, SGridChain> m_qRetiredChains;
+    QHash<qint64, SGridChain> m_qChains;
+    QHash<qint64, SGridChain> m_qRetiredChains;
     QMutex m_qHoldMutex;
     QMutex m_qCacheMutex;
 };

@@ -6,6 +6,8 @@
 #include "simulation/simulation.h"
 #include "simulation/simulationmanager.h"
 
+#include <cstring>
+
 ISurfaceField::~ISurfaceField() = default;
 
 void ISurfaceField::ScalarsAlong(const IVector3D& nStart, const IVector3D& nStep, qint64 nCount, double* pOut)
@@ -78,13 +80,29 @@ QVector<double> SSurfaceServices::GridLevels(qint64 nSimulationId, qint64 nItemI
     if (m_fnGetGrids || nItemId == -1)
         return {};
     // The node grid's levels, a separator, the cell grid's: the display grid
-    // is one of the two.
+    // is one of the two. The last answer of this thread serves again under
+    // the same records (each build of a zone's surfaces asks it).
+    thread_local quint64 t_nChanges = 0;
+    thread_local qint64 t_nSimulationId = 0, t_nItemId = 0;
+    thread_local double t_dTime = 0.0;
+    thread_local QVector<double> t_qLevels;
+    const quint64 nChanges = CGridManager::recordChanges();
+    if (t_nChanges == nChanges && t_nSimulationId == nSimulationId && t_nItemId == nItemId
+        && std::memcmp(&t_dTime, &dTime, sizeof dTime) == 0)
+        return t_qLevels;
     QVector<double> qLevels;
     for (int nSub : {0, 1}) {
-        for (const DVector3D& d : CGridManager::Instance()->getGridLevels(nSimulationId, nItemId, nSub, dTime))
+        const SGridSelection qList = CGridManager::Instance()->getGridLevels(nSimulationId, nItemId, nSub, dTime);
+        qLevels.reserve(qLevels.size() + 3 * qList.size() + 1);
+        for (const DVector3D& d : qList)
             qLevels << d.x << d.y << d.z;
         qLevels << -1.0;
     }
+    t_nChanges = nChanges;
+    t_nSimulationId = nSimulationId;
+    t_nItemId = nItemId;
+    t_dTime = dTime;
+    t_qLevels = qLevels;
     return qLevels;
 }
 

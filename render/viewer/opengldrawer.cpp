@@ -662,8 +662,39 @@ bool COpenGLDrawer::FitTookChangedDrawable(const QVector<qint64>& qSimulations)
     return false;
 }
 
+bool COpenGLDrawer::SCountedDrawables::Insert(const IDrawable* p, qint64 nId)
+{
+    if (2 * (m_nCount + 1) > m_qSlots.size()) {
+        std::vector<std::pair<const IDrawable*, qint64>> qOld(std::max<size_t>(1024, 2 * m_qSlots.size()));
+        qOld.swap(m_qSlots);
+        m_nCount = 0;
+        for (const auto& e : qOld)
+            if (e.first)
+                Insert(e.first, e.second);
+    }
+    const size_t nMask = m_qSlots.size() - 1;
+    size_t i = (reinterpret_cast<quintptr>(p) >> 4) * 0x9E3779B97F4A7C15ull & nMask;
+    for (;; i = (i + 1) & nMask) {
+        auto& e = m_qSlots[i];
+        if (!e.first) {
+            e = {p, nId};
+            ++m_nCount;
+            return true;
+        }
+        if (e.first == p && e.second == nId)
+            return false;
+    }
+}
+
+void COpenGLDrawer::SCountedDrawables::Clear()
+{
+    m_qSlots = std::vector<std::pair<const IDrawable*, qint64>>();
+    m_nCount = 0;
+}
+
 void COpenGLDrawer::StartFitBounds()
 {
+    m_qFitCounted.Clear();
     m_nFitSimulation = 0;
     m_nFitCursor = 0;
     std::fill(m_dFitMin, m_dFitMin + 3, DBL_MAX);
@@ -722,7 +753,7 @@ bool COpenGLDrawer::FitSlice(int nMilliseconds)
         while (n < qSelectables.size() && (bFirst || (n & 63) != 0 || fnInSlice())) {
             bFirst = false;
             for (IDrawable* d : qSelectables[n]->GetDrawables(false)) {
-                if (!d->IsVisible())
+                if (!d->IsVisible() || !m_qFitCounted.Insert(d, d->GetId()))
                     continue;
                 if (d->IsComputationPending() || d->NeedsUpdate()) {
                     if (d->ExtendBoundsUnbuilt(m_dFitMin, m_dFitMax, qTransforms))
@@ -760,6 +791,7 @@ bool COpenGLDrawer::FitSlice(int nMilliseconds)
     qLock.unlock();
     m_bFitPending = false;
     m_pFitWatch.reset();
+    m_qFitCounted.Clear();
     FitToBounds(DVector3D(m_dFitMin[0], m_dFitMin[1], m_dFitMin[2]),
                 DVector3D(m_dFitMax[0], m_dFitMax[1], m_dFitMax[2]), false);
     update();
@@ -1576,6 +1608,7 @@ void COpenGLDrawer::SetCameraOperator(const SCameraState& qState, qint64 nFitKin
     // The camera set replaces a fit being built.
     m_bFitPending = false;
     m_pFitWatch.reset();
+    m_qFitCounted.Clear();
     if (width() == 0 || height() == 0) {
         m_PendingCamera = qState;
         m_nPendingFitKind = nFitKind;

@@ -397,6 +397,18 @@ private:
     int m_nFitSimulation = 0;
     double m_dFitMin[3] = {DBL_MAX, DBL_MAX, DBL_MAX};
     double m_dFitMax[3] = {-DBL_MAX, -DBL_MAX, -DBL_MAX};
+    // The drawables the bounds so far took: a drawable that several
+    // selectables share (a zone's faces are its envelope's too) adds
+    // nothing the second time. An open-addressed set of (drawable, id).
+    struct SCountedDrawables
+    {
+        std::vector<std::pair<const IDrawable*, qint64>> m_qSlots;
+        size_t m_nCount = 0;
+        // Whether it was not counted yet (it is now).
+        bool Insert(const IDrawable* p, qint64 nId);
+        void Clear();
+    };
+    SCountedDrawables m_qFitCounted;
     // Set by selectables made, deleted or updated while the rounds run:
     // what they bounded may have changed, and the bounds start again (twice
     // at most; then they are taken at once). So does a change of what the

@@ -237,6 +237,45 @@ private slots:
         m_pManager->removeItemGrids(3, -1, -1);
     }
 
+    // The same look-up asked again after each kind of change finds what the
+    // change left (a view's build asks the same of many surfaces in a row).
+    void repeatedLookUpsFollowChanges()
+    {
+        const auto fnGridId = [this](double dTime) {
+            IGrid* p = m_pManager->getGrid(7, 1, 0, dTime);
+            const qint64 n = p ? p->GetGridId() : -1;
+            if (p)
+                p->Dispose();
+            return n;
+        };
+        const qint64 a = m_pManager->addStructuredGrid(7, 1, 0, File(0), 0, 1.0, m_nBig, m_nOrigin);
+        QCOMPARE(fnGridId(1.0), a);
+        QCOMPARE(m_pManager->getItemTransform(7, 1, 1.0).ToString(), STransform().ToString());
+        const STransform qShift = Translation(DVector3D(0, 0, 5));
+        m_pManager->setItemTransform(7, 1, qShift);
+        QCOMPARE(m_pManager->getItemTransform(7, 1, 1.0).ToString(), qShift.ToString());
+        m_pManager->setGridTransform(a, Translation(DVector3D(1, 0, 0)));
+        QCOMPARE(m_pManager->getItemTransform(7, 1, 1.0).ToString(), Translation(DVector3D(1, 0, 0)).ToString());
+        // A level at the same time replaces the grid; a removal takes it.
+        const qint64 b = m_pManager->addStructuredGrid(7, 1, 0, File(1), 0, 1.0, m_nBig, m_nOrigin);
+        QCOMPARE(fnGridId(1.0), b);
+        QCOMPARE(m_pManager->getGridLevels(7, 1, 0, 1.0).size(), 1);
+        m_pManager->removeItemGrids(7, 1, -1);
+        QCOMPARE(fnGridId(1.0), qint64(-1));
+        QVERIFY(m_pManager->getGridLevels(7, 1, 0, 1.0).isEmpty());
+        QCOMPARE(m_pManager->getItemTransform(7, 1, 1.0).ToString(), STransform().ToString());
+        // Registered again, then re-timed.
+        const qint64 c = m_pManager->addStructuredGrid(7, 1, 0, File(2), 0, 1.0, m_nBig, m_nOrigin);
+        QCOMPARE(fnGridId(1.0), c);
+        QCOMPARE(fnGridId(9.0), c);
+        const qint64 d = m_pManager->addStructuredGrid(7, 1, 0, File(3), 0, 9.0, m_nBig, m_nOrigin);
+        QCOMPARE(fnGridId(9.0), d);
+        m_pManager->updateGridTimes(7, {File(2)}, {9});
+        QCOMPARE(fnGridId(9.0), c);
+        m_pManager->removeItemGrids(7, -1, -1);
+        CheckAllGivenBack({});
+    }
+
     // Grids a caller holds outlive the release of their grid id: removed
     // items, replaced levels and re-timing never delete a held view.
     void heldGridsSurviveRelease()
