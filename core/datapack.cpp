@@ -330,23 +330,56 @@ struct SDataPackAccess
 {
     // ---- key index
 
-    // The key lists found by key, by slot; the transforms are never looked up.
-    static QStringList CDataPack::*KeyList(int nSlot)
+    using SRare = CDataPack::SRareLists;
+
+    // A list of the pack itself or one of its rare lists, to read (the rare
+    // ones empty while none was made) or to write (made then).
+    template <typename C> static const C& ListOf(const CDataPack& p, C CDataPack::*pList) { return p.*pList; }
+    template <typename C> static const C& ListOf(const CDataPack& p, C SRare::*pList) { return p.RareLists().*pList; }
+    template <typename C> static C& ListForWrite(CDataPack& p, C CDataPack::*pList) { return p.*pList; }
+    template <typename C> static C& ListForWrite(CDataPack& p, C SRare::*pList)
     {
-        static QStringList CDataPack::*const s_pLists[SDataPackIndex::Lists] = {
-            &CDataPack::m_qStringKeys,     &CDataPack::m_qDoubleKeys,      &CDataPack::m_qIntKeys,
-            &CDataPack::m_qBoolKeys,       &CDataPack::m_qPointKeys,       &CDataPack::m_qPointFKeys,
-            &CDataPack::m_qColorKeys,      &CDataPack::m_qFontKeys,        &CDataPack::m_qIntVectorKeys,
-            &CDataPack::m_qIVector3DKeys,  &CDataPack::m_qDVector3DKeys,   &CDataPack::m_qStringListKeys,
-            &CDataPack::m_qMatrixKeys,     &CDataPack::m_qPackKeys};
-        return s_pLists[nSlot];
+        return p.RareListsForWrite().*pList;
+    }
+    template <typename C> static bool IsRare(C CDataPack::*) { return false; }
+    template <typename C> static bool IsRare(C SRare::*) { return true; }
+
+    // The key lists found by key, by slot; the transforms are never looked up.
+    struct SKeySlot
+    {
+        QStringList CDataPack::*pOwn;
+        QStringList SRare::*pRare;
+    };
+    static const SKeySlot& KeySlot(int nSlot)
+    {
+        static const SKeySlot s_qLists[SDataPackIndex::Lists] = {
+            {&CDataPack::m_qStringKeys, nullptr},     {&CDataPack::m_qDoubleKeys, nullptr},
+            {&CDataPack::m_qIntKeys, nullptr},        {&CDataPack::m_qBoolKeys, nullptr},
+            {nullptr, &SRare::m_qPointKeys},          {nullptr, &SRare::m_qPointFKeys},
+            {nullptr, &SRare::m_qColorKeys},          {nullptr, &SRare::m_qFontKeys},
+            {&CDataPack::m_qIntVectorKeys, nullptr},  {&CDataPack::m_qIVector3DKeys, nullptr},
+            {&CDataPack::m_qDVector3DKeys, nullptr},  {nullptr, &SRare::m_qStringListKeys},
+            {nullptr, &SRare::m_qMatrixKeys},         {&CDataPack::m_qPackKeys, nullptr}};
+        return s_qLists[nSlot];
+    }
+    static const QStringList& KeysAt(const CDataPack& p, int nSlot)
+    {
+        const SKeySlot& s = KeySlot(nSlot);
+        return s.pOwn ? p.*s.pOwn : p.RareLists().*s.pRare;
     }
     static constexpr int PackSlot = SDataPackIndex::Lists - 1;
 
     static int Slot(QStringList CDataPack::*pKeys)
     {
         for (int i = 0; i < SDataPackIndex::Lists; ++i)
-            if (KeyList(i) == pKeys)
+            if (KeySlot(i).pOwn == pKeys)
+                return i;
+        return -1;
+    }
+    static int Slot(QStringList SRare::*pKeys)
+    {
+        for (int i = 0; i < SDataPackIndex::Lists; ++i)
+            if (KeySlot(i).pRare == pKeys)
                 return i;
         return -1;
     }
@@ -354,7 +387,7 @@ struct SDataPackAccess
     // Position of the first occurrence of sKey in the list of the slot, or -1.
     static int Find(const CDataPack& p, int nSlot, const QString& sKey)
     {
-        const QStringList& qKeys = p.*KeyList(nSlot);
+        const QStringList& qKeys = KeysAt(p, nSlot);
         const SKeyIndex* x = p.m_pIndex ? p.m_pIndex->m_pLists[nSlot].get() : nullptr;
         if (!x || !x->InStep(qKeys))
             return qKeys.indexOf(sKey);
@@ -369,7 +402,7 @@ struct SDataPackAccess
     // without making a string of it.
     static int Find(const CDataPack& p, int nSlot, QStringView sKey)
     {
-        const QStringList& qKeys = p.*KeyList(nSlot);
+        const QStringList& qKeys = KeysAt(p, nSlot);
         const SKeyIndex* x = p.m_pIndex ? p.m_pIndex->m_pLists[nSlot].get() : nullptr;
         if (x && x->InStep(qKeys))
             return Find(p, nSlot, sKey.toString());
@@ -403,7 +436,7 @@ struct SDataPackAccess
     // Builds the index of a list again from its keys (none for a short list).
     static void Reindex(CDataPack& p, int nSlot)
     {
-        const QStringList& qKeys = p.*KeyList(nSlot);
+        const QStringList& qKeys = KeysAt(p, nSlot);
         if (qKeys.size() < IndexedFrom) {
             if (OwnIndex(p, nSlot))
                 p.m_pIndex->m_pLists[nSlot].reset();
@@ -428,7 +461,7 @@ struct SDataPackAccess
     // After a key was appended to the list of the slot.
     static void Appended(CDataPack& p, int nSlot)
     {
-        const QStringList& qKeys = p.*KeyList(nSlot);
+        const QStringList& qKeys = KeysAt(p, nSlot);
         SKeyIndex* x = OwnIndex(p, nSlot);
         if (!x || !x->InStep(qKeys, -1)) {
             if (x || qKeys.size() >= IndexedFrom)
@@ -447,7 +480,7 @@ struct SDataPackAccess
     // After the entry at n, whose key was sKey, was removed from the list.
     static void Removed(CDataPack& p, int nSlot, int n, const QString& sKey)
     {
-        const QStringList& qKeys = p.*KeyList(nSlot);
+        const QStringList& qKeys = KeysAt(p, nSlot);
         SKeyIndex* x = OwnIndex(p, nSlot);
         if (!x)
             return;
@@ -472,7 +505,7 @@ struct SDataPackAccess
     // After the key at n, sOld, was replaced by a key not in the list.
     static void Renamed(CDataPack& p, int nSlot, int n, const QString& sOld)
     {
-        const QStringList& qKeys = p.*KeyList(nSlot);
+        const QStringList& qKeys = KeysAt(p, nSlot);
         SKeyIndex* x = OwnIndex(p, nSlot);
         if (!x)
             return;
@@ -489,7 +522,7 @@ struct SDataPackAccess
     // After the keys at a and b changed places.
     static void Swapped(CDataPack& p, int nSlot, int a, int b)
     {
-        const QStringList& qKeys = p.*KeyList(nSlot);
+        const QStringList& qKeys = KeysAt(p, nSlot);
         SKeyIndex* x = OwnIndex(p, nSlot);
         if (!x || qKeys.at(a) == qKeys.at(b))
             return;
@@ -527,9 +560,8 @@ struct SDataPackAccess
         }
     }
 
-    template <typename T, typename C, typename FromText>
-    static T Get(const CDataPack& pack, const QString& sPath, const T& def, QStringList CDataPack::*pKeys,
-                 C CDataPack::*pValues, FromText fromText)
+    template <typename T, typename K, typename V, typename FromText>
+    static T Get(const CDataPack& pack, const QString& sPath, const T& def, K pKeys, V pValues, FromText fromText)
     {
         constexpr bool bConverts = !std::is_same<FromText, std::nullptr_t>::value;
         int nFrom = 0;
@@ -542,7 +574,7 @@ struct SDataPackAccess
                 return s.isEmpty() ? def : fromText(s, def);
             }
         }
-        const C& qValues = p->*pValues;
+        const auto& qValues = ListOf(*p, pValues);
         const int nSlot = Slot(pKeys);
         const int n = nFrom == 0 ? Find(*p, nSlot, sPath) : Find(*p, nSlot, QStringView(sPath).mid(nFrom));
         return (n >= 0 && n < qValues.size()) ? T(qValues.at(n)) : def;
@@ -612,18 +644,18 @@ struct SDataPackAccess
 
     // A typed setter. ToText turns (value, default) into (text, text default)
     // for text mode; nullptr for the text setter, which ignores text mode.
-    template <typename T, typename C, typename Eq, typename ToText>
-    static void Set(CDataPack& p, const QString& sPath, const T& value, const T& def,
-                    QStringList CDataPack::*pKeys, C CDataPack::*pValues, Eq equal, ToText toText)
+    template <typename T, typename K, typename V, typename Eq, typename ToText>
+    static void Set(CDataPack& p, const QString& sPath, const T& value, const T& def, K pKeys, V pValues, Eq equal,
+                    ToText toText)
     {
         SetFrom(p, sPath, 0, value, def, pKeys, pValues, equal, toText);
     }
 
     // Set at the part of the path from nFrom on; the heads are looked up
     // through views, so only a key that joins a list becomes a string.
-    template <typename T, typename C, typename Eq, typename ToText>
-    static void SetFrom(CDataPack& p, const QString& sFullPath, int nFrom, const T& value, const T& def,
-                        QStringList CDataPack::*pKeys, C CDataPack::*pValues, Eq equal, ToText toText)
+    template <typename T, typename K, typename V, typename Eq, typename ToText>
+    static void SetFrom(CDataPack& p, const QString& sFullPath, int nFrom, const T& value, const T& def, K pKeys,
+                        V pValues, Eq equal, ToText toText)
     {
         if constexpr (!std::is_same<ToText, std::nullptr_t>::value) {
             if (p.m_bStringMode) {
@@ -646,12 +678,17 @@ struct SDataPackAccess
     }
 
     // The entry of the key that is the path's part from nFrom on, in p's own lists.
-    template <typename T, typename C, typename Eq>
-    static void SetKey(CDataPack& p, const QString& sFullPath, int nFrom, const T& value, const T& def,
-                       QStringList CDataPack::*pKeys, C CDataPack::*pValues, Eq equal)
+    template <typename T, typename K, typename V, typename Eq>
+    static void SetKey(CDataPack& p, const QString& sFullPath, int nFrom, const T& value, const T& def, K pKeys,
+                       V pValues, Eq equal)
     {
-        QStringList& qKeys = p.*pKeys;
-        C& qValues = p.*pValues;
+        // A default value stored into rare lists never made changes nothing.
+        if (IsRare(pValues) && !p.m_pRare && equal(value, def)) {
+            p.m_bChanged = false;
+            return;
+        }
+        QStringList& qKeys = ListForWrite(p, pKeys);
+        auto& qValues = ListForWrite(p, pValues);
         const int nSlot = Slot(pKeys);
         // Keys without values only come from damaged data; they read as the
         // default, and dropping them keeps both lists in step.
@@ -761,28 +798,15 @@ struct SDataPackAccess
         p.m_qIntValues.clear();
         p.m_qBoolKeys.clear();
         p.m_qBoolValues.clear();
-        p.m_qPointKeys.clear();
-        p.m_qPointValues.clear();
-        p.m_qPointFKeys.clear();
-        p.m_qPointFValues.clear();
-        p.m_qColorKeys.clear();
-        p.m_qColorValues.clear();
-        p.m_qFontKeys.clear();
-        p.m_qFontValues.clear();
         p.m_qIntVectorKeys.clear();
         p.m_qIntVectorValues.clear();
         p.m_qIVector3DKeys.clear();
         p.m_qIVector3DValues.clear();
         p.m_qDVector3DKeys.clear();
         p.m_qDVector3DValues.clear();
-        p.m_qStringListKeys.clear();
-        p.m_qStringListValues.clear();
-        p.m_qMatrixKeys.clear();
-        p.m_qMatrixValues.clear();
-        p.m_qTransformKeys.clear();
-        p.m_qTransformValues.clear();
         p.m_qPackKeys.clear();
         p.m_qPacks.clear();
+        p.m_pRare.reset();
     }
 
     static bool Read(CDataPack& p, CPackReader& r, double dVersion, int nDepth)
@@ -806,26 +830,28 @@ struct SDataPackAccess
         p.m_qIntValues = ReadVector<qint64>(r, 8, [](CPackReader& s) { return s.I64(); });
         p.m_qBoolKeys = ReadStringList(r);
         p.m_qBoolValues = ReadVector<bool>(r, 1, [](CPackReader& s) { return s.Bool(); });
-        p.m_qPointKeys = ReadStringList(r);
-        p.m_qPointValues = ReadVector<QPoint>(r, 8, [](CPackReader& s) {
+        // The rare lists join the pack only when they hold something.
+        SRare qRare;
+        qRare.m_qPointKeys = ReadStringList(r);
+        qRare.m_qPointValues = ReadVector<QPoint>(r, 8, [](CPackReader& s) {
             const qint32 x = s.I32();
             return QPoint(x, s.I32());
         });
-        p.m_qPointFKeys = ReadStringList(r);
-        p.m_qPointFValues = ReadVector<QPointF>(r, 16, [](CPackReader& s) {
+        qRare.m_qPointFKeys = ReadStringList(r);
+        qRare.m_qPointFValues = ReadVector<QPointF>(r, 16, [](CPackReader& s) {
             const double x = s.F64();
             return QPointF(x, s.F64());
         });
-        p.m_qColorKeys = ReadStringList(r);
-        p.m_qColorValues = ReadVector<QColor>(r, 11, ReadColor);
-        p.m_qFontKeys = ReadStringList(r);
-        p.m_qFontValues = ReadVector<QFont>(r, 4, ReadFont);
+        qRare.m_qColorKeys = ReadStringList(r);
+        qRare.m_qColorValues = ReadVector<QColor>(r, 11, ReadColor);
+        qRare.m_qFontKeys = ReadStringList(r);
+        qRare.m_qFontValues = ReadVector<QFont>(r, 4, ReadFont);
         p.m_qIntVectorKeys = ReadStringList(r);
         p.m_qIntVectorValues = ReadVector<QVector<qint64>>(r, 4, [](CPackReader& s) {
             return ReadVector<qint64>(s, 8, [](CPackReader& t) { return t.I64(); });
         });
-        p.m_qStringListKeys = ReadStringList(r);
-        p.m_qStringListValues = ReadVector<QStringList>(r, 4, ReadStringList);
+        qRare.m_qStringListKeys = ReadStringList(r);
+        qRare.m_qStringListValues = ReadVector<QStringList>(r, 4, ReadStringList);
 
         // The geometry lists carry one value per key and no count of their own.
         p.m_qIVector3DKeys = ReadStringList(r);
@@ -846,18 +872,20 @@ struct SDataPackAccess
             v.z = r.F64();
             p.m_qDVector3DValues.append(v);
         }
-        p.m_qMatrixKeys = ReadStringList(r);
-        p.m_qMatrixValues.reserve(p.m_qMatrixKeys.size());
-        for (int i = 0; i < p.m_qMatrixKeys.size(); ++i)
-            p.m_qMatrixValues.append(ReadMatrix(r));
-        p.m_qTransformKeys = ReadStringList(r);
-        p.m_qTransformValues.reserve(p.m_qTransformKeys.size());
-        for (int i = 0; i < p.m_qTransformKeys.size(); ++i) {
+        qRare.m_qMatrixKeys = ReadStringList(r);
+        qRare.m_qMatrixValues.reserve(qRare.m_qMatrixKeys.size());
+        for (int i = 0; i < qRare.m_qMatrixKeys.size(); ++i)
+            qRare.m_qMatrixValues.append(ReadMatrix(r));
+        qRare.m_qTransformKeys = ReadStringList(r);
+        qRare.m_qTransformValues.reserve(qRare.m_qTransformKeys.size());
+        for (int i = 0; i < qRare.m_qTransformKeys.size(); ++i) {
             STransform t;
             t.m_dMatrix = ReadMatrix(r);
             t.Refresh();
-            p.m_qTransformValues.append(t);
+            qRare.m_qTransformValues.append(t);
         }
+        if (!qRare.IsEmpty())
+            p.m_pRare = std::make_unique<SRare>(std::move(qRare));
 
         // Nested packs: one byte block per key, each a complete form. Every
         // key gets a pack, so keys and packs stay in step whatever happens.
@@ -904,7 +932,7 @@ CDataPack::CDataPack(const CDataPack& o)
 }
 
 // Every member is taken over; a member added to the class must be here too.
-static_assert(sizeof(void*) != 8 || sizeof(CDataPack) == 304, "CDataPack's move constructor takes every member");
+static_assert(sizeof(void*) != 8 || sizeof(CDataPack) == 184, "CDataPack's move constructor takes every member");
 
 CDataPack::CDataPack(CDataPack&& o) noexcept
     : m_bStringMode(o.m_bStringMode), m_pParent(o.m_pParent),
@@ -916,31 +944,15 @@ CDataPack::CDataPack(CDataPack&& o) noexcept
       m_qIntValues(std::move(o.m_qIntValues)),
       m_qBoolKeys(std::move(o.m_qBoolKeys)),
       m_qBoolValues(std::move(o.m_qBoolValues)),
-      m_qPointKeys(std::move(o.m_qPointKeys)),
-      m_qPointValues(std::move(o.m_qPointValues)),
-      m_qPointFKeys(std::move(o.m_qPointFKeys)),
-      m_qPointFValues(std::move(o.m_qPointFValues)),
-      m_qColorKeys(std::move(o.m_qColorKeys)),
-      m_qColorValues(std::move(o.m_qColorValues)),
-      m_qFontKeys(std::move(o.m_qFontKeys)),
-      m_qFontValues(std::move(o.m_qFontValues)),
       m_qIntVectorKeys(std::move(o.m_qIntVectorKeys)),
       m_qIntVectorValues(std::move(o.m_qIntVectorValues)),
-      m_qDoubleVectorKeys(std::move(o.m_qDoubleVectorKeys)),
-      m_qDoubleVectorValues(std::move(o.m_qDoubleVectorValues)),
       m_qIVector3DKeys(std::move(o.m_qIVector3DKeys)),
       m_qIVector3DValues(std::move(o.m_qIVector3DValues)),
       m_qDVector3DKeys(std::move(o.m_qDVector3DKeys)),
       m_qDVector3DValues(std::move(o.m_qDVector3DValues)),
-      m_qStringListKeys(std::move(o.m_qStringListKeys)),
-      m_qStringListValues(std::move(o.m_qStringListValues)),
-      m_qMatrixKeys(std::move(o.m_qMatrixKeys)),
-      m_qMatrixValues(std::move(o.m_qMatrixValues)),
-      m_qTransformKeys(std::move(o.m_qTransformKeys)),
-      m_qTransformValues(std::move(o.m_qTransformValues)),
       m_qPackKeys(std::move(o.m_qPackKeys)),
       m_qPacks(std::move(o.m_qPacks)),
-      m_bChanged(o.m_bChanged), m_pIndex(std::move(o.m_pIndex))
+      m_bChanged(o.m_bChanged), m_pIndex(std::move(o.m_pIndex)), m_pRare(std::move(o.m_pRare))
 {
     // The nested packs stay where they are; they name this pack as their
     // parent, of their own as a copy's are.
@@ -962,31 +974,16 @@ void CDataPack::TakeForRelease(CDataPack& o) noexcept
     m_qIntValues.swap(o.m_qIntValues);
     m_qBoolKeys.swap(o.m_qBoolKeys);
     m_qBoolValues.swap(o.m_qBoolValues);
-    m_qPointKeys.swap(o.m_qPointKeys);
-    m_qPointValues.swap(o.m_qPointValues);
-    m_qPointFKeys.swap(o.m_qPointFKeys);
-    m_qPointFValues.swap(o.m_qPointFValues);
-    m_qColorKeys.swap(o.m_qColorKeys);
-    m_qColorValues.swap(o.m_qColorValues);
-    m_qFontKeys.swap(o.m_qFontKeys);
-    m_qFontValues.swap(o.m_qFontValues);
     m_qIntVectorKeys.swap(o.m_qIntVectorKeys);
     m_qIntVectorValues.swap(o.m_qIntVectorValues);
-    m_qDoubleVectorKeys.swap(o.m_qDoubleVectorKeys);
-    m_qDoubleVectorValues.swap(o.m_qDoubleVectorValues);
     m_qIVector3DKeys.swap(o.m_qIVector3DKeys);
     m_qIVector3DValues.swap(o.m_qIVector3DValues);
     m_qDVector3DKeys.swap(o.m_qDVector3DKeys);
     m_qDVector3DValues.swap(o.m_qDVector3DValues);
-    m_qStringListKeys.swap(o.m_qStringListKeys);
-    m_qStringListValues.swap(o.m_qStringListValues);
-    m_qMatrixKeys.swap(o.m_qMatrixKeys);
-    m_qMatrixValues.swap(o.m_qMatrixValues);
-    m_qTransformKeys.swap(o.m_qTransformKeys);
-    m_qTransformValues.swap(o.m_qTransformValues);
     m_qPackKeys.swap(o.m_qPackKeys);
     m_qPacks.swap(o.m_qPacks);
     m_pIndex.swap(o.m_pIndex);
+    m_pRare.swap(o.m_pRare);
 }
 
 CDataPack& CDataPack::operator=(const CDataPack& o)
@@ -998,6 +995,8 @@ CDataPack& CDataPack::operator=(const CDataPack& o)
     QVector<CDataPack> qPacks = o.m_qPacks;
     if (!qPacks.isEmpty())
         qPacks.detach();
+    std::unique_ptr<SRareLists> pRare =
+        o.m_pRare && !o.m_pRare->IsEmpty() ? std::make_unique<SRareLists>(*o.m_pRare) : nullptr;
 
     m_bStringMode = o.m_bStringMode;
     m_pParent = o.GetParent();
@@ -1009,28 +1008,15 @@ CDataPack& CDataPack::operator=(const CDataPack& o)
     m_qIntValues = o.m_qIntValues;
     m_qBoolKeys = o.m_qBoolKeys;
     m_qBoolValues = o.m_qBoolValues;
-    m_qPointKeys = o.m_qPointKeys;
-    m_qPointValues = o.m_qPointValues;
-    m_qPointFKeys = o.m_qPointFKeys;
-    m_qPointFValues = o.m_qPointFValues;
-    m_qColorKeys = o.m_qColorKeys;
-    m_qColorValues = o.m_qColorValues;
-    m_qFontKeys = o.m_qFontKeys;
-    m_qFontValues = o.m_qFontValues;
     m_qIntVectorKeys = o.m_qIntVectorKeys;
     m_qIntVectorValues = o.m_qIntVectorValues;
     m_qIVector3DKeys = o.m_qIVector3DKeys;
     m_qIVector3DValues = o.m_qIVector3DValues;
     m_qDVector3DKeys = o.m_qDVector3DKeys;
     m_qDVector3DValues = o.m_qDVector3DValues;
-    m_qStringListKeys = o.m_qStringListKeys;
-    m_qStringListValues = o.m_qStringListValues;
-    m_qMatrixKeys = o.m_qMatrixKeys;
-    m_qMatrixValues = o.m_qMatrixValues;
-    m_qTransformKeys = o.m_qTransformKeys;
-    m_qTransformValues = o.m_qTransformValues;
     m_qPackKeys = o.m_qPackKeys;
     m_pIndex = o.m_pIndex;
+    m_pRare = std::move(pRare);
     const bool bChanged = o.m_bChanged;
 
     m_qPacks = std::move(qPacks); // o may be gone after this line
@@ -1045,9 +1031,31 @@ CDataPack::~CDataPack()
     m_pParent = nullptr;
 }
 
+bool CDataPack::SRareLists::IsEmpty() const
+{
+    return m_qPointKeys.isEmpty() && m_qPointValues.isEmpty() && m_qPointFKeys.isEmpty() && m_qPointFValues.isEmpty()
+        && m_qColorKeys.isEmpty() && m_qColorValues.isEmpty() && m_qFontKeys.isEmpty() && m_qFontValues.isEmpty()
+        && m_qDoubleVectorKeys.isEmpty() && m_qDoubleVectorValues.isEmpty() && m_qStringListKeys.isEmpty()
+        && m_qStringListValues.isEmpty() && m_qMatrixKeys.isEmpty() && m_qMatrixValues.isEmpty()
+        && m_qTransformKeys.isEmpty() && m_qTransformValues.isEmpty();
+}
+
+const CDataPack::SRareLists& CDataPack::RareLists() const
+{
+    static const SRareLists s_qNone;
+    return m_pRare ? *m_pRare : s_qNone;
+}
+
+CDataPack::SRareLists& CDataPack::RareListsForWrite()
+{
+    if (!m_pRare)
+        m_pRare = std::make_unique<SRareLists>();
+    return *m_pRare;
+}
+
 bool CDataPack::HoldsFonts() const
 {
-    if (!m_qFontValues.isEmpty())
+    if (!RareLists().m_qFontValues.isEmpty())
         return true;
     for (const CDataPack& qPack : m_qPacks)
         if (qPack.HoldsFonts())
@@ -1070,12 +1078,13 @@ QByteArray CDataPack::Serialize() const
     s << m_qDoubleKeys << m_qDoubleValues;
     s << m_qIntKeys << m_qIntValues;
     s << m_qBoolKeys << m_qBoolValues;
-    s << m_qPointKeys << m_qPointValues;
-    s << m_qPointFKeys << m_qPointFValues;
-    s << m_qColorKeys << m_qColorValues;
-    s << m_qFontKeys << m_qFontValues;
+    const SRareLists& r = RareLists();
+    s << r.m_qPointKeys << r.m_qPointValues;
+    s << r.m_qPointFKeys << r.m_qPointFValues;
+    s << r.m_qColorKeys << r.m_qColorValues;
+    s << r.m_qFontKeys << r.m_qFontValues;
     s << m_qIntVectorKeys << m_qIntVectorValues;
-    s << m_qStringListKeys << m_qStringListValues;
+    s << r.m_qStringListKeys << r.m_qStringListValues;
     // One value per key, so the reader (which counts keys) stays in step.
     s << m_qIVector3DKeys;
     SDataPackAccess::WritePerKey(s, m_qIVector3DKeys, m_qIVector3DValues,
@@ -1083,11 +1092,11 @@ QByteArray CDataPack::Serialize() const
     s << m_qDVector3DKeys;
     SDataPackAccess::WritePerKey(s, m_qDVector3DKeys, m_qDVector3DValues,
                                  [](QDataStream& t, const DVector3D& v) { t << v; });
-    s << m_qMatrixKeys;
-    SDataPackAccess::WritePerKey(s, m_qMatrixKeys, m_qMatrixValues,
+    s << r.m_qMatrixKeys;
+    SDataPackAccess::WritePerKey(s, r.m_qMatrixKeys, r.m_qMatrixValues,
                                  [](QDataStream& t, const DMatrix4x4& m) { t << m; });
-    s << m_qTransformKeys;
-    SDataPackAccess::WritePerKey(s, m_qTransformKeys, m_qTransformValues,
+    s << r.m_qTransformKeys;
+    SDataPackAccess::WritePerKey(s, r.m_qTransformKeys, r.m_qTransformValues,
                                  [](QDataStream& t, const STransform& x) { t << x.m_dMatrix; });
     s << m_qPackKeys;
     for (int i = 0; i < m_qPackKeys.size(); ++i)
@@ -1106,10 +1115,8 @@ bool CDataPack::Deserialize(QByteArray& qData, double dVersion)
 bool CDataPack::IsEmpty() const
 {
     return m_qPackKeys.isEmpty() && m_qStringKeys.isEmpty() && m_qDoubleKeys.isEmpty() && m_qIntKeys.isEmpty()
-        && m_qBoolKeys.isEmpty() && m_qPointKeys.isEmpty() && m_qPointFKeys.isEmpty() && m_qColorKeys.isEmpty()
-        && m_qFontKeys.isEmpty() && m_qIntVectorKeys.isEmpty() && m_qIVector3DKeys.isEmpty()
-        && m_qDVector3DKeys.isEmpty() && m_qStringListKeys.isEmpty() && m_qMatrixKeys.isEmpty()
-        && m_qTransformKeys.isEmpty();
+        && m_qBoolKeys.isEmpty() && m_qIntVectorKeys.isEmpty() && m_qIVector3DKeys.isEmpty()
+        && m_qDVector3DKeys.isEmpty() && (!m_pRare || m_pRare->IsEmpty());
 }
 
 void CDataPack::SetParent(CDataPack* pParent)
@@ -1336,7 +1343,7 @@ bool CDataPack::GetBool(const QString& sPath, bool bDefault) const
 
 QPoint CDataPack::GetPoint(const QString& sPath, const QPoint& qDefault) const
 {
-    return SDataPackAccess::Get(*this, sPath, qDefault, &CDataPack::m_qPointKeys, &CDataPack::m_qPointValues,
+    return SDataPackAccess::Get(*this, sPath, qDefault, &CDataPack::SRareLists::m_qPointKeys, &CDataPack::SRareLists::m_qPointValues,
                                 [](const QString& s, const QPoint& d) {
                                     const QStringList q = s.split(QLatin1Char(','), Qt::SkipEmptyParts);
                                     bool bX = false;
@@ -1350,7 +1357,7 @@ QPoint CDataPack::GetPoint(const QString& sPath, const QPoint& qDefault) const
 
 QPointF CDataPack::GetPointF(const QString& sPath, const QPointF& qDefault) const
 {
-    return SDataPackAccess::Get(*this, sPath, qDefault, &CDataPack::m_qPointFKeys, &CDataPack::m_qPointFValues,
+    return SDataPackAccess::Get(*this, sPath, qDefault, &CDataPack::SRareLists::m_qPointFKeys, &CDataPack::SRareLists::m_qPointFValues,
                                 [](const QString& s, const QPointF& d) {
                                     const QStringList q = s.split(QLatin1Char(','));
                                     bool bX = false;
@@ -1364,13 +1371,13 @@ QPointF CDataPack::GetPointF(const QString& sPath, const QPointF& qDefault) cons
 
 QColor CDataPack::GetColor(const QString& sPath, const QColor& qDefault) const
 {
-    return SDataPackAccess::Get(*this, sPath, qDefault, &CDataPack::m_qColorKeys, &CDataPack::m_qColorValues,
+    return SDataPackAccess::Get(*this, sPath, qDefault, &CDataPack::SRareLists::m_qColorKeys, &CDataPack::SRareLists::m_qColorValues,
                                 [](const QString& s, const QColor&) { return QColor(s); });
 }
 
 QFont CDataPack::GetFont(const QString& sPath, const QFont& qDefault) const
 {
-    return SDataPackAccess::Get(*this, sPath, qDefault, &CDataPack::m_qFontKeys, &CDataPack::m_qFontValues,
+    return SDataPackAccess::Get(*this, sPath, qDefault, &CDataPack::SRareLists::m_qFontKeys, &CDataPack::SRareLists::m_qFontValues,
                                 [](const QString& s, const QFont& d) {
                                     QFont f;
                                     return f.fromString(s) ? f : d;
@@ -1423,15 +1430,15 @@ DVector3D CDataPack::GetDVector3D(const QString& sPath, const DVector3D& dDefaul
 
 QStringList CDataPack::GetStringList(const QString& sPath, const QStringList& qDefault) const
 {
-    return SDataPackAccess::Get(*this, sPath, qDefault, &CDataPack::m_qStringListKeys,
-                                &CDataPack::m_qStringListValues, [](const QString& s, const QStringList&) {
+    return SDataPackAccess::Get(*this, sPath, qDefault, &CDataPack::SRareLists::m_qStringListKeys,
+                                &CDataPack::SRareLists::m_qStringListValues, [](const QString& s, const QStringList&) {
                                     return s.split(QLatin1Char(','), Qt::SkipEmptyParts);
                                 });
 }
 
 DMatrix4x4 CDataPack::GetMatrix(const QString& sPath, const DMatrix4x4& dDefault) const
 {
-    return SDataPackAccess::Get(*this, sPath, dDefault, &CDataPack::m_qMatrixKeys, &CDataPack::m_qMatrixValues,
+    return SDataPackAccess::Get(*this, sPath, dDefault, &CDataPack::SRareLists::m_qMatrixKeys, &CDataPack::SRareLists::m_qMatrixValues,
                                 [](const QString& s, const DMatrix4x4& d) {
                                     const QStringList q = s.split(QLatin1Char(','), Qt::SkipEmptyParts);
                                     if (q.size() != 16)
@@ -1494,7 +1501,7 @@ void CDataPack::SetBool(const QString& sPath, bool bValue, bool bDefault)
 void CDataPack::SetPoint(const QString& sPath, const QPoint& qValue, const QPoint& qDefault)
 {
     const auto equal = [](const QPoint& a, const QPoint& b) { return a == b; };
-    SDataPackAccess::Set(*this, sPath, qValue, qDefault, &CDataPack::m_qPointKeys, &CDataPack::m_qPointValues, equal,
+    SDataPackAccess::Set(*this, sPath, qValue, qDefault, &CDataPack::SRareLists::m_qPointKeys, &CDataPack::SRareLists::m_qPointValues, equal,
                          SDataPackAccess::SingleText<QPoint>(equal, [](const QPoint& p) {
                              return QStringLiteral("%1,%2").arg(p.x()).arg(p.y());
                          }));
@@ -1503,7 +1510,7 @@ void CDataPack::SetPoint(const QString& sPath, const QPoint& qValue, const QPoin
 void CDataPack::SetPointF(const QString& sPath, const QPointF& qValue, const QPointF& qDefault)
 {
     const auto equal = [](const QPointF& a, const QPointF& b) { return a == b; };
-    SDataPackAccess::Set(*this, sPath, qValue, qDefault, &CDataPack::m_qPointFKeys, &CDataPack::m_qPointFValues, equal,
+    SDataPackAccess::Set(*this, sPath, qValue, qDefault, &CDataPack::SRareLists::m_qPointFKeys, &CDataPack::SRareLists::m_qPointFValues, equal,
                          SDataPackAccess::SingleText<QPointF>(equal, [](const QPointF& p) {
                              return QStringLiteral("%1,%2").arg(DoubleText(p.x()), DoubleText(p.y()));
                          }));
@@ -1512,14 +1519,14 @@ void CDataPack::SetPointF(const QString& sPath, const QPointF& qValue, const QPo
 void CDataPack::SetColor(const QString& sPath, const QColor& qValue, const QColor& qDefault)
 {
     const auto equal = [](const QColor& a, const QColor& b) { return a == b; };
-    SDataPackAccess::Set(*this, sPath, qValue, qDefault, &CDataPack::m_qColorKeys, &CDataPack::m_qColorValues, equal,
+    SDataPackAccess::Set(*this, sPath, qValue, qDefault, &CDataPack::SRareLists::m_qColorKeys, &CDataPack::SRareLists::m_qColorValues, equal,
                          SDataPackAccess::SingleText<QColor>(equal, [](const QColor& c) { return c.name(); }));
 }
 
 void CDataPack::SetFont(const QString& sPath, const QFont& qValue, const QFont& qDefault)
 {
     const auto equal = [](const QFont& a, const QFont& b) { return a == b; };
-    SDataPackAccess::Set(*this, sPath, qValue, qDefault, &CDataPack::m_qFontKeys, &CDataPack::m_qFontValues, equal,
+    SDataPackAccess::Set(*this, sPath, qValue, qDefault, &CDataPack::SRareLists::m_qFontKeys, &CDataPack::SRareLists::m_qFontValues, equal,
                          SDataPackAccess::SingleText<QFont>(equal, [](const QFont& f) { return f.toString(); }));
 }
 
@@ -1544,7 +1551,7 @@ void CDataPack::SetDVector3D(const QString& sPath, const DVector3D& dValue, cons
 void CDataPack::SetMatrix(const QString& sPath, const DMatrix4x4& dValue, const DMatrix4x4& dDefault)
 {
     const auto equal = [](const DMatrix4x4& a, const DMatrix4x4& b) { return a == b; };
-    SDataPackAccess::Set(*this, sPath, dValue, dDefault, &CDataPack::m_qMatrixKeys, &CDataPack::m_qMatrixValues, equal,
+    SDataPackAccess::Set(*this, sPath, dValue, dDefault, &CDataPack::SRareLists::m_qMatrixKeys, &CDataPack::SRareLists::m_qMatrixValues, equal,
                          SDataPackAccess::SingleText<DMatrix4x4>(equal, [](const DMatrix4x4& m) { return m.ToString(); }));
 }
 
@@ -1557,8 +1564,8 @@ void CDataPack::SetIntVector(const QString& sPath, const QVector<qint64>& qValue
 
 void CDataPack::SetStringList(const QString& sPath, const QStringList& qValue, const QStringList& qDefault)
 {
-    SDataPackAccess::Set(*this, sPath, qValue, qDefault, &CDataPack::m_qStringListKeys,
-                         &CDataPack::m_qStringListValues,
+    SDataPackAccess::Set(*this, sPath, qValue, qDefault, &CDataPack::SRareLists::m_qStringListKeys,
+                         &CDataPack::SRareLists::m_qStringListValues,
                          [](const QStringList& a, const QStringList& b) { return a == b; },
                          SDataPackAccess::ListText<QStringList>(
                              [](const QStringList& q) { return q.join(QLatin1Char(',')); }));

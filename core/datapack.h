@@ -117,28 +117,37 @@ protected:
     QVector<qint64> m_qIntValues;
     QStringList m_qBoolKeys;
     QVector<bool> m_qBoolValues;
-    QStringList m_qPointKeys;
-    QVector<QPoint> m_qPointValues;
-    QStringList m_qPointFKeys;
-    QVector<QPointF> m_qPointFValues;
-    QStringList m_qColorKeys;
-    QVector<QColor> m_qColorValues;
-    QStringList m_qFontKeys;
-    QVector<QFont> m_qFontValues;
     QStringList m_qIntVectorKeys;
     QVector<QVector<qint64>> m_qIntVectorValues;
-    QStringList m_qDoubleVectorKeys;
-    QVector<QVector<double>> m_qDoubleVectorValues;
     QStringList m_qIVector3DKeys;
     QVector<IVector3D> m_qIVector3DValues;
     QStringList m_qDVector3DKeys;
     QVector<DVector3D> m_qDVector3DValues;
-    QStringList m_qStringListKeys;
-    QVector<QStringList> m_qStringListValues;
-    QStringList m_qMatrixKeys;
-    QVector<DMatrix4x4> m_qMatrixValues;
-    QStringList m_qTransformKeys;
-    QVector<STransform> m_qTransformValues;
+    // The lists few packs hold anything in, made by the first write into
+    // one of them; until then reads see them empty (nearly every object of
+    // the program carries a pack, a large simulation hundreds of thousands).
+    struct SRareLists
+    {
+        QStringList m_qPointKeys;
+        QVector<QPoint> m_qPointValues;
+        QStringList m_qPointFKeys;
+        QVector<QPointF> m_qPointFValues;
+        QStringList m_qColorKeys;
+        QVector<QColor> m_qColorValues;
+        QStringList m_qFontKeys;
+        QVector<QFont> m_qFontValues;
+        QStringList m_qDoubleVectorKeys;
+        QVector<QVector<double>> m_qDoubleVectorValues;
+        QStringList m_qStringListKeys;
+        QVector<QStringList> m_qStringListValues;
+        QStringList m_qMatrixKeys;
+        QVector<DMatrix4x4> m_qMatrixValues;
+        QStringList m_qTransformKeys;
+        QVector<STransform> m_qTransformValues;
+        bool IsEmpty() const;
+    };
+    const SRareLists& RareLists() const;
+    SRareLists& RareListsForWrite();
 
     QStringList m_qPackKeys;
     QVector<CDataPack> m_qPacks;
@@ -156,4 +165,6 @@ private:
     // every edit of the lists above and shared between copies until one of
     // them changes. Null while every list is short.
     std::shared_ptr<SDataPackIndex> m_pIndex;
+    // Null while every rare list is empty.
+    std::unique_ptr<SRareLists> m_pRare;
 };

@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QMimeData>
 #include <QPushButton>
+#include <QSet>
 
 #include <QVarLengthArray>
 
@@ -980,6 +981,10 @@ void CItemPanel::MakePendingRows(QSet<int>& qHeaders, bool bMayHold)
         for (int nType = 0; nType < qNewRows.size(); ++nType)
             qNewRows[nType].reserve(qPerType[nType]);
     }
+    // Texts many rows show alike (a condition's family and face, an
+    // envelope's box) are held once: a row takes the copy an earlier row of
+    // this round made of an equal text.
+    QSet<QString> qTextsMade;
     for (int nPending = 0; bMake && nPending < qPending.size(); ++nPending) {
         fGoneBefore(nPending);
         const SPendingRow& sPending = qPending[nPending];
@@ -999,6 +1004,11 @@ void CItemPanel::MakePendingRows(QSet<int>& qHeaders, bool bMayHold)
         qTexts.resize(int(qMax<qint64>(0, nColumns)));
         for (int c = 0; c < qTexts.size(); ++c) {
             qTexts[c] = pSelectable->GetColumnText(c);
+            const auto itText = qTextsMade.constFind(qTexts[c]);
+            if (itText != qTextsMade.constEnd())
+                qTexts[c] = *itText;
+            else
+                qTextsMade.insert(qTexts[c]);
             pCategoryRow->setText(c, qTexts[c]);
         }
         m_qRowOwners.insert(pCategoryRow) = pSelectable;

@@ -7,7 +7,10 @@
 #include "render/drawable/drawinghelpers.h"
 #include "render/viewer/glrelease.h"
 
+#include <QMutex>
+#include <QObject>
 #include <QOpenGLFunctions_2_1>
+#include <QSet>
 
 #include <algorithm>
 #include <atomic>
@@ -37,6 +40,35 @@ const QVector<int>& BaseDisplayTypes()
     static const QVector<int> s_qTypes{0, 2, 1, 3, 5};
     return s_qTypes;
 }
+
+// The drawables Destroy handed to the event loop and not deleted yet: a
+// drawable deleted before its turn comes is taken out, so its turn passes.
+QMutex g_qDeferredMutex;
+QSet<const IDrawable*> g_qDeferred;
+std::atomic<int> g_nDeferred{0};
+
+// Deletes its drawable where a QObject's deleteLater deletes it (the event
+// loop of the thread that called Destroy, at the level it was called from):
+// drawables are no QObjects (each would carry one's private part).
+class CDeferredDeletion : public QObject
+{
+public:
+    explicit CDeferredDeletion(IDrawable* pDrawable) : m_pDrawable(pDrawable) {}
+    ~CDeferredDeletion() override
+    {
+        bool bDue = false;
+        {
+            QMutexLocker qLock(&g_qDeferredMutex);
+            bDue = g_qDeferred.remove(m_pDrawable);
+            g_nDeferred.store(g_qDeferred.size());
+        }
+        if (bDue)
+            delete m_pDrawable;
+    }
+
+private:
+    IDrawable* m_pDrawable;
+};
 } // namespace
 
 namespace {
@@ -165,6 +197,11 @@ CDrawable::CDrawable(int nRenderKind, qint64 nSimulationId, qint64 nViewId, qint
 
 CDrawable::~CDrawable()
 {
+    if (g_nDeferred.load() > 0) {
+        QMutexLocker qLock(&g_qDeferredMutex);
+        g_qDeferred.remove(this);
+        g_nDeferred.store(g_qDeferred.size());
+    }
     if (m_pAnnotationColormap)
         --g_nLegends;
     DeleteDisplayLists();
@@ -186,8 +223,16 @@ void CDrawable::Withdraw()
 void CDrawable::Destroy()
 {
     Withdraw();
-    if (!CDrawableManager::Instance()->DeleteInBulk(this))
-        deleteLater();
+    if (CDrawableManager::Instance()->DeleteInBulk(this))
+        return;
+    {
+        QMutexLocker qLock(&g_qDeferredMutex);
+        if (g_qDeferred.contains(this))
+            return;
+        g_qDeferred.insert(this);
+        g_nDeferred.store(g_qDeferred.size());
+    }
+    (new CDeferredDeletion(this))->deleteLater();
 }
 
 void CDrawable::DeleteDisplayLists()

@@ -293,7 +293,9 @@ private:
     std::shared_ptr<const QMatrix4x4> m_p;
 };
 
-class CDrawable : public QObject, public IDrawable
+// No QObject: every zone of a large simulation makes a few dozen drawables,
+// and a kind that needs one (a QPointer to it) adds it itself.
+class CDrawable : public IDrawable
 {
 public:
     CDrawable(int nRenderKind, qint64 nSimulationId, qint64 nViewId, qint64 nItemId);

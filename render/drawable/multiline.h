@@ -56,7 +56,8 @@ struct SAnimationPhase
     double m_dOffset = 0;   // arc length the pattern has moved
 };
 
-class CMultiLineDrawable : public CDrawable
+// A QObject, so that the streamline dock can hold a QPointer to it.
+class CMultiLineDrawable : public QObject, public CDrawable
 {
 public:
     CMultiLineDrawable(qint64 nSimulationId, qint64 nViewId, qint64 nItemId);

@@ -6,6 +6,8 @@
 #include "render/drawable/drawinghelpers.h"
 
 #include <QElapsedTimer>
+#include <QOpenGLContext>
+#include <QOpenGLFunctions>
 #include <QOpenGLFunctions_2_1>
 
 #include <limits>
@@ -285,9 +287,21 @@ void CDrawBatches::DrawBatch(const SRun& sRun, const std::vector<IDrawable*>& qD
         return;
     qDrawables[sRun.m_nFirst]->SetupBatchState();
     pGl->glCallList(sRun.m_nList);
+    NoteDrawn(sRun.m_nCount);
     // As after any list: the value attribute it left is not known.
     if (pProgram)
         pProgram->SetValueAttribute(std::numeric_limits<float>::quiet_NaN());
+}
+
+void CDrawBatches::NoteDrawn(size_t nDrawables)
+{
+    thread_local size_t t_nSinceFlush = 0;
+    t_nSinceFlush += nDrawables;
+    if (t_nSinceFlush < FlushMembers)
+        return;
+    t_nSinceFlush = 0;
+    if (QOpenGLContext* pContext = QOpenGLContext::currentContext())
+        pContext->functions()->glFlush();
 }
 
 void CDrawBatches::EndFrame()

@@ -61,6 +61,14 @@ public:
     // Draws a batch run: its first member's state, then the list.
     static void DrawBatch(const SRun& sRun, const std::vector<IDrawable*>& qDrawables,
                           CSurfaceShaderProgram* pProgram);
+    // Counts drawables drawn (a batch run's members, or one drawn from its
+    // own lists) and flushes the context after every FlushMembers of them:
+    // the software rasterizer bins a frame's primitives until a flush, so a
+    // frame of many small drawables held the bins of the whole frame at its
+    // end (about 6 KB per zone of a large Kovra case, 50 MB at 8,000 zones).
+    // The picture is the same, and the frame no slower.
+    static void NoteDrawn(size_t nDrawables);
+    static constexpr size_t FlushMembers = 1024;
     // Lets go of the batches the frame did not draw.
     void EndFrame();
     // Lets go of every batch (the view's context current; without one,

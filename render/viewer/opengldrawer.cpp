@@ -1151,8 +1151,10 @@ void COpenGLDrawer::DrawPass(int nProgramKind, bool bDrawMeasureLine, const QVec
                             }
                             for (size_t k = r.m_nFirst; k < r.m_nFirst + r.m_nCount; ++k) {
                                 IDrawable* p = qCollected[k];
-                                if (!IsCulled(p, m.m_qModelView[j]))
+                                if (!IsCulled(p, m.m_qModelView[j])) {
                                     p->Draw(bFlag);
+                                    CDrawBatches::NoteDrawn(1);
+                                }
                             }
                         }
                     }

@@ -31,7 +31,7 @@ public:
     const CDataPack& PackAt(int n) const { return m_qPacks.at(n); }
     QStringList IVector3DKeys() const { return m_qIVector3DKeys; }
     QVector<IVector3D> IVector3DValues() const { return m_qIVector3DValues; }
-    QVector<STransform> Transforms() const { return m_qTransformValues; }
+    QVector<STransform> Transforms() const { return RareLists().m_qTransformValues; }
     // Every nested pack, at every level, points back at its container.
     static bool ParentsConsistent(const CDataPack& qPack)
     {
@@ -45,8 +45,8 @@ public:
         STransform t;
         t.m_dMatrix = m;
         t.Refresh();
-        m_qTransformKeys << sKey;
-        m_qTransformValues << t;
+        RareListsForWrite().m_qTransformKeys << sKey;
+        RareListsForWrite().m_qTransformValues << t;
     }
 };
 
@@ -122,6 +122,8 @@ private slots:
     void textModeForeignTexts_data();
     void textModeForeignTexts();
     void copyRepointsParents();
+    void rareKindsCopyMoveAndEmpty_data();
+    void rareKindsCopyMoveAndEmpty();
     void setPackAliasingAndModes();
     void findPackEditsInPlace();
     void removeSwapRename();
@@ -657,6 +659,90 @@ void TestDataPack::copyRepointsParents()
     t.SetInt("X.Y", 3, 0);
     QVERIFY(t.GetPack("X").IsStringMode());
     QCOMPARE(t.GetPack("X").GetString("Y", ""), QString("3"));
+}
+
+void TestDataPack::rareKindsCopyMoveAndEmpty_data()
+{
+    QTest::addColumn<QString>("sKind");
+    for (const char* sz : {"point", "pointf", "color", "font", "stringlist", "matrix", "transform"})
+        QTest::newRow(sz) << QString(sz);
+}
+
+// The kinds few packs hold are kept apart from the others: a copy holds its
+// own, a moved pack takes them, and a pack whose last such value went back to
+// its default is empty and writes the bytes of a fresh pack.
+void TestDataPack::rareKindsCopyMoveAndEmpty()
+{
+    QFETCH(QString, sKind);
+    DMatrix4x4 qIdentity;
+    // Stores value 1 or 2 (0: the default) under "G.K", and reads it back.
+    const auto fnSet = [&](CPackProbe& p, int n) {
+        if (sKind == "point")
+            p.SetPoint("G.K", QPoint(n, 0), QPoint());
+        else if (sKind == "pointf")
+            p.SetPointF("G.K", QPointF(n, 0), QPointF());
+        else if (sKind == "color")
+            p.SetColor("G.K", n ? QColor(n, 0, 0) : QColor(), QColor());
+        else if (sKind == "font")
+            p.SetFont("G.K", n ? QFont(QString("F%1").arg(n)) : QFont(), QFont());
+        else if (sKind == "stringlist")
+            p.SetStringList("G.K", n ? QStringList{QString::number(n)} : QStringList(), QStringList());
+        else if (sKind == "matrix")
+            p.SetMatrix("G.K", n ? Translation123() : qIdentity, qIdentity);
+        else if (n)
+            p.AddTransform(QString("T%1").arg(n), Translation123());
+    };
+    const auto fnGet = [&](const CPackProbe& p) {
+        if (sKind == "point")
+            return p.GetPoint("G.K", QPoint()).x();
+        if (sKind == "pointf")
+            return int(p.GetPointF("G.K", QPointF()).x());
+        if (sKind == "color")
+            return p.GetColor("G.K", QColor()).red();
+        if (sKind == "font")
+            return p.GetFont("G.K", QFont()).family().mid(1).toInt();
+        if (sKind == "stringlist")
+            return p.GetStringList("G.K", QStringList()).value(0).toInt();
+        if (sKind == "matrix")
+            return p.GetMatrix("G.K", qIdentity).m[0][3] == 0 && p.GetMatrix("G.K", qIdentity).m[3][0] == 0 ? 0 : 1;
+        return p.Transforms().size();
+    };
+    const QByteArray qFresh = CDataPack().Serialize();
+    // A nested pack holding only such a value is kept.
+    CPackProbe qOnly;
+    fnSet(qOnly, 1);
+    QVERIFY(!qOnly.IsEmpty());
+    QCOMPARE(fnGet(qOnly), 1);
+    CPackProbe p;
+    p.SetInt("G.Other", 4, 0);
+    fnSet(p, 1);
+    QCOMPARE(fnGet(p), 1);
+    const QByteArray qStored = p.Serialize();
+
+    CPackProbe q(p);
+    if (sKind == "transform")
+        fnSet(q, 2);
+    else
+        fnSet(q, 0);
+    QCOMPARE(fnGet(p), 1);
+    QCOMPARE(p.Serialize(), qStored);
+
+    CPackProbe qMoved(std::move(p));
+    QCOMPARE(fnGet(qMoved), 1);
+    QCOMPARE(qMoved.Serialize(), qStored);
+    CPackProbe qRead;
+    QByteArray qBytes = qStored;
+    QVERIFY(qRead.Deserialize(qBytes, 1.0));
+    QCOMPARE(qRead.Serialize(), qStored);
+    QCOMPARE(fnGet(qRead), 1);
+
+    if (sKind == "transform")
+        return; // transforms are only read and written whole
+    qMoved.SetInt("G.Other", 0, 0);
+    fnSet(qMoved, 0);
+    QVERIFY(qMoved.IsEmpty());
+    QCOMPARE(qMoved.Serialize(), qFresh);
+    QCOMPARE(CPackProbe(qMoved).Serialize(), qFresh);
 }
 
 void TestDataPack::setPackAliasingAndModes()

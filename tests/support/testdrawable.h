@@ -1,11 +1,14 @@
 #pragma once
 // A minimal drawable kind for tests: counts geometry updates, can allow the
-// contour and vector display types, and draws nothing by itself.
+// contour and vector display types, and draws nothing by itself. A QObject,
+// so that tests may watch its deletion through a QPointer.
 #include "render/drawable/drawable.h"
+
+#include <QObject>
 
 #include <cfloat>
 
-class CTestDrawable : public CDrawable
+class CTestDrawable : public QObject, public CDrawable
 {
 public:
     CTestDrawable(qint64 nSimulationId, qint64 nViewId, qint64 nItemId, bool bContoursAndVectors = false)

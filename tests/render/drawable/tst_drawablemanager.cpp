@@ -2,6 +2,7 @@
 #include "render/drawable/drawablemanager.h"
 #include "support/testdrawable.h"
 
+#include <QPointer>
 #include <QtTest>
 
 #include <memory>
@@ -133,6 +134,29 @@ private slots:
         pC.reset();
         QCOMPARE(m->GetUnregisterCount(70), n70 + 2);
         QCOMPARE(m->GetUnregisterCount(71), n71 + 2);
+    }
+
+    void DestroyDeletesAtTheLoopsTurnOnce()
+    {
+        // Destroy leaves the deletion to the event loop, as a QObject's
+        // deleteLater does: destroyed once or twice, or deleted before its
+        // turn came, a drawable is deleted once.
+        CDrawableManager* m = CDrawableManager::Instance();
+        auto* pOnce = new CTestDrawable(1, 70, 100);
+        auto* pTwice = new CTestDrawable(1, 70, 101);
+        auto* pEarly = new CTestDrawable(1, 70, 102);
+        QPointer<QObject> qOnce(pOnce), qTwice(pTwice);
+        const qint64 nOnce = pOnce->GetId();
+        pOnce->Destroy();
+        pTwice->Destroy();
+        pTwice->Destroy();
+        pEarly->Destroy();
+        delete pEarly;
+        QVERIFY(qOnce && qTwice);
+        QVERIFY(!m->GetDrawable(nOnce));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!qOnce && !qTwice);
+        QVERIFY(m->GetDrawables(70, -1).isEmpty());
     }
 
     void DoubleRegistration()
