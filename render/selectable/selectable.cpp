@@ -25,6 +25,20 @@ namespace {
 // Serial selectable ids, process-wide, never reused. GUI thread only.
 qint64 g_nNextSelectableId = 0;
 
+// Set once a selectable took a second parent: a flag of that parent then
+// reaches drawables outside its children, and every flag change counts as
+// a change of any drawable's highlight.
+std::atomic<bool> g_bSecondParents{false};
+
+// A change of the selection or preview flag of p.
+void NoteFlagChange(const ISelectable* p)
+{
+    if (g_bSecondParents.load(std::memory_order_relaxed))
+        NoteHighlightChange();
+    else
+        NoteHighlightChangeOf(p);
+}
+
 // The drawables reach their owners' relations and flags through their seam.
 const bool g_bDrawableServicesInstalled = [] {
     SDrawableServices& s = DrawableServices();
@@ -142,7 +156,7 @@ void CSelectable::SetAttached(bool bAttached)
 void CSelectable::SetSelected(bool bSelected)
 {
     if (bSelected != m_bSelected)
-        NoteHighlightChange();
+        NoteFlagChange(this);
     m_bSelected = bSelected;
 }
 
@@ -186,6 +200,7 @@ void CSelectable::AddParent(ISelectable* pParent)
 {
     if (!pParent || m_qParents.contains(pParent))
         return;
+    g_bSecondParents.store(true, std::memory_order_relaxed);
     NoteHighlightChange();
     m_qParents.append(pParent);
     pParent->AddChild(this, false);
@@ -266,7 +281,7 @@ void CSelectable::SetPreview(bool bPreview)
 {
     if (bPreview == m_bPreview)
         return;
-    NoteHighlightChange();
+    NoteFlagChange(this);
     m_bPreview = bPreview;
     CSelectableManager::Instance()->RefreshSelectableRow(this);
 }

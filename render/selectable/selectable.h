@@ -458,6 +458,7 @@ public:
 
     // The drawables this selectable owns, in list order.
     const QList<IDrawable*>& GetOwnDrawables() const { return m_qDrawables; }
+    const QList<ISelectable*>& GetAttachedChildren() const { return m_qAttachedChildren; }
 
 protected:
     // The first keys of a fresh selectable of one kind: the first one writes
