@@ -19,6 +19,9 @@
 
 #include <atomic>
 #include <cmath>
+#include <deque>
+#include <mutex>
+#include <vector>
 
 namespace {
 
@@ -29,6 +32,21 @@ qint64 g_nNextSelectableId = 0;
 // reaches drawables outside its children, and every flag change counts as
 // a change of any drawable's highlight.
 std::atomic<bool> g_bSecondParents{false};
+
+// The last changes of a selection flag, each with the count it moved to.
+struct SSelectionJournal
+{
+    static constexpr size_t Kept = 1024;
+    std::mutex qMutex;
+    quint64 nChanges = 0;
+    std::deque<std::pair<quint64, const ISelectable*>> qChanges;
+};
+
+SSelectionJournal& SelectionJournal()
+{
+    static SSelectionJournal s;
+    return s;
+}
 
 // A change of the selection or preview flag of p.
 void NoteFlagChange(const ISelectable* p)
@@ -155,8 +173,14 @@ void CSelectable::SetAttached(bool bAttached)
 
 void CSelectable::SetSelected(bool bSelected)
 {
-    if (bSelected != m_bSelected)
+    if (bSelected != m_bSelected) {
         NoteFlagChange(this);
+        SSelectionJournal& j = SelectionJournal();
+        const std::lock_guard<std::mutex> qLock(j.qMutex);
+        if (j.qChanges.size() >= SSelectionJournal::Kept)
+            j.qChanges.pop_front();
+        j.qChanges.emplace_back(++j.nChanges, this);
+    }
     m_bSelected = bSelected;
 }
 
@@ -212,6 +236,28 @@ void CSelectable::RemoveParent(ISelectable* pParent)
         return;
     NoteHighlightChange();
     pParent->RemoveChild(this);
+}
+
+quint64 CSelectable::SelectionChanges()
+{
+    SSelectionJournal& j = SelectionJournal();
+    const std::lock_guard<std::mutex> qLock(j.qMutex);
+    return j.nChanges;
+}
+
+bool CSelectable::SelectionChangesSince(quint64 nSince, std::vector<const ISelectable*>& qChanged)
+{
+    qChanged.clear();
+    SSelectionJournal& j = SelectionJournal();
+    const std::lock_guard<std::mutex> qLock(j.qMutex);
+    if (nSince >= j.nChanges)
+        return nSince == j.nChanges;
+    if (j.qChanges.empty() || j.qChanges.front().first > nSince + 1)
+        return false;
+    for (const auto& e : j.qChanges)
+        if (e.first > nSince)
+            qChanged.push_back(e.second);
+    return true;
 }
 
 QList<ISelectable*> CSelectable::GetAncestors(qint64 nMask, bool bAcrossAttached)
