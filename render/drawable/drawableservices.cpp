@@ -20,8 +20,10 @@ struct SHighlightJournal
 
 SHighlightJournal& Journal()
 {
-    static SHighlightJournal s;
-    return s;
+    // Never destroyed: selectables deleted as the process ends note their
+    // deletion after the statics made later than this one are gone.
+    static SHighlightJournal* s = new SHighlightJournal;
+    return *s;
 }
 } // namespace
 

@@ -44,8 +44,10 @@ struct SSelectionJournal
 
 SSelectionJournal& SelectionJournal()
 {
-    static SSelectionJournal s;
-    return s;
+    // Never destroyed, as the highlight journal (selectables go as the
+    // process ends).
+    static SSelectionJournal* s = new SSelectionJournal;
+    return *s;
 }
 
 // A change of the selection or preview flag of p.
