@@ -515,10 +515,12 @@ public:
             std::fprintf(stderr, "pick: no xdotool to send the click through the X server\n");
             return -1.0;
         }
-        // The pointer rests off the window, so that the stroke's move is a
-        // move onto the view and asks what a user's does.
-        const QRect qScreen = QGuiApplication::primaryScreen()->geometry();
-        XPointer::MoveTo(qScreen.bottomRight() - QPoint(2, 2));
+        // The pointer rests off the window (since PreparePick), so that the
+        // stroke's move is a move onto the view and asks what a user's does.
+        if (!m_pPickClick) {
+            std::fprintf(stderr, "pick: the click was not made ready before the import\n");
+            return -1.0;
+        }
         Wait(300);
         QEventLoop qLoop;
         qint64 nShownAt = -1;
@@ -548,13 +550,14 @@ public:
             qRelease.Arm(QEvent::MouseButtonRelease);
             bClicked = true;
             dStarted = BenchWindow::Now();
-            bSent = XPointer::ClickAt(g);
+            bSent = m_pPickClick->Send(g);
             if (qEnvironmentVariableIsSet("ORVIK_BENCH_WAITS"))
                 std::fprintf(stderr, "stroke sent by %.3f s\n", double(m_qClock.nsecsElapsed()) * 1e-9);
         });
         qTimeout.start(60000);
         qLoop.exec();
         QObject::disconnect(qFrames);
+        bSent = bSent && m_pPickClick->Finished(10000);
         if (qEnvironmentVariableIsSet("ORVIK_BENCH_WAITS") && nShownAt >= 0) {
             // Frames of the same scene for comparison (ORVIK_BENCH_STEADY of
             // them, one by default).
@@ -587,7 +590,26 @@ public:
                      "the release handled %.4f s after the move, the frame %.4f s after the release\n",
                      dMoved - dStarted, bStamped ? "the server's stamp" : "no stamp: from the start",
                      qMove.Handled() - dMoved, qRelease.Handled() - dMoved, dShown - qRelease.Handled());
+        if (qEnvironmentVariableIsSet("ORVIK_BENCH_WAITS"))
+            std::fprintf(stderr, "first pick on the steady clock: move %.6f release %.6f frame %.6f\n", dMoved,
+                         qRelease.Handled(), dShown);
         return dShown - dMoved;
+    }
+
+    // Before the import, while the process is small (a sender forked from
+    // a large one makes it fault at each page it writes next, which no
+    // user's click does; see CReadyClick): the pointer put to rest off the
+    // window and the first pick's click made ready.
+    bool PreparePick()
+    {
+        if (!XPointer::Available()) {
+            std::fprintf(stderr, "pick: no xdotool to send the click through the X server\n");
+            return false;
+        }
+        const QRect qScreen = QGuiApplication::primaryScreen()->geometry();
+        XPointer::MoveTo(qScreen.bottomRight() - QPoint(2, 2));
+        m_pPickClick = std::make_unique<XPointer::CReadyClick>();
+        return true;
     }
 
     void Close()
@@ -603,6 +625,7 @@ private:
     CTimedPrompt& m_qPrompt;
     std::unique_ptr<CMainWindow> m_pWindow;
     QAction* m_pImport = nullptr;
+    std::unique_ptr<XPointer::CReadyClick> m_pPickClick;
     COpenGLDrawer* m_pDrawer = nullptr;
     qint64 m_nSimulation = -1;
     QElapsedTimer m_qClock;
@@ -635,7 +658,8 @@ SWindowResult WindowCase(CTimedPrompt& qPrompt, const QString& sPath, double dCa
 {
     SWindowResult sResult;
     CWindowCase qCase(qPrompt);
-    sResult.dSeconds = qCase.Open() ? qCase.Import(sPath, dCancelShare) : -1.0;
+    const bool bOpen = qCase.Open() && (!bPick || qCase.PreparePick());
+    sResult.dSeconds = bOpen ? qCase.Import(sPath, dCancelShare) : -1.0;
     sResult.nZones = qCase.Zones();
     sResult.dLongestWait = qCase.LongestWait();
     sResult.nPeakAdded = qCase.PeakAdded();

@@ -21,6 +21,7 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QSet>
+#include <QScopedValueRollback>
 
 #include <QVarLengthArray>
 
@@ -258,8 +259,14 @@ void CItemPanel::Initialise()
     ClearRows();
     m_pUi->m_pCategoryTreeList->m_nId = CategoryTreeId;
     m_pUi->m_pHierarchyTreeList->m_nId = HierarchyTreeId;
-    BuildCategoryTree();
-    BuildHierarchyTree();
+    {
+        const QScopedValueRollback<bool> qApplying(m_bApplyingRows, true);
+        BuildCategoryTree();
+        BuildHierarchyTree();
+    }
+    // Trees of headers alone show no selection.
+    m_bRowSelectionKept = true;
+    m_nRowSelectionEpoch = CSelectable::SelectionChanges();
     m_bBusy = false;
     SetViewMode(0);
 }
@@ -267,6 +274,7 @@ void CItemPanel::Initialise()
 void CItemPanel::ClearRows()
 {
     CBusyScope qBusy(m_bBusy);
+    m_bRowSelectionKept = false;
     m_qSelectables.clear();
     m_qRows.clear();
     m_qRowOwners.clear();
@@ -291,6 +299,14 @@ void CItemPanel::ConnectTree(CTreeWidget* pTree)
     connect(pTree, &CTreeWidget::SignalDeleteItem, this, &CItemPanel::SlotDeleteItem, Qt::UniqueConnection);
     connect(pTree, &CTreeWidget::SignalMouseRelease, this, &CItemPanel::SlotMouseRelease, Qt::UniqueConnection);
     connect(pTree, &CTreeWidget::SignalEnterPressed, this, &CItemPanel::SlotEnterPressed, Qt::UniqueConnection);
+    QAbstractItemModel* pModel = pTree->model();
+    connect(pModel, &QAbstractItemModel::rowsInserted, this, &CItemPanel::ForgetRowSelection, Qt::UniqueConnection);
+    connect(pModel, &QAbstractItemModel::rowsRemoved, this, &CItemPanel::ForgetRowSelection, Qt::UniqueConnection);
+    connect(pModel, &QAbstractItemModel::rowsMoved, this, &CItemPanel::ForgetRowSelection, Qt::UniqueConnection);
+    connect(pModel, &QAbstractItemModel::modelReset, this, &CItemPanel::ForgetRowSelection, Qt::UniqueConnection);
+    connect(pModel, &QAbstractItemModel::layoutChanged, this, &CItemPanel::ForgetRowSelection, Qt::UniqueConnection);
+    connect(pTree->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &CItemPanel::ForgetRowSelection, Qt::UniqueConnection);
 }
 
 void CItemPanel::BuildCategoryTree()
@@ -540,6 +556,7 @@ bool CItemPanel::LetGoOfAllRows()
 {
     if (!AreRowsDeferred())
         return false;
+    m_bRowSelectionKept = false;
     for (SPendingRow& sRow : m_qPending)
         sRow.m_pSelectable = nullptr;
     // Every made row leaves with the next flush, the trees emptied whole
@@ -686,6 +703,7 @@ void CItemPanel::Flush(bool bMayHold)
         (bMayHold || !HasHeldRows()))
         return;
     CBusyScope qBusy(m_bBusy);
+    const QScopedValueRollback<bool> qApplying(m_bApplyingRows, true);
     QSet<int> qHeaders;
     // Rows of selectables gone first: the rows made next stand under
     // parents that exist.
@@ -1429,13 +1447,67 @@ void CItemPanel::UpdateSelection()
 {
     FlushRows();
     CBusyScope qBusy(m_bBusy);
+    if (UpdateChangedRowSelection())
+        return;
+    const quint64 nEpoch = CSelectable::SelectionChanges();
     const auto fSelected = [this](const QTreeWidgetItem* pRow) {
         const ISelectable* p = SelectableOfRow(pRow);
         return p && p->IsSelected();
     };
-    ApplyRowSelection(m_pUi->m_pCategoryTreeList, fSelected);
-    ApplyRowSelection(m_pUi->m_pHierarchyTreeList, fSelected);
+    {
+        const QScopedValueRollback<bool> qApplying(m_bApplyingRows, true);
+        ApplyRowSelection(m_pUi->m_pCategoryTreeList, fSelected);
+        ApplyRowSelection(m_pUi->m_pHierarchyTreeList, fSelected);
+    }
     UpdateCategoryText(-1);
+    m_bRowSelectionKept = Simulation() && Module();
+    m_nRowSelectionEpoch = nEpoch;
+}
+
+bool CItemPanel::UpdateChangedRowSelection()
+{
+    // A click in a view of a hundred thousand zones walked every row of
+    // both trees, and counted every header's, for the one that changed.
+    std::vector<const ISelectable*> qChanged;
+    const quint64 nEpoch = CSelectable::SelectionChanges();
+    if (!m_bRowSelectionKept || !CSelectable::SelectionChangesSince(m_nRowSelectionEpoch, qChanged)
+        || qChanged.size() > 256)
+        return false;
+    const QScopedValueRollback<bool> qApplying(m_bApplyingRows, true);
+    const CSelectableManager* pManager = CSelectableManager::Instance();
+    std::sort(qChanged.begin(), qChanged.end());
+    qChanged.erase(std::unique(qChanged.begin(), qChanged.end()), qChanged.end());
+    QSet<int> qHeaders;
+    for (const ISelectable* pChanged : qChanged) {
+        // (Not followed unless it has rows: rows go with their selectable.)
+        ISelectable* p = const_cast<ISelectable*>(pChanged);
+        const SRows sRows = RowsOf(p);
+        if (!sRows.m_pCategory && !sRows.m_pHierarchy)
+            continue;
+        const bool bSelected = p->IsSelected();
+        for (int nTree = 0; nTree < 2; ++nTree) {
+            CTreeWidget* pTree = nTree == 0 ? m_pUi->m_pCategoryTreeList : m_pUi->m_pHierarchyTreeList;
+            QTreeWidgetItem* pRow = nTree == 0 ? sRows.m_pCategory : sRows.m_pHierarchy;
+            if (!pRow || SelectableOfRow(pRow) != p)
+                continue;
+            const QModelIndex qIndex = pTree->IndexOfItem(pRow, 0);
+            QItemSelectionModel* pSelection = pTree->selectionModel();
+            if (pSelection->isSelected(qIndex) == bSelected)
+                continue;
+            pSelection->select(qIndex, (bSelected ? QItemSelectionModel::Select : QItemSelectionModel::Deselect)
+                                           | QItemSelectionModel::Rows);
+            // The header's count, as UpdateCategoryText counts it.
+            const int nHeader = nTree == 0 ? m_qCategoryHeaders.indexOf(pRow->parent()) : -1;
+            if (nHeader >= 0 && pManager->IsRegistered(p)) {
+                m_qHeaderCounts[nHeader].m_nSelected += bSelected ? 1 : -1;
+                qHeaders << nHeader;
+            }
+        }
+    }
+    for (int n : qAsConst(qHeaders))
+        ShowCategoryText(n);
+    m_nRowSelectionEpoch = nEpoch;
+    return true;
 }
 
 void CItemPanel::UpdateToggleStates()

@@ -220,6 +220,26 @@ private:
     // selectable: an import of thousands of zones made a node each).
     TPointerMap<const QTreeWidgetItem*, ISelectable*> m_qRowOwners;
     bool m_bBusy = false;
+    // Whether the trees' rows show selected exactly the rows of selectables
+    // selected as the count of selection changes m_nRowSelectionEpoch found
+    // them (CSelectable::SelectionChanges), the headers' counts made from
+    // the rows: from empty trees or a whole UpdateSelection, through the
+    // flushes of rows (a row made shows its selectable's flag, one that
+    // stays keeps its selection), while no row goes or moves otherwise and
+    // nothing else changes a tree's selection. A later UpdateSelection then
+    // changes only the rows of the selectables whose flags changed.
+    bool m_bRowSelectionKept = false;
+    bool m_bApplyingRows = false;
+    quint64 m_nRowSelectionEpoch = 0;
+    void ForgetRowSelection()
+    {
+        if (!m_bApplyingRows)
+            m_bRowSelectionKept = false;
+    }
+    // The rows of the selectables whose flags changed since the kept
+    // selection brought up to date; false when it cannot be (it is then
+    // applied whole).
+    bool UpdateChangedRowSelection();
     int m_nViewMode = 0;
 
     // What came while deferred: selectables created (in order of arrival,

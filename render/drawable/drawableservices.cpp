@@ -1,9 +1,30 @@
 #include "render/drawable/drawableservices.h"
 
 #include <atomic>
+#include <deque>
+#include <mutex>
 
 namespace {
 std::atomic<quint64> g_nHighlightEpoch{1};
+
+// The last changes of one selectable's flags, each with the count it moved
+// to, and the count the last other change moved to. Selectables are made
+// and deleted on worker threads too.
+struct SHighlightJournal
+{
+    static constexpr size_t Kept = 1024;
+    std::mutex qMutex;
+    std::deque<std::pair<quint64, const ISelectable*>> qChanges;
+    quint64 nLastWhole = 1;
+};
+
+SHighlightJournal& Journal()
+{
+    // Never destroyed: selectables deleted as the process ends note their
+    // deletion after the statics made later than this one are gone.
+    static SHighlightJournal* s = new SHighlightJournal;
+    return *s;
+}
 } // namespace
 
 quint64 HighlightEpoch()
@@ -13,7 +34,37 @@ quint64 HighlightEpoch()
 
 void NoteHighlightChange()
 {
-    g_nHighlightEpoch.fetch_add(1, std::memory_order_relaxed);
+    SHighlightJournal& j = Journal();
+    const std::lock_guard<std::mutex> qLock(j.qMutex);
+    j.nLastWhole = g_nHighlightEpoch.fetch_add(1, std::memory_order_relaxed) + 1;
+    j.qChanges.clear();
+}
+
+void NoteHighlightChangeOf(const ISelectable* pSelectable)
+{
+    SHighlightJournal& j = Journal();
+    const std::lock_guard<std::mutex> qLock(j.qMutex);
+    const quint64 nEpoch = g_nHighlightEpoch.fetch_add(1, std::memory_order_relaxed) + 1;
+    if (j.qChanges.size() >= SHighlightJournal::Kept)
+        j.qChanges.pop_front();
+    j.qChanges.emplace_back(nEpoch, pSelectable);
+}
+
+bool HighlightChangesSince(quint64 nSince, std::vector<const ISelectable*>& qChanged)
+{
+    qChanged.clear();
+    SHighlightJournal& j = Journal();
+    const std::lock_guard<std::mutex> qLock(j.qMutex);
+    const quint64 nNow = g_nHighlightEpoch.load(std::memory_order_relaxed);
+    if (nSince >= nNow)
+        return nSince == nNow;
+    // Every count after nSince moved by one selectable's flags, each kept.
+    if (j.nLastWhole > nSince || j.qChanges.empty() || j.qChanges.front().first > nSince + 1)
+        return false;
+    for (const auto& e : j.qChanges)
+        if (e.first > nSince)
+            qChanged.push_back(e.second);
+    return true;
 }
 
 SDrawableServices& DrawableServices()

@@ -11,6 +11,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <vector>
 
 class ISelectable;
 class ISolution;
@@ -20,6 +21,18 @@ class ISolution;
 // deleted): an answer found under one count holds while it is the same.
 quint64 HighlightEpoch();
 void NoteHighlightChange();
+// A change of the selection or preview flag of that selectable alone: the
+// count moves as for any change, and the selectable is kept in a short
+// journal, so that what was found under an earlier count may be brought up
+// to date for the drawables below it (itself and its children, attached
+// or not, at any depth) instead of for every drawable.
+void NoteHighlightChangeOf(const ISelectable* pSelectable);
+// The selectables whose flags alone changed the count since nSince, in the
+// order of their changes (a selectable may come more than once); false when
+// some other change moved it since (a parent, an attachment, a selectable
+// deleted) or the journal no longer reaches back that far. The selectables
+// given are alive: a deletion is such another change.
+bool HighlightChangesSince(quint64 nSince, std::vector<const ISelectable*>& qChanged);
 
 struct SDrawableServices
 {

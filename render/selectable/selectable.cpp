@@ -19,11 +19,45 @@
 
 #include <atomic>
 #include <cmath>
+#include <deque>
+#include <mutex>
+#include <vector>
 
 namespace {
 
 // Serial selectable ids, process-wide, never reused. GUI thread only.
 qint64 g_nNextSelectableId = 0;
+
+// Set once a selectable took a second parent: a flag of that parent then
+// reaches drawables outside its children, and every flag change counts as
+// a change of any drawable's highlight.
+std::atomic<bool> g_bSecondParents{false};
+
+// The last changes of a selection flag, each with the count it moved to.
+struct SSelectionJournal
+{
+    static constexpr size_t Kept = 1024;
+    std::mutex qMutex;
+    quint64 nChanges = 0;
+    std::deque<std::pair<quint64, const ISelectable*>> qChanges;
+};
+
+SSelectionJournal& SelectionJournal()
+{
+    // Never destroyed, as the highlight journal (selectables go as the
+    // process ends).
+    static SSelectionJournal* s = new SSelectionJournal;
+    return *s;
+}
+
+// A change of the selection or preview flag of p.
+void NoteFlagChange(const ISelectable* p)
+{
+    if (g_bSecondParents.load(std::memory_order_relaxed))
+        NoteHighlightChange();
+    else
+        NoteHighlightChangeOf(p);
+}
 
 // The drawables reach their owners' relations and flags through their seam.
 const bool g_bDrawableServicesInstalled = [] {
@@ -141,8 +175,14 @@ void CSelectable::SetAttached(bool bAttached)
 
 void CSelectable::SetSelected(bool bSelected)
 {
-    if (bSelected != m_bSelected)
-        NoteHighlightChange();
+    if (bSelected != m_bSelected) {
+        NoteFlagChange(this);
+        SSelectionJournal& j = SelectionJournal();
+        const std::lock_guard<std::mutex> qLock(j.qMutex);
+        if (j.qChanges.size() >= SSelectionJournal::Kept)
+            j.qChanges.pop_front();
+        j.qChanges.emplace_back(++j.nChanges, this);
+    }
     m_bSelected = bSelected;
 }
 
@@ -186,6 +226,7 @@ void CSelectable::AddParent(ISelectable* pParent)
 {
     if (!pParent || m_qParents.contains(pParent))
         return;
+    g_bSecondParents.store(true, std::memory_order_relaxed);
     NoteHighlightChange();
     m_qParents.append(pParent);
     pParent->AddChild(this, false);
@@ -197,6 +238,28 @@ void CSelectable::RemoveParent(ISelectable* pParent)
         return;
     NoteHighlightChange();
     pParent->RemoveChild(this);
+}
+
+quint64 CSelectable::SelectionChanges()
+{
+    SSelectionJournal& j = SelectionJournal();
+    const std::lock_guard<std::mutex> qLock(j.qMutex);
+    return j.nChanges;
+}
+
+bool CSelectable::SelectionChangesSince(quint64 nSince, std::vector<const ISelectable*>& qChanged)
+{
+    qChanged.clear();
+    SSelectionJournal& j = SelectionJournal();
+    const std::lock_guard<std::mutex> qLock(j.qMutex);
+    if (nSince >= j.nChanges)
+        return nSince == j.nChanges;
+    if (j.qChanges.empty() || j.qChanges.front().first > nSince + 1)
+        return false;
+    for (const auto& e : j.qChanges)
+        if (e.first > nSince)
+            qChanged.push_back(e.second);
+    return true;
 }
 
 QList<ISelectable*> CSelectable::GetAncestors(qint64 nMask, bool bAcrossAttached)
@@ -266,7 +329,7 @@ void CSelectable::SetPreview(bool bPreview)
 {
     if (bPreview == m_bPreview)
         return;
-    NoteHighlightChange();
+    NoteFlagChange(this);
     m_bPreview = bPreview;
     CSelectableManager::Instance()->RefreshSelectableRow(this);
 }

@@ -458,6 +458,15 @@ public:
 
     // The drawables this selectable owns, in list order.
     const QList<IDrawable*>& GetOwnDrawables() const { return m_qDrawables; }
+    const QList<ISelectable*>& GetAttachedChildren() const { return m_qAttachedChildren; }
+
+    // Counts the changes of any selectable's selection flag.
+    static quint64 SelectionChanges();
+    // The selectables whose selection flag changed after the count nSince,
+    // in the order of their changes; false when the kept ones no longer
+    // reach back that far. A selectable given may have been deleted since:
+    // the caller follows only those it still knows.
+    static bool SelectionChangesSince(quint64 nSince, std::vector<const ISelectable*>& qChanged);
 
 protected:
     // The first keys of a fresh selectable of one kind: the first one writes

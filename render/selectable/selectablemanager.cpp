@@ -862,10 +862,43 @@ QList<ISelectable*> CSelectableManager::GetSelectedSelectables(qint64 nViewId, q
         return qResult;
     }
     const qint64 nResolved = ResolveMask(nSimulationId, nMask);
-    for (ISelectable* p : GetSelectables(nViewId, nSimulationId))
-        if (p->IsSelected() && (nResolved == -1 || (nResolved & p->GetMask()) == p->GetMask()))
+    const QList<ISelectable*> qSelected = SelectedOfList(nViewId, nSimulationId);
+    if (nResolved == -1)
+        return qSelected;
+    for (ISelectable* p : qSelected)
+        if ((nResolved & p->GetMask()) == p->GetMask())
             qResult.append(p);
     return qResult;
+}
+
+QList<ISelectable*> CSelectableManager::SelectedOfList(qint64 nViewId, qint64 nSimulationId) const
+{
+    const QList<ISelectable*>& qList = GetSelectables(nViewId, nSimulationId);
+    const QMutexLocker qLock(&m_qSelectedMutex);
+    // (Read before the walk: a change during it is seen by the next call.)
+    const quint64 nChanges = CSelectable::SelectionChanges();
+    SSelectedOfList* pKept = nullptr;
+    for (SSelectedOfList& s : m_qSelectedOfLists)
+        if (s.m_nViewId == nViewId && s.m_nSimulationId == nSimulationId)
+            pKept = &s;
+    if (pKept && pKept->m_nChanges == nChanges && pKept->m_qList.isSharedWith(qList))
+        return pKept->m_qSelected;
+    if (!pKept) {
+        // A few lists are asked about at a time.
+        if (m_qSelectedOfLists.size() >= 8)
+            m_qSelectedOfLists.removeFirst();
+        m_qSelectedOfLists.append(SSelectedOfList());
+        pKept = &m_qSelectedOfLists.last();
+        pKept->m_nViewId = nViewId;
+        pKept->m_nSimulationId = nSimulationId;
+    }
+    pKept->m_qSelected.clear();
+    for (ISelectable* p : qList)
+        if (p->IsSelected())
+            pKept->m_qSelected.append(p);
+    pKept->m_qList = qList;
+    pKept->m_nChanges = nChanges;
+    return pKept->m_qSelected;
 }
 
 QList<ISelectable*> CSelectableManager::GetSelectablesOfItem(qint64 nViewId, qint64 nSimulationId, qint64 nItemId,

@@ -15,6 +15,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QList>
+#include <QMutex>
 #include <QObject>
 #include <QPair>
 #include <QSet>
@@ -200,6 +201,23 @@ private:
     const QList<ISelectable*>* ItemSelectables(int nView, qint64 nSimulationId, qint64 nItemId) const;
     // Rebuilds one item's entries of a view's index from the lists.
     void ReindexItem(int nView, qint64 nItemId);
+
+    // The selected ones of a view's list (simulation -1: the view's whole
+    // list), in its order, as found in the list they share while it does not
+    // change, under a count of selection changes: the questions a click
+    // asks of the selection (the commands' states, the docks) walked a list
+    // of a hundred thousand selectables each.
+    struct SSelectedOfList
+    {
+        qint64 m_nViewId = -1;
+        qint64 m_nSimulationId = -1;
+        QList<ISelectable*> m_qList;
+        quint64 m_nChanges = 0;
+        QList<ISelectable*> m_qSelected;
+    };
+    mutable QVector<SSelectedOfList> m_qSelectedOfLists;
+    mutable QMutex m_qSelectedMutex;
+    QList<ISelectable*> SelectedOfList(qint64 nViewId, qint64 nSimulationId) const;
 
     ISelectable* m_pCurrent = nullptr;
     QVector<qint64> m_qViewIds;

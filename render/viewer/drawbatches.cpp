@@ -26,7 +26,34 @@ bool CDrawBatches::IsEnabled()
     return g_bBatchesEnabled;
 }
 
+CDrawableSet::CDrawableSet() : m_qBits(Bits / 64, 0) {}
+
+void CDrawableSet::Seal()
+{
+    std::sort(m_qDrawables.begin(), m_qDrawables.end());
+    m_qDrawables.erase(std::unique(m_qDrawables.begin(), m_qDrawables.end()), m_qDrawables.end());
+    for (const IDrawable* p : m_qDrawables) {
+        const size_t h = Hash(p);
+        m_qBits[h >> 6] |= quint64(1) << (h & 63);
+    }
+}
+
 CDrawBatches::~CDrawBatches() = default;
+
+void CDrawBatches::CarryHighlights(quint64 nFrom, quint64 nTo, const CDrawableSet& qChanged)
+{
+    // A kept run's members and the drawable after it were not highlighted
+    // under nFrom (a highlighted drawable has no batch key and ends a kept
+    // run): unchanged, they are not under nTo.
+    for (auto& e : m_qBatches) {
+        SBatch& s = e.second;
+        if (!s.m_bKept || s.m_nHighlightEpoch != nFrom || (s.m_pEnd && qChanged.Contains(s.m_pEnd)))
+            continue;
+        if (std::none_of(s.m_qMembers.begin(), s.m_qMembers.end(),
+                         [&](const IDrawable* p) { return qChanged.Contains(p); }))
+            s.m_nHighlightEpoch = nTo;
+    }
+}
 
 void CDrawBatches::BeginFrame()
 {

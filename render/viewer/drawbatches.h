@@ -10,10 +10,40 @@
 
 #include "render/drawable/drawable.h"
 
+#include <algorithm>
 #include <unordered_map>
 #include <vector>
 
 class CSurfaceShaderProgram;
+
+// A set of drawables tested by their pointers alone: a pointer is never
+// followed, so one a selectable kept of a drawable since deleted stands at
+// worst for a drawable made at that address since.
+class CDrawableSet
+{
+public:
+    CDrawableSet();
+    void Add(const IDrawable* p) { m_qDrawables.push_back(p); }
+    // After the last Add, before the first Contains.
+    void Seal();
+    size_t Size() const { return m_qDrawables.size(); }
+    bool Contains(const IDrawable* p) const
+    {
+        const size_t h = Hash(p);
+        return ((m_qBits[h >> 6] >> (h & 63)) & 1) != 0
+            && std::binary_search(m_qDrawables.begin(), m_qDrawables.end(), p);
+    }
+
+private:
+    static constexpr size_t Bits = size_t(1) << 16;
+    static size_t Hash(const IDrawable* p)
+    {
+        const quintptr u = reinterpret_cast<quintptr>(p);
+        return size_t((u >> 4) ^ (u >> 20)) & (Bits - 1);
+    }
+    std::vector<const IDrawable*> m_qDrawables;
+    std::vector<quint64> m_qBits;
+};
 
 class CDrawBatches
 {
@@ -69,6 +99,11 @@ public:
     // The picture is the same, and the frame no slower.
     static void NoteDrawn(size_t nDrawables);
     static constexpr size_t FlushMembers = 1024;
+    // The highlight count moved from nFrom to nTo by changes that reached
+    // the drawables of qChanged alone: a run kept under nFrom none of whose
+    // members (nor the drawable after it) is one of them holds under nTo,
+    // its members not asked their highlight again.
+    void CarryHighlights(quint64 nFrom, quint64 nTo, const CDrawableSet& qChanged);
     // Lets go of the batches the frame did not draw.
     void EndFrame();
     // Lets go of every batch (the view's context current; without one,

@@ -951,11 +951,16 @@ void COpenGLDrawer::RenderFrame()
         qHasInstances[nSim] = !ViewerServices().InstanceTransforms(m_nViewId, qSimulations[int(nSim)]).isEmpty();
     }
     const bool bOutlineMode = CPreferences::Instance().m_bHighlightSelectOutline;
+    const quint64 nHighlightEpoch = HighlightEpoch();
     bool bKept = k.m_bValid && m_qBuildsLeft.empty() && k.m_qSimulations == qSimulations
-        && k.m_nTouches == IDrawable::StateTouches() && k.m_nHighlightEpoch == HighlightEpoch()
-        && k.m_qSwitches == qSwitches && k.m_qHasInstances == qHasInstances && k.m_qTypeOrder == m_qDisplayTypeOrder
+        && k.m_nTouches == IDrawable::StateTouches() && k.m_qSwitches == qSwitches
+        && k.m_qHasInstances == qHasInstances && k.m_qTypeOrder == m_qDisplayTypeOrder
         && k.m_bDisplayLists == UseDisplayLists() && k.m_bOutlineMode == bOutlineMode
         && k.m_bLegacy == (LegacyGl() != nullptr) && fnListsKept();
+    // A selection or preview change of a few selectables sorts their
+    // drawables again, not the view's.
+    if (bKept && k.m_nHighlightEpoch != nHighlightEpoch)
+        bKept = UpdateKeptHighlights(k, nHighlightEpoch);
     if (!bKept) {
         // Each drawable is asked its pass and visibility once: a walk per
         // pass asked every one of a large view twice.
@@ -1181,6 +1186,59 @@ void COpenGLDrawer::DrawPass(int nProgramKind, bool bDrawMeasureLine, const QVec
     pProgram->release();
 }
 
+namespace {
+
+// The groups of a simulation's pass (SortIntoGroups) that p goes into, in
+// rising order, each given to fnGroup; none when it settles as drawing
+// nothing (bSettle).
+template <class F>
+void ForEachGroupOf(IDrawable* p, const QVector<int>& qTypeOrder, bool bSettle, bool bOutlineMode, F&& fnGroup)
+{
+    const int nTypes = qTypeOrder.size();
+    const int nType = p->GetDisplayType();
+    if (bSettle && qTypeOrder.contains(nType) && p->SettleEmptyDraw())
+        return;
+    bool bPreview = false;
+    bool bSelected = false;
+    if (!bOutlineMode) {
+        bPreview = p->IsPreviewHighlighted(true);
+        bSelected = !bPreview && p->IsSelectionHighlighted(true);
+    }
+    if (bOutlineMode || !(bSelected || bPreview) || nType != p->GetBaseDisplayType()) {
+        const int nSweep = p->GetAlpha() == 1.0 ? 0 : 1;
+        for (int t = 0; t < nTypes; ++t)
+            if (qTypeOrder[t] == nType)
+                fnGroup(nSweep * nTypes + t);
+    }
+    if (bSelected)
+        fnGroup(2 * nTypes);
+    else if (bPreview)
+        fnGroup(2 * nTypes + 1);
+}
+
+// Adds the drawables of p and of its children, attached or not, at any
+// depth (ISelectable::GetDrawables(true)) to qSet; false when they are more
+// than nMost, or p's children are of a kind not walked here.
+bool AddDrawablesBelow(const ISelectable* p, CDrawableSet& qSet, size_t nMost, int nDepth = 0)
+{
+    const auto* s = dynamic_cast<const CSelectable*>(p);
+    if (!s || nDepth > 64)
+        return false;
+    for (const IDrawable* d : s->GetOwnDrawables())
+        qSet.Add(d);
+    if (qSet.Size() > nMost)
+        return false;
+    for (const ISelectable* c : s->GetChildren())
+        if (!AddDrawablesBelow(c, qSet, nMost, nDepth + 1))
+            return false;
+    for (const ISelectable* c : s->GetAttachedChildren())
+        if (!AddDrawablesBelow(c, qSet, nMost, nDepth + 1))
+            return false;
+    return true;
+}
+
+} // namespace
+
 void COpenGLDrawer::SortIntoGroups(const PassDrawables& qDrawables, const std::vector<bool>& qHasInstances,
                                    bool bOutlineMode, std::vector<std::vector<IDrawable*>>& qGroups) const
 {
@@ -1191,27 +1249,9 @@ void COpenGLDrawer::SortIntoGroups(const PassDrawables& qDrawables, const std::v
     for (size_t nSim = 0; nSim < qDrawables.size(); ++nSim) {
         std::vector<IDrawable*>* pGroups = &qGroups[nSim * size_t(nGroups)];
         const bool bSettle = bLegacy && qHasInstances[nSim];
-        for (IDrawable* p : qDrawables[nSim]) {
-            const int nType = p->GetDisplayType();
-            if (bSettle && m_qDisplayTypeOrder.contains(nType) && p->SettleEmptyDraw())
-                continue;
-            bool bPreview = false;
-            bool bSelected = false;
-            if (!bOutlineMode) {
-                bPreview = p->IsPreviewHighlighted(true);
-                bSelected = !bPreview && p->IsSelectionHighlighted(true);
-            }
-            if (bOutlineMode || !(bSelected || bPreview) || nType != p->GetBaseDisplayType()) {
-                const int nSweep = p->GetAlpha() == 1.0 ? 0 : 1;
-                for (int t = 0; t < nTypes; ++t)
-                    if (m_qDisplayTypeOrder[t] == nType)
-                        pGroups[nSweep * nTypes + t].push_back(p);
-            }
-            if (bSelected)
-                pGroups[2 * nTypes].push_back(p);
-            else if (bPreview)
-                pGroups[2 * nTypes + 1].push_back(p);
-        }
+        for (IDrawable* p : qDrawables[nSim])
+            ForEachGroupOf(p, m_qDisplayTypeOrder, bSettle, bOutlineMode,
+                           [&](int nGroup) { pGroups[nGroup].push_back(p); });
     }
 }
 
@@ -1224,6 +1264,105 @@ size_t COpenGLDrawer::PlanChunkEnd(const std::vector<IDrawable*>& qGroup, size_t
         ++nEnd;
     return nEnd;
 }
+
+void COpenGLDrawer::RegroupChanged(const std::vector<IDrawable*>& qPass, bool bHasInstances, bool bOutlineMode,
+                                   const CDrawableSet& qChanged, std::vector<IDrawable*>* pGroups) const
+{
+    // A group holds its drawables in the pass's order. The changed ones
+    // leave the groups they were in and join those they go into now, at
+    // their place in that order; only the groups they leave or join are
+    // made again.
+    const size_t nGroups = size_t(2 * m_qDisplayTypeOrder.size() + 2);
+    const bool bSettle = LegacyGl() != nullptr && bHasInstances;
+    std::vector<char> qTouched(nGroups, 0);
+    for (size_t g = 0; g < nGroups; ++g)
+        for (const IDrawable* p : pGroups[g])
+            if (qChanged.Contains(p)) {
+                qTouched[g] = 1;
+                break;
+            }
+    // The changed drawables' places in the pass and the groups each goes
+    // into now.
+    std::vector<size_t> qAt;
+    std::vector<std::vector<size_t>> qJoins(nGroups);
+    for (size_t i = 0; i < qPass.size(); ++i) {
+        if (!qChanged.Contains(qPass[i]))
+            continue;
+        qAt.push_back(i);
+        ForEachGroupOf(qPass[i], m_qDisplayTypeOrder, bSettle, bOutlineMode, [&](int nGroup) {
+            qJoins[size_t(nGroup)].push_back(i);
+            qTouched[size_t(nGroup)] = 1;
+        });
+    }
+    if (qAt.empty())
+        return;
+    std::vector<IDrawable*> qNew;
+    for (size_t g = 0; g < nGroups; ++g) {
+        if (!qTouched[g])
+            continue;
+        const std::vector<IDrawable*>& qOld = pGroups[g];
+        const std::vector<size_t>& qJoin = qJoins[g];
+        qNew.clear();
+        qNew.reserve(qOld.size() + qJoin.size());
+        size_t nOld = 0, nAt = 0, nJoin = 0;
+        for (size_t i = 0; i < qPass.size() && (nOld < qOld.size() || nJoin < qJoin.size()); ++i) {
+            const bool bWas = nOld < qOld.size() && qOld[nOld] == qPass[i];
+            if (bWas)
+                ++nOld;
+            if (nAt < qAt.size() && qAt[nAt] == i) {
+                ++nAt;
+                if (nJoin < qJoin.size() && qJoin[nJoin] == i) {
+                    ++nJoin;
+                    qNew.push_back(qPass[i]);
+                }
+            } else if (bWas) {
+                qNew.push_back(qPass[i]);
+            }
+        }
+        pGroups[g].swap(qNew);
+    }
+}
+
+bool COpenGLDrawer::UpdateKeptHighlights(SKeptFrame& k, quint64 nEpoch)
+{
+    std::vector<const ISelectable*> qSelectables;
+    if (!HighlightChangesSince(k.m_nHighlightEpoch, qSelectables))
+        return false;
+    size_t nDrawables = 0;
+    for (const PassDrawables& q : k.m_qPasses)
+        for (const std::vector<IDrawable*>& v : q)
+            nDrawables += v.size();
+    // Beyond a share of the view, sorting all of them again is as quick.
+    const size_t nMost = nDrawables / 4 + 64;
+    CDrawableSet qChanged;
+    for (const ISelectable* p : qSelectables)
+        if (!AddDrawablesBelow(p, qChanged, nMost))
+            return false;
+    qChanged.Seal();
+    const bool bOutlineMode = k.m_bOutlineMode;
+    const size_t nGroups = size_t(2 * m_qDisplayTypeOrder.size() + 2);
+    for (int nKept = 0; nKept < 2; ++nKept)
+        for (size_t nSim = 0; nSim < k.m_qPasses[nKept].size(); ++nSim)
+            RegroupChanged(k.m_qPasses[nKept][nSim], k.m_qHasInstances[nSim], bOutlineMode, qChanged,
+                           &k.m_qGroups[nKept][nSim * nGroups]);
+    Q_ASSERT([&] {
+        for (int nKept = 0; nKept < 2; ++nKept) {
+            std::vector<std::vector<IDrawable*>> qAll;
+            SortIntoGroups(k.m_qPasses[nKept], k.m_qHasInstances, bOutlineMode, qAll);
+            if (qAll != k.m_qGroups[nKept])
+                return false;
+        }
+        return true;
+    }());
+    if (m_pBatches)
+        m_pBatches->CarryHighlights(k.m_nHighlightEpoch, nEpoch, qChanged);
+    k.m_nHighlightEpoch = nEpoch;
+    // (As after a whole sort: a drawable settled as drawing nothing.)
+    k.m_nTouches = IDrawable::StateTouches();
+    ++m_nHighlightRegroups;
+    return true;
+}
+
 
 bool COpenGLDrawer::PlanBatchesBetweenFrames(const QElapsedTimer& qRound, int nMilliseconds)
 {

@@ -29,6 +29,7 @@
 class CAnnotationColormap;
 class CDrawBatches;
 class CGeometryWatch;
+class CDrawableSet;
 class CLineDrawable;
 class IDrawable;
 class ISelectable;
@@ -176,6 +177,9 @@ public:
     // How many batches (runs of like drawables drawn from one list) the
     // view keeps from its last frame.
     size_t GetBatchCount() const;
+    // How many frames found their highlight changes in a few selectables'
+    // drawables and sorted only those again.
+    int GetHighlightRegroups() const { return m_nHighlightRegroups; }
 
     // From how many drawables a view's frames for the screen are drawn in
     // rounds, the time a round takes, and how many drawables a round's
@@ -280,6 +284,18 @@ protected:
     // type of the order, then the selected and the previewed ones).
     void SortIntoGroups(const PassDrawables& qDrawables, const std::vector<bool>& qHasInstances, bool bOutlineMode,
                         std::vector<std::vector<IDrawable*>>& qGroups) const;
+    // The kept frame brought up to the highlight count nEpoch when the
+    // changes since its own count were flags of a few selectables: the
+    // drawables below them sorted again into the kept groups, in place and
+    // in order, and the kept batch runs of the others carried to the new
+    // count. False when the changes were of another kind or reached too
+    // many drawables: the frame sorts them all.
+    bool UpdateKeptHighlights(SKeptFrame& k, quint64 nEpoch);
+    int m_nHighlightRegroups = 0;
+    // The groups of one simulation of a pass (pGroups, nGroups of them)
+    // sorted again for the drawables of qChanged, the others as they were.
+    void RegroupChanged(const std::vector<IDrawable*>& qPass, bool bHasInstances, bool bOutlineMode,
+                        const CDrawableSet& qChanged, std::vector<IDrawable*>* pGroups) const;
     // Between frames, once the geometry is built: the batches the next
     // frame's surface pass draws, compiled for the round's slice (the rest
     // by the next rounds), so that the frame after them draws them all.

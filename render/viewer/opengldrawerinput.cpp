@@ -284,8 +284,12 @@ qint64 COpenGLDrawer::HitAnnotation(const QPoint& qPoint)
     auto Hits = [&qPoint](CAnnotationColormap* p) {
         return p && p->IsHit(qPoint);
     };
+    // While no drawable holds a legend, none is asked (a press in a view of
+    // a hundred thousand zones walked them all), as the overlays skip them.
+    const bool bDrawableLegends = CDrawable::LegendCount() > 0;
     for (qint64 nSimulationId : ViewerServices().SimulationIdsInViewer(m_nViewId)) {
-        const QVector<IDrawable*> qDrawables = CDrawableManager::Instance()->GetDrawables(m_nViewId, nSimulationId);
+        const QVector<IDrawable*> qDrawables = bDrawableLegends
+            ? CDrawableManager::Instance()->GetDrawables(m_nViewId, nSimulationId) : QVector<IDrawable*>();
         for (IDrawable* p : qDrawables) {
             if (Hits(p->FindAnnotationColormap())) {
                 m_pPressedAnnotation = p->FindAnnotationColormap();

@@ -669,6 +669,70 @@ private slots:
         m_pModule->m_nToggleMask = Zone | Face | Body;
     }
 
+    void selectionsAfterTheFirstChangeTheirRowsAlone()
+    {
+        // After a whole pass over the rows, a selection change of a few
+        // selectables changes their rows alone; whatever happened to the
+        // trees in between, the rows and the headers' counts are those of
+        // the selectables' flags.
+        QList<CTestSelectable*> q;
+        for (const char* sz : {"a", "b", "c"})
+            q << Make(Zone, sz);
+        q << Make(Face, "f", 0, q[0]) << Make(Face, "g");
+        m_pPanel->UpdateToggleStates();
+        m_pCategory->expandAll();
+        m_pHierarchy->expandAll();
+        CSelectableManager* pManager = CSelectableManager::Instance();
+        const auto fnRowsFollowFlags = [&](const char* szStep) {
+            int nZones = 0, nFaces = 0, nZonesSelected = 0, nFacesSelected = 0;
+            for (CTestSelectable* p : q) {
+                if (!pManager->IsRegistered(p))
+                    continue;
+                const QString sText = p->GetColumnText(0);
+                if (CategoryRow(sText)->isSelected() != p->IsSelected()
+                    || HierarchyRow(sText)->isSelected() != p->IsSelected())
+                    return QString("%1: the rows of %2").arg(szStep, sText);
+                (p->GetMask() == Zone ? nZones : nFaces) += 1;
+                (p->GetMask() == Zone ? nZonesSelected : nFacesSelected) += p->IsSelected() ? 1 : 0;
+            }
+            if (Header(Zone)->isSelected() || Header(Face)->isSelected())
+                return QString("%1: a header selected").arg(szStep);
+            const QString sZones = QString("Zones (%1 / %2)").arg(nZonesSelected).arg(nZones);
+            const QString sFaces = QString("Faces (%1 / %2)").arg(nFacesSelected).arg(nFaces);
+            if (Header(Zone)->text(0) != sZones || Header(Face)->text(0) != sFaces)
+                return QString("%1: %2, %3").arg(szStep, Header(Zone)->text(0), Header(Face)->text(0));
+            return QString();
+        };
+        pManager->SelectSingle(ViewId, m_nSimulationId, q[1]);
+        QCOMPARE(fnRowsFollowFlags("first"), QString());
+        pManager->SelectSingle(ViewId, m_nSimulationId, q[3]);
+        QCOMPARE(fnRowsFollowFlags("another"), QString());
+        pManager->SetSelection(ViewId, m_nSimulationId, {q[0], q[4]});
+        QCOMPARE(fnRowsFollowFlags("two of two kinds"), QString());
+        // A flag set without a word to the panel, then a change that tells it.
+        q[2]->SetSelected(true);
+        pManager->SelectSingle(ViewId, m_nSimulationId, q[2]);
+        QCOMPARE(fnRowsFollowFlags("one set before"), QString());
+        // The user's click in a tree, then the manager's selection.
+        Click(m_pCategory, CategoryRow("b"));
+        ReleaseModifiers();
+        pManager->SelectSingle(ViewId, m_nSimulationId, q[4]);
+        QCOMPARE(fnRowsFollowFlags("after a click"), QString());
+        // A row moved under another parent, a selected one deleted, a new one.
+        q[3]->SetParent(q[1], false);
+        pManager->SetSelection(ViewId, m_nSimulationId, {q[3], q[4]});
+        QCOMPARE(fnRowsFollowFlags("after a move"), QString());
+        pManager->UnregisterSelectable(q.takeLast(), true);
+        pManager->SelectSingle(ViewId, m_nSimulationId, q[3]);
+        QCOMPARE(fnRowsFollowFlags("after a deletion"), QString());
+        q << Make(Zone, "d");
+        m_pPanel->UpdateToggleStates();
+        pManager->SetSelection(ViewId, m_nSimulationId, {q[0], q.last()});
+        QCOMPARE(fnRowsFollowFlags("after a new row"), QString());
+        pManager->DeselectAll(ViewId, m_nSimulationId);
+        QCOMPARE(fnRowsFollowFlags("none"), QString());
+    }
+
     void headerClickOutsideToggleMask()
     {
         CTestSelectable* pZone = Make(Zone, "z");

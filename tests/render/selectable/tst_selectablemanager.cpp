@@ -449,6 +449,48 @@ private slots:
         SelectableServices() = SSelectableServices();
     }
 
+    void SelectedSelectablesFollowEveryChange()
+    {
+        // The selected ones of a list are kept between two changes: a flag
+        // set, a selectable listed or let go of, or a mask changed shows in
+        // the next answer, which is the list's own walk.
+        const auto fnWalked = [](qint64 nView, qint64 nSimulation, qint64 nMask) {
+            QList<ISelectable*> q;
+            for (ISelectable* p : Manager()->GetSelectablesByMask(nView, nSimulation, nMask))
+                if (p->IsSelected())
+                    q << p;
+            return q;
+        };
+        const auto fnSame = [&](const char* szStep) {
+            for (qint64 nSimulation : {qint64(720), qint64(721), qint64(-1)})
+                for (qint64 nMask : {qint64(-1), qint64(1), qint64(2)})
+                    if (Manager()->GetSelectedSelectables(940, nSimulation, nMask) != fnWalked(940, nSimulation, nMask))
+                        return QString("%1: simulation %2, mask %3").arg(szStep).arg(nSimulation).arg(nMask);
+            return QString();
+        };
+        CTestSelectable a(1, 720, 940), b(1, 720, 940), c(2, 720, 940), d(1, 721, 940);
+        QCOMPARE(fnSame("none"), QString());
+        QVERIFY(Manager()->GetSelectedSelectables(940, 720, -1).isEmpty());
+        b.SetSelected(true);
+        d.SetSelected(true);
+        QCOMPARE(fnSame("two set"), QString());
+        QCOMPARE(Manager()->GetSelectedSelectables(940, 720, -1), QList<ISelectable*>({&b}));
+        auto pE = std::make_unique<CTestSelectable>(1, 720, 940, -1, false);
+        pE->SetSelected(true);
+        QCOMPARE(fnSame("one set before it is listed"), QString());
+        Manager()->RegisterSelectable(pE.get());
+        QCOMPARE(fnSame("listed"), QString());
+        QCOMPARE(Manager()->GetSelectedSelectables(940, 720, -1), QList<ISelectable*>({&b, pE.get()}));
+        Manager()->UnregisterSelectable(&b, false);
+        QCOMPARE(fnSame("let go of"), QString());
+        pE->SetMask(2);
+        QCOMPARE(fnSame("a mask changed"), QString());
+        c.SetSelected(true);
+        pE->SetSelected(false);
+        QCOMPARE(fnSame("one set, one cleared"), QString());
+        Manager()->UnregisterSelectable(pE.get(), false);
+    }
+
     void RangesOfEmptyLists()
     {
         QCOMPARE(Manager()->GetScalarRange({}, true), qMakePair(DBL_MAX, -DBL_MAX));

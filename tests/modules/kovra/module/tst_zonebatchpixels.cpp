@@ -6,12 +6,17 @@
 // with a second case of the module in the same view; the zone's own pixels
 // show the change, its neighbours' do not. A frame drawn over several event
 // rounds into the view's own image leaves the screen as it was until that
-// image is complete, which is then the whole frame's, pixel for pixel.
+// image is complete, which is then the whole frame's, pixel for pixel. A
+// frame after a selection or preview change of a few zones, which sorts
+// only their drawables again into the kept groups, draws what a frame
+// sorting all of them draws.
 #include "core/preferences.h"
+#include "render/drawable/drawableservices.h"
 #include "mainwindow/mainwindow.h"
 #include "modules/kovra/module/kovramodule.h"
 #include "modules/kovra/simulation/kovrasimulation.h"
 #include "modules/kovra/zones/zone.h"
+#include "render/selectable/selectable.h"
 #include "render/selectable/selectablemanager.h"
 #include "render/viewer/drawbatches.h"
 #include "render/viewer/opengldrawer.h"
@@ -79,6 +84,15 @@ class TestZoneBatchPixels : public QObject
                 for (double k : {1, 5})
                     q |= QRect(WindowPixels::Project(*m_pWindow, Node(f, b, i, j, k)), QSize(1, 1));
         return q;
+    }
+    // The pixels of a and b that differ.
+    static int Differing(const QImage& a, const QImage& b, const QRect& r)
+    {
+        int n = 0;
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x)
+                n += a.pixel(x, y) != b.pixel(x, y) ? 1 : 0;
+        return n;
     }
     // A new Kovra case, the fixture's log imported into it.
     CKovraSimulation* Import(const SFixture& f)
@@ -159,6 +173,133 @@ private slots:
         QTest::newRow("two cases, a zone of the second hidden") << "Display > Hide" << false << "zones" << "beside";
         QTest::newRow("two cases, a zone of the second recoloured")
             << "Display > Shade Color" << false << "zones" << "beside";
+    }
+
+    void keptFrameFollowsSelections_data()
+    {
+        // Steps: "select N" (zone N with its faces and conditions), "zones
+        // N M ..." (those zones' own selectables alone: the ancestors of
+        // their faces), "all" (every zone's own selectable), "preview N",
+        // "none" (nothing selected or previewed), "discard" (the case with
+        // its selection closed, the case beside it left).
+        QTest::addColumn<QStringList>("qSteps");
+        QTest::addColumn<bool>("bOutline");
+        QTest::addColumn<QString>("sBeside");
+        QTest::newRow("one zone, then another, then none")
+            << QStringList{"select 3", "select 1", "select 5", "none"} << false << "";
+        QTest::newRow("outlined, one zone, then another, then none")
+            << QStringList{"select 3", "select 1", "preview 5", "none"} << true << "";
+        QTest::newRow("zones through their ancestors, then all, then one")
+            << QStringList{"zones 2", "zones 2 4", "all", "select 4", "none"} << false << "";
+        QTest::newRow("previewed, then selected, then another previewed")
+            << QStringList{"preview 3", "select 3", "preview 4", "none"} << false << "";
+        QTest::newRow("two cases, a zone of the second selected, the second closed")
+            << QStringList{"select 3", "select 2", "discard"} << false << "beside";
+    }
+
+    void keptFrameFollowsSelections()
+    {
+        QFETCH(QStringList, qSteps);
+        QFETCH(bool, bOutline);
+        QFETCH(QString, sBeside);
+        const SFixture& f = FixtureNamed("zones");
+        CPreferences::Instance().SetBool("Display.HighlightSelectOutline", bOutline, false);
+        CPreferences::Instance().m_bHighlightSelectOutline = bOutline;
+        CKovraSimulation* pBeside = sBeside.isEmpty() ? nullptr : Import(FixtureNamed(sBeside));
+        QVERIFY(sBeside.isEmpty() || pBeside);
+        CKovraSimulation* pSimulation = Import(f);
+        QVERIFY(pSimulation);
+        const qint64 nSimulation = pSimulation->GetId();
+        const qint64 nView = m_pWindow->GetActiveViewerId();
+        const QVector<CItem*> qZones = pSimulation->GetItems(0);
+        QCOMPARE(qZones.size(), Zones);
+        COpenGLDrawer* pDrawer = WindowPixels::ActiveDrawer(*m_pWindow);
+        // Two frames: the second one keeps the first one's groups.
+        WindowPixels::Render(*m_pWindow);
+        const QImage qBefore = WindowPixels::Render(*m_pWindow);
+        const auto fnOfZone = [&](int b, qint64 nMask) {
+            return CSelectableManager::Instance()->GetSelectablesOfItem(nView, nSimulation, qZones[b]->GetId(), nMask);
+        };
+        QList<ISelectable*> qPreviewed;
+        // The zones selected and the one previewed.
+        QSet<int> qSelected;
+        int nPreviewed = -1;
+        for (const QString& sStep : qSteps) {
+            QStringList q = sStep.split(' ');
+            const QString sVerb = q.takeFirst();
+            QSet<int> qNow = qSelected;
+            const int nRegroups = pDrawer->GetHighlightRegroups();
+            int nChanged = 0; // zones whose highlight changes
+            if (sVerb == "select" || sVerb == "zones" || sVerb == "all") {
+                qNow.clear();
+                for (const QString& sZone : q)
+                    qNow << sZone.toInt();
+                for (int z = 0; sVerb == "all" && z < Zones; ++z)
+                    qNow << z;
+                QList<ISelectable*> qChosen;
+                for (int z : qNow)
+                    qChosen += fnOfZone(z, sVerb == "select" ? CZone::ZoneMask | CZone::FaceMask | CZone::BCMask
+                                                             : CZone::ZoneMask);
+                WindowPixels::Select(*m_pWindow, qChosen);
+                nChanged = (qNow - qSelected).size() + (qSelected - qNow).size();
+            } else if (sVerb == "preview") {
+                for (ISelectable* p : qPreviewed)
+                    p->SetPreview(false);
+                nChanged = nPreviewed < 0 ? 1 : 2;
+                nPreviewed = q[0].toInt();
+                qPreviewed = fnOfZone(nPreviewed, CZone::ZoneMask);
+                for (ISelectable* p : qPreviewed)
+                    p->SetPreview(true);
+                m_pWindow->RedrawViewers(nView, false, true);
+            } else if (sVerb == "none") {
+                for (ISelectable* p : qPreviewed)
+                    p->SetPreview(false);
+                nChanged = qSelected.size() + (nPreviewed < 0 ? 0 : 1);
+                qPreviewed.clear();
+                nPreviewed = -1;
+                qNow.clear();
+                WindowPixels::Select(*m_pWindow, {});
+            } else if (sVerb == "discard") {
+                CSimulationManager::Instance()->DiscardSimulation(nSimulation);
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            }
+            qSelected = qNow;
+            const QImage qKept = WindowPixels::Render(*m_pWindow);
+            // A frame that keeps no highlight answer, group or run of the
+            // frames before it draws the same.
+            NoteHighlightChange();
+            const QImage qFresh = WindowPixels::Render(*m_pWindow);
+            QCOMPARE(qKept.size(), qFresh.size());
+            QVERIFY2(Differing(qKept, qFresh, qKept.rect()) == 0, qPrintable(sStep));
+            if (sVerb == "discard") {
+                // The closed case's zones are gone, the one beside drawn as
+                // before.
+                for (int z = 0; z < Zones; ++z)
+                    QVERIFY(Differing(qKept, qBefore, ZoneRect(f, z)) > 0);
+                const QRect r = ZoneRect(FixtureNamed(sBeside), Zones / 2);
+                QCOMPARE(qKept.copy(r), qBefore.copy(r));
+                continue;
+            }
+            // A change of a zone or two is sorted for their drawables alone;
+            // only the highlighted zones' pixels differ from the picture
+            // before.
+            if (nChanged <= 2)
+                QVERIFY2(pDrawer->GetHighlightRegroups() == nRegroups + 1, qPrintable(sStep));
+            // (An outline reaches beyond its zone.)
+            for (int z = 0; z < Zones && !bOutline; ++z) {
+                const int n = Differing(qKept, qBefore, ZoneRect(f, z));
+                if (qSelected.contains(z) || z == nPreviewed)
+                    QVERIFY2(n > 0, qPrintable(QString("%1: zone %2").arg(sStep).arg(z)));
+                else
+                    QVERIFY2(n == 0, qPrintable(QString("%1: zone %2").arg(sStep).arg(z)));
+            }
+            if (pBeside) {
+                const QRect r = ZoneRect(FixtureNamed(sBeside), Zones / 2);
+                QCOMPARE(qKept.copy(r), qBefore.copy(r));
+            }
+            if (sVerb == "none")
+                QCOMPARE(qKept, qBefore);
+        }
     }
 
     void batchesDrawWhatTheOwnListsDraw()
