@@ -69,7 +69,7 @@ const CGridManager::SSelection* CGridManager::selection(const qint64& nSimulatio
     t_nNext = (t_nNext + 1) % MemoSize;
     SSelection& v = t_sValues[i];
     v.m_qList = pSimulation->selectGrids(nItemId, nSubId, false, dTime);
-    v.m_bCommon = hasCommonTransform(v.m_qList);
+    v.m_nCommon = -1;
     SSelectionMemo& k = t_sKeys[i];
     k.m_pManager = this;
     k.m_nChanges = nChanges;
@@ -296,7 +296,14 @@ IGrid* CGridManager::getGrid(const qint64& nSimulationId, const qint64& nItemId,
                      .arg(m_qSimulationIds.size()));
     }
     // (A copy: the build may look up others.)
-    return buildGrid(SGridSelection(qList), !pSelection->m_bCommon);
+    return buildGrid(SGridSelection(qList), !commonTransform(*pSelection));
+}
+
+bool CGridManager::commonTransform(const SSelection& sSelection)
+{
+    if (sSelection.m_nCommon < 0)
+        sSelection.m_nCommon = hasCommonTransform(sSelection.m_qList) ? 1 : 0;
+    return sSelection.m_nCommon == 1;
 }
 
 SGridSelection CGridManager::getGridLevels(const qint64& nSimulationId, const qint64& nItemId,
@@ -317,7 +324,7 @@ IGrid* CGridManager::getGridPack(const qint64& nSimulationId, const qint64& nIte
 STransform CGridManager::getItemTransform(const qint64& nSimulationId, const qint64& nItemId, const double& dTime)
 {
     const SSelection* pSelection = selection(nSimulationId, nItemId, -1, dTime);
-    if (!pSelection || pSelection->m_qList.isEmpty() || !pSelection->m_bCommon)
+    if (!pSelection || pSelection->m_qList.isEmpty() || !commonTransform(*pSelection))
         return STransform();
     // The transform of the first grid, as the last look-up under the same
     // records found it.

@@ -142,8 +142,11 @@ private:
     struct SSelection
     {
         SGridSelection m_qList;
-        bool m_bCommon = true;
+        // Whether the grids share one transform: found when first asked
+        // (-1 until then).
+        mutable signed char m_nCommon = -1;
     };
+    bool commonTransform(const SSelection& sSelection);
     const SSelection* selection(const qint64& nSimulationId, const qint64& nItemId, const qint64& nSubId,
                                 const double& dTime);
     static void DeleteChain(SGridChain& sChain);

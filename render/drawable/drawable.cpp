@@ -41,10 +41,11 @@ const QVector<int>& BaseDisplayTypes()
     return s_qTypes;
 }
 
-// The drawables Destroy handed to the event loop and not deleted yet: a
-// drawable deleted before its turn comes is taken out, so its turn passes.
+// The drawables Destroy handed to the event loop and not deleted yet, with
+// their ids: a drawable deleted before its turn comes is taken out, so its
+// turn passes, also when a later drawable at the same address is handed on.
 QMutex g_qDeferredMutex;
-QSet<const IDrawable*> g_qDeferred;
+QHash<const IDrawable*, qint64> g_qDeferred;
 std::atomic<int> g_nDeferred{0};
 
 // Deletes its drawable where a QObject's deleteLater deletes it (the event
@@ -53,13 +54,16 @@ std::atomic<int> g_nDeferred{0};
 class CDeferredDeletion : public QObject
 {
 public:
-    explicit CDeferredDeletion(IDrawable* pDrawable) : m_pDrawable(pDrawable) {}
+    explicit CDeferredDeletion(IDrawable* pDrawable) : m_pDrawable(pDrawable), m_nId(pDrawable->GetId()) {}
     ~CDeferredDeletion() override
     {
         bool bDue = false;
         {
             QMutexLocker qLock(&g_qDeferredMutex);
-            bDue = g_qDeferred.remove(m_pDrawable);
+            const auto it = g_qDeferred.constFind(m_pDrawable);
+            bDue = it != g_qDeferred.constEnd() && it.value() == m_nId;
+            if (bDue)
+                g_qDeferred.erase(it);
             g_nDeferred.store(g_qDeferred.size());
         }
         if (bDue)
@@ -68,6 +72,7 @@ public:
 
 private:
     IDrawable* m_pDrawable;
+    qint64 m_nId;
 };
 } // namespace
 
@@ -229,7 +234,7 @@ void CDrawable::Destroy()
         QMutexLocker qLock(&g_qDeferredMutex);
         if (g_qDeferred.contains(this))
             return;
-        g_qDeferred.insert(this);
+        g_qDeferred.insert(this, GetId());
         g_nDeferred.store(g_qDeferred.size());
     }
     (new CDeferredDeletion(this))->deleteLater();
