@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QSet>
 #include <QScopedValueRollback>
+#include <QTimer>
 
 #include <QVarLengthArray>
 
@@ -694,6 +695,113 @@ void CItemPanel::DeleteHeldRows()
         for (const SNewRow& sRow : qAsConst(qRows))
             delete sRow.m_pRow;
         qRows.clear();
+    }
+}
+
+void CItemPanel::PutHeldRowsInSlices(qint64 nSimulationId)
+{
+    CSimulationManager* pManager = CSimulationManager::Instance();
+    for (qint64 nView : pManager->GetViewerIdsOfSimulation(nSimulationId)) {
+        CItemPanel* pPanel = pManager->GetItemPanel(nView, nSimulationId);
+        if (!pPanel || pPanel->m_bSlicing || !pPanel->HasHeldRows())
+            continue;
+        pPanel->m_bSlicing = true;
+        QTimer::singleShot(0, pPanel, [pPanel] { pPanel->PutHeldRowsSlice(); });
+    }
+}
+
+bool CItemPanel::TakeOutRowsAfterHeld(int nType)
+{
+    QTreeWidgetItem* pHeader = m_qCategoryHeaders[nType];
+    QVector<SNewRow>& qHeld = m_qHeld[nType];
+    const int nCount = pHeader->childCount();
+    // Mostly every row left aside goes after the last one (after the first slice).
+    const auto fOrderOf = [this, pHeader](int i) {
+        const ISelectable* pOther = SelectableOfRow(pHeader->child(i));
+        return pOther ? pOther->GetItemOrder() : 0;
+    };
+    if (nCount == 0 || fOrderOf(nCount - 1) <= qHeld.first().m_nOrder)
+        return true;
+    QVector<qint64> qOrders(nCount);
+    for (int i = 0; i < nCount; ++i)
+        qOrders[i] = fOrderOf(i);
+    const auto fOrder = [&qOrders](int i) { return qOrders[i]; };
+    const int nFirst = PlaceByOrder(nCount, qHeld.first().m_nOrder, fOrder);
+    if (nFirst == nCount)
+        return true;
+    const CTreeWidget* pCategories = m_pUi->m_pCategoryTreeList;
+    const QTreeWidgetItem* pCurrent = pCategories->currentItem();
+    const QItemSelectionModel* pSelection = pCategories->selectionModel();
+    for (int i = nFirst; i < nCount; ++i) {
+        const QTreeWidgetItem* pRow = pHeader->child(i);
+        if (pRow == pCurrent || pSelection->isSelected(pCategories->IndexOfItem(pRow)))
+            return false;
+    }
+    // The places a flush finds (held rows sorted, those of one order in
+    // the order they came), the header's rows between them.
+    QVector<SNewRow> qTail;
+    qTail.reserve(nCount - nFirst + qHeld.size());
+    int nNext = nFirst;
+    for (const SNewRow& sRow : qAsConst(qHeld)) {
+        const int nPlace = PlaceByOrder(nCount, sRow.m_nOrder, fOrder);
+        for (; nNext < nPlace; ++nNext)
+            qTail.append({qOrders[nNext], pHeader->child(nNext), SelectableOfRow(pHeader->child(nNext))});
+        qTail.append(sRow);
+    }
+    for (; nNext < nCount; ++nNext)
+        qTail.append({qOrders[nNext], pHeader->child(nNext), SelectableOfRow(pHeader->child(nNext))});
+    // Out of the tree from the end, row by row, or all out and the first
+    // ones back, whichever moves fewer rows.
+    if (nCount - nFirst <= nFirst) {
+        for (int i = nCount - 1; i >= nFirst; --i)
+            pHeader->takeChild(i);
+    } else {
+        QList<QTreeWidgetItem*> qHead;
+        qHead.reserve(nFirst);
+        for (int i = 0; i < nFirst; ++i)
+            qHead.append(pHeader->child(i));
+        ReplaceChildRows(m_pUi->m_pCategoryTreeList, pHeader, qHead, {}, SelectedRows(pCategories));
+    }
+    qHeld = std::move(qTail);
+    return true;
+}
+
+void CItemPanel::PutHeldRowsSlice()
+{
+    m_bSlicing = false;
+    // A deferral now running puts them in (or leaves them aside again) as it ends.
+    if (!HasHeldRows() || AreRowsDeferred())
+        return;
+    if (m_bBusy) {
+        m_bSlicing = true;
+        QTimer::singleShot(0, this, [this] { PutHeldRowsSlice(); });
+        return;
+    }
+    CBusyScope qBusy(m_bBusy);
+    const bool bFilterEmpty = m_pUi->m_pFilterE->text().isEmpty();
+    int nLeft = HeldRowsSlice;
+    for (int nType = 0; nType < m_qHeld.size() && nLeft > 0; ++nType) {
+        QVector<SNewRow>& qHeld = m_qHeld[nType];
+        if (qHeld.isEmpty())
+            continue;
+        QTreeWidgetItem* pHeader = m_qCategoryHeaders[nType];
+        if (!bFilterEmpty || pHeader->isExpanded() || !TakeOutRowsAfterHeld(nType)) {
+            Flush(false);
+            return;
+        }
+        // Every row of the header now goes after those in the tree.
+        const int nSlice = qMin(nLeft, int(qHeld.size()));
+        QList<QTreeWidgetItem*> qRows;
+        qRows.reserve(nSlice);
+        for (int i = 0; i < nSlice; ++i)
+            qRows.append(qHeld[i].m_pRow);
+        qHeld.remove(0, nSlice);
+        pHeader->addChildren(qRows);
+        nLeft -= nSlice;
+    }
+    if (HasHeldRows()) {
+        m_bSlicing = true;
+        QTimer::singleShot(0, this, [this] { PutHeldRowsSlice(); });
     }
 }
 

@@ -87,6 +87,16 @@ public:
         CRoundScope(const CRoundScope&) = delete;
         CRoundScope& operator=(const CRoundScope&) = delete;
     };
+    // After an import's end (its deferral ended inside a CRoundScope): the
+    // rows left aside go in through the event loop, a slice of rows per
+    // round, appended to their header in their final order (the header's
+    // rows after the first place a row left aside goes leave the tree first
+    // and join them). The rows end as a flush at once leaves them; anything
+    // that reads the rows meanwhile puts all of them in.
+    static void PutHeldRowsInSlices(qint64 nSimulationId);
+    // Rows appended per round.
+    static constexpr int HeldRowsSlice = 8192;
+
     // Defers them for a scope.
     class CDeferScope
     {
@@ -185,6 +195,13 @@ private:
     void MakePendingRows(QSet<int>& qHeaders, bool bMayHold);
     bool HasHeldRows() const;
     void DeleteHeldRows();
+    // One round's slice of PutHeldRowsInSlices; asks for the next round while rows are left aside.
+    void PutHeldRowsSlice();
+    // Takes the header's rows from the first place its held rows go out of
+    // the tree into its held list, in the order a flush gives them; false
+    // (nothing done) when one of them is selected or current.
+    bool TakeOutRowsAfterHeld(int nType);
+    bool m_bSlicing = false;
     // Gives pParent the children of the list at once (those that stay keep
     // their selection, hidden and expanded state) and deletes its children in the set.
     void ReplaceChildRows(CTreeWidget* pTree, QTreeWidgetItem* pParent, const QList<QTreeWidgetItem*>& qChildren,

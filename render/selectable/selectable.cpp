@@ -139,6 +139,7 @@ CSelectable::CSelectable(qint64 nMask, qint64 nSimulationId, qint64 nViewId, qin
 CSelectable::~CSelectable()
 {
     NoteHighlightChange();
+    CountSelection(m_bSelected, false);
     if (!m_bRegistered)
         CSelectableManager::Instance()->ForgetBulkDeletion(this);
     if (m_bRegistered) {
@@ -183,7 +184,25 @@ void CSelectable::SetSelected(bool bSelected)
             j.qChanges.pop_front();
         j.qChanges.emplace_back(++j.nChanges, this);
     }
+    CountSelection(m_bSelected, bSelected);
     m_bSelected = bSelected;
+}
+
+namespace {
+
+std::atomic<qint64> g_nSelectedCount{0};
+
+} // namespace
+
+void CSelectable::CountSelection(bool bWas, bool bIs)
+{
+    if (bWas != bIs)
+        g_nSelectedCount.fetch_add(bIs ? 1 : -1, std::memory_order_relaxed);
+}
+
+qint64 CSelectable::GetSelectedCount()
+{
+    return g_nSelectedCount.load(std::memory_order_relaxed);
 }
 
 void CSelectable::SetParent(ISelectable* pParent, bool bAttached)

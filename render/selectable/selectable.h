@@ -310,6 +310,9 @@ public:
     void SetMainSelectable(bool bMain) override;
     bool IsSelected() const override { return m_bSelected; }
     void SetSelected(bool bSelected) override;
+    // How many selectables of any view are selected now: none lets a
+    // question about the selection skip its walk over every selectable.
+    static qint64 GetSelectedCount();
     bool IsPreview() const override { return m_bPreview; }
     void SetPreview(bool bPreview) override;
     void NotifyDoubleClicked() override;
@@ -501,6 +504,8 @@ protected:
     // The lower (or upper) corner of the box of the drawables (the visible
     // ones only, or all); (+-DBL_MAX) when none counts.
     DVector3D DrawablesCorner(bool bVisibleOnly, bool bMax) const;
+    // Keeps the selected count as one selectable's selection goes from bWas to bIs.
+    static void CountSelection(bool bWas, bool bIs);
 
     ISelectable* m_pParent = nullptr;
     bool m_bRegistered = true;

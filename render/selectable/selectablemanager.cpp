@@ -856,6 +856,8 @@ QList<ISelectable*> CSelectableManager::GetSelectedSelectables(qint64 nViewId, q
                                                                qint64 nMask) const
 {
     QList<ISelectable*> qResult;
+    if (CSelectable::GetSelectedCount() == 0)
+        return qResult;
     if (nViewId == -1) {
         for (qint64 nView : m_qViewIds)
             qResult += GetSelectedSelectables(nView, nSimulationId, nMask);

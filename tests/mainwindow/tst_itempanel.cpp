@@ -406,6 +406,68 @@ private slots:
         QCOMPARE(Header(Face)->text(0), QString("Faces (0 / 6)"));
     }
 
+    // After an import's end, the rows its rounds left aside go in a slice per
+    // round of the event loop and end as a flush at once leaves them; a read
+    // of the rows, a deletion or the panel's close between slices is sound.
+    void heldRowsGoInSlicesAfterAnImport()
+    {
+        CSelectableManager* pManager = CSelectableManager::Instance();
+        const int nHeld = CItemPanel::HeldRowsSlice + 900;
+        QStringList qAtOnce;
+        for (const QString& sCase : {"at once", "slices", "read between", "deleted between", "closed between"}) {
+            Make(Face, "f-10", 10);
+            Make(Face, "f-30", 30);
+            QList<ISelectable*> qMade;
+            {
+                CItemPanel::CRoundScope qRound;
+                CItemPanel::CDeferScope qDefer(m_nSimulationId);
+                for (int i = 0; i < nHeld; ++i)
+                    qMade << Make(Face, QString("f%1").arg(i), (i * 7) % 40);
+            }
+            {
+                // The import's end: its last rows go aside too.
+                CItemPanel::CRoundScope qRound;
+                CItemPanel::CDeferScope qDefer(m_nSimulationId);
+                Make(Face, "f-last", 5);
+            }
+            CItemPanel::PutHeldRowsInSlices(m_nSimulationId);
+            const int nAll = nHeld + 3;
+            QCOMPARE(Header(Face)->text(0), QString("Faces (0 / %1)").arg(nAll));
+            QVERIFY(Header(Face)->childCount() < nAll);
+            if (sCase == "at once") {
+                m_pPanel->FlushRows();
+                qAtOnce = Texts(Header(Face));
+                QCOMPARE(qAtOnce.size(), nAll);
+                QCOMPARE(qAtOnce.mid(0, 3), QStringList({"f0", "f40", "f80"}));
+            } else {
+                QCoreApplication::processEvents();
+                const int nFirst = Header(Face)->childCount();
+                QVERIFY2(nFirst > 0 && nFirst < nAll, qPrintable(QString::number(nFirst)));
+                QStringList qExpected = qAtOnce;
+                if (sCase == "read between") {
+                    m_pPanel->UpdateSelection();
+                    QCOMPARE(Header(Face)->childCount(), nAll);
+                } else if (sCase == "deleted between") {
+                    pManager->UnregisterSelectable(qMade.last(), true);
+                    qExpected.removeOne(QString("f%1").arg(nHeld - 1));
+                } else if (sCase == "closed between") {
+                    CSimulationManager::Instance()->RemoveSimulationFromViewer(m_nSimulationId, ViewId);
+                    QCoreApplication::processEvents();
+                    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                    init();
+                    continue;
+                }
+                QTRY_COMPARE(Header(Face)->childCount(), qExpected.size());
+                QCOMPARE(Texts(Header(Face)), qExpected);
+                QCOMPARE(Header(Face)->text(0), QString("Faces (0 / %1)").arg(qExpected.size()));
+            }
+            for (ISelectable* p : pManager->GetSelectables(ViewId, m_nSimulationId))
+                pManager->UnregisterSelectable(p, true);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QCOMPARE(Header(Face)->childCount(), 0);
+        }
+    }
+
     // A removal that takes every selectable of the panel's simulation while
     // the rows are deferred (a restore after a cancelled import) lets go of
     // all rows at once: made and not yet made rows, parents and children,

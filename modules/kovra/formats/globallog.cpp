@@ -45,6 +45,7 @@ void CLineFilter::AddLine(const char* pData, qint64 nSize)
         return;
     if (HoldsBytes(pData, nSize, s_szHHour)) {
         m_qKept.clear();
+        m_qDecoded.clear();
     } else if (m_bSkipping) {
         return;
     }
@@ -92,13 +93,19 @@ void CLineFilter::AddBytes(const char* pData, qint64 nSize)
     }
 }
 
+void CLineFilter::DecodeKept()
+{
+    m_qDecoded.reserve(m_qDecoded.size() + m_qKept.size());
+    for (const QByteArray& q : qAsConst(m_qKept))
+        m_qDecoded.append(QString::fromUtf8(q));
+    m_qKept.clear();
+}
+
 QStringList CLineFilter::TakeLines()
 {
-    QStringList qLines;
-    qLines.reserve(m_qKept.size());
-    for (const QByteArray& q : qAsConst(m_qKept))
-        qLines.append(QString::fromUtf8(q));
-    m_qKept.clear();
+    DecodeKept();
+    QStringList qLines = std::move(m_qDecoded);
+    m_qDecoded.clear();
     m_qPending.clear();
     m_bPendingDropped = false;
     m_bAtLineStart = true;
@@ -117,6 +124,7 @@ QStringList ReadLastExecution(QIODevice& qDevice, qint64 nLimit, const std::func
         if (nRead <= 0)
             break;
         qFilter.AddBytes(qBuffer.constData(), nRead);
+        qFilter.DecodeKept();
         nLeft -= nRead;
         if (fnBetweenBlocks && !fnBetweenBlocks())
             return QStringList();

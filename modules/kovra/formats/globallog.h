@@ -37,9 +37,14 @@ public:
     void AddBytes(const char* pData, qint64 nSize);
     // The kept lines, decoded as UTF-8; the filter is emptied.
     QStringList TakeLines();
+    // Decodes the lines kept so far (TakeLines then has only the rest to
+    // decode): a reader calls it after each block, so that the decoding of
+    // a large log goes in pieces of a block's size.
+    void DecodeKept();
 
 private:
     QList<QByteArray> m_qKept;
+    QStringList m_qDecoded; // the lines kept before m_qKept's, decoded
     QByteArray m_qPending;
     bool m_bPendingDropped = false;
     bool m_bAtLineStart = true;

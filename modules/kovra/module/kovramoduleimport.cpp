@@ -175,7 +175,18 @@ void CKovraModule::SlotImportGlobalLog()
     if (!bImported)
         qPanelRows.emplace(nSimulationId);
     SetPanelUpdates(nSimulationId, true);
-    pWidgets->SuspendSimulationViews(nSimulationId, false);
+    if (bImported) {
+        // The item panels' rows left aside in the rounds go in through the
+        // event loop, in slices (all at once, they held the window for a
+        // while at the end of an import of many zones).
+        {
+            CItemPanel::CRoundScope qRound;
+            pWidgets->SuspendSimulationViews(nSimulationId, false);
+        }
+        CItemPanel::PutHeldRowsInSlices(nSimulationId);
+    } else {
+        pWidgets->SuspendSimulationViews(nSimulationId, false);
+    }
     delete pProgress;
     // The restore below forgets the reason of a failure.
     const QString sReason = bImported || bCancelled ? QString() : pSimulation->GetLastError();

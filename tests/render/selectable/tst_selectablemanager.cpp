@@ -491,6 +491,32 @@ private slots:
         Manager()->UnregisterSelectable(pE.get(), false);
     }
 
+    // The selected count lets the selection questions skip their walk when
+    // nothing is selected: it follows repeated, undone and deleted selections.
+    void SelectedCount()
+    {
+        auto Ids = [](const QList<ISelectable*>& q) { return Manager()->GetIdList(q); };
+        const qint64 nBase = CSelectable::GetSelectedCount();
+        auto pA = std::make_unique<CTestSelectable>(1, 712, 931);
+        CTestSelectable b(1, 712, 931);
+        pA->SetSelected(true);
+        pA->SetSelected(true);
+        b.SetSelected(true);
+        QCOMPARE(CSelectable::GetSelectedCount(), nBase + 2);
+        b.SetSelected(false);
+        b.SetSelected(false);
+        QCOMPARE(CSelectable::GetSelectedCount(), nBase + 1);
+        QCOMPARE(Ids(Manager()->GetSelectedSelectables(931, 712, -1)), QVector<qint64>({pA->GetId()}));
+        b.SetSelected(true);
+        pA.reset();
+        FlushDeletes();
+        QCOMPARE(CSelectable::GetSelectedCount(), nBase + 1);
+        QCOMPARE(Ids(Manager()->GetSelectedSelectables(-1, 712, -1)), QVector<qint64>({b.GetId()}));
+        b.SetSelected(false);
+        QCOMPARE(CSelectable::GetSelectedCount(), nBase);
+        QVERIFY(Manager()->GetSelectedSelectables(931, 712, -1).isEmpty());
+    }
+
     void RangesOfEmptyLists()
     {
         QCOMPARE(Manager()->GetScalarRange({}, true), qMakePair(DBL_MAX, -DBL_MAX));

@@ -165,11 +165,16 @@ private slots:
         QFETCH(QByteArray, qBytes);
         QFETCH(QStringList, qExpected);
         QCOMPARE(ReadLastExecution(qBytes), qExpected);
-        // Fed byte by byte, as blocks of a long file end anywhere.
+        // Fed byte by byte, as blocks of a long file end anywhere, with
+        // the lines kept so far decoded after each block (a later H-hour
+        // line drops them too).
         CLineFilter qFilter;
-        for (char c : qBytes)
+        for (char c : qBytes) {
             qFilter.AddBytes(&c, 1);
+            qFilter.DecodeKept();
+        }
         QCOMPARE(qFilter.TakeLines(), qExpected);
+        QCOMPARE(qFilter.TakeLines(), QStringList());
     }
 
     void sections_data()
