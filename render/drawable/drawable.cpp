@@ -82,7 +82,18 @@ namespace {
 std::mutex g_qWatchMutex;
 std::vector<CGeometryWatch*> g_qWatches;
 thread_local const CDrawable* t_pOwnBuild = nullptr;
+thread_local int t_nQuietScopes = 0;
 } // namespace
+
+CGeometryWatch::CQuietScope::CQuietScope()
+{
+    ++t_nQuietScopes;
+}
+
+CGeometryWatch::CQuietScope::~CQuietScope()
+{
+    --t_nQuietScopes;
+}
 
 CDrawable::COwnBuildScope::COwnBuildScope(const CDrawable* pDrawable) : m_pOuter(t_pOwnBuild)
 {
@@ -96,12 +107,12 @@ CDrawable::COwnBuildScope::~COwnBuildScope()
 
 void CDrawable::TellGeometryWatches() const
 {
-    if (t_pOwnBuild == this)
+    if (t_pOwnBuild == this || t_nQuietScopes > 0)
         return;
     const std::lock_guard<std::mutex> qLock(g_qWatchMutex);
     for (CGeometryWatch* pWatch : g_qWatches)
         if (pWatch->m_nViewId == m_nViewId)
-            pWatch->Tell(this, m_nSimulationId);
+            pWatch->Tell(this, m_nId, m_nSimulationId);
 }
 
 CGeometryWatch::CGeometryWatch(qint64 nViewId) : m_nViewId(nViewId)
@@ -118,7 +129,7 @@ CGeometryWatch::~CGeometryWatch()
     CDrawable::s_nGeometryWatches.fetch_sub(1, std::memory_order_relaxed);
 }
 
-void CGeometryWatch::Tell(const IDrawable* pDrawable, qint64 nSimulationId)
+void CGeometryWatch::Tell(const IDrawable* pDrawable, qint64 nDrawableId, qint64 nSimulationId)
 {
     if (m_bOverflow)
         return;
@@ -127,7 +138,7 @@ void CGeometryWatch::Tell(const IDrawable* pDrawable, qint64 nSimulationId)
         std::vector<SChange>().swap(m_qChanges);
         return;
     }
-    m_qChanges.push_back(SChange{pDrawable, nSimulationId});
+    m_qChanges.push_back(SChange{pDrawable, nDrawableId, nSimulationId});
 }
 
 bool CGeometryWatch::Take(std::vector<SChange>& qChanges)

@@ -727,9 +727,22 @@ public:
     CGeometryWatch& operator=(const CGeometryWatch&) = delete;
     struct SChange
     {
-        // Never read through: the drawable may be gone since.
+        // Never read through: the drawable may be gone since. Its id tells
+        // it from a drawable made later at the same address.
         const IDrawable* m_pDrawable;
+        qint64 m_nDrawableId;
         qint64 m_nSimulationId;
+    };
+    // While one lives on this thread, no change made on it is told to any
+    // watch: the builds of a fit's round, which give the bounds the fit
+    // takes (from the data, or from the build alike).
+    class CQuietScope
+    {
+    public:
+        CQuietScope();
+        ~CQuietScope();
+        CQuietScope(const CQuietScope&) = delete;
+        CQuietScope& operator=(const CQuietScope&) = delete;
     };
     // The changes told since the last Take (or Clear), which forget them;
     // false when more changed than were kept (any drawable of the view may
@@ -741,7 +754,7 @@ public:
 
 private:
     friend class CDrawable;
-    void Tell(const IDrawable* pDrawable, qint64 nSimulationId);
+    void Tell(const IDrawable* pDrawable, qint64 nDrawableId, qint64 nSimulationId);
     const qint64 m_nViewId;
     std::vector<SChange> m_qChanges;
     bool m_bOverflow = false;

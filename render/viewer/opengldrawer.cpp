@@ -34,6 +34,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #ifdef __GLIBC__
 #include <malloc.h>
 #include <memory>
@@ -638,27 +639,13 @@ bool COpenGLDrawer::FitTookChangedDrawable(const QVector<qint64>& qSimulations)
     std::vector<CGeometryWatch::SChange> qChanges;
     if (!m_pFitWatch || !m_pFitWatch->Take(qChanges))
         return true;
-    // The changed drawables of the simulation at hand: taken if those of
-    // its selectables before the cursor hold one (the selectables are those
-    // of the last round, or a selectable made, deleted or updated started
-    // the bounds again).
-    std::unordered_set<const IDrawable*> qAtHand;
+    // Any change of a simulation before the one at hand, and a change of a
+    // drawable the bounds took, whichever simulation it was taken in.
     for (const CGeometryWatch::SChange& c : qChanges) {
         const int nSimulation = qSimulations.indexOf(c.m_nSimulationId);
-        if (nSimulation < 0 || nSimulation > m_nFitSimulation)
-            continue;
-        if (nSimulation < m_nFitSimulation)
+        if ((nSimulation >= 0 && nSimulation < m_nFitSimulation) || m_qFitCounted.Contains(c.m_pDrawable, c.m_nDrawableId))
             return true;
-        qAtHand.insert(c.m_pDrawable);
     }
-    if (qAtHand.empty() || m_nFitCursor == 0 || m_nFitSimulation >= qSimulations.size())
-        return false;
-    const QList<ISelectable*> qSelectables =
-        CSelectableManager::Instance()->GetSelectablesByMask(m_nViewId, qSimulations[m_nFitSimulation], -1);
-    for (int n = 0; n < m_nFitCursor && n < qSelectables.size(); ++n)
-        for (const IDrawable* d : qSelectables[n]->GetDrawables(false))
-            if (qAtHand.count(d))
-                return true;
     return false;
 }
 
@@ -683,6 +670,20 @@ bool COpenGLDrawer::SCountedDrawables::Insert(const IDrawable* p, qint64 nId)
         }
         if (e.first == p && e.second == nId)
             return false;
+    }
+}
+
+bool COpenGLDrawer::SCountedDrawables::Contains(const IDrawable* p, qint64 nId) const
+{
+    if (m_qSlots.empty())
+        return false;
+    const size_t nMask = m_qSlots.size() - 1;
+    for (size_t i = (reinterpret_cast<quintptr>(p) >> 4) * 0x9E3779B97F4A7C15ull & nMask;; i = (i + 1) & nMask) {
+        const auto& e = m_qSlots[i];
+        if (!e.first)
+            return false;
+        if (e.first == p && e.second == nId)
+            return true;
     }
 }
 
@@ -726,9 +727,11 @@ bool COpenGLDrawer::FitSlice(int nMilliseconds)
     // a change of a drawable not taken yet (taken as it is then) or a
     // build (which gives the bounds taken before it).
     SFitScene sScene = CurrentFitScene();
+    // The watch is read every round: what changed before a drawable was
+    // counted is taken with it.
     const bool bTaken = m_nFitSimulation > 0 || m_nFitCursor > 0;
-    if (bTaken
-        && (m_bFitSceneChanged || !(sScene == m_sFitScene) || FitTookChangedDrawable(sScene.m_qSimulations))) {
+    const bool bTookChanged = FitTookChangedDrawable(sScene.m_qSimulations);
+    if (bTaken && (m_bFitSceneChanged || !(sScene == m_sFitScene) || bTookChanged)) {
         if (++m_nFitRestarts > 2)
             nMilliseconds = -1;
         StartFitBounds();
@@ -742,6 +745,9 @@ bool COpenGLDrawer::FitSlice(int nMilliseconds)
     // to the frames; the rest is built first, as FitScene builds it.
     bool bFirst = true;
     bool bCurrent = false;
+    // What this round's own builds and bounds change is told to no watch;
+    // what other threads change meanwhile is (read the next round).
+    std::optional<CGeometryWatch::CQuietScope> qQuiet(std::in_place);
     while (m_nFitSimulation < qSimulations.size()) {
         const qint64 nSimulationId = qSimulations[m_nFitSimulation];
         QList<QMatrix4x4> qTransforms;
@@ -775,6 +781,7 @@ bool COpenGLDrawer::FitSlice(int nMilliseconds)
         ++m_nFitSimulation;
         m_nFitCursor = 0;
     }
+    qQuiet.reset();
     if (bCurrent)
         doneCurrent();
     // A camera set meanwhile (from an event loop run inside a build)
@@ -783,8 +790,6 @@ bool COpenGLDrawer::FitSlice(int nMilliseconds)
         return true;
     // What this round's own builds changed is no change of the scene.
     m_bFitSceneChanged = false;
-    if (m_pFitWatch)
-        m_pFitWatch->Clear();
     m_sFitScene = std::move(sScene);
     if (m_nFitSimulation < qSimulations.size())
         return false;

@@ -422,6 +422,7 @@ private:
         size_t m_nCount = 0;
         // Whether it was not counted yet (it is now).
         bool Insert(const IDrawable* p, qint64 nId);
+        bool Contains(const IDrawable* p, qint64 nId) const;
         void Clear();
     };
     SCountedDrawables m_qFitCounted;
@@ -445,9 +446,9 @@ private:
     SFitScene m_sFitScene;
     int m_nFitRestarts = 0;
     // The view's drawables whose bounds changed since the last round, while
-    // a fit is pending; and whether one of them is among those the bounds
-    // so far took (of the simulations before the one at hand, or of its
-    // selectables before the cursor).
+    // a fit is pending (told from any thread, not by the rounds' own
+    // builds); and whether one of them is among those the bounds so far
+    // took (m_qFitCounted), or of a simulation before the one at hand.
     std::unique_ptr<CGeometryWatch> m_pFitWatch;
     bool FitTookChangedDrawable(const QVector<qint64>& qSimulations);
     // Hands back to the system what the view's frames, geometry builds and

@@ -15,6 +15,7 @@
 #include <cfloat>
 #include <cmath>
 #include <limits>
+#include <thread>
 
 namespace {
 
@@ -1055,6 +1056,16 @@ for k, segs in enumerate(cs.allsegs):
         QVERIFY(qWatch.Take(qChanges));
         QCOMPARE(int(qChanges.size()), 1);
         QCOMPARE(qChanges[0].m_pDrawable, static_cast<const IDrawable*>(u.get()));
+        QCOMPARE(qChanges[0].m_nDrawableId, u->GetId());
+        // A fit's round keeps its own thread quiet, not the others.
+        {
+            const CGeometryWatch::CQuietScope qQuiet;
+            u->SetVisible(true);
+            std::thread([&] { b->SetVisible(false); }).join();
+        }
+        QVERIFY(qWatch.Take(qChanges));
+        QCOMPARE(int(qChanges.size()), 1);
+        QCOMPARE(qChanges[0].m_nDrawableId, b->GetId());
     }
 };
 

@@ -27,6 +27,7 @@
 #include <cfloat>
 #include <functional>
 #include <memory>
+#include <thread>
 
 Q_DECLARE_METATYPE(DVector3D)
 Q_DECLARE_METATYPE(IVector3D)
@@ -727,6 +728,8 @@ private slots:
         QTest::newRow("the last far part hidden before it is taken") << 5;
         QTest::newRow("a part of another view hidden and changed") << 6;
         QTest::newRow("the far part built") << 7;
+        // Told from another thread while a round builds a later part.
+        QTest::newRow("the far part moved during a round") << 8;
     }
 
     void FitInRoundsFollowsChangesBetweenRounds()
@@ -755,6 +758,14 @@ private slots:
         double dReadWidth = 0.0;
         if (nChange == 4)
             qDrawables[nParts / 2]->m_fnBuild = [&] { dReadWidth = ViewWidth(); };
+        if (nChange == 8)
+            qDrawables[nParts / 2]->m_fnBuild = [&] {
+                std::thread([&] {
+                    qDrawables[0]->m_qBoundsPoints = {DVector3D(-5, -60, 0)};
+                    qDrawables[0]->InvalidateGeometry();
+                }).join();
+            };
+        const bool bInRound = nChange == 4 || nChange == 8;
         m_pDrawer->FitAllInRounds();
         QVERIFY(m_pDrawer->IsFitPending());
         // The change, once, between two rounds.
@@ -762,7 +773,7 @@ private slots:
         QTimer qBetween;
         qBetween.setInterval(0);
         connect(&qBetween, &QTimer::timeout, this, [&] {
-            if (bChanged || nChange == 4 || CUnbuiltDrawable::m_nUnbuiltBounds == 0 || !m_pDrawer->IsFitPending())
+            if (bChanged || bInRound || CUnbuiltDrawable::m_nUnbuiltBounds == 0 || !m_pDrawer->IsFitPending())
                 return;
             bChanged = true;
             QVERIFY(CUnbuiltDrawable::m_nUnbuiltBounds < nParts);
@@ -785,7 +796,7 @@ private slots:
         qBetween.start();
         QTRY_VERIFY_WITH_TIMEOUT(!m_pDrawer->IsFitPending(), 20000);
         qBetween.stop();
-        QVERIFY(bChanged || nChange == 4);
+        QVERIFY(bChanged || bInRound);
         if (nChange == 4) {
             // Read as it stood before the fit, which went on in its rounds.
             QCOMPARE(dReadWidth, 4.0);
