@@ -349,6 +349,15 @@ private slots:
         QVERIFY(ShowsStep("R", 3));
         QTest::qWait(1000);
         QVERIFY(!COpenGLDrawer::HoldsFreedHeap());
+        // A limit set while a step's heap is kept hands it back when the
+        // view is next idle.
+        CPreferences::Instance().SetInt("Data.MemoryLimitByte", 0, 0);
+        pForward->click();
+        QVERIFY(ShowsStep("R", 4));
+        QTRY_VERIFY_WITH_TIMEOUT(COpenGLDrawer::HoldsFreedHeap(), 2000);
+        CPreferences::Instance().SetInt("Data.MemoryLimitByte", qint64(1) << 30, 0);
+        WindowPixels::ActiveDrawer(*m_pWindow)->update();
+        QTRY_VERIFY_WITH_TIMEOUT(!COpenGLDrawer::HoldsFreedHeap(), 1500);
     }
 
     // Each step of a series over one grid and of a series with a grid per
