@@ -447,7 +447,9 @@ void COpenGLDrawer::ReturnFreedMemory()
     // is over and the view idle, or when the view goes. (Emptied frame
     // slots free their binned work at the heap's top, which the allocator
     // gives back by itself.)
-    if (g_pHeapHeldBy && g_pHeapHeldBy->isVisible()) {
+    // A memory limit set meanwhile ends the hold.
+    if (g_pHeapHeldBy && g_pHeapHeldBy->isVisible()
+        && CPreferences::Instance().GetInt(QStringLiteral("Data.MemoryLimitByte"), 0) <= 0) {
         const qint64 nLeft = g_nHeapHeldUntilMs - HeapClockMs();
         if (nLeft > 0) {
             // No context is left current, as after a hand-back.

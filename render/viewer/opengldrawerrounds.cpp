@@ -46,6 +46,9 @@ int g_nRoundChunk = RoundChunk;
 // it leaves the rest to the rounds between frames.
 constexpr qint64 BuildSliceNs = 50 * 1000000LL;
 constexpr int RoundsTimerMs = 1;
+// The times a frame starts again before the next paint draws it at once (as
+// the fit after an import does).
+constexpr int RoundsRestarts = 2;
 // Set when the driver could not make or copy a view's image: frames are
 // then drawn at once, as before.
 bool g_bRoundsFailed = false;
@@ -124,11 +127,19 @@ bool COpenGLDrawer::PaintInRounds()
         && !g_bRoundsFailed && !IsInteracting() && !m_bLeftButton && !m_bMiddleButton && !m_bRightButton
         && m_qHeldKeys.isEmpty()
         && CDrawableManager::Instance()->GetDrawables(m_nViewId, -1).size() >= g_nRoundsFrom;
-    if (!bWanted) {
+    // The image is shown by a blit, which some drivers lack.
+    if (bWanted && !QOpenGLFramebufferObject::hasOpenGLFramebufferBlit())
+        g_bRoundsFailed = true;
+    if (!bWanted || g_bRoundsFailed) {
         DropRoundsFrame();
         return false;
     }
 
+    // A frame that kept starting again is drawn at once.
+    if (m_pRoundsFrame && m_pRoundsFrame->m_bAtOnce) {
+        DropRoundsFrame();
+        return false;
+    }
     if (m_bRoundsShownLost) {
         // Nothing to keep showing: the background until the image is done.
         m_bRoundsShownLost = false;
@@ -145,11 +156,20 @@ bool COpenGLDrawer::PaintInRounds()
         return true;
     }
     StartRoundsFrame();
+    if (m_pRoundsFrame->m_bAtOnce) {
+        DropRoundsFrame();
+        return false;
+    }
     return true;
 }
 
 void COpenGLDrawer::StartRoundsFrame()
 {
+    if (m_pRoundsFrame && m_pRoundsFrame->m_nRestarts >= RoundsRestarts) {
+        m_pRoundsFrame->m_bAtOnce = true;
+        return;
+    }
+    const int nRestarts = m_pRoundsFrame ? m_pRoundsFrame->m_nRestarts + 1 : 0;
     // The image of a frame started before is drawn over again.
     std::unique_ptr<QOpenGLFramebufferObject> pTarget;
     if (m_pRoundsFrame)
@@ -159,6 +179,7 @@ void COpenGLDrawer::StartRoundsFrame()
     m_pRoundsFrame.reset(new SRoundsFrame);
     SRoundsFrame& f = *m_pRoundsFrame;
     f.m_pTarget = std::move(pTarget);
+    f.m_nRestarts = nRestarts;
     f.m_sScene = CurrentRoundsScene();
     // As a frame at once: a camera change alone builds nothing, unless the
     // last frame left builds.
@@ -194,7 +215,7 @@ void COpenGLDrawer::DropRoundsFrame()
 void COpenGLDrawer::RoundsFrameRound()
 {
     m_bRoundsQueued = false;
-    if (!m_pRoundsFrame || m_pRoundsFrame->m_ePhase == SRoundsFrame::Done)
+    if (!m_pRoundsFrame || m_pRoundsFrame->m_ePhase == SRoundsFrame::Done || m_pRoundsFrame->m_bAtOnce)
         return;
     // A view that cannot draw now (hidden, its updates suspended, a fit
     // being made) starts again with its next paint.
@@ -218,7 +239,7 @@ void COpenGLDrawer::RoundsFrameRound()
         // A phase done goes on to the next one while the round lasts; the
         // round's first phase runs whatever the time.
         bool bFresh = true;
-        bool bStop = false;
+        bool bStop = f.m_bAtOnce;
         const auto fnMayGo = [&](SRoundsFrame::Phase_e e) {
             if (bStop || f.m_ePhase != e || !(bFresh || qRound.elapsed() < g_nRoundMs))
                 return false;
@@ -239,11 +260,15 @@ void COpenGLDrawer::RoundsFrameRound()
         }
         if (fnMayGo(SRoundsFrame::Draw) && RoundsDrawSlice(qRound, g_nRoundMs))
             f.m_ePhase = SRoundsFrame::Done;
-        // What the round's own builds and sorting changed is no change.
+        // What the round's own builds and sorting changed is no change; a
+        // drawable let go of meanwhile (an event loop a build ran) starts
+        // the frame again next round.
+        const quint64 nUnregistered = f.m_sScene.m_nUnregistered;
         f.m_sScene = CurrentRoundsScene();
+        f.m_sScene.m_nUnregistered = nUnregistered;
     }
     doneCurrent();
-    if (m_pRoundsFrame->m_ePhase == SRoundsFrame::Done)
+    if (m_pRoundsFrame->m_ePhase == SRoundsFrame::Done || m_pRoundsFrame->m_bAtOnce)
         update();
     else
         QueueRoundsFrameRound();
@@ -258,10 +283,14 @@ bool COpenGLDrawer::RoundsStaleSlice(const QElapsedTimer& qRound, int nMilliseco
     const CFrameBuildSlice qSlice(int(std::max<qint64>(1, nLeftNs / 1000000)));
     QElapsedTimer qBuild;
     bool bFirst = true;
+    // A build may run an event loop that lets drawables go: the round then
+    // ends, and the next one starts the frame again (no pointer of the
+    // scene's lists is used after it).
     const auto fnBuild = [&](IDrawable* p) {
         qBuild.start();
         p->UpdateGeometry();
         f.m_nBuildNs += qBuild.nsecsElapsed();
+        return CDrawableManager::Instance()->GetUnregisterCount(m_nViewId) == f.m_sScene.m_nUnregistered;
     };
     const std::vector<QVector<IDrawable*>>& qLists = f.m_sScene.m_qLists;
     while (size_t(f.m_nStaleSim) < qLists.size()) {
@@ -274,10 +303,12 @@ bool COpenGLDrawer::RoundsStaleSlice(const QElapsedTimer& qRound, int nMilliseco
             bFirst = false;
             IDrawable* p = qList[f.m_nStaleAt++];
             if (p->IsComputationPending()) {
-                fnBuild(p);
+                if (!fnBuild(p))
+                    return false;
             } else if (p->IsVisible() && p->NeedsUpdate()) {
                 if (f.m_nBuildNs < BuildSliceNs && FrameBuildAllowed()) {
-                    fnBuild(p);
+                    if (!fnBuild(p))
+                        return false;
                 } else {
                     f.m_bDeferred = true;
                 }
@@ -327,7 +358,7 @@ bool COpenGLDrawer::RoundsDrawSlice(const QElapsedTimer& qRound, int nMillisecon
     if (!f.m_pTarget || f.m_pTarget->size() != sScene.m_qPixels) {
         QOpenGLFramebufferObjectFormat qFormat;
         qFormat.setAttachment(QOpenGLFramebufferObject::CombinedDepthStencil);
-        qFormat.setSamples(std::max(0, context()->format().samples()));
+        qFormat.setSamples(std::max(0, format().samples()));
         f.m_pTarget.reset(new QOpenGLFramebufferObject(sScene.m_qPixels, qFormat));
     }
     if (!f.m_pTarget->isValid() || !f.m_pTarget->bind()) {
@@ -508,9 +539,17 @@ void COpenGLDrawer::ShowRoundsFrame()
         f->glBindFramebuffer(GL_READ_FRAMEBUFFER, pFrame->m_pTarget->handle());
         f->glBindFramebuffer(GL_DRAW_FRAMEBUFFER, defaultFramebufferObject());
         f->glBlitFramebuffer(0, 0, q.width(), q.height(), 0, 0, q.width(), q.height(), GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        bool bCopied = glGetError() == GL_NO_ERROR;
+        if (bCopied) {
+            f->glBlitFramebuffer(0, 0, q.width(), q.height(), 0, 0, q.width(), q.height(),
+                                 GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT, GL_NEAREST);
+            bCopied = glGetError() == GL_NO_ERROR;
+        }
         // A copy the driver refused (samples or formats unlike the
-        // widget's) shows nothing: the view draws at once from now on.
-        if (glGetError() != GL_NO_ERROR) {
+        // widget's) shows nothing sound: the view draws at once from now on.
+        if (!bCopied) {
+            while (glGetError() != GL_NO_ERROR) {
+            }
             g_bRoundsFailed = true;
             f->glBindFramebuffer(GL_FRAMEBUFFER, defaultFramebufferObject());
             qPainter.endNativePainting();
@@ -519,10 +558,6 @@ void COpenGLDrawer::ShowRoundsFrame()
             qLock.unlock();
             update();
             return;
-        }
-        f->glBlitFramebuffer(0, 0, q.width(), q.height(), 0, 0, q.width(), q.height(),
-                             GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT, GL_NEAREST);
-        while (glGetError() != GL_NO_ERROR) {
         }
         f->glBindFramebuffer(GL_FRAMEBUFFER, defaultFramebufferObject());
     }
@@ -546,5 +581,6 @@ void COpenGLDrawer::ShowRoundsFrame()
         m_bLateBuildQueued = true;
         QTimer::singleShot(0, this, &COpenGLDrawer::BuildLateLists);
     }
+    NoteShownTimes();
     m_pIdleTimer->start();
 }

@@ -70,6 +70,11 @@ struct COpenGLDrawer::SRoundsFrame
     Phase_e m_ePhase = Stale;
     // The redraw kind the frame took (given back when it is dropped).
     int m_nRedrawKind = 0;
+    // The times the frame was started again; past a few (a scene that keeps
+    // changing, as another view's builds touch drawables every round) the
+    // next paint draws the frame at once.
+    int m_nRestarts = 0;
+    bool m_bAtOnce = false;
     SRoundsScene m_sScene;
     // Stale builds: the simulation and the place in its list, the time
     // spent building (a frame's build slice in all), and whether a build was

@@ -198,6 +198,7 @@ private slots:
 
     void cleanup()
     {
+        COpenGLDrawer::ResetRoundsFrames();
         CPreferences::Instance().SetInt("Data.MemoryLimitByte", 0, 0);
         WindowPixels::DiscardSimulations();
     }
@@ -349,6 +350,29 @@ private slots:
         QVERIFY(ShowsStep("R", 3));
         QTest::qWait(1000);
         QVERIFY(!COpenGLDrawer::HoldsFreedHeap());
+        // A limit set while a step's heap is kept hands it back when the
+        // view is next idle.
+        CPreferences::Instance().SetInt("Data.MemoryLimitByte", 0, 0);
+        pForward->click();
+        QVERIFY(ShowsStep("R", 4));
+        QTRY_VERIFY_WITH_TIMEOUT(COpenGLDrawer::HoldsFreedHeap(), 2000);
+        CPreferences::Instance().SetInt("Data.MemoryLimitByte", qint64(1) << 30, 0);
+        WindowPixels::ActiveDrawer(*m_pWindow)->update();
+        QTRY_VERIFY_WITH_TIMEOUT(!COpenGLDrawer::HoldsFreedHeap(), 1500);
+        // A step a frame in rounds shows (a view of very many drawables)
+        // keeps it as well.
+        CPreferences::Instance().SetInt("Data.MemoryLimitByte", 0, 0);
+        COpenGLDrawer* pDrawer = WindowPixels::ActiveDrawer(*m_pWindow);
+        bool bInRounds = false;
+        QTimer qLook;
+        qLook.setInterval(0);
+        QObject::connect(&qLook, &QTimer::timeout, [&] { bInRounds = bInRounds || pDrawer->IsFrameInRounds(); });
+        qLook.start();
+        COpenGLDrawer::SetRoundsFrames(1, 0, 1);
+        pForward->click();
+        QVERIFY(ShowsStep("R", 5));
+        QTRY_VERIFY_WITH_TIMEOUT(COpenGLDrawer::HoldsFreedHeap(), 3000);
+        QVERIFY(bInRounds);
     }
 
     // Each step of a series over one grid and of a series with a grid per

@@ -11,6 +11,7 @@
 // only their drawables again into the kept groups, draws what a frame
 // sorting all of them draws.
 #include "core/preferences.h"
+#include "render/drawable/drawablemanager.h"
 #include "render/drawable/drawableservices.h"
 #include "mainwindow/mainwindow.h"
 #include "modules/kovra/module/kovramodule.h"
@@ -441,6 +442,10 @@ private slots:
         // resize starts them again at the new size.
         QTest::newRow("grabbed between rounds") << "grab" << false << "";
         QTest::newRow("resized between rounds") << "resize" << false << "";
+        // The case beside touched every event round (as another view's
+        // builds do): the frame starts again a few times, then is drawn at
+        // once.
+        QTest::newRow("the case beside touched every round") << "touch" << false << "beside";
     }
 
     // Every frame of the view drawn in rounds, a chunk of a group at most a
@@ -455,7 +460,8 @@ private slots:
         CPreferences::Instance().m_bHighlightSelectOutline = bOutline;
         COpenGLDrawer::SetRoundsFrames(1, 0, 1);
         const SFixture& f = FixtureNamed("zones");
-        QVERIFY(sBeside.isEmpty() || Import(FixtureNamed(sBeside)));
+        CKovraSimulation* pBeside = sBeside.isEmpty() ? nullptr : Import(FixtureNamed(sBeside));
+        QVERIFY(sBeside.isEmpty() || pBeside);
         CKovraSimulation* pSimulation = Import(f);
         QVERIFY(pSimulation);
         COpenGLDrawer* pDrawer = WindowPixels::ActiveDrawer(*m_pWindow);
@@ -485,12 +491,22 @@ private slots:
 
         qHeld.clear();
         nTurns = 0;
+        QTimer qTouch;
+        qTouch.setInterval(0);
+        if (sChange == "touch") {
+            const QVector<IDrawable*> qBeside =
+                CDrawableManager::Instance()->GetDrawables(m_pWindow->GetActiveViewerId(), pBeside->GetId());
+            QVERIFY(!qBeside.isEmpty());
+            IDrawable* pTouched = qBeside.front();
+            QObject::connect(&qTouch, &QTimer::timeout, [pTouched] { pTouched->SetVisible(pTouched->IsVisible()); });
+            qTouch.start();
+        }
         if (sChange == "select") {
             const qint64 nView = m_pWindow->GetActiveViewerId();
             WindowPixels::Select(*m_pWindow, CSelectableManager::Instance()->GetSelectablesOfItem(
                                                  nView, pSimulation->GetId(), pSimulation->GetItems(0)[Zones / 2]->GetId(),
                                                  CZone::ZoneMask | CZone::FaceMask | CZone::BCMask));
-        } else if (!sChange.isEmpty()) {
+        } else if (!sChange.isEmpty() && sChange != "touch") {
             pDrawer->update();
             QTRY_VERIFY_WITH_TIMEOUT(pDrawer->IsFrameInRounds(), 10000);
             if (sChange == "turn") {
@@ -514,7 +530,7 @@ private slots:
             if (sChange != "resize")
                 QCOMPARE(q, qFirst);
         const QImage qShown = WindowPixels::Shown(*m_pWindow);
-        if (!sChange.isEmpty() && sChange != "grab" && !bOutline)
+        if (!sChange.isEmpty() && sChange != "grab" && sChange != "touch" && !bOutline)
             QVERIFY(qShown != qFirst);
         const QImage qWhole = WindowPixels::Render(*m_pWindow).convertToFormat(QImage::Format_RGB32);
         QCOMPARE(qShown.size(), qWhole.size());
