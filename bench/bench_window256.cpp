@@ -349,19 +349,6 @@ void PrintMemoryItems(const char* szWhen)
             }
 }
 
-// ORVIK_BENCH_PERF_CTL=FIFO: the control fifo of a `perf record -D -1
-// --control=fifo:FIFO` run, enabled for the recording alone.
-void PerfControl(const char* szCommand)
-{
-    const QByteArray qFifo = qgetenv("ORVIK_BENCH_PERF_CTL");
-    if (qFifo.isEmpty())
-        return;
-    if (FILE* pFile = std::fopen(qFifo.constData(), "w")) {
-        std::fprintf(pFile, "%s\n", szCommand);
-        std::fclose(pFile);
-    }
-}
-
 struct SResults
 {
     std::vector<double> qFirstIso, qFirstAnchor, qNextIso, qNextAnchor, qIsoBytes, qVtkBytes;
@@ -893,7 +880,7 @@ void RunOnce(const QString& sGrid, const QString& sQ, std::vector<float>& qDensi
     // The first iso-surface.
     const bool bIsoProfile = qgetenv("ORVIK_BENCH_UNTIL") == "iso";
     if (bIsoProfile)
-        PerfControl("enable");
+        BenchWindow::PerfControl("enable");
     qint64 nBefore = ResidentBytes();
     const double dManagedBefore = CMemoryManager::Instance()->GetUsage().k;
     PrintMemoryItems("before the first iso-surface");
@@ -904,7 +891,7 @@ void RunOnce(const QString& sGrid, const QString& sQ, std::vector<float>& qDensi
         Child<QPushButton>(pDock, "m_pVariableB")->click();
     });
     if (bIsoProfile)
-        PerfControl("disable");
+        BenchWindow::PerfControl("disable");
     Settle();
     const double dIsoBytes = double(ResidentBytes() - nBefore);
     std::printf("the memory manager held %.1f MB before the first iso-surface, %.1f MB after it\n",
@@ -994,12 +981,12 @@ void RunOnce(const QString& sGrid, const QString& sQ, std::vector<float>& qDensi
             const CHeldConserved qHeld(w.GetActiveSimulationId(), qCase.BlockItem()->GetId());
             for (int n = 0; n < 3; ++n) {
                 if (qUntil == "lines")
-                    PerfControl("enable");
+                    BenchWindow::PerfControl("enable");
                 const double t1 = Now();
                 const SLineList qHeldLines = pLines->integrateSeedList(int(pLines->GetInt("IntegratorDirection", 0)));
                 dHeld = std::min(dHeld, Now() - t1);
                 if (qUntil == "lines")
-                    PerfControl("disable");
+                    BenchWindow::PerfControl("disable");
                 nHeldPoints = 0;
                 for (const SLine& l : qHeldLines)
                     nHeldPoints += l.size();
@@ -1079,7 +1066,7 @@ void RunOnce(const QString& sGrid, const QString& sQ, std::vector<float>& qDensi
     };
     const bool bCutProfile = qUntil == "cut";
     if (!bCutProfile)
-        PerfControl("enable");
+        BenchWindow::PerfControl("enable");
     const double dMovie0 = Now();
     const qint64 nMovieFrames = qFrames.Frames();
     Child<QPushButton>(pLineDock, "m_pAnimRecordB")->click();
@@ -1101,7 +1088,7 @@ void RunOnce(const QString& sGrid, const QString& sQ, std::vector<float>& qDensi
     }
     const double dMovie = Now() - dMovie0;
     if (!bCutProfile)
-        PerfControl("disable");
+        BenchWindow::PerfControl("disable");
     {
         const QVector<int> qProbe = ProbeMovie(sMovieFile);
         std::printf("the movie's file %s %.3f s after the record command returned (%.3f s after the click); "
@@ -1193,10 +1180,10 @@ void RunOnce(const QString& sGrid, const QString& sQ, std::vector<float>& qDensi
     qFrames.SteadyFrame();
     Settle();
     if (bCutProfile)
-        PerfControl("enable");
+        BenchWindow::PerfControl("enable");
     const double dCutFrame = qFrames.TimeToFrame([&]() { Type(pCutDock, "m_pPlaneCurE", "0.37"); });
     if (bCutProfile)
-        PerfControl("disable");
+        BenchWindow::PerfControl("disable");
     const double dSteady4 = qFrames.SteadyFrame();
     // The anchor: the same cut made, coloured as the window's, uploaded, plus
     // a steady frame of the view that shows it.

@@ -169,19 +169,6 @@ qint64 UploadFaceValues(COpenGLDrawer& qDrawer, const float* pField, const std::
     return nVertices;
 }
 
-// ORVIK_BENCH_PERF_CTL=FIFO: the control fifo of a `perf record -D -1
-// --control=fifo:FIFO` run, enabled for the steps alone.
-void PerfControl(const char* szCommand)
-{
-    const QByteArray qFifo = qgetenv("ORVIK_BENCH_PERF_CTL");
-    if (qFifo.isEmpty())
-        return;
-    if (FILE* pFile = std::fopen(qFifo.constData(), "w")) {
-        std::fprintf(pFile, "%s\n", szCommand);
-        std::fclose(pFile);
-    }
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -303,7 +290,7 @@ int main(int argc, char** argv)
             tChanged = -1.0;
             tReturned = -1.0;
             qRelease.Arm(QEvent::MouseButtonRelease);
-            PerfControl("enable");
+            BenchWindow::PerfControl("enable");
             const double tStarted = Now();
             const bool bSent = XPointer::ClickAt(qButton, 1, 100);
             while (bSent && tReturned < 0 && Now() - tStarted < 10.0)
@@ -330,7 +317,7 @@ int main(int argc, char** argv)
                     QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
                 tFrame = fnAfter() >= 0 ? fnAfter() : Now();
             }
-            PerfControl("disable");
+            BenchWindow::PerfControl("disable");
             bool bStamped = false;
             const double t0 = qRelease.Sent(tStarted, &bStamped);
             if (!bStamped)

@@ -78,4 +78,17 @@ inline void Close(std::unique_ptr<CMainWindow>& pWindow)
     Startup::ReleaseModules();
 }
 
+// ORVIK_BENCH_PERF_CTL=FIFO: the control fifo of a `perf record -D -1
+// --control=fifo:FIFO` run, which the bench enables for what it times alone.
+inline void PerfControl(const char* szCommand)
+{
+    const QByteArray qFifo = qgetenv("ORVIK_BENCH_PERF_CTL");
+    if (qFifo.isEmpty())
+        return;
+    if (FILE* pFile = std::fopen(qFifo.constData(), "w")) {
+        std::fprintf(pFile, "%s\n", szCommand);
+        std::fclose(pFile);
+    }
+}
+
 } // namespace BenchWindow

@@ -1125,6 +1125,11 @@ void CItemPanel::MakePendingRows(QSet<int>& qHeaders, bool bMayHold)
             continue;
         m_qSelectables.append(pSelectable);
         qMade.append(pSelectable);
+        // New rows come unselected: a selectable selected before it had
+        // rows (its change already read) is put right by the next whole
+        // update, not by the changed ones.
+        if (pSelectable->IsSelected())
+            m_bRowSelectionKept = false;
         QTreeWidgetItem* pCategoryRow = fNewRow(qCategoryRow, sPending.m_nMask);
         const qint64 nColumns = qMin<qint64>(pSelectable->GetColumnCount(), nTextColumns);
         qTexts.resize(int(qMax<qint64>(0, nColumns)));

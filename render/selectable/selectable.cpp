@@ -176,7 +176,12 @@ void CSelectable::SetAttached(bool bAttached)
 
 void CSelectable::SetSelected(bool bSelected)
 {
-    if (bSelected != m_bSelected) {
+    // The flag first, then the counts: a reader that sees a count moved
+    // sees the flag it moved for.
+    const bool bWas = m_bSelected;
+    m_bSelected = bSelected;
+    CountSelection(bWas, bSelected);
+    if (bSelected != bWas) {
         NoteFlagChange(this);
         SSelectionJournal& j = SelectionJournal();
         const std::lock_guard<std::mutex> qLock(j.qMutex);
@@ -184,8 +189,6 @@ void CSelectable::SetSelected(bool bSelected)
             j.qChanges.pop_front();
         j.qChanges.emplace_back(++j.nChanges, this);
     }
-    CountSelection(m_bSelected, bSelected);
-    m_bSelected = bSelected;
 }
 
 namespace {
@@ -348,8 +351,8 @@ void CSelectable::SetPreview(bool bPreview)
 {
     if (bPreview == m_bPreview)
         return;
-    NoteFlagChange(this);
     m_bPreview = bPreview;
+    NoteFlagChange(this);
     CSelectableManager::Instance()->RefreshSelectableRow(this);
 }
 

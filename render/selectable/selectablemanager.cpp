@@ -122,10 +122,20 @@ bool CSelectableManager::MaskMatches(qint64 nOwn, qint64 nMask)
     return nMask == -1 || (nOwn > 0 && (nMask & nOwn) == nOwn);
 }
 
+void CSelectableManager::ForgetSelectedOfLists()
+{
+    if (!m_bSelectedOfListsKept.load(std::memory_order_relaxed))
+        return;
+    const QMutexLocker qLock(&m_qSelectedMutex);
+    m_qSelectedOfLists.clear();
+    m_bSelectedOfListsKept.store(false, std::memory_order_relaxed);
+}
+
 void CSelectableManager::RegisterSelectable(ISelectable* pSelectable)
 {
     if (!pSelectable)
         return;
+    ForgetSelectedOfLists();
     const qint64 nViewId = pSelectable->GetViewId();
     const qint64 nSimulationId = pSelectable->GetSimulationId();
     int nView = ViewIndex(nViewId);
@@ -190,6 +200,7 @@ void CSelectableManager::UnregisterSelectable(ISelectable* pSelectable, bool bDe
 {
     if (!pSelectable)
         return;
+    ForgetSelectedOfLists();
     if (m_pCurrent == pSelectable)
         m_pCurrent = nullptr;
     ++m_nSingleUnregistrations;
@@ -305,6 +316,7 @@ inline void FetchListData(const QList<T>& qList)
 
 void CSelectableManager::UnregisterSelectablesOfItems(qint64 nSimulationId, const QVector<qint64>& qItemIds)
 {
+    ForgetSelectedOfLists();
     // The candidates with their ids: a listed selectable is alive, and its id
     // tells it from a new one made at a freed one's address.
     // An id named twice (items of several inner ids) counts once.
@@ -900,6 +912,7 @@ QList<ISelectable*> CSelectableManager::SelectedOfList(qint64 nViewId, qint64 nS
             pKept->m_qSelected.append(p);
     pKept->m_qList = qList;
     pKept->m_nChanges = nChanges;
+    m_bSelectedOfListsKept.store(true, std::memory_order_relaxed);
     return pKept->m_qSelected;
 }
 

@@ -12,6 +12,7 @@
 #include "core/geometry.h"
 #include "core/pointerhash.h"
 
+#include <atomic>
 #include <QByteArray>
 #include <QHash>
 #include <QList>
@@ -217,7 +218,11 @@ private:
     };
     mutable QVector<SSelectedOfList> m_qSelectedOfLists;
     mutable QMutex m_qSelectedMutex;
+    mutable std::atomic<bool> m_bSelectedOfListsKept{false};
     QList<ISelectable*> SelectedOfList(qint64 nViewId, qint64 nSimulationId) const;
+    // Lets go of the kept lists before a list changes: a list shared with
+    // the kept copy would be copied whole by each registration.
+    void ForgetSelectedOfLists();
 
     ISelectable* m_pCurrent = nullptr;
     QVector<qint64> m_qViewIds;

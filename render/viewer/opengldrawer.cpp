@@ -381,8 +381,15 @@ void COpenGLDrawer::paintGL()
     qPainter.beginNativePainting();
     RenderFrame();
     qPainter.endNativePainting();
-    m_bBuildsLeft = pSlice && pSlice->Deferred();
+    const bool bBuildsLeft = pSlice && pSlice->Deferred();
     pSlice.reset();
+    FinishFrame(qPainter, bInteracting, bBuildsLeft);
+}
+
+void COpenGLDrawer::FinishFrame(QPainter& qPainter, bool bInteracting, bool bBuildsLeft)
+{
+    // What the frame left to build is built between frames.
+    m_bBuildsLeft = bBuildsLeft;
     if (m_bBuildsLeft && !m_bBuildRoundQueued) {
         m_bBuildRoundQueued = true;
         m_qBuildRoundList.clear();

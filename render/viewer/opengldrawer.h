@@ -338,6 +338,8 @@ protected:
     // to keep, and the frame in rounds shows the background meanwhile.
     bool m_bRoundsShownLost = false;
     // Whether the paint is one of such a frame's (started, held or shown).
+    // The end of a frame shown on screen: what it left queued, the overlays.
+    void FinishFrame(QPainter& qPainter, bool bInteracting, bool bBuildsLeft);
     bool PaintInRounds();
     SRoundsScene CurrentRoundsScene() const;
     void StartRoundsFrame();

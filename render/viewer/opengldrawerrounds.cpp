@@ -563,24 +563,6 @@ void COpenGLDrawer::ShowRoundsFrame()
     }
     pFrame.reset();
     qPainter.endNativePainting();
-    // What the frame left to build is built between frames, as after a
-    // frame at once.
-    m_bBuildsLeft = bDeferred;
-    if (m_bBuildsLeft && !m_bBuildRoundQueued) {
-        m_bBuildRoundQueued = true;
-        m_qBuildRoundList.clear();
-        m_nBuildRoundCursor = 0;
-        m_bBatchesPlanned = false;
-        m_pPlanRounds.reset();
-        QTimer::singleShot(RoundsTimerMs, this, &COpenGLDrawer::BuildBetweenFrames);
-    }
-    glDisable(GL_DEPTH_TEST);
-    qPainter.setPen(Qt::SolidLine);
-    DrawOverlays(qPainter, bInteracting);
-    if (!m_bLateBuildQueued && CDrawableManager::Instance()->HasLateBuilds(m_nViewId)) {
-        m_bLateBuildQueued = true;
-        QTimer::singleShot(0, this, &COpenGLDrawer::BuildLateLists);
-    }
-    NoteShownTimes();
-    m_pIdleTimer->start();
+    // As after a frame at once (a frame in rounds is one for the screen).
+    FinishFrame(qPainter, bInteracting, bDeferred);
 }

@@ -791,6 +791,20 @@ private slots:
         m_pPanel->UpdateToggleStates();
         pManager->SetSelection(ViewId, m_nSimulationId, {q[0], q.last()});
         QCOMPARE(fnRowsFollowFlags("after a new row"), QString());
+        // One selected before it had rows, its change read meanwhile: its
+        // new rows show it selected.
+        auto* pEarly = new CTestSelectable(Zone, m_nSimulationId, ViewId, -1, false);
+        pEarly->SetColumnCount(2);
+        pEarly->SetColumnText(0, "e");
+        pEarly->SetSelected(true);
+        m_pPanel->UpdateSelection();
+        {
+            CItemPanel::CDeferScope qDefer(m_nSimulationId);
+            pManager->RegisterSelectable(pEarly);
+        }
+        q << pEarly;
+        m_pPanel->UpdateSelection();
+        QCOMPARE(fnRowsFollowFlags("selected before its rows"), QString());
         pManager->DeselectAll(ViewId, m_nSimulationId);
         QCOMPARE(fnRowsFollowFlags("none"), QString());
     }
