@@ -393,6 +393,9 @@ void CItemPanel::SlotSelectableCreated(ISelectable* pSelectable)
     const QStringList qTexts = ColumnTexts(pSelectable);
     const qint64 nToggleMask = CWidgetManager::Instance()->GetActiveModuleActionMask();
     m_qSelectables.append(pSelectable);
+    // (Its rows come unselected: see MakePendingRows.)
+    if (pSelectable->IsSelected())
+        m_bRowSelectionKept = false;
     // Its entry is there while its rows go in; each is filed by a look-up of
     // its own (an insertion elsewhere may move the flat table's entries).
     m_qRows.insert(pSelectable);

@@ -803,6 +803,7 @@ private slots:
             pManager->RegisterSelectable(pEarly);
         }
         q << pEarly;
+        m_pPanel->UpdateToggleStates();
         m_pPanel->UpdateSelection();
         QCOMPARE(fnRowsFollowFlags("selected before its rows"), QString());
         pManager->DeselectAll(ViewId, m_nSimulationId);
