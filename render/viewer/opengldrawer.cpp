@@ -1181,23 +1181,27 @@ void COpenGLDrawer::DrawPass(int nProgramKind, bool bDrawMeasureLine, const QVec
             }
         }
     }
-    if (bDrawMeasureLine && m_pMeasureLine->IsVisible()) {
-        // The line is in model coordinates of no instance.
-        pProgram->SetViewMatrix(m_qViewMatrix);
-        pProgram->SetNormalMatrix(m_qNormalMatrix, true);
-        glDisable(GL_DEPTH_TEST);
-        glLineWidth(float(m_pMeasureLine->GetLineThickness() * s));
-        QOpenGLFunctions_2_1* pLegacy = LegacyGl();
-        if (pLegacy) {
-            pLegacy->glLineStipple(5, 0xAAAA);
-            glEnable(GL_LINE_STIPPLE);
-        }
-        m_pMeasureLine->Draw(false);
-        if (pLegacy)
-            glDisable(GL_LINE_STIPPLE);
-        glEnable(GL_DEPTH_TEST);
-    }
+    if (bDrawMeasureLine && m_pMeasureLine->IsVisible())
+        DrawMeasureLine(pProgram, m_qViewMatrix, s);
     pProgram->release();
+}
+
+void COpenGLDrawer::DrawMeasureLine(CSurfaceShaderProgram* pProgram, const QMatrix4x4& qView, double dScale)
+{
+    // The line is in model coordinates of no instance.
+    pProgram->SetViewMatrix(qView);
+    pProgram->SetNormalMatrix(m_qNormalMatrix, true);
+    glDisable(GL_DEPTH_TEST);
+    glLineWidth(float(m_pMeasureLine->GetLineThickness() * dScale));
+    QOpenGLFunctions_2_1* pLegacy = LegacyGl();
+    if (pLegacy) {
+        pLegacy->glLineStipple(5, 0xAAAA);
+        glEnable(GL_LINE_STIPPLE);
+    }
+    m_pMeasureLine->Draw(false);
+    if (pLegacy)
+        glDisable(GL_LINE_STIPPLE);
+    glEnable(GL_DEPTH_TEST);
 }
 
 namespace {

@@ -31,6 +31,7 @@ class CDrawBatches;
 class CGeometryWatch;
 class CDrawableSet;
 class CLineDrawable;
+class CSurfaceShaderProgram;
 class IDrawable;
 class ISelectable;
 class QOpenGLFramebufferObject;
@@ -338,6 +339,8 @@ protected:
     // to keep, and the frame in rounds shows the background meanwhile.
     bool m_bRoundsShownLost = false;
     // Whether the paint is one of such a frame's (started, held or shown).
+    // The measuring line over the pass drawn with pProgram.
+    void DrawMeasureLine(CSurfaceShaderProgram* pProgram, const QMatrix4x4& qView, double dScale);
     // The end of a frame shown on screen: what it left queued, the overlays.
     void FinishFrame(QPainter& qPainter, bool bInteracting, bool bBuildsLeft);
     bool PaintInRounds();

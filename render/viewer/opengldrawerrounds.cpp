@@ -423,20 +423,7 @@ bool COpenGLDrawer::RoundsDrawSlice(const QElapsedTimer& qRound, int nMillisecon
             BindPassTextures();
         }
         if (sStep.m_nGroup < 0) {
-            // The line is in model coordinates of no instance.
-            pProgram->SetViewMatrix(sScene.m_qView);
-            pProgram->SetNormalMatrix(m_qNormalMatrix, true);
-            glDisable(GL_DEPTH_TEST);
-            glLineWidth(float(m_pMeasureLine->GetLineThickness() * dScale));
-            QOpenGLFunctions_2_1* pLegacy = LegacyGl();
-            if (pLegacy) {
-                pLegacy->glLineStipple(5, 0xAAAA);
-                glEnable(GL_LINE_STIPPLE);
-            }
-            m_pMeasureLine->Draw(false);
-            if (pLegacy)
-                glDisable(GL_LINE_STIPPLE);
-            glEnable(GL_DEPTH_TEST);
+            DrawMeasureLine(pProgram, sScene.m_qView, dScale);
             ++f.m_nStep;
             continue;
         }
