@@ -1429,8 +1429,11 @@ bool COpenGLDrawer::PlanBatchesBetweenFrames(const QElapsedTimer& qRound, int nM
             pPlan->m_qHasInstances.push_back(!ViewerServices().InstanceTransforms(m_nViewId, nSimulationId).isEmpty());
         }
         pPlan->m_qGroups.assign(size_t(qSimulations.size()) * nGroups, std::vector<IDrawable*>());
-        if (pFrame)
+        if (pFrame) {
             pPlan->m_qLineGroups.assign(size_t(qSimulations.size()) * nGroups, std::vector<IDrawable*>());
+            for (PassDrawables& q : pPlan->m_qPasses)
+                q.assign(size_t(qSimulations.size()), std::vector<IDrawable*>());
+        }
     }
     SBatchPlanRounds& r = *pPlan;
     bool bFirst = true;
@@ -1448,8 +1451,12 @@ bool COpenGLDrawer::PlanBatchesBetweenFrames(const QElapsedTimer& qRound, int nM
         const int nEnd = std::min(qList.size(), r.m_nAt + PlanChunk);
         qChunk[0].clear();
         qLineChunk[0].clear();
+        const qint64 nSimulationId = r.m_qSimulations[int(r.m_nSim)];
         for (int i = r.m_nAt; i < nEnd; ++i) {
             IDrawable* p = qList[i];
+            if (r.m_bForFrame)
+                r.m_bByStamp = r.m_bByStamp && p->GroupsByStamp() && p->GetViewId() == m_nViewId
+                    && p->GetSimulationId() == nSimulationId;
             const int nPass = p->GetRenderPass();
             // A frame's walk leaves out what the frame left to build, as
             // CollectPasses does: what is stale still after its builds.
@@ -1458,6 +1465,12 @@ bool COpenGLDrawer::PlanBatchesBetweenFrames(const QElapsedTimer& qRound, int nM
                                   : !p->IsComputationPending() && !p->NeedsUpdate()))
                 (nPass == 2 ? qChunk : qLineChunk)[0].push_back(p);
         }
+        if (r.m_bForFrame)
+            for (int nPass = 0; nPass < 2; ++nPass) {
+                std::vector<IDrawable*>& qPass = r.m_qPasses[nPass][r.m_nSim];
+                const std::vector<IDrawable*>& qFrom = (nPass == 0 ? qChunk : qLineChunk)[0];
+                qPass.insert(qPass.end(), qFrom.begin(), qFrom.end());
+            }
         for (int nPass = 0; nPass < (r.m_bForFrame ? 2 : 1); ++nPass) {
             SortIntoGroups(nPass == 0 ? qChunk : qLineChunk, std::vector<bool>{r.m_qHasInstances[r.m_nSim]},
                            bOutlineMode, qChunkGroups);
@@ -1505,6 +1518,84 @@ bool COpenGLDrawer::PlanBatchesBetweenFrames(const QElapsedTimer& qRound, int nM
         return false;
     m_pPlanRounds.reset();
     return true;
+}
+
+void COpenGLDrawer::KeepRoundsFrame(SRoundsFrame& f)
+{
+    const SRoundsScene& s = f.m_sScene;
+    SBatchPlanRounds* pPlan = f.m_pPlan.get();
+    // Only a frame that built all it met (its groups hold the stale too, as
+    // a frame at once's without builds left), all of whose drawables answer
+    // by their stamps. As a frame at once, it keeps the count of state
+    // changes its groups were done at: what its draws changed (a first
+    // draw) makes the next frame sort again.
+    if (f.m_bDeferred || !f.m_bCollected || !pPlan || !pPlan->m_bForFrame || pPlan->m_bLeaveStale
+        || !pPlan->m_bByStamp || pPlan->m_nSim < pPlan->m_qLists.size())
+        return;
+    const size_t nSims = size_t(s.m_qSimulations.size());
+    if (s.m_nTouches != IDrawable::StateTouches() || f.m_nCollectEpoch != HighlightEpoch()
+        || s.m_nHighlightEpoch != f.m_nCollectEpoch || pPlan->m_qSimulations != s.m_qSimulations
+        || pPlan->m_qLists.size() != nSims || s.m_qLists.size() != nSims || pPlan->m_qHasInstances.size() != nSims
+        || s.m_qSwitches.size() != nSims || size_t(s.m_qTransforms.size()) != nSims
+        || pPlan->m_qTypeOrder != m_qDisplayTypeOrder || s.m_qTypeOrder != m_qDisplayTypeOrder
+        || pPlan->m_bOutlineMode != s.m_bOutlineMode
+        || s.m_bOutlineMode != CPreferences::Instance().m_bHighlightSelectOutline
+        || s.m_bDisplayLists != UseDisplayLists() || s.m_bLegacy != (LegacyGl() != nullptr)
+        || pPlan->m_nUnregistered != CDrawableManager::Instance()->GetUnregisterCount(m_nViewId)
+        || s.m_qSimulations != ViewerServices().SimulationIdsInViewer(m_nViewId))
+        return;
+    const size_t nGroups = size_t(2 * m_qDisplayTypeOrder.size() + 2);
+    if (pPlan->m_qGroups.size() != nSims * nGroups || pPlan->m_qLineGroups.size() != nSims * nGroups
+        || pPlan->m_qPasses[0].size() != nSims || pPlan->m_qPasses[1].size() != nSims)
+        return;
+    const SDrawableServices& sServices = DrawableServices();
+    std::vector<int> qSwitches(nSims);
+    for (size_t nSim = 0; nSim < nSims; ++nSim) {
+        const qint64 nSimulationId = s.m_qSimulations[int(nSim)];
+        qSwitches[nSim] = (sServices.SelectHighlightEnabled(nSimulationId) + 1) * 4
+            + sServices.PreviewHighlightEnabled(nSimulationId) + 1;
+        if (!pPlan->m_qLists[nSim].isSharedWith(s.m_qLists[nSim])
+            || !CDrawableManager::Instance()->GetDrawables(m_nViewId, nSimulationId).isSharedWith(s.m_qLists[nSim])
+            || pPlan->m_qHasInstances[nSim] != !s.m_qTransforms[int(nSim)].isEmpty()
+            || pPlan->m_qHasInstances[nSim]
+                != !ViewerServices().InstanceTransforms(m_nViewId, nSimulationId).isEmpty())
+            return;
+    }
+    if (qSwitches != s.m_qSwitches)
+        return;
+    if (!m_pKeptFrame)
+        m_pKeptFrame.reset(new SKeptFrame);
+    SKeptFrame& k = *m_pKeptFrame;
+    k.m_bValid = false;
+    k.m_bNoneStale = false;
+    k.m_qSimulations = s.m_qSimulations;
+    k.m_qLists = s.m_qLists;
+    k.m_qSwitches = qSwitches;
+    k.m_qHasInstances = pPlan->m_qHasInstances;
+    k.m_qTypeOrder = m_qDisplayTypeOrder;
+    k.m_bDisplayLists = s.m_bDisplayLists;
+    k.m_bOutlineMode = s.m_bOutlineMode;
+    k.m_bLegacy = s.m_bLegacy;
+    k.m_qPasses[0] = std::move(pPlan->m_qPasses[0]);
+    k.m_qPasses[1] = std::move(pPlan->m_qPasses[1]);
+    k.m_qGroups[0] = std::move(pPlan->m_qGroups);
+    k.m_qGroups[1] = std::move(pPlan->m_qLineGroups);
+    // The frame drawn from them needs them no more.
+    f.m_pPlan.reset();
+    k.m_bByStamp = true;
+    k.m_nHighlightEpoch = f.m_nCollectEpoch;
+    k.m_nTouches = f.m_nCollectTouches;
+    // (Groups the next frame may take: nothing changed since they were done.)
+    Q_ASSERT(k.m_nTouches != IDrawable::StateTouches() || [&] {
+        for (int nKept = 0; nKept < 2; ++nKept) {
+            std::vector<std::vector<IDrawable*>> qAll;
+            SortIntoGroups(k.m_qPasses[nKept], k.m_qHasInstances, k.m_bOutlineMode, qAll);
+            if (qAll != k.m_qGroups[nKept])
+                return false;
+        }
+        return true;
+    }());
+    k.m_bValid = true;
 }
 
 void COpenGLDrawer::DrawHighlightOutline()

@@ -352,6 +352,11 @@ protected:
     bool RoundsStaleSlice(const QElapsedTimer& qRound, int nMilliseconds);
     bool RoundsDrawSlice(const QElapsedTimer& qRound, int nMilliseconds);
     void ShowRoundsFrame();
+    // The frame in rounds f, complete and shown, kept for the next frame as
+    // a frame at once keeps its own (its passes, groups and what they were
+    // made from), when it built all it met; otherwise the kept frame stays
+    // as it was.
+    void KeepRoundsFrame(SRoundsFrame& f);
     void DropRoundsFrame();
 
 private:

@@ -253,8 +253,12 @@ void COpenGLDrawer::RoundsFrameRound()
                 bStop = true;
         }
         if (fnMayGo(SRoundsFrame::Collect)) {
-            if (PlanBatchesBetweenFrames(qRound, g_nRoundMs, &f.m_pPlan, f.m_bDeferred))
+            if (PlanBatchesBetweenFrames(qRound, g_nRoundMs, &f.m_pPlan, f.m_bDeferred)) {
                 f.m_ePhase = SRoundsFrame::Draw;
+                f.m_bCollected = true;
+                f.m_nCollectTouches = IDrawable::StateTouches();
+                f.m_nCollectEpoch = HighlightEpoch();
+            }
             else
                 bStop = true;
         }
@@ -548,6 +552,7 @@ void COpenGLDrawer::ShowRoundsFrame()
         }
         f->glBindFramebuffer(GL_FRAMEBUFFER, defaultFramebufferObject());
     }
+    KeepRoundsFrame(*pFrame);
     pFrame.reset();
     qPainter.endNativePainting();
     // As after a frame at once (a frame in rounds is one for the screen).

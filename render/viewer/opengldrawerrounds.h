@@ -31,6 +31,11 @@ struct COpenGLDrawer::SBatchPlanRounds
     bool m_bForFrame = false;
     bool m_bLeaveStale = false;
     std::vector<std::vector<IDrawable*>> m_qLineGroups;
+    // For a frame in rounds: the drawables of both passes of each simulation
+    // the groups were sorted from (CollectPasses's), and whether every
+    // drawable of the lists answers by its stamp.
+    PassDrawables m_qPasses[2];
+    bool m_bByStamp = true;
     // Collecting: the simulation and the place in its list; then planning:
     // the group and the place in it.
     size_t m_nSim = 0;
@@ -86,6 +91,12 @@ struct COpenGLDrawer::SRoundsFrame
     bool m_bDeferred = false;
     // The groups of both passes, collected and sorted in rounds.
     std::unique_ptr<SBatchPlanRounds> m_pPlan;
+    // The count of state changes and the highlight count when the groups
+    // were done: the frame shown keeps them for the next frame when nothing
+    // changed since (KeepRoundsFrame).
+    bool m_bCollected = false;
+    quint64 m_nCollectTouches = 0;
+    quint64 m_nCollectEpoch = 0;
     // The draws in order (DrawPass's): pass, sub-pass, group of the
     // simulation (-1: the measuring line after the surface pass); and
     // where the rounds stand: the step, the instance, the place in the group.

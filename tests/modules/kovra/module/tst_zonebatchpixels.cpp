@@ -427,6 +427,55 @@ private slots:
         }
     }
 
+    void keptFrameAfterFrameInRounds_data()
+    {
+        QTest::addColumn<bool>("bOutline");
+        QTest::addColumn<QString>("sBeside");
+        QTest::newRow("one case") << false << "";
+        QTest::newRow("outlined") << true << "";
+        QTest::newRow("two cases") << false << "beside";
+    }
+
+    // A frame in rounds shown keeps its groups as a frame at once does: the
+    // next frame after a zone is selected sorts that zone's drawables alone,
+    // and draws what a frame that keeps nothing draws.
+    void keptFrameAfterFrameInRounds()
+    {
+        QFETCH(bool, bOutline);
+        QFETCH(QString, sBeside);
+        CPreferences::Instance().SetBool("Display.HighlightSelectOutline", bOutline, false);
+        CPreferences::Instance().m_bHighlightSelectOutline = bOutline;
+        COpenGLDrawer::SetRoundsFrames(1, 0, 1);
+        CKovraSimulation* pBeside = sBeside.isEmpty() ? nullptr : Import(FixtureNamed(sBeside));
+        QVERIFY(sBeside.isEmpty() || pBeside);
+        CKovraSimulation* pSimulation = Import(FixtureNamed("zones"));
+        QVERIFY(pSimulation);
+        COpenGLDrawer* pDrawer = WindowPixels::ActiveDrawer(*m_pWindow);
+        QVERIFY(pDrawer);
+        // The first frame draws the zones a first time (which changes their
+        // state, as in a frame at once); the second one is kept.
+        for (int nFrame = 0; nFrame < 2; ++nFrame) {
+            pDrawer->update();
+            QTRY_VERIFY_WITH_TIMEOUT(pDrawer->IsFrameInRounds(), 10000);
+            QTRY_VERIFY_WITH_TIMEOUT(!pDrawer->IsFrameInRounds() && !pDrawer->HasBuildsLeft(), 20000);
+        }
+        const QImage qBefore = WindowPixels::Shown(*m_pWindow);
+        // The frames from here on drawn at once, as while a button is held.
+        COpenGLDrawer::ResetRoundsFrames();
+        const int nRegroups = pDrawer->GetHighlightRegroups();
+        const qint64 nView = m_pWindow->GetActiveViewerId();
+        WindowPixels::Select(*m_pWindow, CSelectableManager::Instance()->GetSelectablesOfItem(
+                                             nView, pSimulation->GetId(), pSimulation->GetItems(0)[Zones / 2]->GetId(),
+                                             CZone::ZoneMask | CZone::FaceMask | CZone::BCMask));
+        const QImage qKept = WindowPixels::Render(*m_pWindow);
+        QCOMPARE(pDrawer->GetHighlightRegroups(), nRegroups + 1);
+        NoteHighlightChange();
+        const QImage qFresh = WindowPixels::Render(*m_pWindow);
+        QCOMPARE(qKept.size(), qFresh.size());
+        QCOMPARE(Differing(qKept, qFresh, qKept.rect()), 0);
+        QVERIFY(Differing(qKept.convertToFormat(QImage::Format_RGB32), qBefore, qBefore.rect()) > 0);
+    }
+
     void frameInRoundsIsTheWholeFrame_data()
     {
         QTest::addColumn<QString>("sChange");
