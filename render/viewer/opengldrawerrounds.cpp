@@ -258,9 +258,9 @@ void COpenGLDrawer::RoundsFrameRound()
                 f.m_bCollected = true;
                 f.m_nCollectTouches = IDrawable::StateTouches();
                 f.m_nCollectEpoch = HighlightEpoch();
-            }
-            else
+            } else {
                 bStop = true;
+            }
         }
         if (fnMayGo(SRoundsFrame::Draw) && RoundsDrawSlice(qRound, g_nRoundMs))
             f.m_ePhase = SRoundsFrame::Done;

@@ -91,9 +91,9 @@ struct COpenGLDrawer::SRoundsFrame
     bool m_bDeferred = false;
     // The groups of both passes, collected and sorted in rounds.
     std::unique_ptr<SBatchPlanRounds> m_pPlan;
-    // The count of state changes and the highlight count when the groups
-    // were done: the frame shown keeps them for the next frame when nothing
-    // changed since (KeepRoundsFrame).
+    // Whether the groups are done, and the count of state changes and the
+    // highlight count then: the frame shown keeps them with its groups for
+    // the next frame (KeepRoundsFrame).
     bool m_bCollected = false;
     quint64 m_nCollectTouches = 0;
     quint64 m_nCollectEpoch = 0;
