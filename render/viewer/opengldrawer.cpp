@@ -1598,6 +1598,57 @@ void COpenGLDrawer::KeepRoundsFrame(SRoundsFrame& f)
     k.m_bValid = true;
 }
 
+bool COpenGLDrawer::PlanFromKeptFrame(SRoundsFrame& f)
+{
+    if (!m_pKeptFrame || f.m_bDeferred || f.m_pPlan)
+        return false;
+    SKeptFrame& k = *m_pKeptFrame;
+    const QVector<qint64> qSimulations = ViewerServices().SimulationIdsInViewer(m_nViewId);
+    const size_t nSims = size_t(qSimulations.size());
+    // RenderFrame's conditions for its kept frame.
+    std::vector<int> qSwitches(nSims);
+    std::vector<bool> qHasInstances(nSims);
+    const SDrawableServices& sServices = DrawableServices();
+    for (size_t nSim = 0; nSim < nSims; ++nSim) {
+        qSwitches[nSim] = (sServices.SelectHighlightEnabled(qSimulations[int(nSim)]) + 1) * 4
+            + sServices.PreviewHighlightEnabled(qSimulations[int(nSim)]) + 1;
+        qHasInstances[nSim] = !ViewerServices().InstanceTransforms(m_nViewId, qSimulations[int(nSim)]).isEmpty();
+    }
+    const bool bOutlineMode = CPreferences::Instance().m_bHighlightSelectOutline;
+    bool bKept = k.m_bValid && k.m_bByStamp && k.m_qSimulations == qSimulations && k.m_qLists.size() == nSims
+        && k.m_nTouches == IDrawable::StateTouches() && k.m_qSwitches == qSwitches
+        && k.m_qHasInstances == qHasInstances && k.m_qTypeOrder == m_qDisplayTypeOrder
+        && k.m_bDisplayLists == UseDisplayLists() && k.m_bOutlineMode == bOutlineMode
+        && k.m_bLegacy == (LegacyGl() != nullptr) && k.m_qPasses[0].size() == nSims && k.m_qPasses[1].size() == nSims;
+    for (size_t nSim = 0; bKept && nSim < nSims; ++nSim)
+        bKept = CDrawableManager::Instance()->GetDrawables(m_nViewId, qSimulations[int(nSim)]).isSharedWith(k.m_qLists[nSim]);
+    if (!bKept)
+        return false;
+    const quint64 nEpoch = HighlightEpoch();
+    if (k.m_nHighlightEpoch != nEpoch && !UpdateKeptHighlights(k, nEpoch)) {
+        // The frame sorts them all, and keeps them once shown.
+        k.m_bValid = false;
+        return false;
+    }
+    f.m_pPlan.reset(new SBatchPlanRounds);
+    SBatchPlanRounds& r = *f.m_pPlan;
+    r.m_bForFrame = true;
+    r.m_bLeaveStale = false;
+    r.m_qSimulations = qSimulations;
+    r.m_qLists = k.m_qLists;
+    r.m_nUnregistered = CDrawableManager::Instance()->GetUnregisterCount(m_nViewId);
+    r.m_qTypeOrder = m_qDisplayTypeOrder;
+    r.m_bOutlineMode = bOutlineMode;
+    r.m_qHasInstances = qHasInstances;
+    r.m_qGroups = k.m_qGroups[0];
+    r.m_qLineGroups = k.m_qGroups[1];
+    r.m_qPasses[0] = k.m_qPasses[0];
+    r.m_qPasses[1] = k.m_qPasses[1];
+    r.m_bByStamp = true;
+    r.m_nSim = nSims;
+    return true;
+}
+
 void COpenGLDrawer::DrawHighlightOutline()
 {
     if (!CPreferences::Instance().m_bHighlightSelectOutline)

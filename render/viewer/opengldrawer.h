@@ -357,6 +357,11 @@ protected:
     // made from), when it built all it met; otherwise the kept frame stays
     // as it was.
     void KeepRoundsFrame(SRoundsFrame& f);
+    // The groups of the frame in rounds f taken from the kept frame, as a
+    // frame at once takes them (brought to the highlight count when a few
+    // selectables changed), when nothing they were made from changed and f
+    // left no builds; whether they were.
+    bool PlanFromKeptFrame(SRoundsFrame& f);
     void DropRoundsFrame();
 
 private:

@@ -253,7 +253,7 @@ void COpenGLDrawer::RoundsFrameRound()
                 bStop = true;
         }
         if (fnMayGo(SRoundsFrame::Collect)) {
-            if (PlanBatchesBetweenFrames(qRound, g_nRoundMs, &f.m_pPlan, f.m_bDeferred)) {
+            if (PlanFromKeptFrame(f) || PlanBatchesBetweenFrames(qRound, g_nRoundMs, &f.m_pPlan, f.m_bDeferred)) {
                 f.m_ePhase = SRoundsFrame::Draw;
                 f.m_bCollected = true;
                 f.m_nCollectTouches = IDrawable::StateTouches();

@@ -429,11 +429,16 @@ private slots:
 
     void keptFrameAfterFrameInRounds_data()
     {
+        // Whether the frame after the selection is drawn in rounds too.
+        QTest::addColumn<bool>("bInRounds");
         QTest::addColumn<bool>("bOutline");
         QTest::addColumn<QString>("sBeside");
-        QTest::newRow("one case") << false << "";
-        QTest::newRow("outlined") << true << "";
-        QTest::newRow("two cases") << false << "beside";
+        QTest::newRow("one case") << false << false << "";
+        QTest::newRow("one case, in rounds") << true << false << "";
+        QTest::newRow("outlined") << false << true << "";
+        QTest::newRow("outlined, in rounds") << true << true << "";
+        QTest::newRow("two cases") << false << false << "beside";
+        QTest::newRow("two cases, in rounds") << true << false << "beside";
     }
 
     // A frame in rounds shown keeps its groups as a frame at once does: the
@@ -441,6 +446,7 @@ private slots:
     // and draws what a frame that keeps nothing draws.
     void keptFrameAfterFrameInRounds()
     {
+        QFETCH(bool, bInRounds);
         QFETCH(bool, bOutline);
         QFETCH(QString, sBeside);
         CPreferences::Instance().SetBool("Display.HighlightSelectOutline", bOutline, false);
@@ -460,20 +466,37 @@ private slots:
             QTRY_VERIFY_WITH_TIMEOUT(!pDrawer->IsFrameInRounds() && !pDrawer->HasBuildsLeft(), 20000);
         }
         const QImage qBefore = WindowPixels::Shown(*m_pWindow);
-        // The frames from here on drawn at once, as while a button is held.
-        COpenGLDrawer::ResetRoundsFrames();
+        // Otherwise the frames from here on drawn at once, as while a button
+        // is held.
+        if (!bInRounds)
+            COpenGLDrawer::ResetRoundsFrames();
         const int nRegroups = pDrawer->GetHighlightRegroups();
         const qint64 nView = m_pWindow->GetActiveViewerId();
         WindowPixels::Select(*m_pWindow, CSelectableManager::Instance()->GetSelectablesOfItem(
                                              nView, pSimulation->GetId(), pSimulation->GetItems(0)[Zones / 2]->GetId(),
                                              CZone::ZoneMask | CZone::FaceMask | CZone::BCMask));
-        const QImage qKept = WindowPixels::Render(*m_pWindow);
+        QImage qKept;
+        if (bInRounds) {
+            pDrawer->update();
+            QTRY_VERIFY_WITH_TIMEOUT(pDrawer->IsFrameInRounds(), 10000);
+            QTRY_VERIFY_WITH_TIMEOUT(!pDrawer->IsFrameInRounds() && !pDrawer->HasBuildsLeft(), 20000);
+            QCOMPARE(pDrawer->GetHighlightRegroups(), nRegroups + 1);
+            qKept = WindowPixels::Shown(*m_pWindow);
+            // A later frame in rounds keeps what that one took.
+            pDrawer->update();
+            QTRY_VERIFY_WITH_TIMEOUT(pDrawer->IsFrameInRounds(), 10000);
+            QTRY_VERIFY_WITH_TIMEOUT(!pDrawer->IsFrameInRounds() && !pDrawer->HasBuildsLeft(), 20000);
+            QCOMPARE(WindowPixels::Shown(*m_pWindow), qKept);
+        } else {
+            qKept = WindowPixels::Render(*m_pWindow);
+        }
         QCOMPARE(pDrawer->GetHighlightRegroups(), nRegroups + 1);
+        qKept = qKept.convertToFormat(QImage::Format_RGB32);
         NoteHighlightChange();
-        const QImage qFresh = WindowPixels::Render(*m_pWindow);
+        const QImage qFresh = WindowPixels::Render(*m_pWindow).convertToFormat(QImage::Format_RGB32);
         QCOMPARE(qKept.size(), qFresh.size());
         QCOMPARE(Differing(qKept, qFresh, qKept.rect()), 0);
-        QVERIFY(Differing(qKept.convertToFormat(QImage::Format_RGB32), qBefore, qBefore.rect()) > 0);
+        QVERIFY(Differing(qKept, qBefore, qBefore.rect()) > 0);
     }
 
     void frameInRoundsIsTheWholeFrame_data()
