@@ -956,14 +956,9 @@ void COpenGLDrawer::RenderFrame()
     // The last frame's passes and groups serve again when nothing they were
     // made from changed (a steady frame of a view of a hundred thousand
     // zones walked every drawable twice for the same groups).
-    std::vector<int> qSwitches(nSims);
-    std::vector<bool> qHasInstances(nSims);
-    const SDrawableServices& sServices = DrawableServices();
-    for (size_t nSim = 0; nSim < nSims; ++nSim) {
-        qSwitches[nSim] = (sServices.SelectHighlightEnabled(qSimulations[int(nSim)]) + 1) * 4
-            + sServices.PreviewHighlightEnabled(qSimulations[int(nSim)]) + 1;
-        qHasInstances[nSim] = !ViewerServices().InstanceTransforms(m_nViewId, qSimulations[int(nSim)]).isEmpty();
-    }
+    std::vector<int> qSwitches;
+    std::vector<bool> qHasInstances;
+    KeptFrameSwitches(qSimulations, qSwitches, qHasInstances);
     const bool bOutlineMode = CPreferences::Instance().m_bHighlightSelectOutline;
     const quint64 nHighlightEpoch = HighlightEpoch();
     bool bKept = k.m_bValid && m_qBuildsLeft.empty() && k.m_qSimulations == qSimulations
@@ -1598,6 +1593,20 @@ void COpenGLDrawer::KeepRoundsFrame(SRoundsFrame& f)
     k.m_bValid = true;
 }
 
+void COpenGLDrawer::KeptFrameSwitches(const QVector<qint64>& qSimulations, std::vector<int>& qSwitches,
+                                      std::vector<bool>& qHasInstances) const
+{
+    const size_t nSims = size_t(qSimulations.size());
+    qSwitches.assign(nSims, 0);
+    qHasInstances.assign(nSims, false);
+    const SDrawableServices& sServices = DrawableServices();
+    for (size_t nSim = 0; nSim < nSims; ++nSim) {
+        qSwitches[nSim] = (sServices.SelectHighlightEnabled(qSimulations[int(nSim)]) + 1) * 4
+            + sServices.PreviewHighlightEnabled(qSimulations[int(nSim)]) + 1;
+        qHasInstances[nSim] = !ViewerServices().InstanceTransforms(m_nViewId, qSimulations[int(nSim)]).isEmpty();
+    }
+}
+
 bool COpenGLDrawer::PlanFromKeptFrame(SRoundsFrame& f)
 {
     if (!m_pKeptFrame || f.m_bDeferred || f.m_pPlan)
@@ -1606,14 +1615,9 @@ bool COpenGLDrawer::PlanFromKeptFrame(SRoundsFrame& f)
     const QVector<qint64> qSimulations = ViewerServices().SimulationIdsInViewer(m_nViewId);
     const size_t nSims = size_t(qSimulations.size());
     // RenderFrame's conditions for its kept frame.
-    std::vector<int> qSwitches(nSims);
-    std::vector<bool> qHasInstances(nSims);
-    const SDrawableServices& sServices = DrawableServices();
-    for (size_t nSim = 0; nSim < nSims; ++nSim) {
-        qSwitches[nSim] = (sServices.SelectHighlightEnabled(qSimulations[int(nSim)]) + 1) * 4
-            + sServices.PreviewHighlightEnabled(qSimulations[int(nSim)]) + 1;
-        qHasInstances[nSim] = !ViewerServices().InstanceTransforms(m_nViewId, qSimulations[int(nSim)]).isEmpty();
-    }
+    std::vector<int> qSwitches;
+    std::vector<bool> qHasInstances;
+    KeptFrameSwitches(qSimulations, qSwitches, qHasInstances);
     const bool bOutlineMode = CPreferences::Instance().m_bHighlightSelectOutline;
     bool bKept = k.m_bValid && k.m_bByStamp && k.m_qSimulations == qSimulations && k.m_qLists.size() == nSims
         && k.m_nTouches == IDrawable::StateTouches() && k.m_qSwitches == qSwitches

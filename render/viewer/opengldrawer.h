@@ -292,6 +292,10 @@ protected:
     // count. False when the changes were of another kind or reached too
     // many drawables: the frame sorts them all.
     bool UpdateKeptHighlights(SKeptFrame& k, quint64 nEpoch);
+    // What a kept frame is kept under for each simulation of the view: its
+    // highlight switches and whether it is drawn in instances.
+    void KeptFrameSwitches(const QVector<qint64>& qSimulations, std::vector<int>& qSwitches,
+                           std::vector<bool>& qHasInstances) const;
     int m_nHighlightRegroups = 0;
     // The groups of one simulation of a pass (pGroups, nGroups of them)
     // sorted again for the drawables of qChanged, the others as they were.
