@@ -749,7 +749,7 @@ int main(int argc, char** argv)
             // Every frame drawn at once, as before frames in rounds (a
             // comparison of the two).
             if (QByteArray(argv[i]) == "--frames-at-once")
-                COpenGLDrawer::SetRoundsFrames(std::numeric_limits<int>::max(), 30, 2048);
+                COpenGLDrawer::SetRoundsFrames(std::numeric_limits<int>::max());
             if (i + 1 >= argc)
                 continue;
             if (QByteArray(argv[i]) == "--repetitions")

@@ -438,11 +438,6 @@ void COpenGLDrawer::NoteShownTimes()
     }
 }
 
-bool COpenGLDrawer::HoldsFreedHeap()
-{
-    return g_pHeapHeldBy != nullptr;
-}
-
 void COpenGLDrawer::ReturnFreedMemory()
 {
     // Lists still to compile restart the wait when they are done.

@@ -66,9 +66,6 @@ public:
     // marks its geometry for the next picture: a recorded frame costs one
     // render. When the last hold ends, each view so held is redrawn.
     static void HoldPictures(bool bHold, qint64 nViewId = -1);
-    // Whether the freed heap is kept for the next frame of a view that
-    // just showed a new time step (handed back once that is over).
-    static bool HoldsFreedHeap();
     QRectF PixelRectToView(const QRect& qRect) const;
 
     // Camera.
@@ -185,9 +182,13 @@ public:
     // From how many drawables a view's frames for the screen are drawn in
     // rounds, the time a round takes, and how many drawables a round's
     // chunk of a group holds at least (a comparison of pictures drawn in
-    // rounds and at once sets them low).
-    static void SetRoundsFrames(int nFromDrawables, int nRoundMilliseconds, int nChunk);
-    static void ResetRoundsFrames();
+    // rounds and at once sets them low); without arguments, as the program
+    // draws.
+    static constexpr int RoundsFromDrawables = 262144;
+    static constexpr int RoundMilliseconds = 30;
+    static constexpr int RoundChunkDrawables = 2048;
+    static void SetRoundsFrames(int nFromDrawables = RoundsFromDrawables, int nRoundMilliseconds = RoundMilliseconds,
+                                int nChunk = RoundChunkDrawables);
     // Whether a frame drawn in rounds is being drawn or waits to be shown.
     bool IsFrameInRounds() const { return m_pRoundsFrame != nullptr; }
 

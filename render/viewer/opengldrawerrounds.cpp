@@ -34,14 +34,11 @@ namespace {
 
 // A frame of a view of fewer drawables is drawn at once: a view of a few
 // thousand zones draws within a tenth of a second.
-constexpr int RoundsFrom = 262144;
-int g_nRoundsFrom = RoundsFrom;
+int g_nRoundsFrom = COpenGLDrawer::RoundsFromDrawables;
 // The time a round takes, and the drawables of a group a round draws
 // between two looks at the clock (at least; a chunk ends between id blocks).
-constexpr int RoundMs = 30;
-constexpr int RoundChunk = 2048;
-int g_nRoundMs = RoundMs;
-int g_nRoundChunk = RoundChunk;
+int g_nRoundMs = COpenGLDrawer::RoundMilliseconds;
+int g_nRoundChunk = COpenGLDrawer::RoundChunkDrawables;
 // The time a frame spends on builds in all (as a frame at once does) before
 // it leaves the rest to the rounds between frames.
 constexpr qint64 BuildSliceNs = 50 * 1000000LL;
@@ -60,11 +57,6 @@ void COpenGLDrawer::SetRoundsFrames(int nFromDrawables, int nRoundMilliseconds, 
     g_nRoundsFrom = nFromDrawables;
     g_nRoundMs = nRoundMilliseconds;
     g_nRoundChunk = std::max(1, nChunk);
-}
-
-void COpenGLDrawer::ResetRoundsFrames()
-{
-    SetRoundsFrames(RoundsFrom, RoundMs, RoundChunk);
 }
 
 bool COpenGLDrawer::SRoundsScene::Same(const SRoundsScene& o) const

@@ -44,8 +44,47 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <unistd.h>
+#include <vector>
 
 namespace {
+
+// The process's resident bytes.
+qint64 ResidentBytes()
+{
+    long nPages = 0, nResident = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &nPages, &nResident) != 2)
+            nResident = 0;
+        std::fclose(f);
+    }
+    return qint64(nResident) * qint64(sysconf(_SC_PAGESIZE));
+}
+
+constexpr qint64 FreedMiddleBytes = qint64(64) << 20;
+
+// Frees FreedMiddleBytes of touched heap between blocks kept (qKept), so
+// that the allocator cannot give it back by shrinking the heap's top; the
+// resident bytes before it is freed.
+qint64 FreeInHeapMiddle(std::vector<void*>& qKept)
+{
+    constexpr size_t Block = 4000;
+    std::vector<void*> qFreed;
+    qFreed.reserve(size_t(FreedMiddleBytes / Block));
+    for (size_t n = 0; n < size_t(FreedMiddleBytes / Block); ++n) {
+        void* p = std::malloc(Block);
+        std::memset(p, 1, Block);
+        (n % 256 == 255 ? qKept : qFreed).push_back(p);
+    }
+    const qint64 nWith = ResidentBytes();
+    for (void* p : qFreed)
+        std::free(p);
+    return nWith;
+}
+
 
 constexpr int Steps = 6;
 
@@ -198,7 +237,7 @@ private slots:
 
     void cleanup()
     {
-        COpenGLDrawer::ResetRoundsFrames();
+        COpenGLDrawer::SetRoundsFrames();
         CPreferences::Instance().SetInt("Data.MemoryLimitByte", 0, 0);
         WindowPixels::DiscardSimulations();
     }
@@ -322,43 +361,67 @@ private slots:
 
     // After a step the view keeps the freed heap for the next step's frame
     // and hands it back a few seconds later; opening a case is no step, and
-    // under a memory limit a step keeps nothing.
+    // under a memory limit a step keeps nothing. Judged by the process's
+    // resident pages: the test frees a block in the heap's middle, whose
+    // pages only a hand-back (malloc_trim) returns to the system.
     void freedHeapKeptAfterAStepOnly()
     {
-        // What an earlier step kept is handed back first.
-        QTRY_VERIFY_WITH_TIMEOUT(!COpenGLDrawer::HoldsFreedHeap(), 6000);
+#if defined(__SANITIZE_ADDRESS__) || (defined(__has_feature) && __has_feature(address_sanitizer))
+        QSKIP("the sanitizer's allocator keeps freed memory itself");
+#endif
         CScriptedPrompt qPrompt;
+        std::vector<void*> qKept;
+        const auto fnFreeAndDraw = [&] {
+            const qint64 n = FreeInHeapMiddle(qKept);
+            if (COpenGLDrawer* pDrawer = WindowPixels::ActiveDrawer(*m_pWindow))
+                pDrawer->update();
+            return n;
+        };
+        // Still resident: at most half of the freed block gone.
+        const auto fnHeld = [](qint64 nWith) { return ResidentBytes() > nWith - FreedMiddleBytes / 2; };
+        // What an earlier step kept is handed back first.
+        qint64 nWith = FreeInHeapMiddle(qKept);
+        QTRY_VERIFY_WITH_TIMEOUT(!fnHeld(nWith), 6000);
         CPlot3DSimulation* pSimulation = WindowPixels::OpenPlot3D(*m_pWindow, {Path("series.xyz"), StepFile(1)}, true);
         QVERIFY2(pSimulation, qPrintable(qPrompt.m_qMessages.join('\n')));
         QVERIFY(WindowPixels::ShadeBy(*m_pWindow, Plot3DWindow::Block(*m_pWindow, pSimulation), "R"));
         QVERIFY(ShowsStep("R", 1));
-        QTest::qWait(100);
-        QVERIFY(!COpenGLDrawer::HoldsFreedHeap());
+        // An idle view hands back after half a second: within the time a
+        // step's hold lasts.
+        nWith = fnFreeAndDraw();
+        QTRY_VERIFY_WITH_TIMEOUT(!fnHeld(nWith), 2000);
         auto* pTime = m_pWindow->findChild<CTimeDock*>();
         auto* pForward = pTime ? pTime->findChild<QPushButton*>("m_pForwardB") : nullptr;
         QVERIFY(pForward);
-        pForward->click();
-        QVERIFY(ShowsStep("R", 2));
-        // Once the view's frame for the screen shows the step.
-        QTRY_VERIFY_WITH_TIMEOUT(COpenGLDrawer::HoldsFreedHeap(), 2000);
+        // The view's frame for the screen shows the step, then the block is
+        // freed.
+        const auto fnStep = [&](int nStep) {
+            pForward->click();
+            if (!ShowsStep("R", nStep))
+                return qint64(-1);
+            QTest::qWait(200);
+            return fnFreeAndDraw();
+        };
+        nWith = fnStep(2);
+        QVERIFY(nWith > 0);
         // Kept beyond the half second after which an idle view hands back.
         QTest::qWait(1000);
-        QVERIFY(COpenGLDrawer::HoldsFreedHeap());
-        QTRY_VERIFY_WITH_TIMEOUT(!COpenGLDrawer::HoldsFreedHeap(), 6000);
+        QVERIFY(fnHeld(nWith));
+        QTRY_VERIFY_WITH_TIMEOUT(!fnHeld(nWith), 6000);
         CPreferences::Instance().SetInt("Data.MemoryLimitByte", qint64(1) << 30, 0);
-        pForward->click();
-        QVERIFY(ShowsStep("R", 3));
-        QTest::qWait(1000);
-        QVERIFY(!COpenGLDrawer::HoldsFreedHeap());
+        nWith = fnStep(3);
+        QVERIFY(nWith > 0);
+        QTRY_VERIFY_WITH_TIMEOUT(!fnHeld(nWith), 2000);
         // A limit set while a step's heap is kept hands it back when the
         // view is next idle.
         CPreferences::Instance().SetInt("Data.MemoryLimitByte", 0, 0);
-        pForward->click();
-        QVERIFY(ShowsStep("R", 4));
-        QTRY_VERIFY_WITH_TIMEOUT(COpenGLDrawer::HoldsFreedHeap(), 2000);
+        nWith = fnStep(4);
+        QVERIFY(nWith > 0);
+        QTest::qWait(1000);
+        QVERIFY(fnHeld(nWith));
         CPreferences::Instance().SetInt("Data.MemoryLimitByte", qint64(1) << 30, 0);
         WindowPixels::ActiveDrawer(*m_pWindow)->update();
-        QTRY_VERIFY_WITH_TIMEOUT(!COpenGLDrawer::HoldsFreedHeap(), 1500);
+        QTRY_VERIFY_WITH_TIMEOUT(!fnHeld(nWith), 1500);
         // A step a frame in rounds shows (a view of very many drawables)
         // keeps it as well.
         CPreferences::Instance().SetInt("Data.MemoryLimitByte", 0, 0);
@@ -371,8 +434,14 @@ private slots:
         COpenGLDrawer::SetRoundsFrames(1, 0, 1);
         pForward->click();
         QVERIFY(ShowsStep("R", 5));
-        QTRY_VERIFY_WITH_TIMEOUT(COpenGLDrawer::HoldsFreedHeap(), 3000);
-        QVERIFY(bInRounds);
+        QTRY_VERIFY_WITH_TIMEOUT(bInRounds && !pDrawer->IsFrameInRounds(), 3000);
+        qLook.stop();
+        QTest::qWait(200);
+        nWith = FreeInHeapMiddle(qKept);
+        QTest::qWait(1000);
+        QVERIFY(fnHeld(nWith));
+        for (void* p : qKept)
+            std::free(p);
     }
 
     // Each step of a series over one grid and of a series with a grid per

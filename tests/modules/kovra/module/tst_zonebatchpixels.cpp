@@ -138,7 +138,7 @@ private slots:
     void cleanup()
     {
         CDrawBatches::SetEnabled(true);
-        COpenGLDrawer::ResetRoundsFrames();
+        COpenGLDrawer::SetRoundsFrames();
         m_pWindow->resize(900, 700);
         // A change that asked no colour leaves none to the next row.
         m_qPrompt.m_qColors.clear();
@@ -469,7 +469,7 @@ private slots:
         // Otherwise the frames from here on drawn at once, as while a button
         // is held.
         if (!bInRounds)
-            COpenGLDrawer::ResetRoundsFrames();
+            COpenGLDrawer::SetRoundsFrames();
         const int nRegroups = pDrawer->GetHighlightRegroups();
         const qint64 nView = m_pWindow->GetActiveViewerId();
         WindowPixels::Select(*m_pWindow, CSelectableManager::Instance()->GetSelectablesOfItem(
