@@ -96,6 +96,17 @@ class TestZoneBatchPixels : public QObject
         return n;
     }
     // A new Kovra case, the fixture's log imported into it.
+    // The outline preference set, the case beside imported (when one is
+    // named), then f: f's case, null when either import failed.
+    CKovraSimulation* ImportCases(bool bOutline, const QString& sBeside, const SFixture& f, CKovraSimulation** ppBeside)
+    {
+        CPreferences::Instance().SetBool("Display.HighlightSelectOutline", bOutline, false);
+        CPreferences::Instance().m_bHighlightSelectOutline = bOutline;
+        *ppBeside = sBeside.isEmpty() ? nullptr : Import(FixtureNamed(sBeside));
+        if (!sBeside.isEmpty() && !*ppBeside)
+            return nullptr;
+        return Import(f);
+    }
     CKovraSimulation* Import(const SFixture& f)
     {
         if (!WindowPixels::Command(*m_pWindow, "File > New Simulation... > Kovra"))
@@ -204,11 +215,8 @@ private slots:
         QFETCH(bool, bOutline);
         QFETCH(QString, sBeside);
         const SFixture& f = FixtureNamed("zones");
-        CPreferences::Instance().SetBool("Display.HighlightSelectOutline", bOutline, false);
-        CPreferences::Instance().m_bHighlightSelectOutline = bOutline;
-        CKovraSimulation* pBeside = sBeside.isEmpty() ? nullptr : Import(FixtureNamed(sBeside));
-        QVERIFY(sBeside.isEmpty() || pBeside);
-        CKovraSimulation* pSimulation = Import(f);
+        CKovraSimulation* pBeside = nullptr;
+        CKovraSimulation* pSimulation = ImportCases(bOutline, sBeside, f, &pBeside);
         QVERIFY(pSimulation);
         const qint64 nSimulation = pSimulation->GetId();
         const qint64 nView = m_pWindow->GetActiveViewerId();
@@ -312,11 +320,8 @@ private slots:
         const SFixture& f = FixtureNamed(sFixture);
         if (sChange == "click" && (!XPointer::Available() || QGuiApplication::platformName() != "xcb"))
             QSKIP("no X display or xdotool to click through");
-        CPreferences::Instance().SetBool("Display.HighlightSelectOutline", bOutline, false);
-        CPreferences::Instance().m_bHighlightSelectOutline = bOutline;
-        CKovraSimulation* pBeside = sBeside.isEmpty() ? nullptr : Import(FixtureNamed(sBeside));
-        QVERIFY(sBeside.isEmpty() || pBeside);
-        CKovraSimulation* pSimulation = Import(f);
+        CKovraSimulation* pBeside = nullptr;
+        CKovraSimulation* pSimulation = ImportCases(bOutline, sBeside, f, &pBeside);
         QVERIFY(pSimulation);
         const qint64 nSimulation = pSimulation->GetId();
         const QVector<CItem*> qZones = pSimulation->GetItems(0);
@@ -449,12 +454,9 @@ private slots:
         QFETCH(bool, bInRounds);
         QFETCH(bool, bOutline);
         QFETCH(QString, sBeside);
-        CPreferences::Instance().SetBool("Display.HighlightSelectOutline", bOutline, false);
-        CPreferences::Instance().m_bHighlightSelectOutline = bOutline;
         COpenGLDrawer::SetRoundsFrames(1, 0, 1);
-        CKovraSimulation* pBeside = sBeside.isEmpty() ? nullptr : Import(FixtureNamed(sBeside));
-        QVERIFY(sBeside.isEmpty() || pBeside);
-        CKovraSimulation* pSimulation = Import(FixtureNamed("zones"));
+        CKovraSimulation* pBeside = nullptr;
+        CKovraSimulation* pSimulation = ImportCases(bOutline, sBeside, FixtureNamed("zones"), &pBeside);
         QVERIFY(pSimulation);
         COpenGLDrawer* pDrawer = WindowPixels::ActiveDrawer(*m_pWindow);
         QVERIFY(pDrawer);
@@ -528,13 +530,10 @@ private slots:
         QFETCH(QString, sChange);
         QFETCH(bool, bOutline);
         QFETCH(QString, sBeside);
-        CPreferences::Instance().SetBool("Display.HighlightSelectOutline", bOutline, false);
-        CPreferences::Instance().m_bHighlightSelectOutline = bOutline;
         COpenGLDrawer::SetRoundsFrames(1, 0, 1);
         const SFixture& f = FixtureNamed("zones");
-        CKovraSimulation* pBeside = sBeside.isEmpty() ? nullptr : Import(FixtureNamed(sBeside));
-        QVERIFY(sBeside.isEmpty() || pBeside);
-        CKovraSimulation* pSimulation = Import(f);
+        CKovraSimulation* pBeside = nullptr;
+        CKovraSimulation* pSimulation = ImportCases(bOutline, sBeside, f, &pBeside);
         QVERIFY(pSimulation);
         COpenGLDrawer* pDrawer = WindowPixels::ActiveDrawer(*m_pWindow);
         QVERIFY(pDrawer);
