@@ -558,6 +558,9 @@ class TestUnsResultsWindow : public QObject
             const QPoint qGlobal = pDrawer->mapToGlobal(qPixel / pDrawer->devicePixelRatioF());
             if (!XPointer::MoveTo(qGlobal + QPoint(3, 0)) || !XPointer::MoveTo(qGlobal) || !XPointer::Click(1))
                 return nullptr;
+            // The server has the click; a loaded machine may hand it over
+            // later than the click's settling time.
+            QTest::qWaitFor([&] { return !pFilter->GetPoints().isEmpty(); }, 10000);
         } else {
             WindowPixels::ClickAt(*m_pWindow, qPixel);
         }

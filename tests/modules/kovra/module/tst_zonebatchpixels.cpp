@@ -349,7 +349,11 @@ private slots:
             const QPoint c = WindowPixels::Project(*m_pWindow, Node(f, nMiddle, 2, 2.5, 5));
             const QPoint g = pDrawer->mapToGlobal(c / pDrawer->devicePixelRatioF());
             QVERIFY(XPointer::MoveTo(g + QPoint(3, 0)) && XPointer::MoveTo(g) && XPointer::Click(1));
-            QVERIFY(!CSelectableManager::Instance()->GetSelectedSelectables(nView, nSimulation, -1).isEmpty());
+            // The server has the click; a loaded machine may hand it over
+            // later than the click's settling time.
+            QVERIFY(QTest::qWaitFor(
+                [&] { return !CSelectableManager::Instance()->GetSelectedSelectables(nView, nSimulation, -1).isEmpty(); },
+                10000));
         } else if (!sChange.isEmpty()) {
             WindowPixels::Select(*m_pWindow, qMiddle);
             if (sChange == "Display > Shade Color, again") {
