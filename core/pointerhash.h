@@ -1,7 +1,8 @@
 #pragma once
 // A hash map from object pointers to small values in one flat array: open
 // addressing with linear probing, no allocation per entry, at most half
-// full. Removing an entry moves the entries of its run back, so a look-up
+// full. A value's default is all zero bits (numbers, pointers, structs of
+// them, or nothing, as a set's). Removing an entry moves the entries of its run back, so a look-up
 // never walks past removed places. The null pointer is not a key. For the
 // managers' membership sets and counts, which take a hundred thousand
 // entries when a large simulation is made.
@@ -17,12 +18,113 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <vector>
+#include <cstring>
+#include <type_traits>
+#include <utility>
+
+namespace PointerHash {
+
+// n bytes of zeros. From a megabyte on, a mapping of its own whose pages the
+// system zeroes when they are first touched: a table made for a hundred
+// thousand zones costs no wait for clearing it at once, its pages coming in
+// one by one as entries land on them. Throws std::bad_alloc when the memory
+// cannot be had. Free with the same byte count.
+void* AllocateZeroed(size_t nBytes);
+void FreeZeroed(void* p, size_t nBytes) noexcept;
+
+// The places of a table: S all zero bytes when empty.
+template <typename S>
+class TZeroedArray
+{
+    static_assert(std::is_trivially_copyable<S>::value && std::is_trivially_destructible<S>::value,
+                  "places are copied as bytes and made as zeros");
+
+public:
+    TZeroedArray() = default;
+    explicit TZeroedArray(size_t n)
+        : m_p(n ? static_cast<S*>(AllocateZeroed(n * sizeof(S))) : nullptr)
+        , m_n(n)
+    {
+    }
+    TZeroedArray(const TZeroedArray& q)
+        : TZeroedArray(q.m_n)
+    {
+        if (m_n)
+            std::memcpy(static_cast<void*>(m_p), q.m_p, m_n * sizeof(S));
+    }
+    TZeroedArray(TZeroedArray&& q) noexcept { swap(q); }
+    TZeroedArray& operator=(const TZeroedArray& q)
+    {
+        if (this != &q) {
+            TZeroedArray qCopy(q);
+            swap(qCopy);
+        }
+        return *this;
+    }
+    TZeroedArray& operator=(TZeroedArray&& q) noexcept
+    {
+        TZeroedArray qGone(std::move(q));
+        swap(qGone);
+        return *this;
+    }
+    ~TZeroedArray()
+    {
+        if (m_p)
+            FreeZeroed(m_p, m_n * sizeof(S));
+    }
+    void swap(TZeroedArray& q) noexcept
+    {
+        std::swap(m_p, q.m_p);
+        std::swap(m_n, q.m_n);
+    }
+
+    size_t size() const { return m_n; }
+    bool empty() const { return m_n == 0; }
+    S* data() { return m_p; }
+    const S* data() const { return m_p; }
+    S& operator[](size_t i) { return m_p[i]; }
+    const S& operator[](size_t i) const { return m_p[i]; }
+    const S* begin() const { return m_p; }
+    const S* end() const { return m_p + m_n; }
+
+private:
+    S* m_p = nullptr;
+    size_t m_n = 0;
+};
+
+// A place of a table: the key and its value, or the key alone when the
+// value holds nothing (a set's place is one pointer).
+template <typename P, typename V, bool = std::is_empty<V>::value>
+struct TSlot
+{
+    P p = nullptr;
+    V v = V();
+};
+template <typename P, typename V>
+struct TSlot<P, V, true>
+{
+    P p = nullptr;
+    static inline V v{};
+};
+
+} // namespace PointerHash
 
 template <typename P, typename V>
 class TPointerMap
 {
 public:
+    TPointerMap() = default;
+    TPointerMap(const TPointerMap&) = default;
+    TPointerMap& operator=(const TPointerMap&) = default;
+    // The table moved from is left empty.
+    TPointerMap(TPointerMap&& q) noexcept { Swap(q); }
+    TPointerMap& operator=(TPointerMap&& q) noexcept
+    {
+        TPointerMap qGone(std::move(q));
+        Swap(qGone);
+        return *this;
+    }
+
     int size() const { return m_nSize; }
     bool isEmpty() const { return m_nSize == 0; }
     // Whether entries are still moving to a larger array.
@@ -113,7 +215,7 @@ public:
 
     void clear()
     {
-        m_qSlots.clear();
+        CSlots().swap(m_qSlots);
         m_nMask = 0;
         m_nSize = 0;
         DropOld();
@@ -134,11 +236,19 @@ public:
     }
 
 private:
-    struct SSlot
+    void Swap(TPointerMap& q) noexcept
     {
-        P p = nullptr;
-        V v = V();
-    };
+        m_qSlots.swap(q.m_qSlots);
+        std::swap(m_nMask, q.m_nMask);
+        std::swap(m_nSize, q.m_nSize);
+        m_qOld.swap(q.m_qOld);
+        std::swap(m_nOldMask, q.m_nOldMask);
+        std::swap(m_nOldSize, q.m_nOldSize);
+        std::swap(m_nNextOld, q.m_nNextOld);
+    }
+
+    using SSlot = PointerHash::TSlot<P, V>;
+    using CSlots = PointerHash::TZeroedArray<SSlot>;
 
     // Tables up to this many entries are moved at once when they grow.
     static constexpr int s_nMovedAtOnce = 1024;
@@ -158,7 +268,7 @@ private:
         return size_t(x) & nMask;
     }
 
-    static const SSlot* Find(const std::vector<SSlot>& qSlots, size_t nMask, P p)
+    static const SSlot* Find(const CSlots& qSlots, size_t nMask, P p)
     {
         if (qSlots.empty())
             return nullptr;
@@ -174,7 +284,7 @@ private:
     // between the hole and itself moves into the hole. An entry only ever
     // moves back to the hole, never past the place the steps of growth have
     // reached (the places before it are empty, so no run wraps into them).
-    static void RemoveAt(std::vector<SSlot>& qSlots, size_t nMask, size_t i)
+    static void RemoveAt(CSlots& qSlots, size_t nMask, size_t i)
     {
         for (size_t j = (i + 1) & nMask; qSlots[j].p; j = (j + 1) & nMask) {
             const size_t k = Home(qSlots[j].p, nMask);
@@ -206,7 +316,7 @@ private:
 
     void DropOld()
     {
-        std::vector<SSlot>().swap(m_qOld);
+        CSlots().swap(m_qOld);
         m_nOldMask = 0;
         m_nOldSize = 0;
         m_nNextOld = 0;
@@ -238,15 +348,12 @@ private:
         size_t n = 16;
         while (n < nAtLeast)
             n *= 2;
-        if (m_nSize == 0) {
-            m_qSlots.assign(n, SSlot());
-            m_nMask = n - 1;
-            return;
-        }
-        std::vector<SSlot> qOld(n, SSlot());
+        CSlots qOld(n);
         qOld.swap(m_qSlots);
         const size_t nOldMask = m_nMask;
         m_nMask = n - 1;
+        if (m_nSize == 0)
+            return;
         if (m_nSize <= s_nMovedAtOnce) {
             for (const SSlot& s : qOld)
                 if (s.p)
@@ -259,12 +366,12 @@ private:
         m_nNextOld = 0;
     }
 
-    std::vector<SSlot> m_qSlots;
+    CSlots m_qSlots;
     size_t m_nMask = 0;
     int m_nSize = 0; // entries in both arrays
     // While the table grows: the smaller array, the entries it still holds
     // and the first of its places that may hold one.
-    std::vector<SSlot> m_qOld;
+    CSlots m_qOld;
     size_t m_nOldMask = 0;
     int m_nOldSize = 0;
     size_t m_nNextOld = 0;
