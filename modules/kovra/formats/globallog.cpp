@@ -7,6 +7,55 @@
 #include <cmath>
 #include <cstring>
 
+void CGlobalLogFirstNames::Add(const QString& sName, int n, const QStringList& qNames)
+{
+    if ((m_nUsed + 1) * 2 > m_qPlaces.size())
+        Grow();
+    const uint nHash = qHash(sName);
+    const int nMask = m_qPlaces.size() - 1;
+    for (int i = int(nHash) & nMask;; i = (i + 1) & nMask) {
+        SPlace& s = m_qPlaces[i];
+        if (s.n < 0) {
+            s.nHash = nHash;
+            s.n = n;
+            ++m_nUsed;
+            return;
+        }
+        if (s.nHash == nHash && qNames.at(s.n) == sName)
+            return; // an earlier entry has the name
+    }
+}
+
+int CGlobalLogFirstNames::Find(const QString& sName, const QStringList& qNames) const
+{
+    if (m_qPlaces.isEmpty())
+        return -1;
+    const uint nHash = qHash(sName);
+    const int nMask = m_qPlaces.size() - 1;
+    for (int i = int(nHash) & nMask;; i = (i + 1) & nMask) {
+        const SPlace& s = m_qPlaces.at(i);
+        if (s.n < 0)
+            return -1;
+        if (s.nHash == nHash && qNames.at(s.n) == sName)
+            return s.n;
+    }
+}
+
+void CGlobalLogFirstNames::Grow()
+{
+    const QVector<SPlace> qOld = m_qPlaces;
+    m_qPlaces = QVector<SPlace>(qMax(16, 2 * qOld.size()));
+    const int nMask = m_qPlaces.size() - 1;
+    for (const SPlace& s : qOld) {
+        if (s.n < 0)
+            continue;
+        int i = int(s.nHash) & nMask;
+        while (m_qPlaces.at(i).n >= 0)
+            i = (i + 1) & nMask;
+        m_qPlaces[i] = s;
+    }
+}
+
 namespace KovraGlobalLog {
 
 namespace {

@@ -104,21 +104,43 @@ private:
 };
 
 // Items of a reading looked up by name: the first entry with a name wins.
+// The position of the first entry of each name in a list of names: the
+// names' hashes and positions in one flat table (a node hash of a hundred
+// thousand zones' names, made and freed for each section read, held the
+// window for a tenth of a second each time).
+class CGlobalLogFirstNames
+{
+public:
+    // sName is the list's entry at n, the entries before it added first.
+    void Add(const QString& sName, int n, const QStringList& qNames);
+    // The position of the first entry with the name, or -1.
+    int Find(const QString& sName, const QStringList& qNames) const;
+
+private:
+    struct SPlace
+    {
+        uint nHash = 0;
+        int n = -1; // -1: empty
+    };
+    void Grow();
+    QVector<SPlace> m_qPlaces;
+    int m_nUsed = 0;
+};
+
 struct SGlobalLogNames
 {
     QStringList qNames;
     QList<qint64> qIds;
-    QHash<QString, int> qFirst;
+    CGlobalLogFirstNames qFirst;
 
     void Append(const QString& sName, qint64 nId)
     {
-        if (!qFirst.contains(sName))
-            qFirst.insert(sName, qNames.size());
+        qFirst.Add(sName, qNames.size(), qNames);
         qNames.append(sName);
         qIds.append(nId);
     }
     // The position of the first entry with the name, or -1.
-    int Find(const QString& sName) const { return qFirst.value(sName, -1); }
+    int Find(const QString& sName) const { return qFirst.Find(sName, qNames); }
     qint64 FindId(const QString& sName) const
     {
         const int n = Find(sName);
