@@ -127,6 +127,30 @@ private:
     int m_nUsed = 0;
 };
 
+// Values of a reading looked up by name: the first entry of a name wins.
+template <typename T>
+struct TGlobalLogNamed
+{
+    QStringList qNames;
+    QVector<T> qValues;
+    CGlobalLogFirstNames qFirst;
+
+    void Append(const QString& sName, const T& t)
+    {
+        qFirst.Add(sName, qNames.size(), qNames);
+        qNames.append(sName);
+        qValues.append(t);
+    }
+    int size() const { return qNames.size(); }
+    bool contains(const QString& sName) const { return qFirst.Find(sName, qNames) >= 0; }
+    // The value of the first entry with the name; T() when none.
+    T value(const QString& sName) const
+    {
+        const int n = qFirst.Find(sName, qNames);
+        return n < 0 ? T() : qValues.at(n);
+    }
+};
+
 struct SGlobalLogNames
 {
     QStringList qNames;
