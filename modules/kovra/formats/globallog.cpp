@@ -244,7 +244,9 @@ namespace {
 const int s_nMaxHeadingKey = 4096;
 } // namespace
 
-CGlobalLogIndex::CGlobalLogIndex(const QStringList& qLines) : m_qLines(qLines)
+CGlobalLogIndex::CGlobalLogIndex(const QStringList& qLines, std::function<void()> fnAnswer)
+    : m_qLines(qLines)
+    , m_fnAnswer(std::move(fnAnswer))
 {
     // A heading "# Transformations for <type>: <name> " is keyed by its text
     // up to the second blank after the prefix; "## Disturbances <name> ##" by
@@ -271,20 +273,25 @@ QString CGlobalLogIndex::KeyOf(const QString& sText, int nFrom, const QString& s
 
 void CGlobalLogIndex::BuildKeyed(SKeyedPrefix& qKeyed)
 {
-    qKeyed.bBuilt = true;
+    // Made aside and kept at the end: a look-up made while the scan answers
+    // builds its own.
+    QHash<QString, QVector<int>> qKeyedLines;
     for (int i = 0; i < m_qLines.size(); ++i) {
+        Answer(i);
         const QString& sLine = m_qLines.at(i);
         QString sLastKey;
         for (int p = sLine.indexOf(qKeyed.sPrefix); p >= 0; p = sLine.indexOf(qKeyed.sPrefix, p + 1)) {
             const QString sKey = KeyOf(sLine, p, qKeyed.sPrefix, qKeyed.nBlanks);
             if (sKey.isEmpty() || sKey == sLastKey)
                 continue;
-            QVector<int>& qList = qKeyed.qLines[sKey];
+            QVector<int>& qList = qKeyedLines[sKey];
             if (qList.isEmpty() || qList.last() != i)
                 qList.append(i);
             sLastKey = sKey;
         }
     }
+    qKeyed.qLines = qKeyedLines;
+    qKeyed.bBuilt = true;
 }
 
 int CGlobalLogIndex::ScanFirst(const QString& sText)
@@ -293,9 +300,13 @@ int CGlobalLogIndex::ScanFirst(const QString& sText)
     if (sText.contains(s_sDoubleHash)) {
         // Only a line holding "##" can hold the text.
         if (!m_bDoubleHashBuilt) {
-            for (int i = 0; i < m_qLines.size(); ++i)
+            QVector<int> qLines;
+            for (int i = 0; i < m_qLines.size(); ++i) {
+                Answer(i);
                 if (m_qLines.at(i).contains(s_sDoubleHash))
-                    m_qDoubleHashLines.append(i);
+                    qLines.append(i);
+            }
+            m_qDoubleHashLines = qLines;
             m_bDoubleHashBuilt = true;
         }
         for (int i : qAsConst(m_qDoubleHashLines))
@@ -303,9 +314,11 @@ int CGlobalLogIndex::ScanFirst(const QString& sText)
                 return i;
         return -1;
     }
-    for (int i = 0; i < m_qLines.size(); ++i)
+    for (int i = 0; i < m_qLines.size(); ++i) {
+        Answer(i);
         if (m_qLines.at(i).contains(sText))
             return i;
+    }
     return -1;
 }
 
@@ -351,6 +364,7 @@ const QVector<int>& CGlobalLogIndex::EndTable(const QStringList& qEndMarkers, co
     const int n = m_qLines.size();
     QVector<int> qNext(n + 1, n);
     for (int i = n - 1; i >= 0; --i) {
+        Answer(i);
         const QString& sLine = m_qLines.at(i);
         bool bEnd = false;
         for (const QString& sEnd : qEndMarkers)

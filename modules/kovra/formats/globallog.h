@@ -70,7 +70,9 @@ QStringList ReadLastExecution(const QByteArray& qBytes);
 class CGlobalLogIndex
 {
 public:
-    explicit CGlobalLogIndex(const QStringList& qLines);
+    // fnAnswer, when given, is called every few thousand lines of a scan of
+    // the whole log, for the window to handle its events meanwhile.
+    explicit CGlobalLogIndex(const QStringList& qLines, std::function<void()> fnAnswer = nullptr);
 
     // The first line index holding the text, or -1.
     int FindFirst(const QString& sText);
@@ -92,7 +94,16 @@ private:
     int ScanFirst(const QString& sText);
     const QVector<int>& EndTable(const QStringList& qEndMarkers, const QStringList& qExceptions);
 
+    // Called every s_nLinesPerAnswer lines of a scan (i counts them).
+    void Answer(int i) const
+    {
+        if (m_fnAnswer && (i & (s_nLinesPerAnswer - 1)) == s_nLinesPerAnswer - 1)
+            m_fnAnswer();
+    }
+    static constexpr int s_nLinesPerAnswer = 8192;
+
     QStringList m_qLines;
+    std::function<void()> m_fnAnswer;
     // The lines holding "##", in order, found on the first scan for a text
     // that holds it: the section headings are asked for in turn, most of
     // them absent, and each such scan went over every line.

@@ -250,6 +250,37 @@ private slots:
         QCOMPARE(qNames.FindId(QStringLiteral("zone")), qint64(-1));
     }
 
+    // The index's scans of a long log answer every few thousand lines, and a
+    // look-up made while one answers finds what it would otherwise.
+    void indexAnswersDuringScans()
+    {
+        QStringList qLines;
+        for (int i = 0; i < 40000; ++i)
+            qLines << QStringLiteral("# zone z%1").arg(i);
+        qLines << QStringLiteral("## Overlaps ##") << QStringLiteral("# a") << QStringLiteral("#############")
+               << QStringLiteral("# Transformations for body: b1 ") << QStringLiteral("# t");
+        CGlobalLogIndex qPlain(qLines);
+        int nAnswers = 0;
+        std::unique_ptr<CGlobalLogIndex> pIndex;
+        pIndex = std::make_unique<CGlobalLogIndex>(qLines, [&] {
+            if (++nAnswers == 2) {
+                QCOMPARE(pIndex->FindFirst(QStringLiteral("## Overlaps")), 40000);
+                QCOMPARE(pIndex->FindFirst(QStringLiteral("# Transformations for body: b1")), 40003);
+                QCOMPARE(pIndex->Extract(QStringLiteral("## Overlaps"), {QStringLiteral("####")}, {}),
+                         QStringList{QStringLiteral("# a")});
+            }
+        });
+        for (CGlobalLogIndex* p : {&qPlain, pIndex.get()}) {
+            QCOMPARE(p->FindFirst(QStringLiteral("# zone z39999")), 39999);
+            QCOMPARE(p->FindFirst(QStringLiteral("## Overlaps")), 40000);
+            QCOMPARE(p->FindFirst(QStringLiteral("# Transformations for body: b1")), 40003);
+            QCOMPARE(p->FindFirst(QStringLiteral("# Transformations for body: b2")), -1);
+            QCOMPARE(p->Extract(QStringLiteral("## Overlaps"), {QStringLiteral("####")}, {}),
+                     QStringList{QStringLiteral("# a")});
+        }
+        QVERIFY(nAnswers >= 4);
+    }
+
     void importCase()
     {
         CScriptedPrompt qPrompt;
