@@ -1,7 +1,9 @@
 // The flat pointer map and set against std::map: random inserts, counts and
 // removals over a few hundred keys (long runs that wrap round the table's
 // end, removals from the middle of a run), growth from reserve and from
-// inserts, and the null pointer, which is never a key.
+// inserts, and the null pointer, which is never a key. Then a table large
+// enough to grow by steps: every look-up, insert, removal, walk, reserve,
+// copy and clear while its entries are still moving.
 #include "core/pointerhash.h"
 
 #include <QtTest>
@@ -71,6 +73,124 @@ private slots:
         qMap.clear();
         QVERIFY(qMap.isEmpty());
         QVERIFY(!qMap.contains(qKeys[0]));
+    }
+
+    void growsBySteps_data()
+    {
+        QTest::addColumn<int>("nReserveAt");
+        QTest::addColumn<unsigned>("nSeed");
+        QTest::newRow("grown by inserts") << -1 << 4u;
+        QTest::newRow("reserved while growing") << 3000 << 5u;
+    }
+    void growsBySteps()
+    {
+        QFETCH(int, nReserveAt);
+        QFETCH(unsigned, nSeed);
+        const int nKeys = 40000;
+        std::vector<char> qStore(size_t(8 * nKeys));
+        const std::vector<char> qOthers(50);
+        TPointerMap<const char*, int> qMap;
+        std::map<const char*, int> qExpected;
+        std::mt19937 qRandom(nSeed);
+        const auto fKey = [&](int i) -> const char* { return qStore.data() + 8 * i; };
+        const auto fAgrees = [&] {
+            QCOMPARE(qMap.size(), int(qExpected.size()));
+            std::map<const char*, int> qWalked;
+            qMap.forEach([&](const char* p, int n) { QVERIFY(qWalked.emplace(p, n).second); });
+            QVERIFY(qWalked == qExpected);
+            for (const auto& e : qExpected) {
+                const int* pValue = qMap.find(e.first);
+                QVERIFY(pValue);
+                QCOMPARE(*pValue, e.second);
+            }
+        };
+        int nGrowths = 0;
+        int nChecked = 0;
+        bool bWasGrowing = false;
+        for (int nNext = 0; nNext < nKeys; ++nNext) {
+            if (nNext == nReserveAt) {
+                QVERIFY(qMap.isGrowing());
+                qMap.reserve(30000);
+                QCOMPARE(qMap.size(), int(qExpected.size()));
+            }
+            // New keys counted, with removals and repeated counts of older
+            // ones among them.
+            const char* p = fKey(nNext);
+            bool bNew = false;
+            qMap.insert(p, &bNew) = nNext;
+            QVERIFY(bNew);
+            qExpected[p] = nNext;
+            const char* pOld = fKey(int(qRandom() % unsigned(nNext + 1)));
+            switch (qRandom() % 4) {
+            case 0:
+                QCOMPARE(qMap.remove(pOld), qExpected.erase(pOld) == 1);
+                break;
+            case 1: {
+                const bool bKnown = qExpected.count(pOld) == 1;
+                qMap.insert(pOld, &bNew) += 1;
+                QCOMPARE(bNew, !bKnown);
+                qExpected[pOld] += 1;
+                break;
+            }
+            default: {
+                const int* pValue = qMap.find(pOld);
+                const auto it = qExpected.find(pOld);
+                QCOMPARE(pValue != nullptr, it != qExpected.end());
+                if (pValue)
+                    QCOMPARE(*pValue, it->second);
+            }
+            }
+            const bool bGrowing = qMap.isGrowing();
+            nGrowths += bGrowing && !bWasGrowing;
+            bWasGrowing = bGrowing;
+            // The whole table compared now and then while it grows.
+            if (bGrowing && (nNext % 97) == 0 && nChecked < 40) {
+                ++nChecked;
+                fAgrees();
+                // A copy holds the same entries and grows on its own.
+                TPointerMap<const char*, int> qCopy = qMap;
+                for (const char& c : qOthers)
+                    qCopy.insert(&c) = -1;
+                QCOMPARE(qCopy.size(), qMap.size() + int(qOthers.size()));
+                QVERIFY(!qMap.contains(&qOthers[0]));
+                for (const auto& e : qExpected)
+                    QCOMPARE(*qCopy.find(e.first), e.second);
+                fAgrees();
+            }
+        }
+        QVERIFY(nGrowths >= (nReserveAt < 0 ? 3 : 1));
+        QVERIFY(nChecked > 10);
+        fAgrees();
+        QVERIFY(!qMap.contains(nullptr));
+        // Everything removed while the last growth may still be moving.
+        for (int i = 0; i < nKeys; ++i)
+            QCOMPARE(qMap.remove(fKey(i)), qExpected.erase(fKey(i)) == 1);
+        QVERIFY(qMap.isEmpty());
+        QVERIFY(!qMap.isGrowing());
+    }
+
+    void clearedWhileGrowing()
+    {
+        // Cleared with entries still moving, then filled anew.
+        std::vector<char> qStore(8 * 5000);
+        TPointerMap<const char*, int> qMap;
+        bool bNew = false;
+        for (int i = 0; i < 5000; ++i) {
+            qMap.insert(qStore.data() + 8 * i, &bNew);
+            QVERIFY(bNew);
+        }
+        QVERIFY(qMap.isGrowing());
+        qMap.clear();
+        QVERIFY(!qMap.isGrowing());
+        QCOMPARE(qMap.size(), 0);
+        for (int i = 0; i < 5000; ++i)
+            QVERIFY(!qMap.contains(qStore.data() + 8 * i));
+        for (int i = 0; i < 5000; i += 2) {
+            qMap.insert(qStore.data() + 8 * i, &bNew);
+            QVERIFY(bNew);
+        }
+        for (int i = 0; i < 5000; ++i)
+            QCOMPARE(qMap.contains(qStore.data() + 8 * i), i % 2 == 0);
     }
 };
 

@@ -7,6 +7,55 @@
 #include <cmath>
 #include <cstring>
 
+void CGlobalLogFirstNames::Add(const QString& sName, int n, const QStringList& qNames)
+{
+    if ((m_nUsed + 1) * 2 > m_qPlaces.size())
+        Grow();
+    const uint nHash = qHash(sName);
+    const int nMask = m_qPlaces.size() - 1;
+    for (int i = int(nHash) & nMask;; i = (i + 1) & nMask) {
+        SPlace& s = m_qPlaces[i];
+        if (s.n < 0) {
+            s.nHash = nHash;
+            s.n = n;
+            ++m_nUsed;
+            return;
+        }
+        if (s.nHash == nHash && qNames.at(s.n) == sName)
+            return; // an earlier entry has the name
+    }
+}
+
+int CGlobalLogFirstNames::Find(const QString& sName, const QStringList& qNames) const
+{
+    if (m_qPlaces.isEmpty())
+        return -1;
+    const uint nHash = qHash(sName);
+    const int nMask = m_qPlaces.size() - 1;
+    for (int i = int(nHash) & nMask;; i = (i + 1) & nMask) {
+        const SPlace& s = m_qPlaces.at(i);
+        if (s.n < 0)
+            return -1;
+        if (s.nHash == nHash && qNames.at(s.n) == sName)
+            return s.n;
+    }
+}
+
+void CGlobalLogFirstNames::Grow()
+{
+    const QVector<SPlace> qOld = m_qPlaces;
+    m_qPlaces = QVector<SPlace>(qMax(16, 2 * qOld.size()));
+    const int nMask = m_qPlaces.size() - 1;
+    for (const SPlace& s : qOld) {
+        if (s.n < 0)
+            continue;
+        int i = int(s.nHash) & nMask;
+        while (m_qPlaces.at(i).n >= 0)
+            i = (i + 1) & nMask;
+        m_qPlaces[i] = s;
+    }
+}
+
 namespace KovraGlobalLog {
 
 namespace {
@@ -195,7 +244,9 @@ namespace {
 const int s_nMaxHeadingKey = 4096;
 } // namespace
 
-CGlobalLogIndex::CGlobalLogIndex(const QStringList& qLines) : m_qLines(qLines)
+CGlobalLogIndex::CGlobalLogIndex(const QStringList& qLines, std::function<void()> fnAnswer)
+    : m_qLines(qLines)
+    , m_fnAnswer(std::move(fnAnswer))
 {
     // A heading "# Transformations for <type>: <name> " is keyed by its text
     // up to the second blank after the prefix; "## Disturbances <name> ##" by
@@ -222,20 +273,25 @@ QString CGlobalLogIndex::KeyOf(const QString& sText, int nFrom, const QString& s
 
 void CGlobalLogIndex::BuildKeyed(SKeyedPrefix& qKeyed)
 {
-    qKeyed.bBuilt = true;
+    // Made aside and kept at the end: a look-up made while the scan answers
+    // builds its own.
+    QHash<QString, QVector<int>> qKeyedLines;
     for (int i = 0; i < m_qLines.size(); ++i) {
+        Answer(i);
         const QString& sLine = m_qLines.at(i);
         QString sLastKey;
         for (int p = sLine.indexOf(qKeyed.sPrefix); p >= 0; p = sLine.indexOf(qKeyed.sPrefix, p + 1)) {
             const QString sKey = KeyOf(sLine, p, qKeyed.sPrefix, qKeyed.nBlanks);
             if (sKey.isEmpty() || sKey == sLastKey)
                 continue;
-            QVector<int>& qList = qKeyed.qLines[sKey];
+            QVector<int>& qList = qKeyedLines[sKey];
             if (qList.isEmpty() || qList.last() != i)
                 qList.append(i);
             sLastKey = sKey;
         }
     }
+    qKeyed.qLines = qKeyedLines;
+    qKeyed.bBuilt = true;
 }
 
 int CGlobalLogIndex::ScanFirst(const QString& sText)
@@ -244,9 +300,13 @@ int CGlobalLogIndex::ScanFirst(const QString& sText)
     if (sText.contains(s_sDoubleHash)) {
         // Only a line holding "##" can hold the text.
         if (!m_bDoubleHashBuilt) {
-            for (int i = 0; i < m_qLines.size(); ++i)
+            QVector<int> qLines;
+            for (int i = 0; i < m_qLines.size(); ++i) {
+                Answer(i);
                 if (m_qLines.at(i).contains(s_sDoubleHash))
-                    m_qDoubleHashLines.append(i);
+                    qLines.append(i);
+            }
+            m_qDoubleHashLines = qLines;
             m_bDoubleHashBuilt = true;
         }
         for (int i : qAsConst(m_qDoubleHashLines))
@@ -254,9 +314,11 @@ int CGlobalLogIndex::ScanFirst(const QString& sText)
                 return i;
         return -1;
     }
-    for (int i = 0; i < m_qLines.size(); ++i)
+    for (int i = 0; i < m_qLines.size(); ++i) {
+        Answer(i);
         if (m_qLines.at(i).contains(sText))
             return i;
+    }
     return -1;
 }
 
@@ -302,6 +364,7 @@ const QVector<int>& CGlobalLogIndex::EndTable(const QStringList& qEndMarkers, co
     const int n = m_qLines.size();
     QVector<int> qNext(n + 1, n);
     for (int i = n - 1; i >= 0; --i) {
+        Answer(i);
         const QString& sLine = m_qLines.at(i);
         bool bEnd = false;
         for (const QString& sEnd : qEndMarkers)

@@ -70,7 +70,9 @@ QStringList ReadLastExecution(const QByteArray& qBytes);
 class CGlobalLogIndex
 {
 public:
-    explicit CGlobalLogIndex(const QStringList& qLines);
+    // fnAnswer, when given, is called every few thousand lines of a scan of
+    // the whole log, for the window to handle its events meanwhile.
+    explicit CGlobalLogIndex(const QStringList& qLines, std::function<void()> fnAnswer = nullptr);
 
     // The first line index holding the text, or -1.
     int FindFirst(const QString& sText);
@@ -92,7 +94,16 @@ private:
     int ScanFirst(const QString& sText);
     const QVector<int>& EndTable(const QStringList& qEndMarkers, const QStringList& qExceptions);
 
+    // Called every s_nLinesPerAnswer lines of a scan (i counts them).
+    void Answer(int i) const
+    {
+        if (m_fnAnswer && (i & (s_nLinesPerAnswer - 1)) == s_nLinesPerAnswer - 1)
+            m_fnAnswer();
+    }
+    static constexpr int s_nLinesPerAnswer = 8192;
+
     QStringList m_qLines;
+    std::function<void()> m_fnAnswer;
     // The lines holding "##", in order, found on the first scan for a text
     // that holds it: the section headings are asked for in turn, most of
     // them absent, and each such scan went over every line.
@@ -104,21 +115,67 @@ private:
 };
 
 // Items of a reading looked up by name: the first entry with a name wins.
+// The position of the first entry of each name in a list of names: the
+// names' hashes and positions in one flat table (a node hash of a hundred
+// thousand zones' names, made and freed for each section read, held the
+// window for a tenth of a second each time).
+class CGlobalLogFirstNames
+{
+public:
+    // sName is the list's entry at n, the entries before it added first.
+    void Add(const QString& sName, int n, const QStringList& qNames);
+    // The position of the first entry with the name, or -1.
+    int Find(const QString& sName, const QStringList& qNames) const;
+
+private:
+    struct SPlace
+    {
+        uint nHash = 0;
+        int n = -1; // -1: empty
+    };
+    void Grow();
+    QVector<SPlace> m_qPlaces;
+    int m_nUsed = 0;
+};
+
+// Values of a reading looked up by name: the first entry of a name wins.
+template <typename T>
+struct TGlobalLogNamed
+{
+    QStringList qNames;
+    QVector<T> qValues;
+    CGlobalLogFirstNames qFirst;
+
+    void Append(const QString& sName, const T& t)
+    {
+        qFirst.Add(sName, qNames.size(), qNames);
+        qNames.append(sName);
+        qValues.append(t);
+    }
+    int size() const { return qNames.size(); }
+    bool contains(const QString& sName) const { return qFirst.Find(sName, qNames) >= 0; }
+    // The value of the first entry with the name; T() when none.
+    T value(const QString& sName) const
+    {
+        const int n = qFirst.Find(sName, qNames);
+        return n < 0 ? T() : qValues.at(n);
+    }
+};
+
 struct SGlobalLogNames
 {
     QStringList qNames;
     QList<qint64> qIds;
-    QHash<QString, int> qFirst;
+    CGlobalLogFirstNames qFirst;
 
     void Append(const QString& sName, qint64 nId)
     {
-        if (!qFirst.contains(sName))
-            qFirst.insert(sName, qNames.size());
+        qFirst.Add(sName, qNames.size(), qNames);
         qNames.append(sName);
         qIds.append(nId);
     }
     // The position of the first entry with the name, or -1.
-    int Find(const QString& sName) const { return qFirst.value(sName, -1); }
+    int Find(const QString& sName) const { return qFirst.Find(sName, qNames); }
     qint64 FindId(const QString& sName) const
     {
         const int n = Find(sName);

@@ -35,16 +35,15 @@ struct SChimItems
 {
     QVector<CKovraItem*> qItems;
     QStringList qNames;
-    QHash<QString, int> qFirst; // name -> position of its first item
+    CGlobalLogFirstNames qFirst; // name -> position of its first item
 
     void Append(CKovraItem* pItem, const QString& sName)
     {
-        if (!qFirst.contains(sName))
-            qFirst.insert(sName, qNames.size());
+        qFirst.Add(sName, qNames.size(), qNames);
         qItems.append(pItem);
         qNames.append(sName);
     }
-    int Find(const QString& sName) const { return qFirst.value(sName, -1); }
+    int Find(const QString& sName) const { return qFirst.Find(sName, qNames); }
 };
 
 SChimItems ChimImportedItems(const CKovraSimulation& qSimulation, qint64 nType, bool bWithMark)

@@ -41,11 +41,14 @@ void CKovraSimulation::SetGlobalLogLines(const QStringList& qLines)
     m_pGlobalLogIndex.reset();
 }
 
-CGlobalLogIndex& CKovraSimulation::GlobalLogIndex() const
+std::shared_ptr<CGlobalLogIndex> CKovraSimulation::GlobalLogIndex() const
 {
+    // The index's scans of the whole log answer as the readers do (a Cancel
+    // there ends the reading at the reader's next check).
     if (!m_pGlobalLogIndex)
-        m_pGlobalLogIndex = std::make_shared<CGlobalLogIndex>(m_qGlobalLogLines);
-    return *m_pGlobalLogIndex;
+        m_pGlobalLogIndex = std::make_shared<CGlobalLogIndex>(
+            m_qGlobalLogLines, [this] { const_cast<CKovraSimulation*>(this)->KeepImportAnswering(); });
+    return m_pGlobalLogIndex;
 }
 
 bool CKovraSimulation::IsReadingItem(const CItem* pItem) const
@@ -73,7 +76,7 @@ bool CKovraSimulation::OpenGlobalLog(QString& sPath)
 QStringList CKovraSimulation::ExtractGlobalLogLines(const QString& sStart, const QStringList& qEndMarkers,
                                                     const QStringList& qExceptions) const
 {
-    return GlobalLogIndex().Extract(sStart, qEndMarkers, qExceptions);
+    return GlobalLogIndex()->Extract(sStart, qEndMarkers, qExceptions);
 }
 
 QStringList CKovraSimulation::ExtractGlobalLogSection(const QString& sStart, const QString& sEnd1,
@@ -89,7 +92,7 @@ QStringList CKovraSimulation::ExtractGlobalLogSection(const QString& sStart, con
 
 QString CKovraSimulation::FindGlobalLogLine(const QString& sText) const
 {
-    const int n = GlobalLogIndex().FindFirst(sText);
+    const int n = GlobalLogIndex()->FindFirst(sText);
     return n < 0 ? QString() : m_qGlobalLogLines.at(n);
 }
 

@@ -80,15 +80,15 @@ CImportedZones::CImportedZones(const CKovraSimulation& qSimulation)
         if (!pZone || pItem->GetId() <= nMark || pItem->GetType() != 0)
             continue;
         const QString sName = pZone->GetAnalyzeName();
-        if (!m_qFirst.contains(sName))
-            m_qFirst.insert(sName, m_qZones.size());
+        m_qFirst.Add(sName, m_qNames.size(), m_qNames);
+        m_qNames << sName;
         m_qZones << pZone;
     }
 }
 
 CKovraItem* CImportedZones::Find(const QString& sLogName) const
 {
-    const int n = m_qFirst.value(sLogName, -1);
+    const int n = m_qFirst.Find(sLogName, m_qNames);
     return n < 0 ? nullptr : m_qZones.at(n);
 }
 

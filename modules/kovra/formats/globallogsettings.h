@@ -33,6 +33,8 @@
 // its "follow the simulation" value as the default ("1D.SpatialOrder" 3,
 // "1D.GISShield" 4 ...), so that storing that value removes it.
 
+#include "modules/kovra/formats/globallog.h"
+
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -132,7 +134,8 @@ public:
 
 private:
     QVector<CKovraItem*> m_qZones;
-    QHash<QString, int> m_qFirst; // log name -> position of its first zone
+    QStringList m_qNames; // the zones' log names
+    CGlobalLogFirstNames m_qFirst;
 };
 
 } // namespace GlobalLogText

@@ -77,7 +77,7 @@ bool CKovraSimulation::ParseGlobalLogZones(bool bImport)
     // Creation pass, the first half of an import's work.
     const qint64 nZones = m_fnImportProgress ? CountGlobalLogZones(bImport) : 0;
     CGridBlockCache qGrids;
-    QHash<QString, CZone*> qCreated;
+    TGlobalLogNamed<CZone*> qCreated;
     CZone* pCurrent = nullptr;
     QString sGridFile;
     qint64 nBlock = -1;
@@ -106,7 +106,7 @@ bool CKovraSimulation::ParseGlobalLogZones(bool bImport)
             pZone->SetText(1, qParts.size() >= 2 ? qParts.last().trimmed() : QString());
             sGridFile.clear();
             nBlock = -1;
-            qCreated.insert(sName, pZone);
+            qCreated.Append(sName, pZone);
             pCurrent = pZone;
             if ((qCreated.size() & 63) == 0 &&
                 !ReportImportProgress(ImportProgressOfZones(nZones, qCreated.size(), false),
@@ -150,12 +150,11 @@ bool CKovraSimulation::ParseGlobalLogZones(bool bImport)
     }
 
     // The zones of this reading by their log names, first one winning.
-    QHash<QString, CZone*> qImported;
+    TGlobalLogNamed<CZone*> qImported;
     for (CItem* pItem : GetItems(0))
         if (IsReadingItem(pItem))
             if (auto* pZone = dynamic_cast<CZone*>(pItem))
-                if (!qImported.contains(pZone->GetAnalyzeName()))
-                    qImported.insert(pZone->GetAnalyzeName(), pZone);
+                qImported.Append(pZone->GetAnalyzeName(), pZone);
 
     // Boundary-condition pass.
     pCurrent = nullptr;

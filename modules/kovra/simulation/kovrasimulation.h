@@ -502,7 +502,9 @@ protected:
     void ReserveViewItems(qint64 nViewId, const CItem* pFirst, int nItems) const;
     // The marker index over the stored log lines, made on first use.
     mutable std::shared_ptr<CGlobalLogIndex> m_pGlobalLogIndex;
-    CGlobalLogIndex& GlobalLogIndex() const;
+    // Held by its callers while they use it: a scan of the log lets the
+    // window handle its events.
+    std::shared_ptr<CGlobalLogIndex> GlobalLogIndex() const;
     // The items of the current reading (ids above the item-id mark).
     bool IsReadingItem(const CItem* pItem) const;
     // Runs the readers in their order; the analysis differs in two flags.

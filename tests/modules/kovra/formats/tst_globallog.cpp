@@ -1,9 +1,10 @@
 // Reading a Kovra global log: the stored lines of the last execution, the
-// sections cut from them, the import of a complete small case (zones on a
-// PLOT3D grid file, boundary conditions, tolerances, bodies, formations,
-// envelopes, overlaps, vertices, transformations, phantoms and reference
-// values), the analysis of a solution folder, a log cut while the solver
-// writes it, bad input, and the module's import command with its roll-back.
+// sections cut from them, the items of a reading found by name, the import
+// of a complete small case (zones on a PLOT3D grid file, boundary
+// conditions, tolerances, bodies, formations, envelopes, overlaps,
+// vertices, transformations, phantoms and reference values), the analysis
+// of a solution folder, a log cut while the solver writes it, bad input,
+// and the module's import command with its roll-back.
 #include "grid/gridmanager.h"
 #include "modules/kovra/zones/body.h"
 #include "modules/kovra/phantoms/forcing.h"
@@ -223,6 +224,61 @@ private slots:
         q.SetGlobalLogLines(qLines);
         QCOMPARE(q.ExtractGlobalLogLines(sStart, qEnd, qExceptions), qExpected);
         QCOMPARE(q.FindGlobalLogLine(sStart).isEmpty(), !qLines.join('\n').contains(sStart));
+    }
+
+    // The items of a reading looked up by name: the first entry of a name
+    // wins, a null and an empty name are one name, and a name absent or
+    // differing in case is not found, over enough names for the table to
+    // grow many times and hashes that share their low bits.
+    void namesFindTheFirstEntry()
+    {
+        SGlobalLogNames qNames;
+        QCOMPARE(qNames.Find(QStringLiteral("zone1")), -1);
+        for (int i = 0; i < 3000; ++i)
+            qNames.Append(QStringLiteral("zone%1").arg(i % 1000), 100 + i);
+        qNames.Append(QString(), 5000);
+        qNames.Append(QStringLiteral(""), 5001);
+        QCOMPARE(qNames.qNames.size(), 3002);
+        for (int i = 0; i < 1000; ++i) {
+            QCOMPARE(qNames.Find(QStringLiteral("zone%1").arg(i)), i);
+            QCOMPARE(qNames.FindId(QStringLiteral("zone%1").arg(i)), qint64(100 + i));
+        }
+        QCOMPARE(qNames.Find(QStringLiteral("")), 3000);
+        QCOMPARE(qNames.Find(QString()), 3000);
+        QCOMPARE(qNames.Find(QStringLiteral("zone1000")), -1);
+        QCOMPARE(qNames.Find(QStringLiteral("Zone1")), -1);
+        QCOMPARE(qNames.FindId(QStringLiteral("zone")), qint64(-1));
+    }
+
+    // The index's scans of a long log answer every few thousand lines, and a
+    // look-up made while one answers finds what it would otherwise.
+    void indexAnswersDuringScans()
+    {
+        QStringList qLines;
+        for (int i = 0; i < 40000; ++i)
+            qLines << QStringLiteral("# zone z%1").arg(i);
+        qLines << QStringLiteral("## Overlaps ##") << QStringLiteral("# a") << QStringLiteral("#############")
+               << QStringLiteral("# Transformations for body: b1 ") << QStringLiteral("# t");
+        CGlobalLogIndex qPlain(qLines);
+        int nAnswers = 0;
+        std::unique_ptr<CGlobalLogIndex> pIndex;
+        pIndex = std::make_unique<CGlobalLogIndex>(qLines, [&] {
+            if (++nAnswers == 2) {
+                QCOMPARE(pIndex->FindFirst(QStringLiteral("## Overlaps")), 40000);
+                QCOMPARE(pIndex->FindFirst(QStringLiteral("# Transformations for body: b1")), 40003);
+                QCOMPARE(pIndex->Extract(QStringLiteral("## Overlaps"), {QStringLiteral("####")}, {}),
+                         QStringList{QStringLiteral("# a")});
+            }
+        });
+        for (CGlobalLogIndex* p : {&qPlain, pIndex.get()}) {
+            QCOMPARE(p->FindFirst(QStringLiteral("# zone z39999")), 39999);
+            QCOMPARE(p->FindFirst(QStringLiteral("## Overlaps")), 40000);
+            QCOMPARE(p->FindFirst(QStringLiteral("# Transformations for body: b1")), 40003);
+            QCOMPARE(p->FindFirst(QStringLiteral("# Transformations for body: b2")), -1);
+            QCOMPARE(p->Extract(QStringLiteral("## Overlaps"), {QStringLiteral("####")}, {}),
+                     QStringList{QStringLiteral("# a")});
+        }
+        QVERIFY(nAnswers >= 4);
     }
 
     void importCase()
