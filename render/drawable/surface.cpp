@@ -16,6 +16,7 @@
 #include <QOpenGLFunctions_2_1>
 
 #include <QRunnable>
+#include <QScopeGuard>
 #include <QThreadPool>
 #include <QVarLengthArray>
 
@@ -453,9 +454,30 @@ bool CSurface::IsSurfaceMode() const
     return m_bDrawWireframe || m_bDrawShaded || m_bDrawOutlines || m_bDrawNodes;
 }
 
+struct CSurface::SBuildGrid
+{
+    SGridHold m_qHold;
+    IGrid* m_pGrid = nullptr;
+    bool m_bCellGrid = false;
+    bool m_bFound = false;
+};
+
 IGrid* CSurface::getDisplayGrid(QList<IGrid*>& qGrids)
 {
-    return DisplayGridAt(m_dTimeCode, qGrids, m_bCellGridInUse);
+    if (!m_pBuildGrid)
+        return DisplayGridAt(m_dTimeCode, qGrids, m_bCellGridInUse);
+    // Within a build the first look-up serves the others: the time is the
+    // build's, and the hold keeps the grid until the build ends. The
+    // caller's list stays empty (it gives back nothing).
+    SBuildGrid& g = *m_pBuildGrid;
+    SurfaceServices().ReleaseGrids(qGrids);
+    qGrids.clear();
+    if (!g.m_bFound) {
+        g.m_pGrid = DisplayGridAt(m_dTimeCode, g.m_qHold.m_qGrids, g.m_bCellGrid);
+        g.m_bFound = true;
+    }
+    m_bCellGridInUse = g.m_bCellGrid;
+    return g.m_pGrid;
 }
 
 IGrid* CSurface::DisplayGridAt(double dTime, QList<IGrid*>& qGrids, bool& bCellGrid) const
@@ -547,6 +569,9 @@ void CSurface::UpdateGeometry()
     }
     m_nBuiltPath = nPath;
     const int nVectorRepeat = IsDisplayListMode() ? 1 : 5;
+    SBuildGrid sBuildGrid;
+    m_pBuildGrid = &sBuildGrid;
+    const auto qBuildGrid = qScopeGuard([this] { m_pBuildGrid = nullptr; });
     auto Build = [&]() {
         if (bSurface) {
             m_bBuildFoundNoGrid = false;

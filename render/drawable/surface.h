@@ -257,6 +257,11 @@ private:
     // grid: the value build after it leaves its look-up out (a zone whose
     // grid file is missing).
     bool m_bBuildFoundNoGrid = false;
+    // While UpdateGeometry builds: the display grid its builds share (the
+    // geometry, values, vectors and contours each looked it up and gave it
+    // back again, a few look-ups per zone face).
+    struct SBuildGrid;
+    SBuildGrid* m_pBuildGrid = nullptr;
     // Set by a surface geometry build that made its lists, until the
     // geometry is invalidated or another build fills the lists: a frame
     // after a build that only asked for bounds (a fit of the view) draws

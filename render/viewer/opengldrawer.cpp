@@ -653,16 +653,25 @@ bool COpenGLDrawer::FitTookChangedDrawable(const QVector<qint64>& qSimulations)
     return false;
 }
 
+void COpenGLDrawer::SCountedDrawables::Reserve(size_t n)
+{
+    size_t nSlots = std::max<size_t>(1024, m_qSlots.size());
+    while (2 * (n + 1) > nSlots)
+        nSlots *= 2;
+    if (nSlots == m_qSlots.size())
+        return;
+    std::vector<std::pair<const IDrawable*, qint64>> qOld(nSlots);
+    qOld.swap(m_qSlots);
+    m_nCount = 0;
+    for (const auto& e : qOld)
+        if (e.first)
+            Insert(e.first, e.second);
+}
+
 bool COpenGLDrawer::SCountedDrawables::Insert(const IDrawable* p, qint64 nId)
 {
-    if (2 * (m_nCount + 1) > m_qSlots.size()) {
-        std::vector<std::pair<const IDrawable*, qint64>> qOld(std::max<size_t>(1024, 2 * m_qSlots.size()));
-        qOld.swap(m_qSlots);
-        m_nCount = 0;
-        for (const auto& e : qOld)
-            if (e.first)
-                Insert(e.first, e.second);
-    }
+    if (2 * (m_nCount + 1) > m_qSlots.size())
+        Reserve(m_nCount + 1);
     const size_t nMask = m_qSlots.size() - 1;
     size_t i = (reinterpret_cast<quintptr>(p) >> 4) * 0x9E3779B97F4A7C15ull & nMask;
     for (;; i = (i + 1) & nMask) {
@@ -700,6 +709,7 @@ void COpenGLDrawer::SCountedDrawables::Clear()
 void COpenGLDrawer::StartFitBounds()
 {
     m_qFitCounted.Clear();
+    m_qFitCounted.Reserve(size_t(CDrawableManager::Instance()->GetDrawables(m_nViewId, -1).size()));
     m_nFitSimulation = 0;
     m_nFitCursor = 0;
     std::fill(m_dFitMin, m_dFitMin + 3, DBL_MAX);
@@ -956,7 +966,7 @@ void COpenGLDrawer::RenderFrame()
     KeptFrameSwitches(qSimulations, qSwitches, qHasInstances);
     const bool bOutlineMode = CPreferences::Instance().m_bHighlightSelectOutline;
     const quint64 nHighlightEpoch = HighlightEpoch();
-    bool bKept = k.m_bValid && m_qBuildsLeft.empty() && k.m_qSimulations == qSimulations
+    bool bKept = k.m_bValid && m_qBuildsLeft.size() == 0 && k.m_qSimulations == qSimulations
         && k.m_nTouches == IDrawable::StateTouches() && k.m_qSwitches == qSwitches
         && k.m_qHasInstances == qHasInstances && k.m_qTypeOrder == m_qDisplayTypeOrder
         && k.m_bDisplayLists == UseDisplayLists() && k.m_bOutlineMode == bOutlineMode
@@ -986,7 +996,7 @@ void COpenGLDrawer::RenderFrame()
         k.m_bDisplayLists = UseDisplayLists();
         k.m_bOutlineMode = bOutlineMode;
         k.m_bLegacy = LegacyGl() != nullptr;
-        k.m_bValid = m_qBuildsLeft.empty() && bByStamp;
+        k.m_bValid = m_qBuildsLeft.size() == 0 && bByStamp;
     }
     DrawPass(2, true, qSimulations, k.m_qPasses[0], 0, bKept);
     DrawPass(1, false, qSimulations, k.m_qPasses[1], 1, bKept);
@@ -1013,7 +1023,7 @@ void COpenGLDrawer::CollectPasses(const QVector<qint64>& qSimulations, bool bBet
             if (!(nPass == 2 || (nPass == 1 && pLinePass)) || !p->IsVisible())
                 continue;
             if (bBetweenFrames ? p->IsComputationPending() || p->NeedsUpdate()
-                               : !m_qBuildsLeft.empty() && m_qBuildsLeft.count(p) != 0)
+                               : m_qBuildsLeft.size() != 0 && m_qBuildsLeft.contains(p))
                 continue;
             (nPass == 2 ? qSurfacePass : *pLinePass)[size_t(nSim)].push_back(p);
         }
@@ -1026,16 +1036,22 @@ bool COpenGLDrawer::UpdateStaleGeometry()
     bool bNone = true;
     for (qint64 nSimulationId : ViewerServices().SimulationIdsInViewer(m_nViewId)) {
         const QVector<IDrawable*> qDrawables = CDrawableManager::Instance()->GetDrawables(m_nViewId, nSimulationId);
-        for (IDrawable* p : qDrawables) {
+        for (int i = 0; i < qDrawables.size(); ++i) {
+            IDrawable* p = qDrawables[i];
             if (p->IsComputationPending()) {
                 bNone = false;
                 p->UpdateGeometry();
             } else if (p->IsVisible() && p->NeedsUpdate()) {
                 bNone = false;
-                if (FrameBuildAllowed())
+                if (FrameBuildAllowed()) {
                     p->UpdateGeometry();
-                else
+                } else {
+                    // Once the slice is spent, the rest of the list is
+                    // mostly left: room for it at once.
+                    if (m_qBuildsLeft.size() == 0)
+                        m_qBuildsLeft.reserve(qDrawables.size() - i);
                     m_qBuildsLeft.insert(p);
+                }
             }
         }
     }
@@ -1146,7 +1162,7 @@ void COpenGLDrawer::DrawPass(int nProgramKind, bool bDrawMeasureLine, const QVec
                     if (nSub == 0 && bLegacy && !m.m_qModelView.isEmpty() && CDrawBatches::IsEnabled()) {
                         if (!m_pBatches)
                             m_pBatches.reset(new CDrawBatches);
-                        m_pBatches->Plan(m_nViewId, qCollected, qRuns, m_qBuildsLeft.empty());
+                        m_pBatches->Plan(m_nViewId, qCollected, qRuns, m_qBuildsLeft.size() == 0);
                     } else {
                         qRuns.push_back(CDrawBatches::SRun{0, qCollected.size(), 0});
                     }

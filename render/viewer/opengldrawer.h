@@ -8,6 +8,7 @@
 // camera moves, selections, point picks and measurements.
 
 #include "core/geometry.h"
+#include "core/pointerhash.h"
 #include "render/viewer/cameratypes.h"
 
 #include <QBrush>
@@ -391,7 +392,9 @@ private:
     bool m_bScreenFrame = false;
     // The drawables whose stale geometry the frame left to a later one, and
     // whether a frame left any build (the next frame then looks again).
-    std::unordered_set<const IDrawable*> m_qBuildsLeft;
+    // (A flat set: a frame after a fit of thousands of zones leaves most of
+    // a hundred thousand drawables, each looked up again by the walk.)
+    TPointerSet<const IDrawable*> m_qBuildsLeft;
     bool m_bBuildsLeft = false;
     // Builds, between frames, what a frame left (a slice a round), then
     // asks for the frame that draws it; the view's list the last round
@@ -442,6 +445,9 @@ private:
         size_t m_nCount = 0;
         // Whether it was not counted yet (it is now).
         bool Insert(const IDrawable* p, qint64 nId);
+        // Room for n drawables without growing (a fit counts every drawable
+        // of the view, and the table grew ten times on the way).
+        void Reserve(size_t n);
         bool Contains(const IDrawable* p, qint64 nId) const;
         void Clear();
     };

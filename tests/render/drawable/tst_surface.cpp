@@ -554,7 +554,10 @@ private slots:
         CSurfaceDrawable s(1, 10, 5, 2, IVector3D(1, 1, 1), IVector3D(1, 1, 1), IVector3D(2, 2, 2));
         s.SetDisplayType(2);
         s.SetDisplayOnNodes(false);
+        // The geometry and value builds of one update share its look-ups:
+        // the cell grid (none) and the node grid, once each.
         s.UpdateGeometry();
+        QCOMPARE(w.m_nGridRequests, 2);
         QVERIFY(!s.IsCellGridInUse());
         QCOMPARE(s.GetPositions().size(), 4);
         QCOMPARE(s.GetPositions()[0], DVector3D(0.5, 0.5, 0.5));
@@ -566,10 +569,11 @@ private slots:
         c.SetDisplayType(2);
         c.SetDisplayOnNodes(false);
         c.UpdateGeometry();
+        QCOMPARE(w.m_nGridRequests, 3);
         QVERIFY(c.IsCellGridInUse());
         QCOMPARE(c.GetPositions().size(), 4);
         QCOMPARE(c.GetPositions()[3], DVector3D(1.5, 1.5, 0.5));
-        QCOMPARE(w.m_nGridReleases, w.m_nGridRequests - 2); // every grid handed out came back (two found none)
+        QCOMPARE(w.m_nGridReleases, w.m_nGridRequests - 1); // every grid handed out came back (one found none)
     }
 
     void VectorLists_data()
