@@ -12,6 +12,8 @@
 #include "core/geometry.h"
 #include "grid/grid.h"
 
+#include <memory>
+
 // Point arrays a view builds from its own points on request, one precision
 // at a time: asking for the other precision releases the arrays held.
 class CViewPointArrays
@@ -183,13 +185,15 @@ public:
     // Takes the transform; the face edges and value ranges start over.
     // Arrays built before stay until FreeArrays.
     void SetTransform(const STransform& qTransform);
-    const STransform& GetTransform() const { return m_qTransform; }
+    const STransform& GetTransform() const { return *m_pTransform; }
     bool IsIdentity() const { return m_bIdentity; }
 
 private:
     DVector3D Apply(const DVector3D& dPoint) const;
 
-    STransform m_qTransform;
+    // Every block of a simulation mostly sits untransformed: an identity
+    // (bit for bit the default matrix) is one record shared by all views.
+    std::shared_ptr<const STransform> m_pTransform;
     bool m_bIdentity = true;
 };
 
