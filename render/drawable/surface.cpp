@@ -557,7 +557,7 @@ void CSurface::UpdateGeometry()
         }
         m_dTimeCode = t;
     }
-    m_nBuiltPath = nPath;
+    m_nBuiltPath = qint8(nPath);
     const int nVectorRepeat = IsDisplayListMode() ? 1 : 5;
     auto Build = [&]() {
         if (bSurface) {

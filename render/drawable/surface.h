@@ -185,6 +185,13 @@ protected:
     void BuildContourList();
     void BuildVectorList();
 
+private:
+    // The lists, null until the first build (SBuiltLists below); first, so
+    // that the flags after it fill one word with the kind's own members.
+    struct SBuiltLists;
+    std::unique_ptr<SBuiltLists> m_pLists;
+
+protected:
     // Which threshold channels had values at the last threshold build.
     bool m_bThresholdChannel[3] = {false, false, false};
     bool IsThresholdChannelInUse() const
@@ -193,7 +200,7 @@ protected:
     }
     // The drawing path the lists were last built for: -1 none, 0 buffers,
     // 1 display lists. The vector lists differ between the two.
-    int m_nBuiltPath = -1;
+    qint8 m_nBuiltPath = -1;
 
 private:
     // The normals and lattice triangles a shaded build reads, made again if
@@ -280,7 +287,6 @@ private:
     static void FilePicks(const SPendingPicks& q, CGLItemTree& qTree, qint64 nDrawableId);
     struct SPickJob;
 
-public:
     // What a surface holds once it builds: its lists, its GL models, what
     // the last geometry build was made from and its pending picks. Made by
     // the first write; reads before see empty ones (the defaults): most
@@ -310,13 +316,10 @@ public:
         // The filing of a large lattice's picks on a pool thread.
         std::shared_ptr<SPickJob> m_pPickJob;
     };
-
-private:
     const SBuiltLists& Lists() const { return m_pLists ? *m_pLists : EmptyLists(); }
     SBuiltLists& Lists() { return m_pLists ? *m_pLists : MakeLists(); }
     static const SBuiltLists& EmptyLists();
     SBuiltLists& MakeLists();
-    std::unique_ptr<SBuiltLists> m_pLists;
     void StartPickJob(std::unique_ptr<SPendingPicks> p);
     void DropPickJob();
     void CallList(int nSlot);
