@@ -403,21 +403,21 @@ float* CFlippedGrid::GetFloatCoordinateArray(int nAxis)
 {
     if (!m_bFlipped)
         return m_pSourceGrid ? m_pSourceGrid->GetFloatCoordinateArray(nAxis) : nullptr;
-    return m_qOwnArrays.Floats(this, nAxis);
+    return OwnArrays().Floats(this, nAxis);
 }
 
 double* CFlippedGrid::GetCoordinateArray(int nAxis)
 {
     if (!m_bFlipped)
         return m_pSourceGrid ? m_pSourceGrid->GetCoordinateArray(nAxis) : nullptr;
-    return m_qOwnArrays.Doubles(this, nAxis);
+    return OwnArrays().Doubles(this, nAxis);
 }
 
 void CFlippedGrid::FreeArrays()
 {
     if (!m_bFlipped && m_pSourceGrid)
         m_pSourceGrid->FreeArrays();
-    m_qOwnArrays.Release();
+    ReleaseOwnArrays();
 }
 
 // -------------------------------------------------------- transform view
@@ -522,21 +522,21 @@ float* CTransformGrid::GetFloatCoordinateArray(int nAxis)
 {
     if (m_bIdentity)
         return m_pSourceGrid ? m_pSourceGrid->GetFloatCoordinateArray(nAxis) : nullptr;
-    return m_qOwnArrays.Floats(this, nAxis);
+    return OwnArrays().Floats(this, nAxis);
 }
 
 double* CTransformGrid::GetCoordinateArray(int nAxis)
 {
     if (m_bIdentity)
         return m_pSourceGrid ? m_pSourceGrid->GetCoordinateArray(nAxis) : nullptr;
-    return m_qOwnArrays.Doubles(this, nAxis);
+    return OwnArrays().Doubles(this, nAxis);
 }
 
 void CTransformGrid::FreeArrays()
 {
     if (m_bIdentity && m_pSourceGrid)
         m_pSourceGrid->FreeArrays();
-    m_qOwnArrays.Release();
+    ReleaseOwnArrays();
 }
 
 // ---------------------------------------------------- interpolation view

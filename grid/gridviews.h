@@ -130,8 +130,22 @@ public:
     IGrid* GetSourceGrid() const { return m_pSourceGrid; }
 
 protected:
+    // The arrays of the view's own points, made when first asked for (a
+    // flipped or transformed block's; most views pass their source's on).
+    CViewPointArrays& OwnArrays()
+    {
+        if (!m_pOwnArrays)
+            m_pOwnArrays = std::make_unique<CViewPointArrays>();
+        return *m_pOwnArrays;
+    }
+    void ReleaseOwnArrays()
+    {
+        if (m_pOwnArrays)
+            m_pOwnArrays->Release();
+    }
+
     IGrid* m_pSourceGrid = nullptr;
-    CViewPointArrays m_qOwnArrays;
+    std::unique_ptr<CViewPointArrays> m_pOwnArrays;
 };
 
 class CFlippedGrid : public CDerivedPointsView
