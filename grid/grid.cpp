@@ -34,17 +34,27 @@ void CGrid::FaceScan(const IVector3D& nLo, const IVector3D& nHi, F fVisit)
 
 CGrid::CGrid()
 {
-    for (int a = 0; a < 3; ++a) {
+    for (int a = 0; a < 3; ++a)
         m_dRange[a] = SValueRange(LargestDouble, -LargestDouble);
-        m_nMinLocation[a] = IVector3D(1, 1, 1);
-        m_nMaxLocation[a] = IVector3D(1, 1, 1);
-    }
     ResetFaceEdges();
 }
 
 CGrid::~CGrid()
 {
     delete m_pBoxTree;
+    delete m_pLocations.load(std::memory_order_relaxed);
+}
+
+CGrid::SExtremeLocations& CGrid::ExtremeLocations()
+{
+    SExtremeLocations* p = m_pLocations.load(std::memory_order_acquire);
+    if (p)
+        return *p;
+    auto* pNew = new SExtremeLocations;
+    if (m_pLocations.compare_exchange_strong(p, pNew, std::memory_order_acq_rel))
+        return *pNew;
+    delete pNew;
+    return *p;
 }
 
 void CGrid::Dispose()
@@ -254,7 +264,8 @@ IVector3D CGrid::GetMinLocation(int nAxis)
         return m_nOrigin;
     if (IsEmptyRange(m_dRange[nAxis]))
         ComputeValueRanges();
-    return m_nMinLocation[nAxis];
+    const SExtremeLocations* pAt = PeekExtremeLocations();
+    return pAt ? pAt->m_nMin[nAxis] : IVector3D(1, 1, 1);
 }
 
 IVector3D CGrid::GetMaxLocation(int nAxis)
@@ -263,16 +274,18 @@ IVector3D CGrid::GetMaxLocation(int nAxis)
         return m_nOrigin;
     if (IsEmptyRange(m_dRange[nAxis]))
         ComputeValueRanges();
-    return m_nMaxLocation[nAxis];
+    const SExtremeLocations* pAt = PeekExtremeLocations();
+    return pAt ? pAt->m_nMax[nAxis] : IVector3D(1, 1, 1);
 }
 
 void CGrid::ComputeValueRanges()
 {
     double dMin[3] = {LargestDouble, LargestDouble, LargestDouble};
     double dMax[3] = {-LargestDouble, -LargestDouble, -LargestDouble};
+    SExtremeLocations& sAt = ExtremeLocations();
     for (int a = 0; a < 3; ++a) {
-        m_nMinLocation[a] = m_nOrigin;
-        m_nMaxLocation[a] = m_nOrigin;
+        sAt.m_nMin[a] = m_nOrigin;
+        sAt.m_nMax[a] = m_nOrigin;
     }
     FaceScan(GetMinIJK(), GetMaxIJK(), [&](const IVector3D& n) {
         if (!IsValidIJK(n.i, n.j, n.k))
@@ -283,11 +296,11 @@ void CGrid::ComputeValueRanges()
             const double c = p[a];
             if (c < dMin[a]) {
                 dMin[a] = c;
-                m_nMinLocation[a] = n;
+                sAt.m_nMin[a] = n;
             }
             if (c > dMax[a]) {
                 dMax[a] = c;
-                m_nMaxLocation[a] = n;
+                sAt.m_nMax[a] = n;
             }
         }
     });

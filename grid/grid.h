@@ -16,6 +16,7 @@
 #include <QStringList>
 #include <QVector>
 
+#include <atomic>
 #include <memory>
 
 struct SBoxTreeNode;
@@ -229,8 +230,18 @@ protected:
     bool m_bStructured = true;
     qint32 m_nDoublePrecision = 1;
     SValueRange m_dRange[3];
-    IVector3D m_nMinLocation[3];
-    IVector3D m_nMaxLocation[3];
+    // Where each axis's extremes lie, made by the first computation of the
+    // ranges (every block has several views, few of which compute them);
+    // (1, 1, 1) before.
+    struct SExtremeLocations
+    {
+        IVector3D m_nMin[3] = {IVector3D(1, 1, 1), IVector3D(1, 1, 1), IVector3D(1, 1, 1)};
+        IVector3D m_nMax[3] = {IVector3D(1, 1, 1), IVector3D(1, 1, 1), IVector3D(1, 1, 1)};
+    };
+    // Made once, also when two threads compute the ranges at once.
+    SExtremeLocations& ExtremeLocations();
+    const SExtremeLocations* PeekExtremeLocations() const { return m_pLocations.load(std::memory_order_acquire); }
+    std::atomic<SExtremeLocations*> m_pLocations{nullptr};
     // The face edges of the block, built when first asked for: most blocks
     // of a long run are registered and never drawn, and the cache is far
     // larger than the rest of the block's record.

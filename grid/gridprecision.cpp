@@ -147,9 +147,10 @@ void CStructuredGridStorage<TNative>::ComputeValueRanges()
     double dMax[3] = {-DBL_MAX, -DBL_MAX, -DBL_MAX};
     qint64 nMinIndex[3] = {0, 0, 0};
     qint64 nMaxIndex[3] = {0, 0, 0};
+    SExtremeLocations& sAt = this->ExtremeLocations();
     for (int a = 0; a < 3; ++a) {
-        m_nMinLocation[a] = m_nOrigin;
-        m_nMaxLocation[a] = m_nOrigin;
+        sAt.m_nMin[a] = m_nOrigin;
+        sAt.m_nMax[a] = m_nOrigin;
     }
     const qint64 nCount = m_nPointCount.load(std::memory_order_acquire);
     TNative** p = NativeArrays();
@@ -169,8 +170,8 @@ void CStructuredGridStorage<TNative>::ComputeValueRanges()
     }
     for (int a = 0; a < 3; ++a) {
         if (nCount > 0) {
-            m_nMinLocation[a] = GetIJKOfIndex(nMinIndex[a]);
-            m_nMaxLocation[a] = GetIJKOfIndex(nMaxIndex[a]);
+            sAt.m_nMin[a] = GetIJKOfIndex(nMinIndex[a]);
+            sAt.m_nMax[a] = GetIJKOfIndex(nMaxIndex[a]);
         }
         m_dRange[a] = SValueRange(dMin[a], dMax[a]);
     }

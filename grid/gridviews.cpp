@@ -9,6 +9,7 @@
 #include <QFile>
 
 #include <cfloat>
+#include <cstring>
 #include <sys/stat.h>
 
 namespace {
@@ -402,21 +403,21 @@ float* CFlippedGrid::GetFloatCoordinateArray(int nAxis)
 {
     if (!m_bFlipped)
         return m_pSourceGrid ? m_pSourceGrid->GetFloatCoordinateArray(nAxis) : nullptr;
-    return m_qOwnArrays.Floats(this, nAxis);
+    return OwnArrays().Floats(this, nAxis);
 }
 
 double* CFlippedGrid::GetCoordinateArray(int nAxis)
 {
     if (!m_bFlipped)
         return m_pSourceGrid ? m_pSourceGrid->GetCoordinateArray(nAxis) : nullptr;
-    return m_qOwnArrays.Doubles(this, nAxis);
+    return OwnArrays().Doubles(this, nAxis);
 }
 
 void CFlippedGrid::FreeArrays()
 {
     if (!m_bFlipped && m_pSourceGrid)
         m_pSourceGrid->FreeArrays();
-    m_qOwnArrays.Release();
+    ReleaseOwnArrays();
 }
 
 // -------------------------------------------------------- transform view
@@ -426,11 +427,28 @@ CTransformGrid::CTransformGrid(IGrid* pSource, const STransform& qTransform) : C
     SetTransform(qTransform);
 }
 
+namespace {
+// The default transform, refreshed: what a refreshed copy of any transform
+// whose matrix is the default one holds.
+const std::shared_ptr<const STransform>& DefaultTransform()
+{
+    static const std::shared_ptr<const STransform> s_pDefault = std::make_shared<const STransform>();
+    return s_pDefault;
+}
+} // namespace
+
 void CTransformGrid::SetTransform(const STransform& qTransform)
 {
-    m_qTransform = qTransform;
-    m_qTransform.Refresh();
-    m_bIdentity = m_qTransform.m_dMatrix.IsIdentity();
+    // The refreshed copy follows from the matrix alone.
+    const std::shared_ptr<const STransform>& pDefault = DefaultTransform();
+    if (std::memcmp(&qTransform.m_dMatrix, &pDefault->m_dMatrix, sizeof qTransform.m_dMatrix) == 0) {
+        m_pTransform = pDefault;
+    } else {
+        auto pOwn = std::make_shared<STransform>(qTransform);
+        pOwn->Refresh();
+        m_pTransform = std::move(pOwn);
+    }
+    m_bIdentity = m_pTransform->m_dMatrix.IsIdentity();
     ResetFaceEdges();
     for (int a = 0; a < 3; ++a)
         m_dRange[a] = SValueRange(DBL_MAX, -DBL_MAX);
@@ -455,7 +473,7 @@ bool CTransformGrid::IsValidIJK(qint64 i, qint64 j, qint64 k) const
 
 DVector3D CTransformGrid::Apply(const DVector3D& dPoint) const
 {
-    return m_bIdentity ? dPoint : m_qTransform.m_dMatrix.Map(dPoint);
+    return m_bIdentity ? dPoint : m_pTransform->m_dMatrix.Map(dPoint);
 }
 
 void CTransformGrid::GetPointAt(const IVector3D& nIJK, DVector3D& dPoint)
@@ -504,21 +522,21 @@ float* CTransformGrid::GetFloatCoordinateArray(int nAxis)
 {
     if (m_bIdentity)
         return m_pSourceGrid ? m_pSourceGrid->GetFloatCoordinateArray(nAxis) : nullptr;
-    return m_qOwnArrays.Floats(this, nAxis);
+    return OwnArrays().Floats(this, nAxis);
 }
 
 double* CTransformGrid::GetCoordinateArray(int nAxis)
 {
     if (m_bIdentity)
         return m_pSourceGrid ? m_pSourceGrid->GetCoordinateArray(nAxis) : nullptr;
-    return m_qOwnArrays.Doubles(this, nAxis);
+    return OwnArrays().Doubles(this, nAxis);
 }
 
 void CTransformGrid::FreeArrays()
 {
     if (m_bIdentity && m_pSourceGrid)
         m_pSourceGrid->FreeArrays();
-    m_qOwnArrays.Release();
+    ReleaseOwnArrays();
 }
 
 // ---------------------------------------------------- interpolation view

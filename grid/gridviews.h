@@ -12,6 +12,8 @@
 #include "core/geometry.h"
 #include "grid/grid.h"
 
+#include <memory>
+
 // Point arrays a view builds from its own points on request, one precision
 // at a time: asking for the other precision releases the arrays held.
 class CViewPointArrays
@@ -128,8 +130,22 @@ public:
     IGrid* GetSourceGrid() const { return m_pSourceGrid; }
 
 protected:
+    // The arrays of the view's own points, made when first asked for (a
+    // flipped or transformed block's; most views pass their source's on).
+    CViewPointArrays& OwnArrays()
+    {
+        if (!m_pOwnArrays)
+            m_pOwnArrays = std::make_unique<CViewPointArrays>();
+        return *m_pOwnArrays;
+    }
+    void ReleaseOwnArrays()
+    {
+        if (m_pOwnArrays)
+            m_pOwnArrays->Release();
+    }
+
     IGrid* m_pSourceGrid = nullptr;
-    CViewPointArrays m_qOwnArrays;
+    std::unique_ptr<CViewPointArrays> m_pOwnArrays;
 };
 
 class CFlippedGrid : public CDerivedPointsView
@@ -183,13 +199,15 @@ public:
     // Takes the transform; the face edges and value ranges start over.
     // Arrays built before stay until FreeArrays.
     void SetTransform(const STransform& qTransform);
-    const STransform& GetTransform() const { return m_qTransform; }
+    const STransform& GetTransform() const { return *m_pTransform; }
     bool IsIdentity() const { return m_bIdentity; }
 
 private:
     DVector3D Apply(const DVector3D& dPoint) const;
 
-    STransform m_qTransform;
+    // Every block of a simulation mostly sits untransformed: an identity
+    // (bit for bit the default matrix) is one record shared by all views.
+    std::shared_ptr<const STransform> m_pTransform;
     bool m_bIdentity = true;
 };
 

@@ -153,8 +153,8 @@ void CUnstructuredGrid::ComputeValueRanges()
             }
         }
         m_dRange[a] = SValueRange(dMin, dMax);
-        m_nMinLocation[a] = nCount > 0 ? GetIJKOfIndex(nMin) : m_nOrigin;
-        m_nMaxLocation[a] = nCount > 0 ? GetIJKOfIndex(nMax) : m_nOrigin;
+        ExtremeLocations().m_nMin[a] = nCount > 0 ? GetIJKOfIndex(nMin) : m_nOrigin;
+        ExtremeLocations().m_nMax[a] = nCount > 0 ? GetIJKOfIndex(nMax) : m_nOrigin;
     }
 }
 

@@ -179,6 +179,18 @@ CSurface::~CSurface()
     DropPickJob();
 }
 
+const CSurface::SBuiltLists& CSurface::EmptyLists()
+{
+    static const SBuiltLists s_qEmpty;
+    return s_qEmpty;
+}
+
+CSurface::SBuiltLists& CSurface::MakeLists()
+{
+    m_pLists = std::make_unique<SBuiltLists>();
+    return *m_pLists;
+}
+
 void CSurface::DeleteDisplayLists()
 {
     TouchState();
@@ -189,30 +201,30 @@ void CSurface::DeleteDisplayLists()
         m_bPerCellShading = false;
         m_bThresholdUploaded = false;
         if (IsDisplayListMode())
-            m_pSurfaceModel.Reset();
+            Lists().m_pSurfaceModel.Reset();
     }
 }
 
 void CSurface::EnsureShadedInputs()
 {
-    const int n = m_qPositions.size();
+    const int n = Lists().m_qPositions.size();
     const qint64 nr = RowCount(), nc = ColumnCount();
     if (qint64(n) != nr * nc)
         return;
-    if (m_qNormals.size() < n) {
-        m_qNormals.resize(n);
+    if (Lists().m_qNormals.size() < n) {
+        Lists().m_qNormals.resize(n);
         ComputeCellNormals(nr, nc, 1);
     }
-    if (m_qTriangleIndices.isEmpty())
-        BuildLatticeIndices(nr, nc, &m_qTriangleIndices, nullptr, nullptr);
+    if (Lists().m_qTriangleIndices.isEmpty())
+        BuildLatticeIndices(nr, nc, &Lists().m_qTriangleIndices, nullptr, nullptr);
 }
 
 bool CSurface::HoleValuesDiffer() const
 {
-    if (!IsThresholdChannelInUse() || m_qThreshold.size() < m_qPositions.size() || m_qThreshold.isEmpty())
+    if (!IsThresholdChannelInUse() || Lists().m_qThreshold.size() < Lists().m_qPositions.size() || Lists().m_qThreshold.isEmpty())
         return false;
-    const double dFirst = m_qThreshold.constFirst().z;
-    for (const DVector3D& t : m_qThreshold)
+    const double dFirst = Lists().m_qThreshold.constFirst().z;
+    for (const DVector3D& t : Lists().m_qThreshold)
         if (!(t.z == dFirst))
             return true;
     return false;
@@ -225,8 +237,8 @@ bool CSurface::KeepShadingBuffers()
     // hold the values too, are compiled again.
     if (!m_bGeometryBuilt || !m_bShadedFromBuffers || m_bPerCellShading || HoleValuesDiffer())
         return false;
-    CSurfaceRawModel& m = *m_pSurfaceModel;
-    if (!m.m_bHasGeometry || m.m_nVertexCount != qint64(m_qPositions.size()))
+    CSurfaceRawModel& m = *Lists().m_pSurfaceModel;
+    if (!m.m_bHasGeometry || m.m_nVertexCount != qint64(Lists().m_qPositions.size()))
         return false;
     CDrawable::DeleteDisplayLists();
     if (!m_bValuesBuilt)
@@ -248,10 +260,10 @@ void CSurface::StartBufferedShading()
         return;
     }
     // The upload lets go of the normals and triangles.
-    m_pSurfaceModel->Create();
+    Lists().m_pSurfaceModel->Create();
     UploadSurfaceModel();
-    UploadColorValues(*m_pSurfaceModel);
-    UploadThresholdValues(*m_pSurfaceModel);
+    UploadColorValues(*Lists().m_pSurfaceModel);
+    UploadThresholdValues(*Lists().m_pSurfaceModel);
     m_bShadedFromBuffers = true;
     TouchState();
 }
@@ -265,10 +277,10 @@ bool CSurface::UploadPerCellShading()
     // lattice vertex itself; any other gets a copy of its own after the
     // lattice's, with the cell's value. Drawn by index in the list's order.
     const qint64 nr = RowCount(), nc = ColumnCount(), n = nr * nc;
-    const DVector3D* pT = m_qThreshold.constData();
-    const quint32* pI = m_qTriangleIndices.constData();
-    const qint64 nIndices = m_qTriangleIndices.size() - m_qTriangleIndices.size() % 6;
-    if (m_qThreshold.size() < n || nIndices != 6 * (nr - 1) * (nc - 1) || !FitsInList(nIndices, 4)
+    const DVector3D* pT = Lists().m_qThreshold.constData();
+    const quint32* pI = Lists().m_qTriangleIndices.constData();
+    const qint64 nIndices = Lists().m_qTriangleIndices.size() - Lists().m_qTriangleIndices.size() % 6;
+    if (Lists().m_qThreshold.size() < n || nIndices != 6 * (nr - 1) * (nc - 1) || !FitsInList(nIndices, 4)
         || !std::all_of(pI, pI + nIndices, [n](quint32 v) { return v < quint32(n); }))
         return false;
     auto Bits = [](double d) {
@@ -328,7 +340,7 @@ bool CSurface::UploadPerCellShading()
     const qint64 nVertices = n + qint64(qCopyOf.size());
     if (!FitsInList(nVertices, 12) || nVertices > qint64(UINT_MAX))
         return false;
-    CSurfaceRawModel& m = *m_pSurfaceModel;
+    CSurfaceRawModel& m = *Lists().m_pSurfaceModel;
     m.Create();
     m_bThresholdUploaded = false;
     auto Vec3 = [&](int nAttr, const DVector3D* pData, bool bHole) {
@@ -342,16 +354,16 @@ bool CSurface::UploadPerCellShading()
             }
         });
     };
-    Vec3(CSurfaceShaderProgram::AttrPosition, m_qPositions.constData(), false);
-    if (m_qNormals.size() >= n)
-        Vec3(CSurfaceShaderProgram::AttrNormal, m_qNormals.constData(), false);
+    Vec3(CSurfaceShaderProgram::AttrPosition, Lists().m_qPositions.constData(), false);
+    if (Lists().m_qNormals.size() >= n)
+        Vec3(CSurfaceShaderProgram::AttrNormal, Lists().m_qNormals.constData(), false);
     Vec3(CSurfaceShaderProgram::AttrThreshold, pT, true);
-    if (m_qValues.size() >= n)
+    if (Lists().m_qValues.size() >= n)
         m.FillVertexAttribute(CSurfaceShaderProgram::AttrValue, 1, 4, nVertices, GL_FLOAT, [&](void* p) {
             float* f = static_cast<float*>(p);
-            std::copy_n(m_qValues.constData(), n, f);
+            std::copy_n(Lists().m_qValues.constData(), n, f);
             for (size_t c = 0; c < qCopyOf.size(); ++c)
-                f[n + qint64(c)] = m_qValues.constData()[qCopyOf[c]];
+                f[n + qint64(c)] = Lists().m_qValues.constData()[qCopyOf[c]];
         });
     // The list sends every vertex as no outline: the triangles' state reads
     // no outline flag, and none is uploaded.
@@ -361,8 +373,8 @@ bool CSurface::UploadPerCellShading()
     m.m_nTriangleCount = nIndices;
     m.m_nTriangleStripCount = 0;
     m.m_nEdgeCount = m.m_nOutlineCount = 0;
-    m_qNormals = QVector<DVector3D>();
-    m_qTriangleIndices = QVector<quint32>();
+    Lists().m_qNormals = QVector<DVector3D>();
+    Lists().m_qTriangleIndices = QVector<quint32>();
     return true;
 }
 
@@ -523,8 +535,8 @@ bool CSurface::NeedsUpdate()
     if (m_nBuiltPath != -1 && m_nBuiltPath != int(IsDisplayListMode()))
         return true;
     if (!IsDisplayListMode()) {
-        if ((bSurface && m_pSurfaceModel->IsNull()) || (bVectors && m_pVectorModel->IsNull())
-            || (bContours && m_pContourModel->IsNull()))
+        if ((bSurface && Lists().m_pSurfaceModel->IsNull()) || (bVectors && Lists().m_pVectorModel->IsNull())
+            || (bContours && Lists().m_pContourModel->IsNull()))
             return true;
     }
     if (bSurface)
@@ -549,8 +561,8 @@ void CSurface::UpdateGeometry()
     const bool bContours = IsContourShown();
     bool bModelMissing = false;
     if (!IsDisplayListMode())
-        bModelMissing = (bSurface && m_pSurfaceModel->IsNull()) || (bVectors && m_pVectorModel->IsNull())
-            || (bContours && m_pContourModel->IsNull());
+        bModelMissing = (bSurface && Lists().m_pSurfaceModel->IsNull()) || (bVectors && Lists().m_pVectorModel->IsNull())
+            || (bContours && Lists().m_pContourModel->IsNull());
     const int nPath = int(IsDisplayListMode());
     const bool bPathChanged = m_nBuiltPath != -1 && m_nBuiltPath != nPath;
     bool bValuesOnly = false;
@@ -567,7 +579,7 @@ void CSurface::UpdateGeometry()
         }
         m_dTimeCode = t;
     }
-    m_nBuiltPath = nPath;
+    m_nBuiltPath = qint8(nPath);
     const int nVectorRepeat = IsDisplayListMode() ? 1 : 5;
     SBuildGrid sBuildGrid;
     m_pBuildGrid = &sBuildGrid;
@@ -620,21 +632,21 @@ quint8 CSurface::ScratchBuildFlags() const
 
 void CSurface::KeepGeometryLevels(const QVector<char>& qHidden, std::shared_ptr<const STransform> pTransform)
 {
-    m_qGeometryLevels = SharedLevels(SurfaceServices().GridLevels(m_nSimulationId, m_nItemId, m_dTimeCode));
-    m_pGeometryTransform = std::move(pTransform);
+    Lists().m_qGeometryLevels = SharedLevels(SurfaceServices().GridLevels(m_nSimulationId, m_nItemId, m_dTimeCode));
+    Lists().m_pGeometryTransform = std::move(pTransform);
     if (std::find(qHidden.begin(), qHidden.end(), char(1)) != qHidden.end())
-        m_qGeometryHidden = qHidden;
+        Lists().m_qGeometryHidden = qHidden;
     else
-        m_qGeometryHidden = QVector<char>();
+        Lists().m_qGeometryHidden = QVector<char>();
 }
 
 bool CSurface::KeepsGeometryAt(double dTime) const
 {
-    if (!m_bGeometryBuilt || m_qGeometryLevels.isEmpty() || m_nItemId == -1 || !m_pGeometryTransform)
+    if (!m_bGeometryBuilt || Lists().m_qGeometryLevels.isEmpty() || m_nItemId == -1 || !Lists().m_pGeometryTransform)
         return false;
-    if (SurfaceServices().GridLevels(m_nSimulationId, m_nItemId, dTime) != m_qGeometryLevels)
+    if (SurfaceServices().GridLevels(m_nSimulationId, m_nItemId, dTime) != Lists().m_qGeometryLevels)
         return false;
-    return GetGridTransformAt(dTime).m_dMatrix == m_pGeometryTransform->m_dMatrix;
+    return GetGridTransformAt(dTime).m_dMatrix == Lists().m_pGeometryTransform->m_dMatrix;
 }
 
 STransform CSurface::GetGridTransformAt(double) const
@@ -648,14 +660,14 @@ bool CSurface::HidesAsGeometry(int r) const
     if (IsVectorShown() && m_bDrawOutlines)
         return false;
     if (!m_bThresholdChannel[2])
-        return m_qGeometryHidden.isEmpty();
+        return Lists().m_qGeometryHidden.isEmpty();
     const qint64 nr = RowCount();
     const qint64 nc = ColumnCount();
     const qint64 n = nr * nc;
-    if (qint64(m_qThreshold.size()) < n * r || (!m_qGeometryHidden.isEmpty() && qint64(m_qGeometryHidden.size()) != n))
+    if (qint64(Lists().m_qThreshold.size()) < n * r || (!Lists().m_qGeometryHidden.isEmpty() && qint64(Lists().m_qGeometryHidden.size()) != n))
         return false;
-    const DVector3D* pThreshold = m_qThreshold.constData();
-    const char* pHidden = m_qGeometryHidden.isEmpty() ? nullptr : m_qGeometryHidden.constData();
+    const DVector3D* pThreshold = Lists().m_qThreshold.constData();
+    const char* pHidden = Lists().m_qGeometryHidden.isEmpty() ? nullptr : Lists().m_qGeometryHidden.constData();
     for (qint64 a = 1; a <= nr; ++a)
         for (qint64 b = 1; b <= nc; ++b) {
             // Interior points of an outline are neither built nor hidden.
@@ -682,7 +694,7 @@ void CSurface::StartBuild(bool bClearBounds)
 
 void CSurface::FinishBounds()
 {
-    m_pPendingPicks.reset();
+    Lists().m_pPendingPicks.reset();
     DropPickJob();
     // Nothing is picked from most surfaces (none during an import): their
     // trees are made when a pick first asks for them.
@@ -732,31 +744,31 @@ void CSurface::StartPickJob(std::unique_ptr<SPendingPicks> p)
     pJob->m_pPicks = std::move(p);
     pJob->m_nDrawableId = m_nId;
     pJob->m_qTree.SetBounds(m_boundsMin, m_boundsMax);
-    m_pPickJob = pJob;
+    Lists().m_pPickJob = pJob;
     GlobalThreadPool()->start(QRunnable::create([pJob]() { pJob->Run(); }));
 }
 
 void CSurface::DropPickJob()
 {
-    if (!m_pPickJob)
+    if (!m_pLists || !m_pLists->m_pPickJob)
         return;
     // A thread filing them finishes into the job it holds, which then goes.
     int nWaiting = SPickJob::Waiting;
-    m_pPickJob->m_nState.compare_exchange_strong(nWaiting, SPickJob::Dropped);
-    m_pPickJob.reset();
+    Lists().m_pPickJob->m_nState.compare_exchange_strong(nWaiting, SPickJob::Dropped);
+    Lists().m_pPickJob.reset();
 }
 
 CGLItemTree* CSurface::GetPickTree()
 {
-    if (m_pPickJob) {
-        const std::shared_ptr<SPickJob> p = std::move(m_pPickJob);
+    if (Lists().m_pPickJob) {
+        const std::shared_ptr<SPickJob> p = std::move(Lists().m_pPickJob);
         p->Wait();
         PickTree().Swap(p->m_qTree);
         // A display state read meanwhile may have given it another id.
         PickTree().SetDrawableId(m_nId);
     }
-    if (m_pPendingPicks) {
-        const std::unique_ptr<SPendingPicks> p = std::move(m_pPendingPicks);
+    if (Lists().m_pPendingPicks) {
+        const std::unique_ptr<SPendingPicks> p = std::move(Lists().m_pPendingPicks);
         FilePicks(*p, PickTree(), m_nId);
     }
     return &PickTree();
@@ -767,11 +779,11 @@ void CSurface::ComputeCellNormals(qint64 nr, qint64 nc, int nStride)
     const qint64 n = nr * nc;
     if (nr < 2 || nc < 2) {
         for (qint64 v = 0; v < n * nStride; ++v)
-            m_qNormals[int(v)] = DVector3D(0, 0, 1);
+            Lists().m_qNormals[int(v)] = DVector3D(0, 0, 1);
         return;
     }
     auto P = [&](qint64 a, qint64 b) -> const DVector3D& {
-        return qAsConst(m_qPositions)[int(((a - 1) * nc + (b - 1)) * nStride)];
+        return qAsConst(Lists().m_qPositions)[int(((a - 1) * nc + (b - 1)) * nStride)];
     };
     for (qint64 a = 1; a <= nr; ++a) {
         const qint64 a0 = std::min(a, nr - 1);
@@ -780,7 +792,7 @@ void CSurface::ComputeCellNormals(qint64 nr, qint64 nc, int nStride)
             const DVector3D dNormal = CellNormal(P(a0, b0), P(a0 + 1, b0), P(a0, b0 + 1), P(a0 + 1, b0 + 1));
             const qint64 v = ((a - 1) * nc + (b - 1)) * nStride;
             for (int r = 0; r < nStride; ++r)
-                m_qNormals[int(v + r)] = dNormal;
+                Lists().m_qNormals[int(v + r)] = dNormal;
         }
     }
 }
@@ -797,33 +809,33 @@ void CSurface::BuildSurfaceGeometry()
     if (!pGrid || n == 0 || !ListsFit(n, 24)) {
         if (n && !ListsFit(n, 24))
             CDebugLog::Instance().Print(QString("Surface of %1 x %2 points is too large to show").arg(nr).arg(nc), 0);
-        m_qPositions.clear();
-        m_qEdgeIndices.clear();
-        m_qTriangleIndices.clear();
-        m_qOutlineIndices.clear();
-        m_pPendingPicks.reset();
+        Lists().m_qPositions.clear();
+        Lists().m_qEdgeIndices.clear();
+        Lists().m_qTriangleIndices.clear();
+        Lists().m_qOutlineIndices.clear();
+        Lists().m_pPendingPicks.reset();
         DropPickJob();
         ClearPickTree();
-        m_qGeometryLevels.clear();
+        Lists().m_qGeometryLevels.clear();
         return;
     }
     const double dTolerance = SurfaceServices().CellPointTolerance(m_nSimulationId, m_nItemId);
     const int nPoints = int(n);
-    m_qPositions.resize(nPoints);
+    Lists().m_qPositions.resize(nPoints);
     // The lattice position of a surface vertex follows from its index: no
     // list is kept for it (the vector build fills its own).
-    m_qLattice = QVector<DVector3D>();
+    Lists().m_qLattice = QVector<DVector3D>();
     const SLatticeLists* pShared = SharedLatticeLists(nr, nc);
     const bool bShadedNormals = m_bDrawShaded && nr >= 2 && nc >= 2;
     if (pShared) {
-        m_qOutlineFlags = pShared->m_qOutlineFlags;
+        Lists().m_qOutlineFlags = pShared->m_qOutlineFlags;
         if (bShadedNormals)
-            m_qNormals.resize(nPoints);
+            Lists().m_qNormals.resize(nPoints);
         else
-            m_qNormals = pShared->m_qUpNormals;
+            Lists().m_qNormals = pShared->m_qUpNormals;
     } else {
-        m_qNormals.resize(nPoints);
-        m_qOutlineFlags.resize(nPoints);
+        Lists().m_qNormals.resize(nPoints);
+        Lists().m_qOutlineFlags.resize(nPoints);
     }
     QVector<char> qHidden(nPoints, 0);
     std::unique_ptr<ISurfaceField> pHole;
@@ -836,41 +848,41 @@ void CSurface::BuildSurfaceGeometry()
                 continue;
             const int v = int((a - 1) * nc + (b - 1));
             bool bValid = false;
-            GetSurfacePoint(m_qPositions[v], a, b, bValid, pGrid, dTolerance);
+            GetSurfacePoint(Lists().m_qPositions[v], a, b, bValid, pGrid, dTolerance);
             if (!pShared)
-                m_qOutlineFlags[v] = (a == 1 || a == nr || b == 1 || b == nc) ? 1.0f : 0.0f;
+                Lists().m_qOutlineFlags[v] = (a == 1 || a == nr || b == 1 || b == nc) ? 1.0f : 0.0f;
             if (pHole) {
                 const IVector3D ijk = SurfaceIJK(a, b);
                 qHidden[v] = pHole->ScalarAt(ijk.i, ijk.j, ijk.k) != 1.0;
             }
             if (!qHidden[v])
-                ExtendBoundsByPoint(m_qPositions[v]);
+                ExtendBoundsByPoint(Lists().m_qPositions[v]);
         }
     }
 
-    ShareLikeList<DVector3D, 12>(m_qPositions);
+    ShareLikeList<DVector3D, 12>(Lists().m_qPositions);
     if (bShadedNormals)
         ComputeCellNormals(nr, nc, 1);
     else if (!pShared)
-        std::fill(m_qNormals.begin(), m_qNormals.end(), DVector3D(0, 0, 1));
+        std::fill(Lists().m_qNormals.begin(), Lists().m_qNormals.end(), DVector3D(0, 0, 1));
 
     // Two triangles per cell, one line strip along every lattice line and the
     // border as a closed loop.
     if (pShared) {
-        m_qTriangleIndices = pShared->m_qTriangles;
-        m_qEdgeIndices = pShared->m_qStrip;
-        m_qOutlineIndices = pShared->m_qOutline;
+        Lists().m_qTriangleIndices = pShared->m_qTriangles;
+        Lists().m_qEdgeIndices = pShared->m_qStrip;
+        Lists().m_qOutlineIndices = pShared->m_qOutline;
     } else {
-        BuildLatticeIndices(nr, nc, &m_qTriangleIndices, &m_qEdgeIndices, &m_qOutlineIndices);
+        BuildLatticeIndices(nr, nc, &Lists().m_qTriangleIndices, &Lists().m_qEdgeIndices, &Lists().m_qOutlineIndices);
     }
 
     FinishBounds();
     auto p = std::make_unique<SPendingPicks>();
-    p->m_qPositions = m_qPositions;
+    p->m_qPositions = Lists().m_qPositions;
     p->m_nColumns = nc;
     p->m_nRows = nr;
-    p->m_qEdges = m_qEdgeIndices;
-    p->m_qOutline = m_qOutlineIndices;
+    p->m_qEdges = Lists().m_qEdgeIndices;
+    p->m_qOutline = Lists().m_qOutlineIndices;
     if (std::find(qHidden.begin(), qHidden.end(), char(1)) != qHidden.end())
         p->m_qHidden = qHidden;
     std::shared_ptr<const STransform> pTransform = SharedTransform(GetGridTransform());
@@ -882,7 +894,7 @@ void CSurface::BuildSurfaceGeometry()
     if (n >= PickThreadVertices)
         StartPickJob(std::move(p));
     else
-        m_pPendingPicks = std::move(p);
+        Lists().m_pPendingPicks = std::move(p);
     m_bScratchGeometryCurrent = true;
     m_nScratchFlags = ScratchBuildFlags();
     KeepGeometryLevels(qHidden, std::move(pTransform));
@@ -938,13 +950,13 @@ void CSurface::BuildColorValues(int r)
     if (!pGrid || n == 0 || !ListsFit(n * r, 24))
         return;
     const double dTolerance = SurfaceServices().CellPointTolerance(m_nSimulationId, m_nItemId);
-    m_qValues.resize(int(n * r));
+    Lists().m_qValues.resize(int(n * r));
     std::unique_ptr<ISurfaceField> pColour = ColourField();
     ReadWithinLattice(pColour.get());
     std::unique_ptr<ISurfaceField> pHole;
     if (m_bShowHoles)
         pHole = HoleField(m_bDisplayOnNodes ? 1 : 2);
-    float* pValues = m_qValues.data();
+    float* pValues = Lists().m_qValues.data();
     std::vector<double> qRow(static_cast<size_t>(nc)), qHoleRow(pHole ? static_cast<size_t>(nc) : 0);
     for (qint64 a = 1; a <= nr; ++a) {
         RowValues(pColour.get(), a, nc, qRow.data(), false);
@@ -971,7 +983,7 @@ void CSurface::BuildColorValues(int r)
             }
         }
     }
-    ShareLikeList<float, 8>(m_qValues);
+    ShareLikeList<float, 8>(Lists().m_qValues);
     UpdateColormapLocalRange(m_dMinValue, m_dMaxValue);
 }
 
@@ -981,7 +993,7 @@ void CSurface::BuildThresholdValues(int r)
     const qint64 nc = ColumnCount();
     const qint64 n = nr * nc;
     if (!ListsFit(n * r, 24)) {
-        m_qThreshold.clear();
+        Lists().m_qThreshold.clear();
         m_bThresholdUploaded = false;
         return;
     }
@@ -998,7 +1010,7 @@ void CSurface::BuildThresholdValues(int r)
     if (!pChannel[0] && !pChannel[1] && !pChannel[2]) {
         // No channel in use: the program reads no triple, and every vertex
         // would have the same one. One is kept.
-        m_qThreshold = QVector<DVector3D>();
+        Lists().m_qThreshold = QVector<DVector3D>();
         m_bThresholdUploaded = false;
         if (n > 0) {
             // Surfaces of one colormap keep the same triple: they share the
@@ -1009,20 +1021,20 @@ void CSurface::BuildThresholdValues(int r)
             const DVector3D dTriple(x, x, x);
             if (t_qKept.isEmpty() || std::memcmp(&t_qKept.constFirst(), &dTriple, sizeof dTriple) != 0)
                 t_qKept = QVector<DVector3D>(1, dTriple);
-            m_qThreshold = t_qKept;
+            Lists().m_qThreshold = t_qKept;
         }
         return;
     }
     // Triples that every vertex takes anew (no outline skips any) are
     // compared with those of the last build in place: a new step whose
     // holes are those of the last keeps the list and its upload.
-    const bool bCompare = !m_bDrawOutlines && qint64(m_qThreshold.size()) == n * r;
+    const bool bCompare = !m_bDrawOutlines && qint64(Lists().m_qThreshold.size()) == n * r;
     if (!bCompare) {
-        m_qThreshold.resize(int(n * r));
+        Lists().m_qThreshold.resize(int(n * r));
         m_bThresholdUploaded = false;
     }
-    DVector3D* pOut = bCompare ? nullptr : m_qThreshold.data();
-    const DVector3D* pKept = m_qThreshold.constData();
+    DVector3D* pOut = bCompare ? nullptr : Lists().m_qThreshold.data();
+    const DVector3D* pKept = Lists().m_qThreshold.constData();
     std::vector<double> qRows[3];
     for (std::vector<double>& q : qRows)
         q.resize(size_t(nc));
@@ -1041,7 +1053,7 @@ void CSurface::BuildThresholdValues(int r)
                     bSame = std::memcmp(&pKept[v * r + i], &t, sizeof t) == 0;
                 if (bSame)
                     continue;
-                pOut = m_qThreshold.data();
+                pOut = Lists().m_qThreshold.data();
                 m_bThresholdUploaded = false;
             }
             for (int i = 0; i < r; ++i)
@@ -1056,19 +1068,19 @@ void CSurface::BuildVectorValues(int r)
     const qint64 nc = ColumnCount();
     const qint64 n = nr * nc;
     if (!ListsFit(n * r, 24)) {
-        m_qVectors.clear();
+        Lists().m_qVectors.clear();
         return;
     }
-    m_qVectors.resize(int(n * r));
+    Lists().m_qVectors.resize(int(n * r));
     std::unique_ptr<ISurfaceField> pField = SurfaceServices().GetField(m_nVectorVariableId, m_nSimulationId,
                                                                        m_nItemId, WholeZoneBoxLow, WholeZoneBoxHigh,
                                                                        m_dTimeCode);
     if (!pField) {
         // No vectors: arrows of no length rather than whatever the list held.
-        std::fill(m_qVectors.begin(), m_qVectors.end(), DVector3D());
+        std::fill(Lists().m_qVectors.begin(), Lists().m_qVectors.end(), DVector3D());
         return;
     }
-    DVector3D* pOut = m_qVectors.data();
+    DVector3D* pOut = Lists().m_qVectors.data();
     for (qint64 a = 1; a <= nr; ++a) {
         for (qint64 b = 1; b <= nc; ++b) {
             if (m_bDrawOutlines && a > 1 && a < nr && b > 1 && b < nc)
@@ -1093,24 +1105,24 @@ void CSurface::BuildVectorGeometry()
     const bool bLists = IsDisplayListMode();
     const int r = bLists ? 1 : 5;
     if (!pGrid || n == 0 || !ListsFit(n, std::max<qint64>(24 * r, 14 * 4))) {
-        m_qPositions.clear();
-        m_qEdgeIndices.clear();
-        m_qTriangleIndices.clear();
-        m_qOutlineIndices.clear();
-        m_pPendingPicks.reset();
+        Lists().m_qPositions.clear();
+        Lists().m_qEdgeIndices.clear();
+        Lists().m_qTriangleIndices.clear();
+        Lists().m_qOutlineIndices.clear();
+        Lists().m_pPendingPicks.reset();
         DropPickJob();
         ClearPickTree();
-        m_qGeometryLevels.clear();
+        Lists().m_qGeometryLevels.clear();
         return;
     }
     std::unique_ptr<ISurfaceField> pHole;
     if (m_bShowHoles)
         pHole = HoleField(m_bDisplayOnNodes ? 1 : 2);
     const int nVertices = int(n * r);
-    m_qPositions.resize(nVertices);
-    m_qNormals.resize(nVertices);
-    m_qLattice.resize(nVertices);
-    m_qOutlineFlags.fill(0.0f, nVertices);
+    Lists().m_qPositions.resize(nVertices);
+    Lists().m_qNormals.resize(nVertices);
+    Lists().m_qLattice.resize(nVertices);
+    Lists().m_qOutlineFlags.fill(0.0f, nVertices);
     QVector<char> qHidden(int(n), 0);
     const bool bNodes = m_bDisplayOnNodes || m_bCellGridInUse;
     for (qint64 a = 1; a <= nr; ++a) {
@@ -1129,19 +1141,19 @@ void CSurface::BuildVectorGeometry()
             if (!qHidden[int(p)])
                 ExtendBoundsByPoint(dPoint);
             for (int role = 0; role < r; ++role) {
-                m_qPositions[int(p * r + role)] = dPoint;
-                m_qLattice[int(p * r + role)] = DVector3D(double(a - 1), double(b - 1), double(role));
+                Lists().m_qPositions[int(p * r + role)] = dPoint;
+                Lists().m_qLattice[int(p * r + role)] = DVector3D(double(a - 1), double(b - 1), double(role));
             }
         }
     }
     static const quint32 s_nArrow[14] = {0, 1, 1, 2, 1, 3, 1, 4, 2, 3, 3, 4, 4, 2};
-    m_qEdgeIndices.resize(int(14 * n));
-    quint32* pE = m_qEdgeIndices.data();
+    Lists().m_qEdgeIndices.resize(int(14 * n));
+    quint32* pE = Lists().m_qEdgeIndices.data();
     for (qint64 p = 0; p < n; ++p)
         for (quint32 o : s_nArrow)
             *pE++ = quint32(5 * p) + o;
-    m_qTriangleIndices.clear();
-    m_qOutlineIndices.clear();
+    Lists().m_qTriangleIndices.clear();
+    Lists().m_qOutlineIndices.clear();
     ComputeCellNormals(nr, nc, r);
 
     FinishBounds();
@@ -1150,7 +1162,7 @@ void CSurface::BuildVectorGeometry()
     for (qint64 a = 1; a <= nr; ++a) {
         for (qint64 b = 1; b <= nc; ++b) {
             const qint64 p = (a - 1) * nc + (b - 1);
-            AddPickVertex(m_qPositions[int(p * r)], IVector3D(a, b, 0), 0, t, qHidden[int(p)] != 0);
+            AddPickVertex(Lists().m_qPositions[int(p * r)], IVector3D(a, b, 0), 0, t, qHidden[int(p)] != 0);
         }
     }
     KeepGeometryLevels(qHidden, std::move(pTransform));
@@ -1160,18 +1172,18 @@ void CSurface::BuildContourLines()
 {
     StartBuild(true);
     // The lines take the positions: no lattice geometry is kept.
-    m_qGeometryLevels.clear();
-    m_qPositions.clear();
-    m_qValues.clear();
-    m_qContourPayloads.clear();
-    m_qEdgeIndices.clear();
-    m_qTriangleIndices.clear();
-    m_qOutlineIndices.clear();
+    Lists().m_qGeometryLevels.clear();
+    Lists().m_qPositions.clear();
+    Lists().m_qValues.clear();
+    Lists().m_qContourPayloads.clear();
+    Lists().m_qEdgeIndices.clear();
+    Lists().m_qTriangleIndices.clear();
+    Lists().m_qOutlineIndices.clear();
     const qint64 n1 = GetRowPointCount();
     const qint64 n2 = GetColumnPointCount();
     if (n1 <= 1 || n2 <= 1) {
-        m_qOutlineFlags.clear();
-        m_qNormals.clear();
+        Lists().m_qOutlineFlags.clear();
+        Lists().m_qNormals.clear();
         FinishBounds();
         return;
     }
@@ -1200,11 +1212,11 @@ void CSurface::BuildContourLines()
     const double dHighest = qLevels.isEmpty() ? DBL_MAX : qLevels.last();
 
     auto Emit = [&](const DVector3D& p, const DVector3D& q, double L, qint64 k) {
-        m_qPositions.append(p);
-        m_qPositions.append(q);
-        m_qValues.append(float(L));
-        m_qValues.append(float(L));
-        m_qContourPayloads.append(IVector3D(k, 0, 0));
+        Lists().m_qPositions.append(p);
+        Lists().m_qPositions.append(q);
+        Lists().m_qValues.append(float(L));
+        Lists().m_qValues.append(float(L));
+        Lists().m_qContourPayloads.append(IVector3D(k, 0, 0));
         ExtendBoundsByPoint(p);
         ExtendBoundsByPoint(q);
     };
@@ -1276,17 +1288,17 @@ void CSurface::BuildContourLines()
             }
         }
     }
-    const int nVertices = m_qPositions.size();
-    m_qOutlineFlags.fill(0.0f, nVertices);
-    m_qNormals.fill(DVector3D(0, 0, 1), nVertices);
+    const int nVertices = Lists().m_qPositions.size();
+    Lists().m_qOutlineFlags.fill(0.0f, nVertices);
+    Lists().m_qNormals.fill(DVector3D(0, 0, 1), nVertices);
 
     FinishBounds();
     const STransform t = GetGridTransform();
     ResetPickAccumulator();
     for (int i = 0; i < nVertices; ++i) {
-        const IVector3D& nPayload = m_qContourPayloads[i / 2];
-        AddPickVertex(m_qPositions[i], nPayload, 1, t, false);
-        AddPickPoint(m_qPositions[i], nPayload, t, false, double(m_qValues[i]));
+        const IVector3D& nPayload = Lists().m_qContourPayloads[i / 2];
+        AddPickVertex(Lists().m_qPositions[i], nPayload, 1, t, false);
+        AddPickPoint(Lists().m_qPositions[i], nPayload, t, false, double(Lists().m_qValues[i]));
     }
 }
 
@@ -1373,22 +1385,22 @@ bool CSurface::ExtendBoundsUnbuilt(double* pMin, double* pMax, const QList<QMatr
 void CSurface::ExtendBounds(double* pMin, double* pMax, const QMatrix4x4& qView)
 {
     const QMatrix4x4 M = qView * GetGridTransform().m_qMatrixF;
-    const int nPositions = m_qPositions.size();
+    const int nPositions = Lists().m_qPositions.size();
     // Hole values exist per vertex only while the hole channel is built.
     const bool bHoles = m_bShowHoles && m_bThresholdChannel[2];
     // Vector lists of the display-list path hold one entry per point, which
     // the edge indices address as 5 x point + role.
-    const quint32 nDivisor = (nPositions > 0 && m_qEdgeIndices.size() == 14 * nPositions) ? 5 : 1;
+    const quint32 nDivisor = (nPositions > 0 && Lists().m_qEdgeIndices.size() == 14 * nPositions) ? 5 : 1;
     // With outlines the geometry pass fills only the border points: the
     // lattice lines would also reach the interior ones, left at the origin.
-    const bool bBorder = m_bDrawOutlines && !m_qOutlineIndices.isEmpty();
-    for (quint32 j : bBorder ? qAsConst(m_qOutlineIndices) : qAsConst(m_qEdgeIndices)) {
+    const bool bBorder = m_bDrawOutlines && !Lists().m_qOutlineIndices.isEmpty();
+    for (quint32 j : bBorder ? qAsConst(Lists().m_qOutlineIndices) : qAsConst(Lists().m_qEdgeIndices)) {
         const quint32 v = bBorder ? j : j / nDivisor;
         if (int(v) >= nPositions)
             continue;
-        if (bHoles && int(v) < m_qThreshold.size() && qAsConst(m_qThreshold)[int(v)].z == 0.0)
+        if (bHoles && int(v) < Lists().m_qThreshold.size() && qAsConst(Lists().m_qThreshold)[int(v)].z == 0.0)
             continue;
-        ExtendByPoint(pMin, pMax, M, qAsConst(m_qPositions)[int(v)]);
+        ExtendByPoint(pMin, pMax, M, qAsConst(Lists().m_qPositions)[int(v)]);
     }
 }
 
@@ -1502,9 +1514,9 @@ void CSurface::DrawSurfaceLists(CSurfaceShaderProgram* pProgram, bool bLinePass)
     // A frame's slice of build time spent, a list not yet compiled draws
     // nothing until a later frame compiles it (FrameBuildAllowed).
     // (Without positions no list is compiled, and none is waited for.)
-    const bool bNoInput = m_qPositions.isEmpty();
+    const bool bNoInput = Lists().m_qPositions.isEmpty();
     // A small lattice's list is one of the few a frame compiles beside its slice.
-    const int nSmall = m_qPositions.size() <= BatchVertices ? 1 : 0;
+    const int nSmall = Lists().m_qPositions.size() <= BatchVertices ? 1 : 0;
     if ((m_bDrawNodes || m_bNodeVisible)
         && (m_nDisplayLists[ListNodes] != -1 || bNoInput || FrameBuildAllowed(nSmall))) {
         if (m_nDisplayLists[ListNodes] == -1)
@@ -1530,10 +1542,10 @@ void CSurface::DrawSurfaceLists(CSurfaceShaderProgram* pProgram, bool bLinePass)
         // deleted: no shaded list is compiled, and no frame waits for one.
         const qint64 nr = RowCount(), nc = ColumnCount();
         if (m_nDisplayLists[ListShaded] == -1 && !m_bShadedFromBuffers && nr >= 2 && nc >= 2
-            && qint64(m_qPositions.size()) == nr * nc && nr * nc >= BufferedShadedVertices)
+            && qint64(Lists().m_qPositions.size()) == nr * nc && nr * nc >= BufferedShadedVertices)
             StartBufferedShading();
         if (m_bShadedFromBuffers) {
-            CSurfaceRawModel& m = *m_pSurfaceModel;
+            CSurfaceRawModel& m = *Lists().m_pSurfaceModel;
             m.Bind();
             SetTriangleState(pProgram);
             m.DrawTriangles();
@@ -1555,17 +1567,17 @@ void CSurface::BuildListsBeforeDraw()
     // The lists a shaded, wireframe, outline or node draw of the display
     // list path compiles first (DrawSurfaceLists), after what Draw does to
     // rebuilt geometry; the others are left to the draw.
-    if (!IsDisplayListMode() || !IsSurfaceMode() || IsVectorShown() || IsContourShown() || m_qPositions.isEmpty()
+    if (!IsDisplayListMode() || !IsSurfaceMode() || IsVectorShown() || IsContourShown() || Lists().m_qPositions.isEmpty()
         || m_bShadedFromBuffers || !GetDrawProgram(*this) || !LegacyGl())
         return;
     const qint64 nr = RowCount(), nc = ColumnCount();
-    if (m_bDrawShaded && nr >= 2 && nc >= 2 && qint64(m_qPositions.size()) == nr * nc
+    if (m_bDrawShaded && nr >= 2 && nc >= 2 && qint64(Lists().m_qPositions.size()) == nr * nc
         && nr * nc >= BufferedShadedVertices)
         return;
     SettleSurfaceLists();
     // A small lattice of one list in plain colours is drawn with like ones
     // from their shared list (the view's batches): its own is not made.
-    if (BatchSlot() != -1 && m_qPositions.size() <= BatchVertices && !m_bMirrored && !IsScalarColored())
+    if (BatchSlot() != -1 && Lists().m_qPositions.size() <= BatchVertices && !m_bMirrored && !IsScalarColored())
         return;
     if ((m_bDrawNodes || m_bNodeVisible) && m_nDisplayLists[ListNodes] == -1)
         BuildNodeList();
@@ -1593,26 +1605,26 @@ int CSurface::BatchSlot() const
 
 bool CSurface::GetBatchKey(SDrawBatchKey& sKey)
 {
-    if (m_bMirrored || m_bShadedFromBuffers || m_qPositions.isEmpty() || m_qPositions.size() > BatchVertices
+    if (m_bMirrored || m_bShadedFromBuffers || Lists().m_qPositions.isEmpty() || Lists().m_qPositions.size() > BatchVertices
         || !IsSurfaceMode() || IsVectorShown() || IsContourShown() || !IsDisplayListMode())
         return false;
     const int nSlot = BatchSlot();
     if (nSlot == -1 || IsScalarColored() || IsSelectionHighlighted(true) || IsPreviewHighlighted(true))
         return false;
-    const int n = m_qPositions.size();
+    const int n = Lists().m_qPositions.size();
     // The attributes the list holds per vertex or sets once (as the list
     // compiles make them): drawables of one list draw from one layout.
-    const bool bValues = m_qValues.size() >= n;
-    const bool bThresholdList = m_qThreshold.size() >= n;
+    const bool bValues = Lists().m_qValues.size() >= n;
+    const bool bThresholdList = Lists().m_qThreshold.size() >= n;
     int nLayout = 0;
     if (nSlot == ListShaded) {
-        const bool bNormals = m_qNormals.size() >= n || qint64(n) == RowCount() * ColumnCount();
+        const bool bNormals = Lists().m_qNormals.size() >= n || qint64(n) == RowCount() * ColumnCount();
         nLayout = (bValues ? 1 : 0) | (bThresholdList && IsThresholdChannelInUse() ? 2 : 0)
             | (bThresholdList && !IsThresholdChannelInUse() ? 4 : 0) | (bNormals ? 8 : 0);
     } else {
         // Mesh lines without per-vertex outline flags take the flag left
         // by what was drawn before: not drawn with others.
-        if (nSlot == ListMesh && m_qOutlineFlags.size() < n)
+        if (nSlot == ListMesh && Lists().m_qOutlineFlags.size() < n)
             return false;
         nLayout = (bValues ? 1 : 0) | (bThresholdList ? 2 : 0) | (nSlot == ListMesh ? 16 : 0);
     }
@@ -1718,11 +1730,11 @@ void CSurface::SetupBatchState()
 
 void CSurface::DrawSurfaceModel(CSurfaceShaderProgram* pProgram, bool bLinePass)
 {
-    CSurfaceRawModel& m = *m_pSurfaceModel;
+    CSurfaceRawModel& m = *Lists().m_pSurfaceModel;
     const bool bNodesOnEdges = (m_bDrawNodes || m_bNodeVisible) && !m_bDrawOutlines;
     if ((bNodesOnEdges || m_bDrawWireframe || (bLinePass && m_bDrawShaded)) && !m.IsSlotInUse(0)
-        && !m_qEdgeIndices.isEmpty())
-        m.SetIndexBuffer(m_qEdgeIndices, 0);
+        && !Lists().m_qEdgeIndices.isEmpty())
+        m.SetIndexBuffer(Lists().m_qEdgeIndices, 0);
     m.Bind();
     if (m_bDrawNodes || m_bNodeVisible) {
         const int nSlot = m_bDrawOutlines ? 2 : 0;
@@ -1748,7 +1760,7 @@ void CSurface::DrawSurfaceModel(CSurfaceShaderProgram* pProgram, bool bLinePass)
 
 bool CSurface::DrawsNoLattice() const
 {
-    return m_qPositions.isEmpty() && !m_bShadedFromBuffers && IsSurfaceMode() && !IsVectorShown()
+    return Lists().m_qPositions.isEmpty() && !m_bShadedFromBuffers && IsSurfaceMode() && !IsVectorShown()
         && !IsContourShown() && IsDisplayListMode()
         && std::all_of(std::begin(m_nDisplayLists), std::end(m_nDisplayLists), [](int n) { return n == -1; });
 }
@@ -1842,14 +1854,14 @@ void CSurface::Draw(bool bLinePass)
             ++m_nRevision;
             TouchState();
         }
-        m_pSurfaceModel->Create();
+        Lists().m_pSurfaceModel->Create();
         if (!m_bGeometryBuilt)
             UploadSurfaceModel();
         if (!m_bValuesBuilt)
-            UploadColorValues(*m_pSurfaceModel);
+            UploadColorValues(*Lists().m_pSurfaceModel);
         if (!m_bThresholdBuilt)
-            UploadThresholdValues(*m_pSurfaceModel);
-        if (m_pSurfaceModel->m_nVertexCount == 0)
+            UploadThresholdValues(*Lists().m_pSurfaceModel);
+        if (Lists().m_pSurfaceModel->m_nVertexCount == 0)
             return;
     }
     if (bVectors) {
@@ -1857,16 +1869,16 @@ void CSurface::Draw(bool bLinePass)
             ++m_nRevision;
             TouchState();
         }
-        m_pVectorModel->Create();
+        Lists().m_pVectorModel->Create();
         if (!m_bGeometryBuilt)
             UploadVectorModel();
         if (!m_bValuesBuilt)
-            UploadColorValues(*m_pVectorModel);
+            UploadColorValues(*Lists().m_pVectorModel);
         if (!m_bThresholdBuilt)
-            UploadThresholdValues(*m_pVectorModel);
+            UploadThresholdValues(*Lists().m_pVectorModel);
         if (!m_bVectorsBuilt)
-            UploadVectorValues(*m_pVectorModel);
-        if (m_pVectorModel->m_nVertexCount == 0)
+            UploadVectorValues(*Lists().m_pVectorModel);
+        if (Lists().m_pVectorModel->m_nVertexCount == 0)
             return;
     }
     if (bContours) {
@@ -1874,29 +1886,29 @@ void CSurface::Draw(bool bLinePass)
             ++m_nRevision;
             TouchState();
         }
-        m_pContourModel->Create();
+        Lists().m_pContourModel->Create();
         if (!m_bColormapBuilt)
             UploadContourModel();
         if (!m_bValuesBuilt)
-            UploadColorValues(*m_pContourModel);
+            UploadColorValues(*Lists().m_pContourModel);
         // Contour lines take no threshold: their vertices have no triples.
         m_bThresholdBuilt = true;
-        if (m_pContourModel->m_nVertexCount == 0)
+        if (Lists().m_pContourModel->m_nVertexCount == 0)
             return;
     }
     if (!bSurface) {
         if (bVectors) {
-            m_pVectorModel->Bind();
+            Lists().m_pVectorModel->Bind();
             SetLineState(pProgram);
-            if (m_pVectorModel->m_nEdgeCount > 0)
-                m_pVectorModel->DrawEdges(GL_LINES);
-            m_pVectorModel->Release();
+            if (Lists().m_pVectorModel->m_nEdgeCount > 0)
+                Lists().m_pVectorModel->DrawEdges(GL_LINES);
+            Lists().m_pVectorModel->Release();
         } else if (bContours) {
-            m_pContourModel->Bind();
+            Lists().m_pContourModel->Bind();
             SetLineState(pProgram);
             pProgram->ClearThresholdMatrix();
-            m_pContourModel->DrawArrays(GL_LINES);
-            m_pContourModel->Release();
+            Lists().m_pContourModel->DrawArrays(GL_LINES);
+            Lists().m_pContourModel->Release();
         }
         return;
     }
@@ -1909,63 +1921,63 @@ void CSurface::Draw(bool bLinePass)
 
 qint64 CSurface::UploadVertices(CSurfaceRawModel& qModel)
 {
-    return UploadVertexArrays(qModel, m_qPositions, m_qNormals, m_qOutlineFlags);
+    return UploadVertexArrays(qModel, Lists().m_qPositions, Lists().m_qNormals, Lists().m_qOutlineFlags);
 }
 
 void CSurface::UploadSurfaceModel()
 {
-    CSurfaceRawModel& m = *m_pSurfaceModel;
+    CSurfaceRawModel& m = *Lists().m_pSurfaceModel;
     m_bThresholdUploaded = false;
     UploadVertices(m);
     // A slot left empty draws nothing: its count is 0. The edges are
     // uploaded when a pass first draws lines or nodes through them, and
     // again with each new geometry once they were.
-    if (m.IsSlotInUse(0) && !m_qEdgeIndices.isEmpty())
-        m.SetIndexBuffer(m_qEdgeIndices, 0);
+    if (m.IsSlotInUse(0) && !Lists().m_qEdgeIndices.isEmpty())
+        m.SetIndexBuffer(Lists().m_qEdgeIndices, 0);
     // The cells of the whole lattice draw as one strip, as the shaded list
     // does (the same triangles); other triangle lists as they are.
     m.m_nTriangleStripCount = 0;
     const qint64 nr = RowCount(), nc = ColumnCount();
-    if (nr >= 2 && nc >= 2 && qint64(m_qTriangleIndices.size()) == 6 * (nr - 1) * (nc - 1)
-        && nr * nc <= qint64(m_qPositions.size())) {
+    if (nr >= 2 && nc >= 2 && qint64(Lists().m_qTriangleIndices.size()) == 6 * (nr - 1) * (nc - 1)
+        && nr * nc <= qint64(Lists().m_qPositions.size())) {
         const qint64 nStrip = LatticeStripLength(nr, nc);
         m.FillIndexBuffer(nStrip, 3, [&](quint32* p) { FillLatticeStrip(nr, nc, p); });
         m.m_nTriangleStripCount = nStrip;
-    } else if (!m_qTriangleIndices.isEmpty()) {
-        m.SetIndexBuffer(m_qTriangleIndices, 1);
+    } else if (!Lists().m_qTriangleIndices.isEmpty()) {
+        m.SetIndexBuffer(Lists().m_qTriangleIndices, 1);
     }
-    if (!m_qOutlineIndices.isEmpty())
-        m.SetIndexBuffer(m_qOutlineIndices, 2);
-    m.m_nEdgeCount = m_qEdgeIndices.size();
-    m.m_nTriangleCount = m_qTriangleIndices.size();
-    m.m_nOutlineCount = m_qOutlineIndices.size();
+    if (!Lists().m_qOutlineIndices.isEmpty())
+        m.SetIndexBuffer(Lists().m_qOutlineIndices, 2);
+    m.m_nEdgeCount = Lists().m_qEdgeIndices.size();
+    m.m_nTriangleCount = Lists().m_qTriangleIndices.size();
+    m.m_nOutlineCount = Lists().m_qOutlineIndices.size();
     m_bGeometryBuilt = true;
     // The buffer holds the normals now; they are uploaded again only after
     // a new geometry build, which computes them again.
-    if (m.m_bHasGeometry && !m_qPositions.isEmpty() && qint64(m_qPositions.size()) == RowCount() * ColumnCount()) {
-        m_qNormals = QVector<DVector3D>();
-        m_qTriangleIndices = QVector<quint32>();
+    if (m.m_bHasGeometry && !Lists().m_qPositions.isEmpty() && qint64(Lists().m_qPositions.size()) == RowCount() * ColumnCount()) {
+        Lists().m_qNormals = QVector<DVector3D>();
+        Lists().m_qTriangleIndices = QVector<quint32>();
     }
 }
 
 void CSurface::UploadVectorModel()
 {
-    CSurfaceRawModel& m = *m_pVectorModel;
+    CSurfaceRawModel& m = *Lists().m_pVectorModel;
     const qint64 n = UploadVertices(m);
-    if (n > 0 && m_qLattice.size() >= n)
-        SetFloatVec3Attribute(m, CSurfaceShaderProgram::AttrIJ, m_qLattice.constData(), n);
-    if (!m_qEdgeIndices.isEmpty())
-        m.SetIndexBuffer(m_qEdgeIndices, 0);
-    m.m_nEdgeCount = m_qEdgeIndices.size();
+    if (n > 0 && Lists().m_qLattice.size() >= n)
+        SetFloatVec3Attribute(m, CSurfaceShaderProgram::AttrIJ, Lists().m_qLattice.constData(), n);
+    if (!Lists().m_qEdgeIndices.isEmpty())
+        m.SetIndexBuffer(Lists().m_qEdgeIndices, 0);
+    m.m_nEdgeCount = Lists().m_qEdgeIndices.size();
     m_bGeometryBuilt = true;
 }
 
 void CSurface::UploadContourModel()
 {
-    CSurfaceRawModel& m = *m_pContourModel;
+    CSurfaceRawModel& m = *Lists().m_pContourModel;
     const qint64 n = UploadVertices(m);
-    if (n > 0 && m_qValues.size() >= n)
-        m.SetVertexAttribute(CSurfaceShaderProgram::AttrValue, 1, 4, n, m_qValues.constData(), GL_FLOAT);
+    if (n > 0 && Lists().m_qValues.size() >= n)
+        m.SetVertexAttribute(CSurfaceShaderProgram::AttrValue, 1, 4, n, Lists().m_qValues.constData(), GL_FLOAT);
     // The contour lines are the geometry of this mode: without the flag the
     // model would be rebuilt at every frame.
     m_bColormapBuilt = true;
@@ -1975,8 +1987,8 @@ void CSurface::UploadContourModel()
 void CSurface::UploadColorValues(CSurfaceRawModel& qModel)
 {
     // Only a list that covers every vertex of the model is uploaded.
-    if (qModel.m_bHasGeometry && !m_qValues.isEmpty() && m_qValues.size() >= qModel.m_nVertexCount)
-        qModel.SetVertexAttribute(CSurfaceShaderProgram::AttrValue, 1, 4, qModel.m_nVertexCount, m_qValues.constData(),
+    if (qModel.m_bHasGeometry && !Lists().m_qValues.isEmpty() && Lists().m_qValues.size() >= qModel.m_nVertexCount)
+        qModel.SetVertexAttribute(CSurfaceShaderProgram::AttrValue, 1, 4, qModel.m_nVertexCount, Lists().m_qValues.constData(),
                                   GL_FLOAT);
     m_bValuesBuilt = true;
 }
@@ -1986,18 +1998,18 @@ void CSurface::UploadThresholdValues(CSurfaceRawModel& qModel)
     // Without a threshold or hole channel the program reads no triple.
     const bool bInUse = IsThresholdChannelInUse();
     const bool bUpload =
-        bInUse && qModel.m_bHasGeometry && !m_qThreshold.isEmpty() && m_qThreshold.size() >= qModel.m_nVertexCount;
+        bInUse && qModel.m_bHasGeometry && !Lists().m_qThreshold.isEmpty() && Lists().m_qThreshold.size() >= qModel.m_nVertexCount;
     if (bUpload)
-        SetFloatVec3Attribute(qModel, CSurfaceShaderProgram::AttrThreshold, m_qThreshold.constData(),
+        SetFloatVec3Attribute(qModel, CSurfaceShaderProgram::AttrThreshold, Lists().m_qThreshold.constData(),
                               qModel.m_nVertexCount);
-    m_bThresholdUploaded = bUpload && &qModel == m_pSurfaceModel.Peek() && qModel.m_nVertexCount == m_qThreshold.size();
+    m_bThresholdUploaded = bUpload && &qModel == Lists().m_pSurfaceModel.Peek() && qModel.m_nVertexCount == Lists().m_qThreshold.size();
     m_bThresholdBuilt = true;
 }
 
 void CSurface::UploadVectorValues(CSurfaceRawModel& qModel)
 {
-    if (qModel.m_bHasGeometry && !m_qVectors.isEmpty() && m_qVectors.size() >= qModel.m_nVertexCount)
-        SetFloatVec3Attribute(qModel, CSurfaceShaderProgram::AttrVector, m_qVectors.constData(),
+    if (qModel.m_bHasGeometry && !Lists().m_qVectors.isEmpty() && Lists().m_qVectors.size() >= qModel.m_nVertexCount)
+        SetFloatVec3Attribute(qModel, CSurfaceShaderProgram::AttrVector, Lists().m_qVectors.constData(),
                               qModel.m_nVertexCount);
     m_bVectorsBuilt = true;
 }
@@ -2010,58 +2022,58 @@ void CSurface::UploadVectorValues(CSurfaceRawModel& qModel)
 int CSurface::CompileIndexedList(unsigned int eMode, const QVector<quint32>& qIndices, float fIsOutline)
 {
     SVertexListSource sSource;
-    sSource.pPositions = &m_qPositions;
-    sSource.pValues = &m_qValues;
-    sSource.pThreshold = &m_qThreshold;
-    sSource.pOutlineFlags = fIsOutline < 0.0f ? &m_qOutlineFlags : nullptr;
+    sSource.pPositions = &Lists().m_qPositions;
+    sSource.pValues = &Lists().m_qValues;
+    sSource.pThreshold = &Lists().m_qThreshold;
+    sSource.pOutlineFlags = fIsOutline < 0.0f ? &Lists().m_qOutlineFlags : nullptr;
     sSource.fOutline = fIsOutline;
     return CompileVertexList(*this, eMode, &qIndices, 1, sSource);
 }
 
 void CSurface::BuildNodeList()
 {
-    if (m_qPositions.isEmpty() || !GetDrawProgram(*this) || !LegacyGl())
+    if (Lists().m_qPositions.isEmpty() || !GetDrawProgram(*this) || !LegacyGl())
         return;
     m_nDisplayLists[ListNodes] =
-        CompileIndexedList(GL_POINTS, m_bDrawOutlines ? m_qOutlineIndices : m_qEdgeIndices, 0.0f);
+        CompileIndexedList(GL_POINTS, m_bDrawOutlines ? Lists().m_qOutlineIndices : Lists().m_qEdgeIndices, 0.0f);
 }
 
 void CSurface::BuildOutlineList()
 {
-    if (!m_bDrawOutlines || m_qPositions.isEmpty() || !GetDrawProgram(*this) || !LegacyGl())
+    if (!m_bDrawOutlines || Lists().m_qPositions.isEmpty() || !GetDrawProgram(*this) || !LegacyGl())
         return;
-    m_nDisplayLists[ListOutline] = CompileIndexedList(GL_LINE_STRIP, m_qOutlineIndices, 1.0f);
+    m_nDisplayLists[ListOutline] = CompileIndexedList(GL_LINE_STRIP, Lists().m_qOutlineIndices, 1.0f);
 }
 
 void CSurface::BuildWireframeList()
 {
-    if (!(m_bDrawShaded || m_bDrawWireframe) || m_qPositions.isEmpty() || !GetDrawProgram(*this) || !LegacyGl())
+    if (!(m_bDrawShaded || m_bDrawWireframe) || Lists().m_qPositions.isEmpty() || !GetDrawProgram(*this) || !LegacyGl())
         return;
-    m_nDisplayLists[ListMesh] = CompileIndexedList(GL_LINE_STRIP, m_qEdgeIndices, -1.0f);
+    m_nDisplayLists[ListMesh] = CompileIndexedList(GL_LINE_STRIP, Lists().m_qEdgeIndices, -1.0f);
 }
 
 void CSurface::BuildShadedList()
 {
-    if (!m_bDrawShaded || m_qPositions.isEmpty() || !GetDrawProgram(*this) || !LegacyGl())
+    if (!m_bDrawShaded || Lists().m_qPositions.isEmpty() || !GetDrawProgram(*this) || !LegacyGl())
         return;
-    const int n = m_qPositions.size();
+    const int n = Lists().m_qPositions.size();
     const qint64 nr = RowCount(), nc = ColumnCount();
     // The normals and triangles are let go once the list holds them; a
     // rebuild (new colours or threshold) makes them again from the
     // positions and the lattice.
     EnsureShadedInputs();
-    const bool bThresholdList = m_qThreshold.size() >= n;
-    const bool bValues = m_qValues.size() >= n;
-    const bool bNormals = m_qNormals.size() >= n;
-    const int nIndices = m_qTriangleIndices.size() - m_qTriangleIndices.size() % 6;
+    const bool bThresholdList = Lists().m_qThreshold.size() >= n;
+    const bool bValues = Lists().m_qValues.size() >= n;
+    const bool bNormals = Lists().m_qNormals.size() >= n;
+    const int nIndices = Lists().m_qTriangleIndices.size() - Lists().m_qTriangleIndices.size() % 6;
     // Read-only views: the pick data may share these vectors, and a
     // non-const subscript would copy them whole.
-    const DVector3D* pPositions = m_qPositions.constData();
-    const float* pValues = bValues ? m_qValues.constData() : nullptr;
-    const DVector3D* pNormals = bNormals ? m_qNormals.constData() : nullptr;
-    const DVector3D* pThresholds = bThresholdList ? m_qThreshold.constData() : nullptr;
+    const DVector3D* pPositions = Lists().m_qPositions.constData();
+    const float* pValues = bValues ? Lists().m_qValues.constData() : nullptr;
+    const DVector3D* pNormals = bNormals ? Lists().m_qNormals.constData() : nullptr;
+    const DVector3D* pThresholds = bThresholdList ? Lists().m_qThreshold.constData() : nullptr;
 
-    const quint32* pI = m_qTriangleIndices.constData();
+    const quint32* pI = Lists().m_qTriangleIndices.constData();
     // A cell vanishes under the hole channel as soon as one corner is a
     // hole: each cell's six vertices carry the smallest hole value of the
     // cell. While every vertex has the same hole value the shared vertices
@@ -2164,33 +2176,33 @@ void CSurface::BuildShadedList()
     }
     m_nDisplayLists[ListShaded] = nList;
     if (nList != -1 && qint64(n) == nr * nc) {
-        m_qNormals = QVector<DVector3D>();
-        m_qTriangleIndices = QVector<quint32>();
+        Lists().m_qNormals = QVector<DVector3D>();
+        Lists().m_qTriangleIndices = QVector<quint32>();
     }
 }
 
 void CSurface::BuildContourList()
 {
-    if (m_qPositions.isEmpty() || !GetDrawProgram(*this) || !LegacyGl())
+    if (Lists().m_qPositions.isEmpty() || !GetDrawProgram(*this) || !LegacyGl())
         return;
     SVertexListSource sSource;
-    sSource.pPositions = &m_qPositions;
-    sSource.pValues = &m_qValues;
+    sSource.pPositions = &Lists().m_qPositions;
+    sSource.pValues = &Lists().m_qValues;
     m_nDisplayLists[ListContours] = CompileVertexList(*this, GL_LINES, nullptr, 1, sSource);
 }
 
 void CSurface::BuildVectorList()
 {
-    if (m_qPositions.isEmpty() || !GetDrawProgram(*this) || !LegacyGl())
+    if (Lists().m_qPositions.isEmpty() || !GetDrawProgram(*this) || !LegacyGl())
         return;
     // The lists hold one entry per point; the edge indices address the five
     // glyph vertices of point p as 5 p + role.
-    const int n = m_qPositions.size();
-    const bool bValues = m_qValues.size() >= n;
-    const bool bNormals = m_qNormals.size() >= n;
-    const bool bVectors = m_qVectors.size() >= n;
-    const bool bThreshold = m_qThreshold.size() >= n;
-    const bool bLattice = m_qLattice.size() >= n;
+    const int n = Lists().m_qPositions.size();
+    const bool bValues = Lists().m_qValues.size() >= n;
+    const bool bNormals = Lists().m_qNormals.size() >= n;
+    const bool bVectors = Lists().m_qVectors.size() >= n;
+    const bool bThreshold = Lists().m_qThreshold.size() >= n;
+    const bool bLattice = Lists().m_qLattice.size() >= n;
     CListArrays qArrays;
     qArrays.SetConstant(CSurfaceShaderProgram::AttrIsOutline, 1, 0.0f);
     if (bValues)
@@ -2208,27 +2220,27 @@ void CSurface::BuildVectorList()
     for (int p = 0; p < n; ++p) {
         for (int nRole = 0; nRole < 5; ++nRole) {
             const qint64 v = qint64(p) * 5 + nRole;
-            qArrays.Put(v, CSurfaceShaderProgram::AttrPosition, qAsConst(m_qPositions)[p]);
+            qArrays.Put(v, CSurfaceShaderProgram::AttrPosition, qAsConst(Lists().m_qPositions)[p]);
             if (bValues)
-                qArrays.Put(v, CSurfaceShaderProgram::AttrValue, qAsConst(m_qValues)[p]);
+                qArrays.Put(v, CSurfaceShaderProgram::AttrValue, qAsConst(Lists().m_qValues)[p]);
             if (bNormals)
-                qArrays.Put(v, CSurfaceShaderProgram::AttrNormal, qAsConst(m_qNormals)[p]);
+                qArrays.Put(v, CSurfaceShaderProgram::AttrNormal, qAsConst(Lists().m_qNormals)[p]);
             if (bVectors)
-                qArrays.Put(v, CSurfaceShaderProgram::AttrVector, qAsConst(m_qVectors)[p]);
+                qArrays.Put(v, CSurfaceShaderProgram::AttrVector, qAsConst(Lists().m_qVectors)[p]);
             if (bLattice)
                 qArrays.Put(v, CSurfaceShaderProgram::AttrIJ,
-                            DVector3D(qAsConst(m_qLattice)[p].x, qAsConst(m_qLattice)[p].y, double(nRole)));
+                            DVector3D(qAsConst(Lists().m_qLattice)[p].x, qAsConst(Lists().m_qLattice)[p].y, double(nRole)));
             if (bThreshold)
-                qArrays.Put(v, CSurfaceShaderProgram::AttrThreshold, qAsConst(m_qThreshold)[p]);
+                qArrays.Put(v, CSurfaceShaderProgram::AttrThreshold, qAsConst(Lists().m_qThreshold)[p]);
         }
     }
     const quint32 nLimit = quint32(5 * n);
     std::vector<quint32> qKept;
-    qKept.reserve(size_t(m_qEdgeIndices.size()));
-    for (int i = 0; i + 2 <= m_qEdgeIndices.size(); i += 2)
-        if (qAsConst(m_qEdgeIndices)[i] < nLimit && qAsConst(m_qEdgeIndices)[i + 1] < nLimit) {
-            qKept.push_back(qAsConst(m_qEdgeIndices)[i]);
-            qKept.push_back(qAsConst(m_qEdgeIndices)[i + 1]);
+    qKept.reserve(size_t(Lists().m_qEdgeIndices.size()));
+    for (int i = 0; i + 2 <= Lists().m_qEdgeIndices.size(); i += 2)
+        if (qAsConst(Lists().m_qEdgeIndices)[i] < nLimit && qAsConst(Lists().m_qEdgeIndices)[i + 1] < nLimit) {
+            qKept.push_back(qAsConst(Lists().m_qEdgeIndices)[i]);
+            qKept.push_back(qAsConst(Lists().m_qEdgeIndices)[i + 1]);
         }
     m_nDisplayLists[ListVectors] = qArrays.Compile(GL_LINES, qKept.data(), qint64(qKept.size()));
 }

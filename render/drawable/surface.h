@@ -35,7 +35,7 @@ public:
     // build (it will span the surface's bounds): a pick whose rectangle
     // misses the bounds needs no tree, and a view of many surfaces files
     // only those a pick reaches.
-    bool HasUnfiledPicks() const { return m_pPendingPicks || m_pPickJob; }
+    bool HasUnfiledPicks() const { return Lists().m_pPendingPicks || Lists().m_pPickJob; }
     // Lattices of this many vertices or more file their picks on a pool thread.
     static constexpr qint64 PickThreadVertices = 16384;
 
@@ -119,18 +119,18 @@ public:
     bool IsCellGridInUse() const { return m_bCellGridInUse; }
 
     // The scratch lists, read by the tests and the benchmark.
-    const QVector<DVector3D>& GetPositions() const { return m_qPositions; }
-    const QVector<DVector3D>& GetNormals() const { return m_qNormals; }
-    const QVector<DVector3D>& GetLatticeCoordinates() const { return m_qLattice; }
-    const QVector<DVector3D>& GetThresholdTriples() const { return m_qThreshold; }
-    const QVector<DVector3D>& GetVectors() const { return m_qVectors; }
-    const QVector<float>& GetOutlineFlags() const { return m_qOutlineFlags; }
-    const QVector<float>& GetValues() const { return m_qValues; }
-    const QVector<quint32>& GetEdgeIndices() const { return m_qEdgeIndices; }
-    const QVector<quint32>& GetTriangleIndices() const { return m_qTriangleIndices; }
-    const QVector<quint32>& GetOutlineIndices() const { return m_qOutlineIndices; }
+    const QVector<DVector3D>& GetPositions() const { return Lists().m_qPositions; }
+    const QVector<DVector3D>& GetNormals() const { return Lists().m_qNormals; }
+    const QVector<DVector3D>& GetLatticeCoordinates() const { return Lists().m_qLattice; }
+    const QVector<DVector3D>& GetThresholdTriples() const { return Lists().m_qThreshold; }
+    const QVector<DVector3D>& GetVectors() const { return Lists().m_qVectors; }
+    const QVector<float>& GetOutlineFlags() const { return Lists().m_qOutlineFlags; }
+    const QVector<float>& GetValues() const { return Lists().m_qValues; }
+    const QVector<quint32>& GetEdgeIndices() const { return Lists().m_qEdgeIndices; }
+    const QVector<quint32>& GetTriangleIndices() const { return Lists().m_qTriangleIndices; }
+    const QVector<quint32>& GetOutlineIndices() const { return Lists().m_qOutlineIndices; }
     // Level index of each contour segment.
-    const QVector<IVector3D>& GetContourPayloads() const { return m_qContourPayloads; }
+    const QVector<IVector3D>& GetContourPayloads() const { return Lists().m_qContourPayloads; }
 
 protected:
     // Rows and columns of the geometry: N1, N2, each one less while the
@@ -185,20 +185,13 @@ protected:
     void BuildContourList();
     void BuildVectorList();
 
-    TMadeOnUse<CSurfaceRawModel> m_pSurfaceModel;
-    TMadeOnUse<CSurfaceRawModel> m_pContourModel;
-    TMadeOnUse<CSurfaceRawModel> m_pVectorModel;
-    QVector<DVector3D> m_qPositions;
-    QVector<DVector3D> m_qNormals;
-    QVector<DVector3D> m_qLattice;
-    QVector<DVector3D> m_qThreshold;
-    QVector<DVector3D> m_qVectors;
-    QVector<float> m_qOutlineFlags;
-    QVector<float> m_qValues;
-    QVector<quint32> m_qEdgeIndices;
-    QVector<quint32> m_qTriangleIndices;
-    QVector<quint32> m_qOutlineIndices;
-    QVector<IVector3D> m_qContourPayloads;
+private:
+    // The lists, null until the first build (SBuiltLists below); first, so
+    // that the flags after it fill one word with the kind's own members.
+    struct SBuiltLists;
+    std::unique_ptr<SBuiltLists> m_pLists;
+
+protected:
     // Which threshold channels had values at the last threshold build.
     bool m_bThresholdChannel[3] = {false, false, false};
     bool IsThresholdChannelInUse() const
@@ -207,7 +200,7 @@ protected:
     }
     // The drawing path the lists were last built for: -1 none, 0 buffers,
     // 1 display lists. The vector lists differ between the two.
-    int m_nBuiltPath = -1;
+    qint8 m_nBuiltPath = -1;
 
 private:
     // The normals and lattice triangles a shaded build reads, made again if
@@ -245,9 +238,6 @@ private:
     // The transform is shared with the build's pick record and with the
     // surfaces built under an equal one just before on the same thread (the
     // faces of one zone); so are the levels.
-    QVector<double> m_qGeometryLevels;
-    std::shared_ptr<const STransform> m_pGeometryTransform;
-    QVector<char> m_qGeometryHidden;
     void KeepGeometryLevels(const QVector<char>& qHidden, std::shared_ptr<const STransform> pTransform);
     bool KeepsGeometryAt(double dTime) const;
     // Whether the hole values of the threshold build just made hide the
@@ -300,10 +290,41 @@ private:
         bool m_bShaded = false;
     };
     static void FilePicks(const SPendingPicks& q, CGLItemTree& qTree, qint64 nDrawableId);
-    std::unique_ptr<SPendingPicks> m_pPendingPicks;
-    // The filing of a large lattice's picks on a pool thread.
     struct SPickJob;
-    std::shared_ptr<SPickJob> m_pPickJob;
+
+    // What a surface holds once it builds: its lists, its GL models, what
+    // the last geometry build was made from and its pending picks. Made by
+    // the first write; reads before see empty ones (the defaults): most
+    // surfaces of a large simulation are never built (hidden faces, the
+    // partners of conditions that draw none).
+    struct SBuiltLists
+    {
+        TMadeOnUse<CSurfaceRawModel> m_pSurfaceModel;
+        TMadeOnUse<CSurfaceRawModel> m_pContourModel;
+        TMadeOnUse<CSurfaceRawModel> m_pVectorModel;
+        QVector<DVector3D> m_qPositions;
+        QVector<DVector3D> m_qNormals;
+        QVector<DVector3D> m_qLattice;
+        QVector<DVector3D> m_qThreshold;
+        QVector<DVector3D> m_qVectors;
+        QVector<float> m_qOutlineFlags;
+        QVector<float> m_qValues;
+        QVector<quint32> m_qEdgeIndices;
+        QVector<quint32> m_qTriangleIndices;
+        QVector<quint32> m_qOutlineIndices;
+        QVector<IVector3D> m_qContourPayloads;
+        // See KeepGeometryLevels.
+        QVector<double> m_qGeometryLevels;
+        std::shared_ptr<const STransform> m_pGeometryTransform;
+        QVector<char> m_qGeometryHidden;
+        std::unique_ptr<SPendingPicks> m_pPendingPicks;
+        // The filing of a large lattice's picks on a pool thread.
+        std::shared_ptr<SPickJob> m_pPickJob;
+    };
+    const SBuiltLists& Lists() const { return m_pLists ? *m_pLists : EmptyLists(); }
+    SBuiltLists& Lists() { return m_pLists ? *m_pLists : MakeLists(); }
+    static const SBuiltLists& EmptyLists();
+    SBuiltLists& MakeLists();
     void StartPickJob(std::unique_ptr<SPendingPicks> p);
     void DropPickJob();
     void CallList(int nSlot);

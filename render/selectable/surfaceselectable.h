@@ -91,16 +91,18 @@ protected:
     // Keys, drawable and mask; the constructors' common part.
     void Setup(qint64 nMask);
 
-    int m_nDirection = 0;
-    IVector3D m_nPosition{1, 1, 1};
-    IVector3D m_nRangeMin{1, 1, 1};
-    IVector3D m_nRangeMax{1, 1, 1};
-    qint64 m_nFaceCode = -1;
+    // The flags first: they fill what the base leaves free before the
+    // direction (every zone of a large simulation makes a dozen of these).
     // Whether the pack holds exactly the keys every new surface starts with
     // (set by Setup on a fresh pack), so that a kind may take its own first
     // keys from a shared copy too.
     bool m_bFirstKeys = false;
     bool m_bDisplayOnNodes = true;
+    int m_nDirection = 0;
+    IVector3D m_nPosition{1, 1, 1};
+    IVector3D m_nRangeMin{1, 1, 1};
+    IVector3D m_nRangeMax{1, 1, 1};
+    qint64 m_nFaceCode = -1;
     IDrawable* m_pSurfaceDrawable = nullptr;
 };
 

@@ -133,6 +133,12 @@ private slots:
         QCOMPARE(qGrid.GetMaxLocation(0), IVector3D(3, 1, 1));
         QCOMPARE(qGrid.GetMaxLocation(1), IVector3D(1, 3, 1));
         QCOMPARE(qGrid.GetMaxLocation(2), IVector3D(1, 1, 3));
+        // A range set by hand computes nothing: the places stay (1, 1, 1).
+        CGridDoublePrecision qSet;
+        Fill(qSet, IVector3D(3, 3, 3), Lattice);
+        qSet.SetValueRange(0, -1.0, 1.0);
+        QCOMPARE(qSet.GetMinLocation(0), IVector3D(1, 1, 1));
+        QCOMPARE(qSet.GetMaxLocation(0), IVector3D(1, 1, 1));
         // The base version (face scan) finds the same extremes.
         qGrid.CGrid::ComputeValueRanges();
         QCOMPARE(qGrid.GetValueRange(2, false), SValueRange(0.0, 2.0));

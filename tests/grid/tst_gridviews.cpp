@@ -105,6 +105,17 @@ private slots:
         qView.SetTransform(STransform());
         QVERIFY(qView.IsIdentity());
         QCOMPARE(qView.PointByIndex(3), pStorage->PointByIndex(3));
+        // Untransformed views share one record; a shift given to one of them
+        // leaves the other's (and the next identity's) alone.
+        QCOMPARE(&qView.GetTransform(), &qIdentity.GetTransform());
+        qView.SetTransform(qShift);
+        QVERIFY(!qView.GetTransform().m_bIdentity);
+        QCOMPARE(qView.PointByIndex(4).z, pStorage->PointByIndex(4).z + 5);
+        QVERIFY(qIdentity.GetTransform().m_bIdentity);
+        QCOMPARE(qIdentity.PointByIndex(4), pStorage->PointByIndex(4));
+        CTransformGrid qLater(pStorage.get(), STransform());
+        QVERIFY(qLater.IsIdentity());
+        QCOMPARE(qLater.PointByIndex(5), pStorage->PointByIndex(5));
     }
 
     void interpolationBlendsAndMergesLists()
