@@ -323,6 +323,12 @@ struct COpenGLDrawer::SPickIndex
     quint64 m_nUnregistered = 0;
     quint64 m_nTouches = 0;
     int m_nAt = 0;
+    // A frame asked for the index since the walk started: a scene changed
+    // under the walk or the ordering is walked again.
+    bool m_bAskedAgain = false;
+    // The state changes when the last frame asked for it: a walk starts only
+    // while none came since (no import or build going on meanwhile).
+    quint64 m_nAskedTouches = 0;
     std::shared_ptr<CPickBoxIndex> m_pIndex;
     std::vector<int> m_qAlways;
     std::shared_ptr<std::atomic<bool>> m_pOrdered;
@@ -383,6 +389,8 @@ void COpenGLDrawer::QueuePickIndex()
     if (!m_pPickIndex)
         m_pPickIndex = std::make_shared<SPickIndex>();
     SPickIndex& x = *m_pPickIndex;
+    x.m_bAskedAgain = true;
+    x.m_nAskedTouches = IDrawable::StateTouches();
     if (x.m_ePhase == SPickIndex::Order)
         return;
     if (x.m_ePhase == SPickIndex::Ready
@@ -410,25 +418,33 @@ void COpenGLDrawer::PickIndexRound()
             return;
         }
         x.m_pOrdered.reset();
-        // What changed while it was ordered is made again after the next frame.
+        // What changed while it was ordered is walked again (at once when a
+        // frame asked for it meanwhile, else after the next frame).
         x.m_ePhase = x.Answers(nActive, qList, nUnregistered) ? SPickIndex::Ready : SPickIndex::Idle;
         if (x.m_ePhase == SPickIndex::Idle) {
             x.m_pIndex.reset();
             x.m_qList = QVector<IDrawable*>();
+            if (x.m_bAskedAgain)
+                x.m_pTimer->start(PickIndexIdleMs);
         }
         return;
     }
+    if (x.m_ePhase == SPickIndex::Ready && x.Answers(nActive, qList, nUnregistered))
+        return;
     if (x.m_ePhase == SPickIndex::Gather && !x.Answers(nActive, qList, nUnregistered)) {
-        // The scene changed under the walk: it starts again after the next frame.
+        // The scene changed under the walk: it starts again when a frame
+        // asked for it since, else after the next frame.
         x.m_ePhase = SPickIndex::Idle;
         x.m_pIndex.reset();
         x.m_qList = QVector<IDrawable*>();
         x.m_qAlways.clear();
-        return;
+        if (!x.m_bAskedAgain)
+            return;
     }
     if (x.m_ePhase != SPickIndex::Gather) {
         // A walk from the start, while the view is idle.
-        if (m_bBuildsLeft || m_bFitPending || m_pRoundsFrame || nActive < 0 || qList.size() < g_nPickIndexFrom)
+        if (m_bBuildsLeft || m_bFitPending || m_pRoundsFrame || m_bLateBuildQueued || nActive < 0
+            || qList.size() < g_nPickIndexFrom || IDrawable::StateTouches() != x.m_nAskedTouches)
             return;
         x.m_ePhase = SPickIndex::Gather;
         x.m_nSimulation = nActive;
@@ -436,6 +452,7 @@ void COpenGLDrawer::PickIndexRound()
         x.m_nUnregistered = nUnregistered;
         x.m_nTouches = IDrawable::StateTouches();
         x.m_nAt = 0;
+        x.m_bAskedAgain = false;
         x.m_pIndex = std::make_shared<CPickBoxIndex>();
         x.m_qAlways.clear();
     }
