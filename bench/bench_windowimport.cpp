@@ -42,6 +42,7 @@
 //   [--only import-8000|window-8000|window-32000|cancel|window|close|pick [--log PATH] [--cancel-share S]]
 //   [--zones N] (one case, for perf; window and close take the log given, or
 //   a log of N zones with grids) [--frames-at-once] (no frame drawn in rounds)
+//   [--no-pick-index] (rectangle picks walk every drawable, for comparison)
 #include "app/startup.h"
 #include "bench/benchxstamp.h"
 #include "core/item.h"
@@ -522,6 +523,8 @@ public:
             return -1.0;
         }
         Wait(300);
+        if (qEnvironmentVariableIsSet("ORVIK_BENCH_WAITS"))
+            std::fprintf(stderr, "pick index %s\n", m_pDrawer->HasPickIndex() ? "ready" : "not ready");
         QEventLoop qLoop;
         qint64 nShownAt = -1;
         double dShown = -1.0;
@@ -750,6 +753,8 @@ int main(int argc, char** argv)
             // comparison of the two).
             if (QByteArray(argv[i]) == "--frames-at-once")
                 COpenGLDrawer::SetRoundsFrames(std::numeric_limits<int>::max());
+            if (QByteArray(argv[i]) == "--no-pick-index")
+                COpenGLDrawer::SetPickIndexFrom(std::numeric_limits<int>::max());
             if (i + 1 >= argc)
                 continue;
             if (QByteArray(argv[i]) == "--repetitions")

@@ -781,6 +781,11 @@ void CItemPanel::PutHeldRowsSlice()
         return;
     }
     CBusyScope qBusy(m_bBusy);
+    // While no row of the tree is selected, the rows taken out and put in
+    // (unselected) change no row's selection: the kept selection holds
+    // unless a row put in is of a selected selectable.
+    const bool bNoneSelected = !m_pUi->m_pCategoryTreeList->selectionModel()->hasSelection();
+    const QScopedValueRollback<bool> qApplying(m_bApplyingRows, m_bApplyingRows || bNoneSelected);
     const bool bFilterEmpty = m_pUi->m_pFilterE->text().isEmpty();
     int nLeft = HeldRowsSlice;
     for (int nType = 0; nType < m_qHeld.size() && nLeft > 0; ++nType) {
@@ -796,8 +801,12 @@ void CItemPanel::PutHeldRowsSlice()
         const int nSlice = qMin(nLeft, int(qHeld.size()));
         QList<QTreeWidgetItem*> qRows;
         qRows.reserve(nSlice);
-        for (int i = 0; i < nSlice; ++i)
+        for (int i = 0; i < nSlice; ++i) {
             qRows.append(qHeld[i].m_pRow);
+            const ISelectable* p = SelectableOfRow(qHeld[i].m_pRow);
+            if (p && p->IsSelected() && bNoneSelected)
+                m_bRowSelectionKept = false;
+        }
         qHeld.remove(0, nSlice);
         pHeader->addChildren(qRows);
         nLeft -= nSlice;

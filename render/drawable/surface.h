@@ -36,6 +36,31 @@ public:
     // misses the bounds needs no tree, and a view of many surfaces files
     // only those a pick reaches.
     bool HasUnfiledPicks() const { return Lists().m_pPendingPicks || Lists().m_pPickJob; }
+    // The box the pick tree spans, or will span once its picks are filed or
+    // it is made on use, found without filing or making it; false for a
+    // tree that was never made and has no bounds to come (it holds nothing).
+    bool PeekPickBox(DVector3D& dMin, DVector3D& dMax) const
+    {
+        if (HasUnfiledPicks() || m_bPickBoundsPending) {
+            dMin = m_boundsMin;
+            dMax = m_boundsMax;
+            return true;
+        }
+        if (const CGLItemTree* p = m_pickTree.Peek()) {
+            dMin = p->GetBoundsMin();
+            dMax = p->GetBoundsMax();
+            return true;
+        }
+        return false;
+    }
+    // Asks the memory for what PeekPickBox reads (a walk of many surfaces).
+    void PrefetchPickBox() const
+    {
+        __builtin_prefetch(&m_pLists);
+        __builtin_prefetch(&m_bPickBoundsPending);
+        __builtin_prefetch(&m_boundsMin);
+        __builtin_prefetch(&m_boundsMax);
+    }
     // Lattices of this many vertices or more file their picks on a pool thread.
     static constexpr qint64 PickThreadVertices = 16384;
 

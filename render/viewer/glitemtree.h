@@ -89,6 +89,9 @@ public:
 
     void SetSplitEnabled(int nAxis, bool bEnabled);
     qint64 GetDepth() const;
+    // The node's box (the root's is the one SetBounds gave).
+    const DVector3D& GetBoundsMin() const { return m_dMin; }
+    const DVector3D& GetBoundsMax() const { return m_dMax; }
     int GetSplitAxis() const;
     double GetSplitValue() const;
     bool IsAllHoles() const;

@@ -410,6 +410,7 @@ void COpenGLDrawer::FinishFrame(QPainter& qPainter, bool bInteracting, bool bBui
     if (m_bScreenFrame)
         NoteShownTimes();
     m_pIdleTimer->start();
+    QueuePickIndex();
 }
 
 void COpenGLDrawer::NoteShownTimes()
@@ -542,6 +543,7 @@ void COpenGLDrawer::BuildLateLists()
     // The buffers the first frames drew from are let go of: handed back
     // once the view stays idle.
     m_pIdleTimer->start();
+    QueuePickIndex();
 }
 
 namespace {

@@ -192,6 +192,14 @@ public:
                                 int nChunk = RoundChunkDrawables);
     // Whether a frame drawn in rounds is being drawn or waits to be shown.
     bool IsFrameInRounds() const { return m_pRoundsFrame != nullptr; }
+    // From how many drawables of its active simulation a view keeps the
+    // boxes of their picks in an index (made while the view is idle), which
+    // rectangle picks ask instead of walking every drawable; without an
+    // argument, as the program does. Whether the view's index is ready and
+    // answers for the scene as it is now.
+    static constexpr int PickIndexFromDrawables = 65536;
+    static void SetPickIndexFrom(int nFromDrawables = PickIndexFromDrawables);
+    bool HasPickIndex() const;
 
     // The resize hook; public so that a layout-less caller can drive it.
     void resizeGL(int w, int h) override;
@@ -236,6 +244,9 @@ protected:
     bool m_bLeftButton = false;
     bool m_bMiddleButton = false;
     bool m_bRightButton = false;
+    // A click was let go of in the view: the frame that answers it (a
+    // selection shown) is drawn at once, not in rounds.
+    bool m_bAnswerClick = false;
     QVector<int> m_qHeldKeys;
 
     void initializeGL() override;
@@ -339,6 +350,16 @@ protected:
     // rounds again. The image is that of the whole frame.
     struct SRoundsFrame;
     struct SRoundsScene;
+    // The pick boxes' index and what it was made from (opengldrawerinput.cpp).
+    struct SPickIndex;
+    std::shared_ptr<SPickIndex> m_pPickIndex;
+    void QueuePickIndex();
+    void PickIndexRound();
+    // The places in qDrawables (the active simulation's list) of the
+    // drawables a rectangle pick must ask, in order; false when the index
+    // does not answer for the scene (then every drawable is asked).
+    bool PickIndexPlaces(qint64 nSimulation, const QVector<IDrawable*>& qDrawables, const DMatrix4x4& m,
+                         const DVector3D& dLow, const DVector3D& dHigh, std::vector<int>& qPlaces) const;
     std::unique_ptr<SRoundsFrame> m_pRoundsFrame;
     bool m_bRoundsQueued = false;
     // The widget's frame buffer was made anew (a resize): it shows nothing

@@ -3,6 +3,7 @@
 #include "render/viewer/opengldrawer.h"
 
 #include "core/preferences.h"
+#include "core/threadpool.h"
 #include "core/userprompt.h"
 #include "render/drawable/drawable.h"
 #include "render/drawable/drawablemanager.h"
@@ -14,6 +15,7 @@
 #include "render/selectable/selectablemanager.h"
 #include "render/selectable/selectableservices.h"
 #include "render/viewer/annotationcolormap.h"
+#include "render/viewer/pickboxindex.h"
 #include "render/viewer/picktests.h"
 #include "render/viewer/viewerservices.h"
 #include "simulation/simulation.h"
@@ -25,12 +27,17 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPixmap>
+#include <QRunnable>
+#include <QThreadPool>
 #include <QTimer>
 #include <QWheelEvent>
 
+#include <algorithm>
+#include <atomic>
 #include <cfloat>
 #include <typeinfo>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -263,19 +270,236 @@ QVector<ISelectable*> COpenGLDrawer::PickSelectablesInRect(QPoint qA, QPoint qB)
     const DMatrix4x4 m = PickProjection();
     const qint64 nMask = ViewerServices().ActiveModuleActionMask();
     const QVector<IDrawable*> qDrawables = CDrawableManager::Instance()->GetDrawables(m_nViewId, nActive);
-    for (IDrawable* p : qDrawables) {
+    const auto fnAsk = [&](IDrawable* p) {
         if (!p->IsVisible())
-            continue;
+            return;
         if (MissesUnfiledPicks(p, m, dLow, dHigh))
-            continue;
+            return;
         const qint64 nKinds = DrawerInputRectangleKinds(p->GetDisplayType());
         if (!p->GetPickTree()->HitsAny(m, pLow, pHigh, nKinds, !p->IsShowHoles()))
-            continue;
+            return;
         for (ISelectable* s : p->GetOwnerDescendants(nMask, false))
             if (!qResult.contains(s))
                 qResult.append(s);
+    };
+    // The drawables whose pick box misses the rectangle find nothing: with
+    // the index, only the others are asked, in the list's order.
+    std::vector<int> qPlaces;
+    if (PickIndexPlaces(nActive, qDrawables, m, dLow, dHigh, qPlaces)) {
+        for (int i : qPlaces)
+            fnAsk(qDrawables[i]);
+    } else {
+        for (IDrawable* p : qDrawables)
+            fnAsk(p);
     }
     return qResult;
+}
+
+// The pick index ---------------------------------------------------------------
+
+namespace {
+
+int g_nPickIndexFrom = COpenGLDrawer::PickIndexFromDrawables;
+// The idle time after a frame before the index is made, the time a round
+// of its walk takes, and the wait between looks at the thread that orders it.
+constexpr int PickIndexIdleMs = 20;
+constexpr int PickIndexRoundMs = 10;
+constexpr int PickIndexPollMs = 5;
+
+} // namespace
+
+// What the index was made from (a change to any of it leaves it stale: the
+// list changed or a drawable of the view let go of, or some drawable's state
+// changed, which a box's change or a pick tree made anew is), the walk that
+// gathers the boxes a round at a time, and the index once ordered. Only the
+// surfaces' boxes are kept (their boxes change only with their state); the
+// other drawables, and surfaces without a box, are asked by every pick.
+struct COpenGLDrawer::SPickIndex
+{
+    enum Phase_e { Idle, Gather, Order, Ready };
+    Phase_e m_ePhase = Idle;
+    qint64 m_nSimulation = -1;
+    QVector<IDrawable*> m_qList;
+    quint64 m_nUnregistered = 0;
+    quint64 m_nTouches = 0;
+    int m_nAt = 0;
+    // A frame asked for the index since the walk started: a scene changed
+    // under the walk or the ordering is walked again.
+    bool m_bAskedAgain = false;
+    // The state changes when the last frame asked for it: a walk starts only
+    // while none came since (no import or build going on meanwhile).
+    quint64 m_nAskedTouches = 0;
+    std::shared_ptr<CPickBoxIndex> m_pIndex;
+    std::vector<int> m_qAlways;
+    std::shared_ptr<std::atomic<bool>> m_pOrdered;
+    QTimer* m_pTimer = nullptr;
+
+    bool Answers(qint64 nSimulation, const QVector<IDrawable*>& qList, quint64 nUnregistered) const
+    {
+        // The manager's list may have been copied since (a reservation), with
+        // the same drawables.
+        return m_nSimulation == nSimulation && m_nUnregistered == nUnregistered
+            && m_nTouches == IDrawable::StateTouches()
+            && (m_qList.isSharedWith(qList)
+                || (m_qList.size() == qList.size()
+                    && std::memcmp(m_qList.constData(), qList.constData(), size_t(qList.size()) * sizeof(IDrawable*))
+                        == 0));
+    }
+};
+
+void COpenGLDrawer::SetPickIndexFrom(int nFromDrawables)
+{
+    g_nPickIndexFrom = std::max(1, nFromDrawables);
+}
+
+bool COpenGLDrawer::HasPickIndex() const
+{
+    if (!m_pPickIndex || m_pPickIndex->m_ePhase != SPickIndex::Ready)
+        return false;
+    const qint64 nActive = CSimulationManager::Instance()->GetActiveSimulationId(m_nViewId);
+    return m_pPickIndex->Answers(nActive, CDrawableManager::Instance()->GetDrawables(m_nViewId, nActive),
+                                 CDrawableManager::Instance()->GetUnregisterCount(m_nViewId));
+}
+
+bool COpenGLDrawer::PickIndexPlaces(qint64 nSimulation, const QVector<IDrawable*>& qDrawables, const DMatrix4x4& m,
+                                    const DVector3D& dLow, const DVector3D& dHigh, std::vector<int>& qPlaces) const
+{
+    const SPickIndex* p = m_pPickIndex.get();
+    if (!p || qDrawables.size() < g_nPickIndexFrom || p->m_ePhase != SPickIndex::Ready
+        || !p->Answers(nSimulation, qDrawables, CDrawableManager::Instance()->GetUnregisterCount(m_nViewId)))
+        return false;
+    p->m_pIndex->Query(m, dLow, dHigh, qPlaces);
+    qPlaces.insert(qPlaces.end(), p->m_qAlways.begin(), p->m_qAlways.end());
+    std::sort(qPlaces.begin(), qPlaces.end());
+    return true;
+}
+
+void COpenGLDrawer::QueuePickIndex()
+{
+    // Made once the view is idle after a frame that left nothing to build;
+    // each frame puts it off again.
+    if (m_bBuildsLeft || m_bFitPending || m_pRoundsFrame || m_bLateBuildQueued)
+        return;
+    const qint64 nActive = CSimulationManager::Instance()->GetActiveSimulationId(m_nViewId);
+    const QVector<IDrawable*>& qList = CDrawableManager::Instance()->GetDrawables(m_nViewId, nActive);
+    if (nActive < 0 || qList.size() < g_nPickIndexFrom) {
+        m_pPickIndex.reset();
+        return;
+    }
+    if (!m_pPickIndex)
+        m_pPickIndex = std::make_shared<SPickIndex>();
+    SPickIndex& x = *m_pPickIndex;
+    x.m_bAskedAgain = true;
+    x.m_nAskedTouches = IDrawable::StateTouches();
+    if (x.m_ePhase == SPickIndex::Order)
+        return;
+    if (x.m_ePhase == SPickIndex::Ready
+        && x.Answers(nActive, qList, CDrawableManager::Instance()->GetUnregisterCount(m_nViewId)))
+        return;
+    if (!x.m_pTimer) {
+        x.m_pTimer = new QTimer(this);
+        x.m_pTimer->setSingleShot(true);
+        connect(x.m_pTimer, &QTimer::timeout, this, &COpenGLDrawer::PickIndexRound);
+    }
+    x.m_pTimer->start(PickIndexIdleMs);
+}
+
+void COpenGLDrawer::PickIndexRound()
+{
+    if (!m_pPickIndex)
+        return;
+    SPickIndex& x = *m_pPickIndex;
+    const qint64 nActive = CSimulationManager::Instance()->GetActiveSimulationId(m_nViewId);
+    const QVector<IDrawable*>& qList = CDrawableManager::Instance()->GetDrawables(m_nViewId, nActive);
+    const quint64 nUnregistered = CDrawableManager::Instance()->GetUnregisterCount(m_nViewId);
+    if (x.m_ePhase == SPickIndex::Order) {
+        if (!x.m_pOrdered->load()) {
+            x.m_pTimer->start(PickIndexPollMs);
+            return;
+        }
+        x.m_pOrdered.reset();
+        // What changed while it was ordered is walked again (at once when a
+        // frame asked for it meanwhile, else after the next frame).
+        x.m_ePhase = x.Answers(nActive, qList, nUnregistered) ? SPickIndex::Ready : SPickIndex::Idle;
+        if (x.m_ePhase == SPickIndex::Idle) {
+            x.m_pIndex.reset();
+            x.m_qList = QVector<IDrawable*>();
+            if (x.m_bAskedAgain)
+                x.m_pTimer->start(PickIndexIdleMs);
+        }
+        return;
+    }
+    if (x.m_ePhase == SPickIndex::Ready && x.Answers(nActive, qList, nUnregistered))
+        return;
+    if (x.m_ePhase == SPickIndex::Gather && !x.Answers(nActive, qList, nUnregistered)) {
+        // The scene changed under the walk: it starts again when a frame
+        // asked for it since, else after the next frame.
+        x.m_ePhase = SPickIndex::Idle;
+        x.m_pIndex.reset();
+        x.m_qList = QVector<IDrawable*>();
+        x.m_qAlways.clear();
+        if (!x.m_bAskedAgain)
+            return;
+    }
+    if (x.m_ePhase != SPickIndex::Gather) {
+        // A walk from the start, while the view is idle.
+        if (m_bBuildsLeft || m_bFitPending || m_pRoundsFrame || m_bLateBuildQueued || nActive < 0
+            || qList.size() < g_nPickIndexFrom || IDrawable::StateTouches() != x.m_nAskedTouches)
+            return;
+        x.m_ePhase = SPickIndex::Gather;
+        x.m_nSimulation = nActive;
+        x.m_qList = qList;
+        x.m_nUnregistered = nUnregistered;
+        x.m_nTouches = IDrawable::StateTouches();
+        x.m_nAt = 0;
+        x.m_bAskedAgain = false;
+        x.m_pIndex = std::make_shared<CPickBoxIndex>();
+        x.m_qAlways.clear();
+    }
+    QElapsedTimer qRound;
+    qRound.start();
+    const int n = x.m_qList.size();
+    CPickBoxIndex& qIndex = *x.m_pIndex;
+    // Surfaces of the one kind most are told by their type alone (a cast
+    // each would cost the walk more than the rest); the memory each is read
+    // from is asked for some places ahead.
+    const auto fnSurface = [](IDrawable* p) -> const CSurface* {
+        if (typeid(*p) == typeid(CSurfaceDrawable))
+            return static_cast<const CSurfaceDrawable*>(p);
+        return p->GroupsByStamp() ? dynamic_cast<const CSurface*>(p) : nullptr;
+    };
+    constexpr int Ahead = 16;
+    while (x.m_nAt < n) {
+        if ((x.m_nAt & 1023) == 0 && qRound.elapsed() >= PickIndexRoundMs) {
+            x.m_pTimer->start(0);
+            return;
+        }
+        const int i = x.m_nAt++;
+        if (i + Ahead < n)
+            __builtin_prefetch(x.m_qList[i + Ahead]);
+        if (i + Ahead / 2 < n)
+            if (const CSurface* q = fnSurface(x.m_qList[i + Ahead / 2]))
+                q->PrefetchPickBox();
+        IDrawable* p = x.m_qList[i];
+        DVector3D dMin, dMax;
+        const CSurface* pSurface = fnSurface(p);
+        if (pSurface && pSurface->PeekPickBox(dMin, dMax) && std::isfinite(dMin.x) && std::isfinite(dMin.y)
+            && std::isfinite(dMin.z) && std::isfinite(dMax.x) && std::isfinite(dMax.y) && std::isfinite(dMax.z)
+            && dMin.x <= dMax.x && dMin.y <= dMax.y && dMin.z <= dMax.z)
+            qIndex.Add(dMin, dMax, i);
+        else
+            x.m_qAlways.push_back(i);
+    }
+    // Ordered on a pool thread: the index holds plain boxes alone.
+    x.m_ePhase = SPickIndex::Order;
+    x.m_pOrdered = std::make_shared<std::atomic<bool>>(false);
+    const std::shared_ptr<CPickBoxIndex> pIndex = x.m_pIndex;
+    const std::shared_ptr<std::atomic<bool>> pOrdered = x.m_pOrdered;
+    GlobalThreadPool()->start(QRunnable::create([pIndex, pOrdered]() {
+        pIndex->Build();
+        pOrdered->store(true);
+    }));
+    x.m_pTimer->start(PickIndexPollMs);
 }
 
 qint64 COpenGLDrawer::HitAnnotation(const QPoint& qPoint)
@@ -837,6 +1061,7 @@ void COpenGLDrawer::mouseReleaseEvent(QMouseEvent* pEvent)
         ButtonsFrom(pEvent->buttons());
         SetMeasureLineVisible(IsActionActive(ActionMeasureDistance));
     }
+    m_bAnswerClick = true;
     UpdateCursor();
     update();
 }

@@ -106,7 +106,7 @@ COpenGLDrawer::SRoundsScene COpenGLDrawer::CurrentRoundsScene() const
 bool COpenGLDrawer::PaintInRounds()
 {
     // Only a frame for the screen of a view of very many drawables whose
-    // camera is not being moved; the others draw at once (and end a frame
+    // camera is not being moved and that does not answer a click; the others draw at once (and end a frame
     // in rounds: what they draw is newer).
     // A paint from an event loop run inside a round (a build's) keeps what
     // the screen shows; the round goes on.
@@ -117,8 +117,10 @@ bool COpenGLDrawer::PaintInRounds()
     }
     const bool bWanted = m_bScreenFrame && !m_bOffscreen && !m_bFitPending && isValid() && updatesEnabled()
         && !g_bRoundsFailed && !IsInteracting() && !m_bLeftButton && !m_bMiddleButton && !m_bRightButton
-        && m_qHeldKeys.isEmpty()
+        && m_qHeldKeys.isEmpty() && !m_bAnswerClick
         && CDrawableManager::Instance()->GetDrawables(m_nViewId, -1).size() >= g_nRoundsFrom;
+    if (m_bScreenFrame)
+        m_bAnswerClick = false;
     // The image is shown by a blit, which some drivers lack.
     if (bWanted && !QOpenGLFramebufferObject::hasOpenGLFramebufferBlit())
         g_bRoundsFailed = true;

@@ -51,6 +51,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 
 namespace {
@@ -512,6 +513,60 @@ private slots:
             }
         QVERIFY2(nDrawn > 5000, qPrintable(QString("%1 pixels drawn").arg(nDrawn)));
         QVERIFY2(nDiffering <= nDrawn / 200, qPrintable(QString("%1 of %2 pixels differ").arg(nDiffering).arg(nDrawn)));
+    }
+
+    // Rectangle picks asked through the index of the pick boxes (made while
+    // the view is idle) answer as the walk of every drawable does, before
+    // and after the pick trees are filed; a drawable changed meanwhile
+    // leaves the index aside (the walk answers) until a frame makes it again.
+    void rectanglePicksThroughTheIndexAnswerAsTheWalk()
+    {
+        OpenWideShadedByR();
+        if (QTest::currentTestFailed())
+            return;
+        COpenGLDrawer* pDrawer = WindowPixels::ActiveDrawer(*m_pWindow);
+        QVERIFY(pDrawer);
+        struct SRestore
+        {
+            ~SRestore() { COpenGLDrawer::SetPickIndexFrom(); }
+        } qRestore;
+        const auto fnPicks = [&](bool bIndex) {
+            COpenGLDrawer::SetPickIndexFrom(bIndex ? 1 : std::numeric_limits<int>::max());
+            QStringList q;
+            for (int y = 0; y < pDrawer->height(); y += 9)
+                for (int x = 0; x < pDrawer->width(); x += 9) {
+                    QStringList qAt;
+                    for (ISelectable* s : pDrawer->PickSelectablesInRect(QPoint(x, y), QPoint(x + 4, y + 4)))
+                        qAt << s->GetStatusbarString();
+                    q << qAt.join('|');
+                }
+            return q;
+        };
+        COpenGLDrawer::SetPickIndexFrom(1);
+        pDrawer->update();
+        QTRY_VERIFY(pDrawer->HasPickIndex());
+        const QStringList qIndexed = fnPicks(true);
+        QVERIFY(qIndexed.join(QString()).size() > 0);
+        QCOMPARE(fnPicks(false), qIndexed);
+        QCOMPARE(fnPicks(true), qIndexed);
+        // The surfaces hidden: the index no longer answers for the scene.
+        QVector<IDrawable*> qHidden;
+        for (IDrawable* p : CDrawableManager::Instance()->GetDrawables(View(), -1))
+            if (dynamic_cast<CSurface*>(p) && p->IsVisible())
+                qHidden << p;
+        QVERIFY(!qHidden.isEmpty());
+        for (IDrawable* p : qAsConst(qHidden))
+            p->SetVisible(false);
+        COpenGLDrawer::SetPickIndexFrom(1);
+        QVERIFY(!pDrawer->HasPickIndex());
+        const QStringList qWalk = fnPicks(false);
+        QVERIFY(qWalk != qIndexed);
+        QCOMPARE(fnPicks(true), qWalk);
+        pDrawer->update();
+        QTRY_VERIFY(pDrawer->HasPickIndex());
+        QCOMPARE(fnPicks(true), qWalk);
+        for (IDrawable* p : qAsConst(qHidden))
+            p->SetVisible(true);
     }
 
     // A freshly shaded block large enough to file its picks on a pool thread

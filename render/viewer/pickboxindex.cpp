@@ -1,0 +1,184 @@
+#include "render/viewer/pickboxindex.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <numeric>
+
+namespace {
+
+constexpr int GroupSize = 8;
+
+// The nearest float at or below (above) d.
+float FloatDown(double d)
+{
+    float f = float(d);
+    if (double(f) > d)
+        f = std::nextafter(f, -std::numeric_limits<float>::infinity());
+    return f;
+}
+
+float FloatUp(double d)
+{
+    float f = float(d);
+    if (double(f) < d)
+        f = std::nextafter(f, std::numeric_limits<float>::infinity());
+    return f;
+}
+
+// The bits of v (10 of them) spread to every third place.
+std::uint32_t Spread3(std::uint32_t v)
+{
+    v &= 0x3ff;
+    v = (v | (v << 16)) & 0x030000ff;
+    v = (v | (v << 8)) & 0x0300f00f;
+    v = (v | (v << 4)) & 0x030c30c3;
+    v = (v | (v << 2)) & 0x09249249;
+    return v;
+}
+
+// Whether the box mapped by m may meet the rectangle: the bounds of its
+// eight mapped corners against the rectangle grown by a little (so that the
+// rounding of the mapping never loses a box the exact test keeps). A corner
+// that maps to something not finite keeps the box.
+bool MayMeet(const CPickBoxIndex::SBox& b, const DMatrix4x4& m, const double* pLow, const double* pHigh)
+{
+    double dMinX = std::numeric_limits<double>::infinity(), dMaxX = -dMinX, dMinY = dMinX, dMaxY = -dMinX;
+    for (int n = 0; n < 8; ++n) {
+        const double x = (n & 4) ? b.m_fHigh[0] : b.m_fLow[0];
+        const double y = (n & 2) ? b.m_fHigh[1] : b.m_fLow[1];
+        const double z = (n & 1) ? b.m_fHigh[2] : b.m_fLow[2];
+        const double sx = m.m[0][0] * x + m.m[0][1] * y + m.m[0][2] * z + m.m[0][3];
+        const double sy = m.m[1][0] * x + m.m[1][1] * y + m.m[1][2] * z + m.m[1][3];
+        if (!std::isfinite(sx) || !std::isfinite(sy))
+            return true;
+        dMinX = std::min(dMinX, sx);
+        dMaxX = std::max(dMaxX, sx);
+        dMinY = std::min(dMinY, sy);
+        dMaxY = std::max(dMaxY, sy);
+    }
+    const double dSlackX = 1e-9 * (std::abs(dMinX) + std::abs(dMaxX) + 1.0);
+    const double dSlackY = 1e-9 * (std::abs(dMinY) + std::abs(dMaxY) + 1.0);
+    return !(dMinX > pHigh[0] + dSlackX || dMaxX < pLow[0] - dSlackX || dMinY > pHigh[1] + dSlackY
+             || dMaxY < pLow[1] - dSlackY);
+}
+
+CPickBoxIndex::SBox Joined(const CPickBoxIndex::SBox* p, size_t n)
+{
+    CPickBoxIndex::SBox b = p[0];
+    for (size_t i = 1; i < n; ++i)
+        for (int a = 0; a < 3; ++a) {
+            b.m_fLow[a] = std::min(b.m_fLow[a], p[i].m_fLow[a]);
+            b.m_fHigh[a] = std::max(b.m_fHigh[a], p[i].m_fHigh[a]);
+        }
+    return b;
+}
+
+} // namespace
+
+void CPickBoxIndex::Add(const DVector3D& dLow, const DVector3D& dHigh, int nPlace)
+{
+    SBox b;
+    const double pLow[3] = {dLow.x, dLow.y, dLow.z}, pHigh[3] = {dHigh.x, dHigh.y, dHigh.z};
+    for (int a = 0; a < 3; ++a) {
+        b.m_fLow[a] = FloatDown(pLow[a]);
+        b.m_fHigh[a] = FloatUp(pHigh[a]);
+    }
+    m_qBoxes.push_back(b);
+    m_qPlaces.push_back(nPlace);
+    m_bBuilt = false;
+}
+
+void CPickBoxIndex::Build()
+{
+    m_qLevels.clear();
+    const size_t n = m_qBoxes.size();
+    if (n > 0) {
+        // The boxes in the order of their centres along the curve.
+        float fLow[3], fHigh[3];
+        for (int a = 0; a < 3; ++a) {
+            fLow[a] = std::numeric_limits<float>::max();
+            fHigh[a] = -std::numeric_limits<float>::max();
+        }
+        std::vector<float> qCentres(n * 3);
+        for (size_t i = 0; i < n; ++i)
+            for (int a = 0; a < 3; ++a) {
+                // Half of each, so that the sum of two large ones stays finite.
+                const float c = 0.5f * m_qBoxes[i].m_fLow[a] + 0.5f * m_qBoxes[i].m_fHigh[a];
+                qCentres[i * 3 + a] = c;
+                fLow[a] = std::min(fLow[a], c);
+                fHigh[a] = std::max(fHigh[a], c);
+            }
+        std::vector<std::uint64_t> qKeys(n);
+        for (size_t i = 0; i < n; ++i) {
+            std::uint32_t nCode = 0;
+            for (int a = 0; a < 3; ++a) {
+                const double dSpan = double(fHigh[a]) - double(fLow[a]);
+                const double t = dSpan > 0.0 ? (double(qCentres[i * 3 + a]) - double(fLow[a])) / dSpan : 0.0;
+                nCode |= Spread3(std::uint32_t(std::clamp(t, 0.0, 1.0) * 1023.0)) << a;
+            }
+            qKeys[i] = (std::uint64_t(nCode) << 32) | std::uint64_t(i);
+        }
+        std::vector<float>().swap(qCentres);
+        std::sort(qKeys.begin(), qKeys.end());
+        std::vector<SBox> qBoxes(n);
+        std::vector<int> qPlaces(n);
+        for (size_t i = 0; i < n; ++i) {
+            const size_t j = size_t(qKeys[i] & 0xffffffffu);
+            qBoxes[i] = m_qBoxes[j];
+            qPlaces[i] = m_qPlaces[j];
+        }
+        m_qBoxes.swap(qBoxes);
+        m_qPlaces.swap(qPlaces);
+        // The groups, level by level, up to one.
+        const std::vector<SBox>* pBelow = &m_qBoxes;
+        while (pBelow->size() > 1 || m_qLevels.empty()) {
+            const size_t nBelow = pBelow->size();
+            std::vector<SBox> qLevel((nBelow + GroupSize - 1) / GroupSize);
+            for (size_t g = 0; g < qLevel.size(); ++g)
+                qLevel[g] = Joined(pBelow->data() + g * GroupSize, std::min<size_t>(GroupSize, nBelow - g * GroupSize));
+            m_qLevels.push_back(std::move(qLevel));
+            pBelow = &m_qLevels.back();
+        }
+    }
+    m_qBoxes.shrink_to_fit();
+    m_qPlaces.shrink_to_fit();
+    m_bBuilt = true;
+}
+
+void CPickBoxIndex::Query(const DMatrix4x4& m, const DVector3D& dLow, const DVector3D& dHigh,
+                          std::vector<int>& qPlaces) const
+{
+    if (!m_bBuilt || m_qLevels.empty())
+        return;
+    const double pLow[2] = {dLow.x, dLow.y}, pHigh[2] = {dHigh.x, dHigh.y};
+    const int nTop = int(m_qLevels.size());
+    for (int nNode = 0; nNode < int(m_qLevels.back().size()); ++nNode)
+        QueryNode(nTop, nNode, m, pLow, pHigh, qPlaces);
+}
+
+void CPickBoxIndex::QueryNode(int nLevel, int nNode, const DMatrix4x4& m, const double* pLow, const double* pHigh,
+                              std::vector<int>& qPlaces) const
+{
+    // Level 0 is the boxes themselves; level k >= 1 is m_qLevels[k - 1].
+    const std::vector<SBox>& qLevel = nLevel == 0 ? m_qBoxes : m_qLevels[size_t(nLevel - 1)];
+    if (!MayMeet(qLevel[size_t(nNode)], m, pLow, pHigh))
+        return;
+    if (nLevel == 0) {
+        qPlaces.push_back(m_qPlaces[size_t(nNode)]);
+        return;
+    }
+    const int nBelow = int(nLevel == 1 ? m_qBoxes.size() : m_qLevels[size_t(nLevel - 2)].size());
+    const int nEnd = std::min(nBelow, (nNode + 1) * GroupSize);
+    for (int c = nNode * GroupSize; c < nEnd; ++c)
+        QueryNode(nLevel - 1, c, m, pLow, pHigh, qPlaces);
+}
+
+qint64 CPickBoxIndex::HeldBytes() const
+{
+    qint64 n = qint64(m_qBoxes.capacity() * sizeof(SBox) + m_qPlaces.capacity() * sizeof(int));
+    for (const std::vector<SBox>& q : m_qLevels)
+        n += qint64(q.capacity() * sizeof(SBox));
+    return n;
+}

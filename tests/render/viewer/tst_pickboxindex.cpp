@@ -1,0 +1,137 @@
+// The index of pick boxes: a query answers every box whose eight mapped
+// corners' bounds meet the rectangle (the exact test's first step), under
+// turned, scaled and shifted views, for boxes of every size and place,
+// flat ones and boxes at the rectangle's border among them.
+#include "render/viewer/pickboxindex.h"
+#include "render/viewer/picktests.h"
+
+#include <QtTest>
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+#include <set>
+
+namespace {
+
+DMatrix4x4 View(double dYaw, double dPitch, double dScale, double dShiftX, double dShiftY)
+{
+    const double cy = std::cos(dYaw), sy = std::sin(dYaw), cp = std::cos(dPitch), sp = std::sin(dPitch);
+    // Pitch about x after yaw about z, then scale and shift.
+    const double r[3][3] = {{cy, -sy, 0.0}, {cp * sy, cp * cy, -sp}, {sp * sy, sp * cy, cp}};
+    DMatrix4x4 m;
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j)
+            m.m[i][j] = i == j ? 1.0 : 0.0;
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            m.m[i][j] = dScale * r[i][j];
+    m.m[0][3] = dShiftX;
+    m.m[1][3] = dShiftY;
+    return m;
+}
+
+struct SCase
+{
+    DVector3D dLow, dHigh;
+};
+
+} // namespace
+
+class TestPickBoxIndex : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void EmptyIndexAnswersNothing()
+    {
+        CPickBoxIndex q;
+        q.Build();
+        std::vector<int> qPlaces;
+        q.Query(View(0, 0, 1, 0, 0), DVector3D(-1e9, -1e9, 0), DVector3D(1e9, 1e9, 0), qPlaces);
+        QVERIFY(qPlaces.empty());
+        // Nothing is answered before the boxes are ordered.
+        q.Add(DVector3D(0, 0, 0), DVector3D(1, 1, 1), 7);
+        q.Query(View(0, 0, 1, 0, 0), DVector3D(-1, -1, 0), DVector3D(2, 2, 0), qPlaces);
+        QVERIFY(qPlaces.empty());
+        q.Build();
+        q.Query(View(0, 0, 1, 0, 0), DVector3D(-1, -1, 0), DVector3D(2, 2, 0), qPlaces);
+        QCOMPARE(qPlaces, std::vector<int>{7});
+    }
+
+    void QueriesKeepEveryBoxTheExactTestKeeps_data()
+    {
+        QTest::addColumn<double>("dYaw");
+        QTest::addColumn<double>("dPitch");
+        QTest::addColumn<double>("dScale");
+        QTest::addColumn<double>("dSpread"); // the boxes' place range
+        QTest::addColumn<double>("dSize");   // the largest box side
+        QTest::newRow("front view, unit boxes") << 0.0 << 0.0 << 1.0 << 100.0 << 1.0;
+        QTest::newRow("turned and tilted") << 0.7 << 1.1 << 3.0 << 100.0 << 2.0;
+        QTest::newRow("seen from below, small scale") << 2.5 << -2.9 << 1e-3 << 1e4 << 50.0;
+        QTest::newRow("far from the origin") << 0.3 << 0.4 << 1.0 << 1.0 << 1e-4;
+        QTest::newRow("flat boxes, edge-on") << 0.0 << M_PI / 2 << 10.0 << 10.0 << 0.0;
+    }
+
+    void QueriesKeepEveryBoxTheExactTestKeeps()
+    {
+        QFETCH(double, dYaw);
+        QFETCH(double, dPitch);
+        QFETCH(double, dScale);
+        QFETCH(double, dSpread);
+        QFETCH(double, dSize);
+        std::mt19937 g(1234);
+        std::uniform_real_distribution<double> u(0.0, 1.0);
+        // Far from the origin: boxes near 1e6 whose sides are tiny against it.
+        const double dOffset = dSpread < 10.0 ? 1e6 : 0.0;
+        std::vector<SCase> qBoxes;
+        CPickBoxIndex qIndex;
+        for (int i = 0; i < 5000; ++i) {
+            const DVector3D c(dOffset + dSpread * u(g), dOffset + dSpread * u(g), dSpread * u(g));
+            const DVector3D h(dSize * u(g), dSize * u(g), i % 3 == 0 ? 0.0 : dSize * u(g));
+            qBoxes.push_back({c - h, c + h});
+            qIndex.Add(c - h, c + h, i);
+        }
+        qIndex.Build();
+        QCOMPARE(qIndex.Size(), 5000);
+        const DMatrix4x4 m = View(dYaw, dPitch, dScale, -3.0, 5.0);
+        int nFound = 0;
+        for (int r = 0; r < 200; ++r) {
+            // Rectangles about mapped box corners (a box's border on the
+            // rectangle's), small and large.
+            const SCase& b = qBoxes[size_t(r * 13 % 5000)];
+            const DVector3D p = m.Map(r % 2 ? b.dHigh : b.dLow);
+            const double w = (r % 4 < 2 ? 1e-3 : 0.5) * dScale * std::max(1.0, dSize);
+            const DVector3D dLow(p.x - (r % 5 == 0 ? 0.0 : w), p.y - w, 0), dHigh(p.x + w, p.y + (r % 7 == 0 ? 0.0 : w), 0);
+            std::vector<int> qPlaces;
+            qIndex.Query(m, dLow, dHigh, qPlaces);
+            const std::set<int> qAnswered(qPlaces.begin(), qPlaces.end());
+            QCOMPARE(qAnswered.size(), qPlaces.size());
+            for (int i = 0; i < 5000; ++i)
+                if (PickTestBoxInRectangle(m, dLow, dHigh, qBoxes[size_t(i)].dLow, qBoxes[size_t(i)].dHigh) != 0) {
+                    ++nFound;
+                    if (!qAnswered.count(i))
+                        QFAIL(qPrintable(QString("box %1 missed by rectangle %2").arg(i).arg(r)));
+                }
+            // A few more than the exact test at most, not the whole set.
+            QVERIFY(qPlaces.size() < 5000);
+        }
+        QVERIFY(nFound >= 200);
+    }
+
+    void ViewsThatMapToNoFiniteValueAnswerAll()
+    {
+        CPickBoxIndex q;
+        for (int i = 0; i < 100; ++i)
+            q.Add(DVector3D(i, 0, 0), DVector3D(i + 1, 1, 1), i);
+        q.Build();
+        DMatrix4x4 m = View(0, 0, 1, 0, 0);
+        m.m[0][0] = std::numeric_limits<double>::infinity();
+        std::vector<int> qPlaces;
+        q.Query(m, DVector3D(0, 0, 0), DVector3D(1, 1, 0), qPlaces);
+        QCOMPARE(int(qPlaces.size()), 100);
+    }
+};
+
+QTEST_APPLESS_MAIN(TestPickBoxIndex)
+#include "tst_pickboxindex.moc"
