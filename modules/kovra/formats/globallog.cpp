@@ -3,15 +3,81 @@
 #include "modules/kovra/formats/globallog.h"
 
 #include <QIODevice>
+#include <QRandomGenerator>
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+
+namespace {
+
+// A name's hash keyed with this process's own random key (SipHash-1-3 over
+// the name's UTF-16 units): names read from a log cannot be chosen so that
+// they share one hash and put every look-up on one run of places, as they
+// can with an unkeyed string hash ("Aa" and "BB" hash alike, and so does
+// every string made of such blocks).
+uint NameHash(const QString& sName)
+{
+    struct SKey
+    {
+        std::uint64_t k0, k1;
+    };
+    static const SKey qKey = [] {
+        QRandomGenerator* pRandom = QRandomGenerator::system();
+        return SKey{pRandom->generate64(), pRandom->generate64()};
+    }();
+    const auto fRotate = [](std::uint64_t x, int b) { return (x << b) | (x >> (64 - b)); };
+    std::uint64_t v0 = qKey.k0 ^ 0x736f6d6570736575ULL;
+    std::uint64_t v1 = qKey.k1 ^ 0x646f72616e646f6dULL;
+    std::uint64_t v2 = qKey.k0 ^ 0x6c7967656e657261ULL;
+    std::uint64_t v3 = qKey.k1 ^ 0x7465646279746573ULL;
+    const auto fRound = [&] {
+        v0 += v1;
+        v1 = fRotate(v1, 13);
+        v1 ^= v0;
+        v0 = fRotate(v0, 32);
+        v2 += v3;
+        v3 = fRotate(v3, 16);
+        v3 ^= v2;
+        v0 += v3;
+        v3 = fRotate(v3, 21);
+        v3 ^= v0;
+        v2 += v1;
+        v1 = fRotate(v1, 17);
+        v1 ^= v2;
+        v2 = fRotate(v2, 32);
+    };
+    const ushort* pUnits = sName.utf16();
+    const int nUnits = sName.size();
+    int i = 0;
+    for (; i + 4 <= nUnits; i += 4) {
+        const std::uint64_t m = std::uint64_t(pUnits[i]) | std::uint64_t(pUnits[i + 1]) << 16
+                                | std::uint64_t(pUnits[i + 2]) << 32 | std::uint64_t(pUnits[i + 3]) << 48;
+        v3 ^= m;
+        fRound();
+        v0 ^= m;
+    }
+    std::uint64_t b = std::uint64_t(nUnits) << 56;
+    for (int j = 0; i < nUnits; ++i, j += 16)
+        b |= std::uint64_t(pUnits[i]) << j;
+    v3 ^= b;
+    fRound();
+    v0 ^= b;
+    v2 ^= 0xff;
+    fRound();
+    fRound();
+    fRound();
+    const std::uint64_t h = v0 ^ v1 ^ v2 ^ v3;
+    return uint(h ^ (h >> 32));
+}
+
+} // namespace
 
 void CGlobalLogFirstNames::Add(const QString& sName, int n, const QStringList& qNames)
 {
     if ((m_nUsed + 1) * 2 > m_qPlaces.size())
         Grow();
-    const uint nHash = qHash(sName);
+    const uint nHash = NameHash(sName);
     const int nMask = m_qPlaces.size() - 1;
     for (int i = int(nHash) & nMask;; i = (i + 1) & nMask) {
         SPlace& s = m_qPlaces[i];
@@ -30,7 +96,7 @@ int CGlobalLogFirstNames::Find(const QString& sName, const QStringList& qNames) 
 {
     if (m_qPlaces.isEmpty())
         return -1;
-    const uint nHash = qHash(sName);
+    const uint nHash = NameHash(sName);
     const int nMask = m_qPlaces.size() - 1;
     for (int i = int(nHash) & nMask;; i = (i + 1) & nMask) {
         const SPlace& s = m_qPlaces.at(i);

@@ -248,6 +248,24 @@ private slots:
         QCOMPARE(qNames.Find(QStringLiteral("zone1000")), -1);
         QCOMPARE(qNames.Find(QStringLiteral("Zone1")), -1);
         QCOMPARE(qNames.FindId(QStringLiteral("zone")), qint64(-1));
+
+        // Names a log could hold that all share one unkeyed string hash
+        // ("Aa" and "BB" hash alike, and so does every string of such
+        // blocks), each given twice: the first entry still wins.
+        SGlobalLogNames qAlike;
+        const int nAlike = 1 << 14;
+        const auto fAlike = [](int n) {
+            QString s;
+            for (int b = 0; b < 14; ++b)
+                s += (n >> b) & 1 ? QStringLiteral("BB") : QStringLiteral("Aa");
+            return s;
+        };
+        QCOMPARE(qHash(fAlike(0)), qHash(fAlike(nAlike - 1)));
+        for (int i = 0; i < 2 * nAlike; ++i)
+            qAlike.Append(fAlike(i % nAlike), i);
+        for (int i = 0; i < nAlike; ++i)
+            QCOMPARE(qAlike.FindId(fAlike(i)), qint64(i));
+        QCOMPARE(qAlike.Find(QStringLiteral("AaAa")), -1);
     }
 
     // The index's scans of a long log answer every few thousand lines, and a
