@@ -76,6 +76,8 @@ public:
 
     // The first line index holding the text, or -1.
     int FindFirst(const QString& sText);
+    // The index's own line n (the lines it was made over).
+    const QString& Line(int n) const { return m_qLines.at(n); }
     // The lines after the first line holding the start text, up to and
     // without the first later line that holds an end marker and none of the
     // exception texts; to the last line when there is no such line.

@@ -92,8 +92,11 @@ QStringList CKovraSimulation::ExtractGlobalLogSection(const QString& sStart, con
 
 QString CKovraSimulation::FindGlobalLogLine(const QString& sText) const
 {
-    const int n = GlobalLogIndex()->FindFirst(sText);
-    return n < 0 ? QString() : m_qGlobalLogLines.at(n);
+    // The index is held for the call and answers from its own lines: the
+    // log's lines may be replaced during the events of its scan.
+    const std::shared_ptr<CGlobalLogIndex> pIndex = GlobalLogIndex();
+    const int n = pIndex->FindFirst(sText);
+    return n < 0 ? QString() : pIndex->Line(n);
 }
 
 bool CKovraSimulation::ReadGlobalLogItems(bool bImport)
