@@ -272,30 +272,41 @@ private slots:
     // look-up made while one answers finds what it would otherwise.
     void indexAnswersDuringScans()
     {
+        // A keyed heading before the first answer and another of the same
+        // key after it: a look-up made while the keyed table is being built
+        // must not see the table half made.
         QStringList qLines;
         for (int i = 0; i < 40000; ++i)
-            qLines << QStringLiteral("# zone z%1").arg(i);
+            qLines << (i == 100 ? QStringLiteral("# Transformations for body: b1 ") : QStringLiteral("# zone z%1").arg(i));
         qLines << QStringLiteral("## Overlaps ##") << QStringLiteral("# a") << QStringLiteral("#############")
-               << QStringLiteral("# Transformations for body: b1 ") << QStringLiteral("# t");
+               << QStringLiteral("# Transformations for body: b1 turned") << QStringLiteral("# t");
         CGlobalLogIndex qPlain(qLines);
         int nAnswers = 0;
+        bool bNested = false;
         std::unique_ptr<CGlobalLogIndex> pIndex;
         pIndex = std::make_unique<CGlobalLogIndex>(qLines, [&] {
             if (++nAnswers == 2) {
+                bNested = true;
+                QCOMPARE(pIndex->FindFirst(QStringLiteral("# Transformations for body: b1 turned")), 40003);
                 QCOMPARE(pIndex->FindFirst(QStringLiteral("## Overlaps")), 40000);
-                QCOMPARE(pIndex->FindFirst(QStringLiteral("# Transformations for body: b1")), 40003);
+                QCOMPARE(pIndex->FindFirst(QStringLiteral("# Transformations for body: b1")), 100);
                 QCOMPARE(pIndex->Extract(QStringLiteral("## Overlaps"), {QStringLiteral("####")}, {}),
                          QStringList{QStringLiteral("# a")});
             }
         });
         for (CGlobalLogIndex* p : {&qPlain, pIndex.get()}) {
+            // First a keyed look-up, which builds the keyed table (and
+            // answers while it does).
+            QCOMPARE(p->FindFirst(QStringLiteral("# Transformations for body: b1 ")), 100);
+            QCOMPARE(p->FindFirst(QStringLiteral("# Transformations for body: b1 turned")), 40003);
             QCOMPARE(p->FindFirst(QStringLiteral("# zone z39999")), 39999);
             QCOMPARE(p->FindFirst(QStringLiteral("## Overlaps")), 40000);
-            QCOMPARE(p->FindFirst(QStringLiteral("# Transformations for body: b1")), 40003);
-            QCOMPARE(p->FindFirst(QStringLiteral("# Transformations for body: b2")), -1);
+            QCOMPARE(p->FindFirst(QStringLiteral("# Transformations for body: b1")), 100);
+            QCOMPARE(p->FindFirst(QStringLiteral("# Transformations for body: b2 ")), -1);
             QCOMPARE(p->Extract(QStringLiteral("## Overlaps"), {QStringLiteral("####")}, {}),
                      QStringList{QStringLiteral("# a")});
         }
+        QVERIFY(bNested);
         QVERIFY(nAnswers >= 4);
     }
 
