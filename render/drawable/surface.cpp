@@ -694,7 +694,8 @@ void CSurface::StartBuild(bool bClearBounds)
 
 void CSurface::FinishBounds()
 {
-    Lists().m_pPendingPicks.reset();
+    if (m_pLists)
+        m_pLists->m_pPendingPicks.reset();
     DropPickJob();
     // Nothing is picked from most surfaces (none during an import): their
     // trees are made when a pick first asks for them.
@@ -809,14 +810,19 @@ void CSurface::BuildSurfaceGeometry()
     if (!pGrid || n == 0 || !ListsFit(n, 24)) {
         if (n && !ListsFit(n, 24))
             CDebugLog::Instance().Print(QString("Surface of %1 x %2 points is too large to show").arg(nr).arg(nc), 0);
-        Lists().m_qPositions.clear();
-        Lists().m_qEdgeIndices.clear();
-        Lists().m_qTriangleIndices.clear();
-        Lists().m_qOutlineIndices.clear();
-        Lists().m_pPendingPicks.reset();
+        // Only lists already made are emptied: a surface that never builds
+        // makes none.
+        if (m_pLists) {
+            m_pLists->m_qPositions.clear();
+            m_pLists->m_qEdgeIndices.clear();
+            m_pLists->m_qTriangleIndices.clear();
+            m_pLists->m_qOutlineIndices.clear();
+            m_pLists->m_pPendingPicks.reset();
+        }
         DropPickJob();
         ClearPickTree();
-        Lists().m_qGeometryLevels.clear();
+        if (m_pLists)
+            m_pLists->m_qGeometryLevels.clear();
         return;
     }
     const double dTolerance = SurfaceServices().CellPointTolerance(m_nSimulationId, m_nItemId);
@@ -1105,14 +1111,19 @@ void CSurface::BuildVectorGeometry()
     const bool bLists = IsDisplayListMode();
     const int r = bLists ? 1 : 5;
     if (!pGrid || n == 0 || !ListsFit(n, std::max<qint64>(24 * r, 14 * 4))) {
-        Lists().m_qPositions.clear();
-        Lists().m_qEdgeIndices.clear();
-        Lists().m_qTriangleIndices.clear();
-        Lists().m_qOutlineIndices.clear();
-        Lists().m_pPendingPicks.reset();
+        // Only lists already made are emptied: a surface that never builds
+        // makes none.
+        if (m_pLists) {
+            m_pLists->m_qPositions.clear();
+            m_pLists->m_qEdgeIndices.clear();
+            m_pLists->m_qTriangleIndices.clear();
+            m_pLists->m_qOutlineIndices.clear();
+            m_pLists->m_pPendingPicks.reset();
+        }
         DropPickJob();
         ClearPickTree();
-        Lists().m_qGeometryLevels.clear();
+        if (m_pLists)
+            m_pLists->m_qGeometryLevels.clear();
         return;
     }
     std::unique_ptr<ISurfaceField> pHole;
