@@ -115,7 +115,15 @@ class TPointerMap
 public:
     TPointerMap() = default;
     TPointerMap(const TPointerMap&) = default;
-    TPointerMap& operator=(const TPointerMap&) = default;
+    // Made aside and swapped in: a copy that fails leaves the table as it was.
+    TPointerMap& operator=(const TPointerMap& q)
+    {
+        if (this != &q) {
+            TPointerMap qCopy(q);
+            Swap(qCopy);
+        }
+        return *this;
+    }
     // The table moved from is left empty.
     TPointerMap(TPointerMap&& q) noexcept { Swap(q); }
     TPointerMap& operator=(TPointerMap&& q) noexcept

@@ -155,6 +155,12 @@ private slots:
                 QVERIFY(!qMap.contains(&qOthers[0]));
                 for (const auto& e : qExpected)
                     QCOMPARE(*qCopy.find(e.first), e.second);
+                // Assigned over a table of other entries: the same again.
+                qCopy = qMap;
+                QCOMPARE(qCopy.size(), qMap.size());
+                QVERIFY(!qCopy.contains(&qOthers[0]));
+                for (const auto& e : qExpected)
+                    QCOMPARE(*qCopy.find(e.first), e.second);
                 fAgrees();
             }
         }
