@@ -30,6 +30,16 @@ void* AllocateZeroed(size_t nBytes)
     return p;
 }
 
+bool IsMapped(size_t nBytes) noexcept
+{
+#if defined(__linux__)
+    return nBytes >= MappedBytes;
+#else
+    (void)nBytes;
+    return false;
+#endif
+}
+
 void FreeZeroed(void* p, size_t nBytes) noexcept
 {
     if (!p)

@@ -31,6 +31,8 @@ namespace PointerHash {
 // cannot be had. Free with the same byte count.
 void* AllocateZeroed(size_t nBytes);
 void FreeZeroed(void* p, size_t nBytes) noexcept;
+// Whether a block of n bytes is a mapping of its own.
+bool IsMapped(size_t nBytes) noexcept;
 
 // The places of a table: S all zero bytes when empty.
 template <typename S>
@@ -86,6 +88,12 @@ public:
     const S& operator[](size_t i) const { return m_p[i]; }
     const S* begin() const { return m_p; }
     const S* end() const { return m_p + m_n; }
+    // Every place zero again.
+    void zero() noexcept
+    {
+        if (m_n)
+            std::memset(static_cast<void*>(m_p), 0, m_n * sizeof(S));
+    }
 
 private:
     S* m_p = nullptr;
@@ -138,12 +146,18 @@ public:
     // Whether entries are still moving to a larger array.
     bool isGrowing() const { return m_nOldSize > 0; }
 
-    // Room for n entries without growing.
+    // Room for n entries without growing. Entries still moving from a
+    // growth move now (the smaller array freed).
     void reserve(int n)
     {
         if (n > 0 && size_t(n) * 2 > m_qSlots.size())
             Grow(size_t(n) * 2);
+        else
+            while (m_nOldSize > 0)
+                MoveNext();
     }
+    // Entries the table holds without growing.
+    int capacity() const { return int(m_qSlots.size() / 2); }
 
     const V* find(P p) const
     {
@@ -210,6 +224,10 @@ public:
     {
         if (!p)
             return false;
+        // Removals move entries of a growth as inserts do: a table that
+        // only loses entries after growing still frees its smaller array.
+        if (m_nOldSize > 0)
+            MoveSome();
         if (const SSlot* s = Find(m_qSlots, m_nMask, p)) {
             RemoveAt(m_qSlots, m_nMask, size_t(s - m_qSlots.data()));
         } else if (m_nOldSize > 0 && (s = Find(m_qOld, m_nOldMask, p))) {
@@ -221,10 +239,17 @@ public:
         return true;
     }
 
+    // Keeps the room of a table made from the heap, refilled as often as
+    // emptied; a table that is a mapping of its own, and the smaller array
+    // of a growth, are freed.
     void clear()
     {
-        CSlots().swap(m_qSlots);
-        m_nMask = 0;
+        if (PointerHash::IsMapped(m_qSlots.size() * sizeof(SSlot))) {
+            CSlots().swap(m_qSlots);
+            m_nMask = 0;
+        } else {
+            m_qSlots.zero();
+        }
         m_nSize = 0;
         DropOld();
     }

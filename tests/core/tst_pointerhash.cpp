@@ -3,7 +3,8 @@
 // end, removals from the middle of a run), growth from reserve and from
 // inserts, and the null pointer, which is never a key. Then a table large
 // enough to grow by steps: every look-up, insert, removal, walk, reserve,
-// copy and clear while its entries are still moving.
+// copy and clear while its entries are still moving, and a growth that ends
+// without further inserts. Last, what clear keeps of a table's room.
 #include "core/pointerhash.h"
 
 #include <QtTest>
@@ -80,7 +81,7 @@ private slots:
         QTest::addColumn<int>("nReserveAt");
         QTest::addColumn<unsigned>("nSeed");
         QTest::newRow("grown by inserts") << -1 << 4u;
-        QTest::newRow("reserved while growing") << 3000 << 5u;
+        QTest::newRow("reserved while growing") << 2700 << 5u;
     }
     void growsBySteps()
     {
@@ -175,6 +176,47 @@ private slots:
         QVERIFY(!qMap.isGrowing());
     }
 
+    // A growth that the inserts stop soon after still ends: removals move
+    // entries as inserts do, and reserve moves the rest at once.
+    void growthEndsWithoutInserts_data()
+    {
+        QTest::addColumn<bool>("bReserve");
+        QTest::newRow("removals") << false;
+        QTest::newRow("reserve") << true;
+    }
+    void growthEndsWithoutInserts()
+    {
+        QFETCH(bool, bReserve);
+        std::vector<char> qStore(8 * 5000);
+        const auto fKey = [&](int i) -> const char* { return qStore.data() + 8 * i; };
+        TPointerMap<const char*, int> qMap;
+        int nKeys = 0;
+        while (!qMap.isGrowing()) {
+            qMap.insert(fKey(nKeys)) = nKeys;
+            ++nKeys;
+        }
+        QVERIFY(nKeys > 1000);
+        // Removals of keys that are not there as well as of ones that are.
+        int nRemovals = 0;
+        if (bReserve) {
+            qMap.reserve(qMap.size());
+        } else {
+            for (int i = 0; qMap.isGrowing(); ++i, ++nRemovals) {
+                QVERIFY(nRemovals < nKeys);
+                QCOMPARE(qMap.remove(fKey(i % 2 ? 4999 : i)), i % 2 == 0);
+            }
+        }
+        QVERIFY(!qMap.isGrowing());
+        QCOMPARE(qMap.size(), nKeys - (nRemovals + 1) / 2);
+        for (int i = 0; i < nKeys; ++i) {
+            const int* pValue = qMap.find(fKey(i));
+            const bool bRemoved = i % 2 == 0 && i < nRemovals;
+            QCOMPARE(pValue == nullptr, bRemoved);
+            if (pValue)
+                QCOMPARE(*pValue, i);
+        }
+    }
+
     void clearedWhileGrowing()
     {
         // Cleared with entries still moving, then filled anew.
@@ -197,6 +239,52 @@ private slots:
         }
         for (int i = 0; i < 5000; ++i)
             QCOMPARE(qMap.contains(qStore.data() + 8 * i), i % 2 == 0);
+    }
+
+    // A table from the heap keeps its room when cleared, to be refilled
+    // without growing again; one large enough to be a mapping of its own
+    // gives it back.
+    void clearKeepsTheRoomOfSmallTables()
+    {
+        std::vector<char> qStore(8 * 3000);
+        TPointerSet<const char*> qSmall;
+        for (int i = 0; i < 3000; ++i)
+            qSmall.insert(qStore.data() + 8 * i);
+        TPointerMap<const char*, int> qLarge;
+        qLarge.reserve(100000);
+        QVERIFY(qLarge.capacity() >= 100000);
+        QVERIFY(PointerHash::IsMapped(size_t(qLarge.capacity()) * 2 * sizeof(void*)));
+        for (int i = 0; i < 3000; ++i)
+            qLarge.insert(qStore.data() + 8 * i) = i;
+
+        TPointerMap<const char*, int> qMap;
+        for (int i = 0; i < 3000; ++i)
+            qMap.insert(qStore.data() + 8 * i) = i;
+        const int nRoom = qMap.capacity();
+        QVERIFY(nRoom >= 3000);
+        QVERIFY(!PointerHash::IsMapped(size_t(nRoom) * 2 * sizeof(void*) * 2));
+        for (int nRound = 0; nRound < 2; ++nRound) {
+            qMap.clear();
+            QCOMPARE(qMap.size(), 0);
+            QCOMPARE(qMap.capacity(), nRoom);
+            for (int i = 0; i < 3000; ++i)
+                QVERIFY(!qMap.contains(qStore.data() + 8 * i));
+            for (int i = nRound; i < 3000; i += 2)
+                qMap.insert(qStore.data() + 8 * i) = -i;
+            QCOMPARE(qMap.capacity(), nRoom);
+            for (int i = 0; i < 3000; ++i)
+                QCOMPARE(qMap.find(qStore.data() + 8 * i) != nullptr, i % 2 == nRound);
+        }
+        qSmall.clear();
+        QCOMPARE(qSmall.size(), 0);
+        QVERIFY(!qSmall.contains(qStore.data()));
+        QVERIFY(qSmall.insert(qStore.data()));
+
+        qLarge.clear();
+        QCOMPARE(qLarge.capacity(), 0);
+        QVERIFY(!qLarge.contains(qStore.data()));
+        qLarge.insert(qStore.data()) = 7;
+        QCOMPARE(*qLarge.find(qStore.data()), 7);
     }
 };
 
