@@ -277,7 +277,8 @@ private slots:
         // must not see the table half made.
         QStringList qLines;
         for (int i = 0; i < 40000; ++i)
-            qLines << (i == 100 ? QStringLiteral("# Transformations for body: b1 ") : QStringLiteral("# zone z%1").arg(i));
+            qLines << (i == 100 ? QStringLiteral("# Transformations for body: b1 ")
+                                : QStringLiteral("# zone z%1").arg(i));
         qLines << QStringLiteral("## Overlaps ##") << QStringLiteral("# a") << QStringLiteral("#############")
                << QStringLiteral("# Transformations for body: b1 turned") << QStringLiteral("# t");
         CGlobalLogIndex qPlain(qLines);
