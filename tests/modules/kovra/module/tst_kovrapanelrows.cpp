@@ -70,12 +70,6 @@ class TestKovraPanelRows : public QObject
         Module()->GetAction("Global.log...")->trigger();
         return p;
     }
-    static int CountIn(const QString& sHeader)
-    {
-        const int nOpen = sHeader.lastIndexOf('/');
-        const int nClose = sHeader.lastIndexOf(')');
-        return nOpen < 0 || nClose < nOpen ? 0 : sHeader.mid(nOpen + 1, nClose - nOpen - 1).trimmed().toInt();
-    }
     // What the panel's trees show selected (from their selection models), as
     // "header|texts" lines, the headers' counts, and the lines the
     // selectables' flags call for; the same when the panel is right.
