@@ -67,6 +67,20 @@ public:
     QVector<qint64> m_qDeleted;
 };
 
+// A test selectable that counts the reads of its selection flag.
+class CCountingSelectable : public CTestSelectable
+{
+public:
+    using CTestSelectable::CTestSelectable;
+    bool IsSelected() const override
+    {
+        ++s_nReads;
+        return CTestSelectable::IsSelected();
+    }
+    static int s_nReads;
+};
+int CCountingSelectable::s_nReads = 0;
+
 QStringList Texts(const QTreeWidgetItem* pParent)
 {
     QStringList q;
@@ -465,6 +479,57 @@ private slots:
                 pManager->UnregisterSelectable(p, true);
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             QCOMPARE(Header(Face)->childCount(), 0);
+        }
+    }
+
+    // Rows an import left aside that went in over event rounds while no row
+    // was selected leave the panel's kept selection as it was: the first
+    // selection afterwards reads the flags of the selectables it changed
+    // alone, and exactly their rows show selected.
+    void firstSelectionAfterHeldRowsChangesItsRowsAlone()
+    {
+        CSelectableManager* pManager = CSelectableManager::Instance();
+        const int nHeld = CItemPanel::HeldRowsSlice + 900;
+        Make(Face, "f-10", 10);
+        Make(Face, "f-30", 30);
+        // A selection made and undone before the import: the trees' rows
+        // show the flags.
+        pManager->DeselectAll(ViewId, m_nSimulationId);
+        m_pPanel->UpdateSelection();
+        QList<CCountingSelectable*> qMade;
+        {
+            CItemPanel::CRoundScope qRound;
+            CItemPanel::CDeferScope qDefer(m_nSimulationId);
+            for (int i = 0; i < nHeld; ++i) {
+                auto* p = new CCountingSelectable(Face, m_nSimulationId, ViewId, -1, false);
+                p->SetColumnCount(2);
+                p->SetColumnText(0, QString("f%1").arg(i));
+                p->SetItemOrder((i * 7) % 40);
+                pManager->RegisterSelectable(p);
+                qMade << p;
+            }
+        }
+        CItemPanel::PutHeldRowsInSlices(m_nSimulationId);
+        const int nAll = nHeld + 2;
+        QVERIFY(Header(Face)->childCount() < nAll);
+        QTRY_COMPARE(Header(Face)->childCount(), nAll);
+        // Enabled (disabled rows are selected in the selection model alone).
+        m_pPanel->UpdateToggleStates();
+        for (int nStep : {5, 77}) {
+            CCountingSelectable::s_nReads = 0;
+            // As a click in a view: the flags set, then the panel told.
+            for (ISelectable* p : pManager->GetSelectables(ViewId, m_nSimulationId))
+                p->SetSelected(p == qMade[nStep]);
+            const int nSetReads = CCountingSelectable::s_nReads;
+            m_pPanel->UpdateSelection();
+            QVERIFY2(CCountingSelectable::s_nReads - nSetReads < 10,
+                     qPrintable(QString("%1 reads").arg(CCountingSelectable::s_nReads - nSetReads)));
+            const QString sRow = QString("f%1").arg(nStep);
+            QCOMPARE(m_pCategory->selectedItems().size(), 1);
+            QCOMPARE(m_pCategory->selectedItems().first()->text(0), sRow);
+            QCOMPARE(m_pHierarchy->selectedItems().size(), 1);
+            QCOMPARE(m_pHierarchy->selectedItems().first()->text(0), sRow);
+            QCOMPARE(Header(Face)->text(0), QString("Faces (1 / %1)").arg(nAll));
         }
     }
 

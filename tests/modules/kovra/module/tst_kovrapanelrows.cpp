@@ -1,0 +1,216 @@
+// The item panel of a Kovra case after a Global.log import through the main
+// window: a selection made in the view after the import shows the same rows
+// selected whether the import was small or large enough that the panel's
+// rows went in over event rounds.
+#include "mainwindow/itempanel.h"
+#include "mainwindow/mainwindow.h"
+#include "mainwindow/treewidget.h"
+#include "modules/kovra/module/kovramodule.h"
+#include "modules/kovra/simulation/kovrasimulation.h"
+#include "modules/kovra/zones/zone.h"
+#include "render/selectable/selectable.h"
+#include "render/selectable/selectablemanager.h"
+#include "simulation/moduleinterface.h"
+#include "simulation/simulationmanager.h"
+#include "core/item.h"
+#include "support/gridfixture.h"
+#include "support/scriptedprompt.h"
+#include "support/windowpixels.h"
+#include "render/selectable/selectableservices.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+class TestKovraPanelRows : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<CMainWindow> m_pWindow;
+    QTemporaryDir m_qDir;
+    CScriptedPrompt m_qPrompt;
+
+    CKovraModule* Module() const
+    {
+        return dynamic_cast<CKovraModule*>(CModuleInterface::FindModuleById(CModuleInterface::GetModuleList(), 0));
+    }
+    QString WriteLog(int nZones)
+    {
+        const QString sName = QString("z%1").arg(nZones);
+        const QString sGrid = m_qDir.filePath(sName + ".x");
+        if (!GridFixture::WritePlot3D(sGrid, QVector<IVector3D>(nZones, IVector3D(2, 2, 2)),
+                                      [](int b, qint64 i, qint64 j, qint64 k) {
+                                          return DVector3D(3.0 * b + double(i), double(j), double(k));
+                                      }))
+            return QString();
+        QByteArray q = "##### Execution #####\n# Execution H-hour: last\n"
+                       "###### boundary conditions and grid topology ######\n";
+        for (int z = 0; z < nZones; ++z)
+            q += "# zone block" + QByteArray::number(z) + "\n# zone size: 2 x 2 x 2\n# grid file: " + sGrid.toUtf8() +
+                 ":" + QByteArray::number(z + 1) +
+                 "\n# Imin; j=1,2; k=1,2; noslip\n# Imax; j=1,2; k=1,2; riemann\n"
+                 "# Jmin; i=1,2; k=1,2; symmetry\n# Jmax; i=1,2; k=1,2; extrap\n"
+                 "# Kmin; i=1,2; j=1,2; impermeable\n# Kmax; i=1,2; j=1,2; outlet\n";
+        QFile qFile(m_qDir.filePath(sName + ".log"));
+        if (!qFile.open(QIODevice::WriteOnly))
+            return QString();
+        qFile.write(q + "#############\n");
+        return qFile.fileName();
+    }
+    CKovraSimulation* Import(const QString& sLog)
+    {
+        if (!WindowPixels::Command(*m_pWindow, "File > New Simulation... > Kovra"))
+            return nullptr;
+        CKovraSimulation* p = CKovraModule::FindKovraSimulation(m_pWindow->GetActiveSimulationId());
+        if (!p)
+            return nullptr;
+        m_qPrompt.m_qFiles << sLog;
+        Module()->GetAction("Global.log...")->trigger();
+        return p;
+    }
+    // What the panel's trees show selected (from their selection models), as
+    // "header|texts" lines, the headers' counts, and the lines the
+    // selectables' flags call for; the same when the panel is right.
+    struct SShown
+    {
+        QStringList qCategory;
+        QStringList qCounts;
+        int nHierarchy = 0;
+        bool operator==(const SShown& o) const
+        {
+            return qCategory == o.qCategory && qCounts == o.qCounts && nHierarchy == o.nHierarchy;
+        }
+    };
+    static QString Texts(const QTreeWidgetItem* pRow) { return pRow->text(0) + "|" + pRow->text(1); }
+    static QString HeaderName(const QString& sText)
+    {
+        const int n = sText.indexOf(" (");
+        return n < 0 ? sText : sText.left(n);
+    }
+    SShown Shown(const CTreeWidget* pCategory, const CTreeWidget* pHierarchy) const
+    {
+        SShown s;
+        const QItemSelectionModel* pSelection = pCategory->selectionModel();
+        for (int h = 0; h < pCategory->topLevelItemCount(); ++h) {
+            const QTreeWidgetItem* pHeader = pCategory->topLevelItem(h);
+            int nSelected = 0;
+            for (int i = 0; i < pHeader->childCount(); ++i)
+                if (pSelection->isSelected(pCategory->IndexOfItem(pHeader->child(i)))) {
+                    ++nSelected;
+                    s.qCategory << HeaderName(pHeader->text(0)) + "|" + Texts(pHeader->child(i));
+                }
+            s.qCounts << (pHeader->childCount() == 0
+                              ? pHeader->text(0)
+                              : QString("%1 (%2 / %3)").arg(HeaderName(pHeader->text(0))).arg(nSelected).arg(pHeader->childCount()));
+        }
+        QSet<const QTreeWidgetItem*> qRows;
+        for (const QModelIndex& q : pHierarchy->selectionModel()->selectedIndexes())
+            qRows << pHierarchy->ItemOfIndex(q);
+        s.nHierarchy = qRows.size();
+        s.qCategory.sort();
+        return s;
+    }
+    SShown Expected(const CTreeWidget* pCategory, qint64 nView, qint64 nSimulation) const
+    {
+        SShown s;
+        const QList<ISelectable*> qSelected =
+            CSelectableManager::Instance()->GetSelectedSelectables(nView, nSimulation, -1);
+        for (ISelectable* p : qSelected) {
+            const QString sHeader = Module()->GetItemTypeText(p->GetMask());
+            if (!sHeader.isEmpty())
+                s.qCategory << sHeader + "|" + p->GetColumnText(0) + "|" + p->GetColumnText(1);
+        }
+        for (int h = 0; h < pCategory->topLevelItemCount(); ++h)
+            s.qCounts << pCategory->topLevelItem(h)->text(0);
+        s.nHierarchy = qSelected.size();
+        s.qCategory.sort();
+        return s;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_qDir.isValid());
+        m_pWindow = std::make_unique<CMainWindow>();
+        m_pWindow->resize(900, 700);
+        m_pWindow->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_pWindow.get()));
+        QVERIFY(Module() && Module()->GetAction("Global.log..."));
+    }
+
+    void cleanup() { WindowPixels::DiscardSimulations(); }
+
+    // A boundary condition, a zone and what a click in the view picks,
+    // selected one after another once the import's rows are all in: the
+    // rows of exactly the selected selectables show selected in both trees
+    // and the headers count them, for an import whose rows went in at once
+    // and for one whose rows went in over event rounds.
+    void selectionAfterAnImport_data()
+    {
+        QTest::addColumn<int>("nZones");
+        QTest::newRow("rows at once") << 5;
+        QTest::newRow("rows in slices") << 1600;
+    }
+    void selectionAfterAnImport()
+    {
+        QFETCH(int, nZones);
+        const QString sLog = WriteLog(nZones);
+        QVERIFY(!sLog.isEmpty());
+        CKovraSimulation* pSimulation = Import(sLog);
+        QVERIFY(pSimulation);
+        const qint64 nSimulation = pSimulation->GetId();
+        const qint64 nView = m_pWindow->GetActiveViewerId();
+        CItemPanel* pPanel = CSimulationManager::Instance()->GetItemPanel(nView, nSimulation);
+        QVERIFY(pPanel);
+        auto* pCategory = pPanel->findChild<CTreeWidget*>("m_pCategoryTreeList");
+        auto* pHierarchy = pPanel->findChild<CTreeWidget*>("m_pHierarchyTreeList");
+        QVERIFY(pCategory && pHierarchy);
+        QTreeWidgetItem* pConditions = nullptr;
+        for (int h = 0; h < pCategory->topLevelItemCount(); ++h)
+            if (HeaderName(pCategory->topLevelItem(h)->text(0)) == "Boundary Conditions")
+                pConditions = pCategory->topLevelItem(h);
+        QVERIFY(pConditions);
+        QCOMPARE(pConditions->text(0), QString("Boundary Conditions (0 / %1)").arg(6 * nZones));
+        // The large import left rows aside; they go in over the next rounds.
+        QCOMPARE(pConditions->childCount() < 6 * nZones, nZones > 5);
+        QTRY_COMPARE_WITH_TIMEOUT(pConditions->childCount(), 6 * nZones, 20000);
+
+        CSelectableManager* pManager = CSelectableManager::Instance();
+        const QVector<CItem*> qZones = pSimulation->GetItems(0);
+        QCOMPARE(qZones.size(), nZones);
+        const QList<ISelectable*> qConditions =
+            pManager->GetSelectablesOfItem(nView, nSimulation, qZones[nZones / 2]->GetId(), CZone::BCMask);
+        const QList<ISelectable*> qZone =
+            pManager->GetSelectablesOfItem(nView, nSimulation, qZones[nZones / 3]->GetId(), CZone::ZoneMask);
+        QVERIFY(!qConditions.isEmpty() && !qZone.isEmpty());
+        const auto fStep = [&](const char* szStep) {
+            QCoreApplication::processEvents();
+            const SShown sShown = Shown(pCategory, pHierarchy);
+            const SShown sExpected = Expected(pCategory, nView, nSimulation);
+            if (sShown == sExpected && !sShown.qCategory.isEmpty())
+                return QString();
+            return QString("%1: shown %2 %3 (%4 in the hierarchy), expected %5 %6 (%7)")
+                .arg(szStep, sShown.qCategory.join(','), sShown.qCounts.join(','))
+                .arg(sShown.nHierarchy)
+                .arg(sExpected.qCategory.join(','), sExpected.qCounts.join(','))
+                .arg(sExpected.nHierarchy);
+        };
+        pManager->SelectSingle(nView, nSimulation, qConditions.last());
+        QCOMPARE(fStep("a boundary condition"), QString());
+        pManager->SelectSingle(nView, nSimulation, qZone.first());
+        QCOMPARE(fStep("a zone"), QString());
+        // A click on a face in the view: the view sets the flags of its
+        // simulation's selectables, then has the panel read them.
+        ISelectable* pPicked = qConditions.first();
+        for (ISelectable* p : pManager->GetSelectables(nView, nSimulation))
+            p->SetSelected(p == pPicked);
+        SelectableServices().PanelUpdateSelection(nView, nSimulation);
+        emit pManager->SignalSelectionChanged(nView, nSimulation);
+        QCOMPARE(fStep("a click in the view"), QString());
+    }
+};
+
+QTEST_MAIN(TestKovraPanelRows)
+#include "tst_kovrapanelrows.moc"
