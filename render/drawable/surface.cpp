@@ -749,6 +749,23 @@ void CSurface::StartPickJob(std::unique_ptr<SPendingPicks> p)
     GlobalThreadPool()->start(QRunnable::create([pJob]() { pJob->Run(); }));
 }
 
+// The geometry of a build that found nothing to show. Only lists already
+// made are emptied: a surface that never builds makes none.
+void CSurface::EmptyGeometry()
+{
+    if (m_pLists) {
+        m_pLists->m_qPositions.clear();
+        m_pLists->m_qEdgeIndices.clear();
+        m_pLists->m_qTriangleIndices.clear();
+        m_pLists->m_qOutlineIndices.clear();
+        m_pLists->m_pPendingPicks.reset();
+    }
+    DropPickJob();
+    ClearPickTree();
+    if (m_pLists)
+        m_pLists->m_qGeometryLevels.clear();
+}
+
 void CSurface::DropPickJob()
 {
     if (!m_pLists || !m_pLists->m_pPickJob)
@@ -810,19 +827,7 @@ void CSurface::BuildSurfaceGeometry()
     if (!pGrid || n == 0 || !ListsFit(n, 24)) {
         if (n && !ListsFit(n, 24))
             CDebugLog::Instance().Print(QString("Surface of %1 x %2 points is too large to show").arg(nr).arg(nc), 0);
-        // Only lists already made are emptied: a surface that never builds
-        // makes none.
-        if (m_pLists) {
-            m_pLists->m_qPositions.clear();
-            m_pLists->m_qEdgeIndices.clear();
-            m_pLists->m_qTriangleIndices.clear();
-            m_pLists->m_qOutlineIndices.clear();
-            m_pLists->m_pPendingPicks.reset();
-        }
-        DropPickJob();
-        ClearPickTree();
-        if (m_pLists)
-            m_pLists->m_qGeometryLevels.clear();
+        EmptyGeometry();
         return;
     }
     const double dTolerance = SurfaceServices().CellPointTolerance(m_nSimulationId, m_nItemId);
@@ -1111,19 +1116,7 @@ void CSurface::BuildVectorGeometry()
     const bool bLists = IsDisplayListMode();
     const int r = bLists ? 1 : 5;
     if (!pGrid || n == 0 || !ListsFit(n, std::max<qint64>(24 * r, 14 * 4))) {
-        // Only lists already made are emptied: a surface that never builds
-        // makes none.
-        if (m_pLists) {
-            m_pLists->m_qPositions.clear();
-            m_pLists->m_qEdgeIndices.clear();
-            m_pLists->m_qTriangleIndices.clear();
-            m_pLists->m_qOutlineIndices.clear();
-            m_pLists->m_pPendingPicks.reset();
-        }
-        DropPickJob();
-        ClearPickTree();
-        if (m_pLists)
-            m_pLists->m_qGeometryLevels.clear();
+        EmptyGeometry();
         return;
     }
     std::unique_ptr<ISurfaceField> pHole;

@@ -352,6 +352,7 @@ private:
     SBuiltLists& MakeLists();
     void StartPickJob(std::unique_ptr<SPendingPicks> p);
     void DropPickJob();
+    void EmptyGeometry();
     void CallList(int nSlot);
     // The one list the first sub-pass of a display-list draw calls, or -1
     // when it calls none or more than one.
