@@ -334,6 +334,13 @@ struct COpenGLDrawer::SPickIndex
     std::shared_ptr<std::atomic<bool>> m_pOrdered;
     QTimer* m_pTimer = nullptr;
 
+    SPickIndex() = default;
+    SPickIndex(const SPickIndex&) = delete;
+    SPickIndex& operator=(const SPickIndex&) = delete;
+    // The timer is the view's child: an index dropped (a smaller case made
+    // active) takes its timer along.
+    ~SPickIndex() { delete m_pTimer; }
+
     bool Answers(qint64 nSimulation, const QVector<IDrawable*>& qList, quint64 nUnregistered) const
     {
         // The manager's list may have been copied since (a reservation), with
@@ -1019,6 +1026,7 @@ void COpenGLDrawer::mouseReleaseEvent(QMouseEvent* pEvent)
             return;
         }
     }
+    bool bAnswerClick = false;
     if (m_eMouseMode == MouseModeZoomBox && m_bLeftButton) {
         if (std::min(std::abs(m_qRubberBand.width()), std::abs(m_qRubberBand.height())) > 3) {
             SetMouseMode(MouseModeNormal);
@@ -1029,6 +1037,10 @@ void COpenGLDrawer::mouseReleaseEvent(QMouseEvent* pEvent)
         m_dPanVelocity[0] = m_dPanVelocity[1] = 0.0;
         ButtonsFrom(pEvent->buttons());
     } else {
+        // A release that picks is answered by a frame at once; the end of a
+        // drag of the camera leaves its frame to rounds, as any other.
+        bAnswerClick = IsActionActive(ActionSelect) || IsActionActive(ActionSelectInBox)
+            || IsActionActive(ActionSelectOnBox) || IsActionActive(ActionPopupMenu);
         if (m_eMouseMode == MouseModeNormal && IsActionActive(ActionSelect))
             SelectHoverCandidate();
         if (m_eMouseMode == MouseModePointPick && IsActionActive(ActionSelect))
@@ -1061,7 +1073,7 @@ void COpenGLDrawer::mouseReleaseEvent(QMouseEvent* pEvent)
         ButtonsFrom(pEvent->buttons());
         SetMeasureLineVisible(IsActionActive(ActionMeasureDistance));
     }
-    m_bAnswerClick = true;
+    m_bAnswerClick = m_bAnswerClick || bAnswerClick;
     UpdateCursor();
     update();
 }

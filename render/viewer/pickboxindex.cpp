@@ -116,7 +116,9 @@ void CPickBoxIndex::Build()
             for (int a = 0; a < 3; ++a) {
                 const double dSpan = double(fHigh[a]) - double(fLow[a]);
                 const double t = dSpan > 0.0 ? (double(qCentres[i * 3 + a]) - double(fLow[a])) / dSpan : 0.0;
-                nCode |= Spread3(std::uint32_t(std::clamp(t, 0.0, 1.0) * 1023.0)) << a;
+                // A box beyond float range has no finite centre: it sorts first.
+                const double u = std::isfinite(t) ? std::clamp(t, 0.0, 1.0) : 0.0;
+                nCode |= Spread3(std::uint32_t(u * 1023.0)) << a;
             }
             qKeys[i] = (std::uint64_t(nCode) << 32) | std::uint64_t(i);
         }
