@@ -15,6 +15,7 @@
 #include "core/item.h"
 #include "support/gridfixture.h"
 #include "support/scriptedprompt.h"
+#include "support/kovrawindowimport.h"
 #include "support/windowpixels.h"
 #include "render/selectable/selectableservices.h"
 
@@ -59,17 +60,7 @@ class TestKovraPanelRows : public QObject
         qFile.write(q + "#############\n");
         return qFile.fileName();
     }
-    CKovraSimulation* Import(const QString& sLog)
-    {
-        if (!WindowPixels::Command(*m_pWindow, "File > New Simulation... > Kovra"))
-            return nullptr;
-        CKovraSimulation* p = CKovraModule::FindKovraSimulation(m_pWindow->GetActiveSimulationId());
-        if (!p)
-            return nullptr;
-        m_qPrompt.m_qFiles << sLog;
-        Module()->GetAction("Global.log...")->trigger();
-        return p;
-    }
+    CKovraSimulation* Import(const QString& sLog) { return KovraWindowImport::Import(*m_pWindow, m_qPrompt, sLog); }
     // What the panel's trees show selected (from their selection models), as
     // "header|texts" lines, the headers' counts, and the lines the
     // selectables' flags call for; the same when the panel is right.

@@ -27,6 +27,7 @@
 #include "support/glstartup.h"
 #include "support/gridfixture.h"
 #include "support/scriptedprompt.h"
+#include "support/kovrawindowimport.h"
 #include "support/windowpixels.h"
 #include "support/xpointer.h"
 
@@ -109,14 +110,7 @@ class TestZoneBatchPixels : public QObject
     }
     CKovraSimulation* Import(const SFixture& f)
     {
-        if (!WindowPixels::Command(*m_pWindow, "File > New Simulation... > Kovra"))
-            return nullptr;
-        CKovraSimulation* p = CKovraModule::FindKovraSimulation(m_pWindow->GetActiveSimulationId());
-        if (!p)
-            return nullptr;
-        m_qPrompt.m_qFiles << m_qDir.filePath(QString(f.szName) + ".log");
-        Module()->GetAction("Global.log...")->trigger();
-        return p;
+        return KovraWindowImport::Import(*m_pWindow, m_qPrompt, m_qDir.filePath(QString(f.szName) + ".log"));
     }
 private slots:
     void initTestCase()
