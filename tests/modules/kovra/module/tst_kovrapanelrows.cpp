@@ -33,10 +33,7 @@ class TestKovraPanelRows : public QObject
     QTemporaryDir m_qDir;
     CScriptedPrompt m_qPrompt;
 
-    CKovraModule* Module() const
-    {
-        return dynamic_cast<CKovraModule*>(CModuleInterface::FindModuleById(CModuleInterface::GetModuleList(), 0));
-    }
+    static CKovraModule* Module() { return KovraWindowImport::Module(); }
     QString WriteLog(int nZones)
     {
         const QString sName = QString("z%1").arg(nZones);

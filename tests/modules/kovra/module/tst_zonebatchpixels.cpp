@@ -73,10 +73,7 @@ class TestZoneBatchPixels : public QObject
     QTemporaryDir m_qDir;
     CScriptedPrompt m_qPrompt;
 
-    CKovraModule* Module() const
-    {
-        return dynamic_cast<CKovraModule*>(CModuleInterface::FindModuleById(CModuleInterface::GetModuleList(), 0));
-    }
+    static CKovraModule* Module() { return KovraWindowImport::Module(); }
     // The zone's projected extent in Render's pixels, from the grid's nodes.
     QRect ZoneRect(const SFixture& f, int b) const
     {
