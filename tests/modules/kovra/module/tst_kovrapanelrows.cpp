@@ -13,11 +13,13 @@
 #include "simulation/moduleinterface.h"
 #include "simulation/simulationmanager.h"
 #include "core/item.h"
+#include "render/viewer/opengldrawer.h"
+#include "support/glstartup.h"
 #include "support/gridfixture.h"
 #include "support/scriptedprompt.h"
 #include "support/kovrawindowimport.h"
 #include "support/windowpixels.h"
-#include "render/selectable/selectableservices.h"
+#include "support/xpointer.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -138,8 +140,9 @@ private slots:
     void selectionAfterAnImport_data()
     {
         QTest::addColumn<int>("nZones");
-        QTest::newRow("rows at once") << 5;
-        QTest::newRow("rows in slices") << 1600;
+        QTest::addColumn<bool>("bZoom");
+        QTest::newRow("rows at once") << 5 << false;
+        QTest::newRow("rows in slices") << 1600 << true;
     }
     void selectionAfterAnImport()
     {
@@ -189,16 +192,47 @@ private slots:
         QCOMPARE(fStep("a boundary condition"), QString());
         pManager->SelectSingle(nView, nSimulation, qZone.first());
         QCOMPARE(fStep("a zone"), QString());
-        // A click on a face in the view: the view sets the flags of its
-        // simulation's selectables, then has the panel read them.
-        ISelectable* pPicked = qConditions.first();
-        for (ISelectable* p : pManager->GetSelectables(nView, nSimulation))
-            p->SetSelected(p == pPicked);
-        SelectableServices().PanelUpdateSelection(nView, nSimulation);
-        emit pManager->SignalSelectionChanged(nView, nSimulation);
+        // A click on a zone's top in the view, as a user clicks it (through
+        // the X server when there is one): the middle zone right after the
+        // import's fit, the selected zone after Zoom To Selection where the
+        // zones are too many to be told apart. It selects one selectable of
+        // the zone under the pointer.
+        QFETCH(bool, bZoom);
+        const int nClicked = bZoom ? nZones / 3 : nZones / 2;
+        if (bZoom)
+            QVERIFY(WindowPixels::Command(*m_pWindow, "View > Zoom > Zoom To Selection"));
+        WindowPixels::Render(*m_pWindow);
+        COpenGLDrawer* pDrawer = WindowPixels::ActiveDrawer(*m_pWindow);
+        QVERIFY(pDrawer);
+        const QPoint c = WindowPixels::Project(*m_pWindow, DVector3D(3.0 * nClicked + 1.5, 1.5, 2.0));
+        QVERIFY(QRect(QPoint(0, 0), pDrawer->size() * pDrawer->devicePixelRatioF()).contains(c));
+        if (XPointer::Available() && QGuiApplication::platformName() == "xcb") {
+            const QPoint g = pDrawer->mapToGlobal(c / pDrawer->devicePixelRatioF());
+            QVERIFY(XPointer::MoveTo(g + QPoint(3, 0)) && XPointer::MoveTo(g) && XPointer::Click(1));
+        } else {
+            WindowPixels::ClickAt(*m_pWindow, c);
+        }
+        const QList<ISelectable*> qOfClicked =
+            pManager->GetSelectablesOfItem(nView, nSimulation, qZones[nClicked]->GetId(), -1);
+        const auto fPicked = [&] {
+            const QList<ISelectable*> q = pManager->GetSelectedSelectables(nView, nSimulation, -1);
+            return q.size() == 1 && q.first() != qZone.first() && qOfClicked.contains(q.first());
+        };
+        // The server has the click; a loaded machine may hand it over later
+        // than the click's settling time.
+        QVERIFY2(QTest::qWaitFor(fPicked, 10000),
+                 qPrintable(QString("%1 selected").arg(pManager->GetSelectedSelectables(nView, nSimulation, -1).size())));
         QCOMPARE(fStep("a click in the view"), QString());
     }
 };
 
-QTEST_MAIN(TestKovraPanelRows)
+int main(int argc, char** argv)
+{
+    // The click's pointer comes through the X server: the xcb platform where
+    // there is one. The program's start-up installs the services the view's
+    // pick asks, as the program itself does.
+    if (XPointer::Available())
+        qputenv("QT_QPA_PLATFORM", "xcb");
+    return RunStartupGlTest<TestKovraPanelRows>(argc, argv);
+}
 #include "tst_kovrapanelrows.moc"
