@@ -14,6 +14,7 @@
 #include "simulation/simulationmanager.h"
 #include "core/item.h"
 #include "render/viewer/opengldrawer.h"
+#include "render/drawable/drawablemanager.h"
 #include "support/glstartup.h"
 #include "support/gridfixture.h"
 #include "support/scriptedprompt.h"
@@ -36,23 +37,30 @@ class TestKovraPanelRows : public QObject
     CScriptedPrompt m_qPrompt;
 
     static CKovraModule* Module() { return KovraWindowImport::Module(); }
-    QString WriteLog(int nZones)
+    // Zone b's node (i, j, k), 1-based: zones of n x n x n nodes and cells
+    // of dCell side, in a row along x with two cells between neighbours.
+    static DVector3D Node(int n, double dCell, int b, double i, double j, double k)
     {
-        const QString sName = QString("z%1").arg(nZones);
+        return DVector3D(dCell * (double((n + 1) * b) + i), dCell * j, dCell * k);
+    }
+    QString WriteLog(int nZones, int n, double dCell)
+    {
+        const QString sName = QString("z%1-%2-%3").arg(nZones).arg(n).arg(dCell);
         const QString sGrid = m_qDir.filePath(sName + ".x");
-        if (!GridFixture::WritePlot3D(sGrid, QVector<IVector3D>(nZones, IVector3D(2, 2, 2)),
-                                      [](int b, qint64 i, qint64 j, qint64 k) {
-                                          return DVector3D(3.0 * b + double(i), double(j), double(k));
+        if (!GridFixture::WritePlot3D(sGrid, QVector<IVector3D>(nZones, IVector3D(n, n, n)),
+                                      [n, dCell](int b, qint64 i, qint64 j, qint64 k) {
+                                          return Node(n, dCell, b, double(i), double(j), double(k));
                                       }))
             return QString();
+        const QByteArray N = QByteArray::number(n);
         QByteArray q = "##### Execution #####\n# Execution H-hour: last\n"
                        "###### boundary conditions and grid topology ######\n";
         for (int z = 0; z < nZones; ++z)
-            q += "# zone block" + QByteArray::number(z) + "\n# zone size: 2 x 2 x 2\n# grid file: " + sGrid.toUtf8() +
-                 ":" + QByteArray::number(z + 1) +
-                 "\n# Imin; j=1,2; k=1,2; noslip\n# Imax; j=1,2; k=1,2; riemann\n"
-                 "# Jmin; i=1,2; k=1,2; symmetry\n# Jmax; i=1,2; k=1,2; extrap\n"
-                 "# Kmin; i=1,2; j=1,2; impermeable\n# Kmax; i=1,2; j=1,2; outlet\n";
+            q += "# zone block" + QByteArray::number(z) + "\n# zone size: " + N + " x " + N + " x " + N +
+                 "\n# grid file: " + sGrid.toUtf8() + ":" + QByteArray::number(z + 1) + "\n# Imin; j=1," + N +
+                 "; k=1," + N + "; noslip\n# Imax; j=1," + N + "; k=1," + N + "; riemann\n# Jmin; i=1," + N +
+                 "; k=1," + N + "; symmetry\n# Jmax; i=1," + N + "; k=1," + N + "; extrap\n# Kmin; i=1," + N +
+                 "; j=1," + N + "; impermeable\n# Kmax; i=1," + N + "; j=1," + N + "; outlet\n";
         QFile qFile(m_qDir.filePath(sName + ".log"));
         if (!qFile.open(QIODevice::WriteOnly))
             return QString();
@@ -136,18 +144,26 @@ private slots:
     // selected one after another once the import's rows are all in: the
     // rows of exactly the selected selectables show selected in both trees
     // and the headers count them, for an import whose rows went in at once
-    // and for one whose rows went in over event rounds.
+    // and for one whose rows went in over event rounds; zones of one and of
+    // two cells a side, cells of 1 and 1e-3, and a view large enough that
+    // its pick index answers the click.
     void selectionAfterAnImport_data()
     {
         QTest::addColumn<int>("nZones");
+        QTest::addColumn<int>("nNodes");
+        QTest::addColumn<double>("dCell");
         QTest::addColumn<bool>("bZoom");
-        QTest::newRow("rows at once") << 5 << false;
-        QTest::newRow("rows in slices") << 1600 << true;
+        QTest::newRow("rows at once") << 5 << 2 << 1.0 << false;
+        QTest::newRow("rows at once, 3 x 3 x 3 nodes, cells of 1e-3") << 5 << 3 << 1e-3 << false;
+        QTest::newRow("rows in slices") << 1600 << 2 << 1.0 << true;
+        QTest::newRow("rows in slices, pick index, 3 x 3 x 3 nodes, cells of 1e-3") << 4000 << 3 << 1e-3 << true;
     }
     void selectionAfterAnImport()
     {
         QFETCH(int, nZones);
-        const QString sLog = WriteLog(nZones);
+        QFETCH(int, nNodes);
+        QFETCH(double, dCell);
+        const QString sLog = WriteLog(nZones, nNodes, dCell);
         QVERIFY(!sLog.isEmpty());
         CKovraSimulation* pSimulation = Import(sLog);
         QVERIFY(pSimulation);
@@ -204,7 +220,12 @@ private slots:
         WindowPixels::Render(*m_pWindow);
         COpenGLDrawer* pDrawer = WindowPixels::ActiveDrawer(*m_pWindow);
         QVERIFY(pDrawer);
-        const QPoint c = WindowPixels::Project(*m_pWindow, DVector3D(3.0 * nClicked + 1.5, 1.5, 2.0));
+        const double dMid = 0.5 * (nNodes + 1);
+        const QPoint c = WindowPixels::Project(*m_pWindow, Node(nNodes, dCell, nClicked, dMid, dMid, nNodes));
+        // A view of that many drawables answers the click from its pick
+        // index once the index is filed.
+        if (CDrawableManager::Instance()->GetDrawables(nView, nSimulation).size() >= COpenGLDrawer::PickIndexFromDrawables)
+            QTRY_VERIFY_WITH_TIMEOUT(pDrawer->HasPickIndex(), 20000);
         QVERIFY(QRect(QPoint(0, 0), pDrawer->size() * pDrawer->devicePixelRatioF()).contains(c));
         if (XPointer::Available() && QGuiApplication::platformName() == "xcb") {
             const QPoint g = pDrawer->mapToGlobal(c / pDrawer->devicePixelRatioF());
