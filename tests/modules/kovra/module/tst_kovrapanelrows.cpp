@@ -23,6 +23,7 @@
 #include "support/xpointer.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -146,27 +147,42 @@ private slots:
     // and the headers count them, for an import whose rows went in at once
     // and for one whose rows went in over event rounds; zones of one and of
     // two cells a side, cells of 1 and 1e-3, and a view large enough that
-    // its pick index answers the click.
+    // its pick index answers the click; and a case saved and opened again.
     void selectionAfterAnImport_data()
     {
         QTest::addColumn<int>("nZones");
         QTest::addColumn<int>("nNodes");
         QTest::addColumn<double>("dCell");
         QTest::addColumn<bool>("bZoom");
-        QTest::newRow("rows at once") << 5 << 2 << 1.0 << false;
-        QTest::newRow("rows at once, 3 x 3 x 3 nodes, cells of 1e-3") << 5 << 3 << 1e-3 << false;
-        QTest::newRow("rows in slices") << 1600 << 2 << 1.0 << true;
-        QTest::newRow("rows in slices, pick index, 3 x 3 x 3 nodes, cells of 1e-3") << 4000 << 3 << 1e-3 << true;
+        QTest::addColumn<bool>("bReopen");
+        QTest::newRow("rows at once") << 5 << 2 << 1.0 << false << false;
+        QTest::newRow("rows at once, 3 x 3 x 3 nodes, cells of 1e-3") << 5 << 3 << 1e-3 << false << false;
+        QTest::newRow("rows at once, saved and opened again") << 5 << 2 << 1.0 << false << true;
+        QTest::newRow("rows in slices") << 1600 << 2 << 1.0 << true << false;
+        QTest::newRow("rows in slices, pick index, 3 x 3 x 3 nodes, cells of 1e-3")
+            << 4000 << 3 << 1e-3 << true << false;
     }
     void selectionAfterAnImport()
     {
         QFETCH(int, nZones);
         QFETCH(int, nNodes);
         QFETCH(double, dCell);
+        QFETCH(bool, bReopen);
         const QString sLog = WriteLog(nZones, nNodes, dCell);
         QVERIFY(!sLog.isEmpty());
         CKovraSimulation* pSimulation = Import(sLog);
         QVERIFY(pSimulation);
+        if (bReopen) {
+            // Saved, closed and opened again with File > Open....
+            const QString sCase = QFileInfo(sLog).path() + "/" + QFileInfo(sLog).completeBaseName() + ".orvik";
+            QVERIFY(WindowPixels::SaveAs(*m_pWindow, m_qPrompt, sCase));
+            WindowPixels::DiscardSimulations();
+            m_qPrompt.m_qFiles << sCase;
+            QVERIFY(WindowPixels::Command(*m_pWindow, "File > Open..."));
+            pSimulation = CKovraModule::FindKovraSimulation(m_pWindow->GetActiveSimulationId());
+            QVERIFY(pSimulation);
+            QCOMPARE(pSimulation->GetFileName(), sCase);
+        }
         const qint64 nSimulation = pSimulation->GetId();
         const qint64 nView = m_pWindow->GetActiveViewerId();
         CItemPanel* pPanel = CSimulationManager::Instance()->GetItemPanel(nView, nSimulation);
@@ -181,7 +197,8 @@ private slots:
         QVERIFY(pConditions);
         QCOMPARE(pConditions->text(0), QString("Boundary Conditions (0 / %1)").arg(6 * nZones));
         // The large import left rows aside; they go in over the next rounds.
-        QCOMPARE(pConditions->childCount() < 6 * nZones, nZones > 5);
+        if (!bReopen)
+            QCOMPARE(pConditions->childCount() < 6 * nZones, nZones > 5);
         QTRY_COMPARE_WITH_TIMEOUT(pConditions->childCount(), 6 * nZones, 20000);
 
         CSelectableManager* pManager = CSelectableManager::Instance();
