@@ -167,13 +167,14 @@ private slots:
         QFETCH(int, nZones);
         QFETCH(int, nNodes);
         QFETCH(double, dCell);
+        QFETCH(bool, bZoom);
         QFETCH(bool, bReopen);
         const QString sLog = WriteLog(nZones, nNodes, dCell);
         QVERIFY(!sLog.isEmpty());
         CKovraSimulation* pSimulation = Import(sLog);
         QVERIFY(pSimulation);
         if (bReopen) {
-            // Saved, closed and opened again with File > Open....
+            // Saved, closed, and opened again with File > Open...
             const QString sCase = QFileInfo(sLog).path() + "/" + QFileInfo(sLog).completeBaseName() + ".orvik";
             QVERIFY(WindowPixels::SaveAs(*m_pWindow, m_qPrompt, sCase));
             WindowPixels::DiscardSimulations();
@@ -230,7 +231,6 @@ private slots:
         // import's fit, the selected zone after Zoom To Selection where the
         // zones are too many to be told apart. It selects one selectable of
         // the zone under the pointer.
-        QFETCH(bool, bZoom);
         const int nClicked = bZoom ? nZones / 3 : nZones / 2;
         if (bZoom)
             QVERIFY(WindowPixels::Command(*m_pWindow, "View > Zoom > Zoom To Selection"));
@@ -241,7 +241,8 @@ private slots:
         const QPoint c = WindowPixels::Project(*m_pWindow, Node(nNodes, dCell, nClicked, dMid, dMid, nNodes));
         // A view of that many drawables answers the click from its pick
         // index once the index is filed.
-        if (CDrawableManager::Instance()->GetDrawables(nView, nSimulation).size() >= COpenGLDrawer::PickIndexFromDrawables)
+        const int nDrawables = CDrawableManager::Instance()->GetDrawables(nView, nSimulation).size();
+        if (nDrawables >= COpenGLDrawer::PickIndexFromDrawables)
             QTRY_VERIFY_WITH_TIMEOUT(pDrawer->HasPickIndex(), 20000);
         QVERIFY(QRect(QPoint(0, 0), pDrawer->size() * pDrawer->devicePixelRatioF()).contains(c));
         if (XPointer::Available() && QGuiApplication::platformName() == "xcb") {
@@ -258,8 +259,9 @@ private slots:
         };
         // The server has the click; a loaded machine may hand it over later
         // than the click's settling time.
-        QVERIFY2(QTest::qWaitFor(fPicked, 10000),
-                 qPrintable(QString("%1 selected").arg(pManager->GetSelectedSelectables(nView, nSimulation, -1).size())));
+        const bool bPicked = QTest::qWaitFor(fPicked, 10000);
+        QVERIFY2(bPicked, qPrintable(QString("%1 selected").arg(
+                              pManager->GetSelectedSelectables(nView, nSimulation, -1).size())));
         QCOMPARE(fStep("a click in the view"), QString());
     }
 };
