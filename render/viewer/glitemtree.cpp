@@ -343,19 +343,23 @@ struct SPickStore
     static constexpr size_t SubtreeFewest = 16384;
     static constexpr size_t SubtreeParts = 8;
 
-    // Files the handles, in their order, into the node and below it: into
-    // the store's nodes (qNodes, qFiled are its own, pDeferred collects the
-    // fresh subtrees for other threads) or a subtree's.
+    // Files the handles [pBegin, pEnd), in their order, into the node and
+    // below it: into the store's nodes (qNodes, qFiled are its own,
+    // pDeferred collects the fresh subtrees for other threads) or a
+    // subtree's. Each node's handles are split in place into the runs of
+    // its children (below, spanning, above, each in its order) through
+    // qScratch: a pick tree of a few dozen primitives made three lists per
+    // node it filed into.
     void File(std::vector<SPickNode>& qNodes, std::vector<quint32>& qFiled, qint32 nNode, DVector3D dMin,
-              DVector3D dMax, std::vector<quint32>&& qHandles, std::vector<std::shared_ptr<SSubtree>>* pDeferred,
-              size_t nDeferAtMost)
+              DVector3D dMax, quint32* pBegin, quint32* pEnd, std::vector<quint32>& qScratch,
+              std::vector<std::shared_ptr<SSubtree>>* pDeferred, size_t nDeferAtMost)
     {
         const bool bOwn = &qNodes == &m_qNodes;
         quint8 nKinds = 0;
         bool bAllHidden = true;
-        for (quint32 h : qHandles) {
-            nKinds = quint8(nKinds | HandleKind(h));
-            if (bAllHidden && !HandleHidden(h))
+        for (const quint32* h = pBegin; h != pEnd; ++h) {
+            nKinds = quint8(nKinds | HandleKind(*h));
+            if (bAllHidden && !HandleHidden(*h))
                 bAllHidden = false;
         }
         SPickNode& n = qNodes[size_t(nNode)];
@@ -364,47 +368,88 @@ struct SPickStore
         if (!n.CanSplit()) {
             if (n.m_nCount == 0 && (!bOwn || FindExtras(nNode) == nullptr)) {
                 n.m_nFirst = quint32(qFiled.size());
-                n.m_nCount = quint32(qHandles.size());
-                qFiled.insert(qFiled.end(), qHandles.begin(), qHandles.end());
+                n.m_nCount = quint32(pEnd - pBegin);
+                qFiled.insert(qFiled.end(), pBegin, pEnd);
             } else {
                 std::vector<quint32>& q = Extras(nNode).m_qMore;
-                q.insert(q.end(), qHandles.begin(), qHandles.end());
+                q.insert(q.end(), pBegin, pEnd);
             }
             return;
         }
         const qint64 nAxis = n.m_nSplitAxis;
         const double dSplit = SplitPosition(dMin, dMax, nAxis);
-        std::vector<quint32> qSide[3];
-        for (quint32 h : qHandles) {
-            const double c = SplitSide(h, nAxis, dSplit);
-            qSide[c < 0.0 ? CGLItemTree::ChildBelow : (c > 0.0 ? CGLItemTree::ChildAbove : CGLItemTree::ChildSpanning)]
-                .push_back(h);
+        // The side of each handle in the scratch, then the runs: below and
+        // spanning from the front, above after them.
+        const size_t nCount = size_t(pEnd - pBegin);
+        if (qScratch.size() < nCount)
+            qScratch.resize(nCount);
+        size_t nSides[3] = {0, 0, 0};
+        quint32* pSides = qScratch.data();
+        for (size_t i = 0; i < nCount; ++i) {
+            const double c = SplitSide(pBegin[i], nAxis, dSplit);
+            const quint32 nSide =
+                c < 0.0 ? CGLItemTree::ChildBelow : (c > 0.0 ? CGLItemTree::ChildAbove : CGLItemTree::ChildSpanning);
+            pSides[i] = nSide;
+            ++nSides[nSide];
         }
-        qHandles = std::vector<quint32>();
+        if (nSides[CGLItemTree::ChildBelow] != nCount && nSides[CGLItemTree::ChildAbove] != nCount
+            && nSides[CGLItemTree::ChildSpanning] != nCount) {
+            // A stable split: the handles going below stay at the front in
+            // their order, the others move to the scratch behind the sides.
+            if (qScratch.size() < 2 * nCount) {
+                qScratch.resize(2 * nCount);
+                pSides = qScratch.data();
+            }
+            quint32* pRest = pSides + nCount;
+            const size_t nSpanningAt = nSides[CGLItemTree::ChildBelow];
+            size_t nBelow = 0, nSpanning = 0, nAbove = nSides[CGLItemTree::ChildSpanning];
+            for (size_t i = 0; i < nCount; ++i) {
+                const quint32 h = pBegin[i];
+                switch (pSides[i]) {
+                case CGLItemTree::ChildBelow:
+                    pBegin[nBelow++] = h;
+                    break;
+                case CGLItemTree::ChildSpanning:
+                    pRest[nSpanning++] = h;
+                    break;
+                default:
+                    pRest[nAbove++] = h;
+                    break;
+                }
+            }
+            std::copy(pRest, pRest + (nCount - nSpanningAt), pBegin + nSpanningAt);
+        }
+        quint32* pRuns[3];
+        pRuns[CGLItemTree::ChildBelow] = pBegin;
+        pRuns[CGLItemTree::ChildSpanning] = pBegin + nSides[CGLItemTree::ChildBelow];
+        pRuns[CGLItemTree::ChildAbove] = pRuns[CGLItemTree::ChildSpanning] + nSides[CGLItemTree::ChildSpanning];
         for (int nChild : {CGLItemTree::ChildBelow, CGLItemTree::ChildSpanning, CGLItemTree::ChildAbove}) {
-            if (qSide[nChild].empty())
+            const size_t nRun = nSides[nChild];
+            if (nRun == 0)
                 continue;
             DVector3D dChildMin = dMin, dChildMax = dMax;
             const bool bFresh = qNodes[size_t(nNode)].m_nChildren[nChild] < 0;
             const qint32 c = Child(qNodes, nNode, nChild, dChildMin, dChildMax);
-            const size_t nCount = qSide[nChild].size();
-            if (pDeferred && bFresh && nCount >= SubtreeFewest && nCount <= nDeferAtMost) {
+            if (pDeferred && bFresh && nRun >= SubtreeFewest && nRun <= nDeferAtMost) {
                 auto p = std::make_shared<SSubtree>();
                 p->m_nNode = c;
                 p->m_dMin = dChildMin;
                 p->m_dMax = dChildMax;
-                p->m_qHandles = std::move(qSide[nChild]);
+                p->m_qHandles.assign(pRuns[nChild], pRuns[nChild] + nRun);
                 pDeferred->push_back(std::move(p));
                 continue;
             }
-            File(qNodes, qFiled, c, dChildMin, dChildMax, std::move(qSide[nChild]), pDeferred, nDeferAtMost);
+            File(qNodes, qFiled, c, dChildMin, dChildMax, pRuns[nChild], pRuns[nChild] + nRun, qScratch, pDeferred,
+                 nDeferAtMost);
         }
     }
 
     void FileSubtree(SSubtree& t)
     {
         t.m_qNodes.push_back(m_qNodes[size_t(t.m_nNode)]);
-        File(t.m_qNodes, t.m_qFiled, 0, t.m_dMin, t.m_dMax, std::move(t.m_qHandles), nullptr, 0);
+        std::vector<quint32> qScratch;
+        std::vector<quint32> q = std::move(t.m_qHandles);
+        File(t.m_qNodes, t.m_qFiled, 0, t.m_dMin, t.m_dMax, q.data(), q.data() + q.size(), qScratch, nullptr, 0);
     }
 
     // Files the subtrees on the pool's threads and the calling one (which
@@ -483,7 +528,9 @@ struct SPickStore
             q.swap(m_qPending);
             std::vector<std::shared_ptr<SSubtree>> qSubtrees;
             const size_t nDeferAtMost = q.size() / SubtreeParts;
-            File(m_qNodes, m_qFiled, 0, m_dMin, m_dMax, std::move(q), &qSubtrees, nDeferAtMost);
+            std::vector<quint32> qScratch;
+            File(m_qNodes, m_qFiled, 0, m_dMin, m_dMax, q.data(), q.data() + q.size(), qScratch, &qSubtrees,
+                 nDeferAtMost);
             if (!qSubtrees.empty())
                 FileSubtrees(qSubtrees);
         }

@@ -953,6 +953,7 @@ void COpenGLDrawer::RenderFrame()
             && (nSims == 0 || std::memcmp(k.m_qTimes.data(), qTimes.data(), nSims * sizeof(double)) == 0)
             && fnListsKept();
         if (!bNoneStale) {
+            ++m_nStaleWalks;
             k.m_bNoneStale = UpdateStaleGeometry();
             k.m_nNoneStaleAt = IDrawable::StateTouches();
             k.m_qTimes = qTimes;
@@ -1593,6 +1594,14 @@ void COpenGLDrawer::KeepRoundsFrame(SRoundsFrame& f)
     k.m_bByStamp = true;
     k.m_nHighlightEpoch = f.m_nCollectEpoch;
     k.m_nTouches = f.m_nCollectTouches;
+    // A walk of this frame that found nothing to build holds for the next
+    // frame at once while nothing changed since (a click's frame walked
+    // every drawable of a large view again for nothing).
+    if (f.m_bStaleWalked && !f.m_bStaleMet && f.m_nStaleWalkedTouches == IDrawable::StateTouches()) {
+        k.m_bNoneStale = true;
+        k.m_nNoneStaleAt = f.m_nStaleWalkedTouches;
+        k.m_qTimes = s.m_qTimes;
+    }
     // (Groups the next frame may take: nothing changed since they were done.)
     Q_ASSERT(k.m_nTouches != IDrawable::StateTouches() || [&] {
         for (int nKept = 0; nKept < 2; ++nKept) {

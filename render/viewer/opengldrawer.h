@@ -179,6 +179,8 @@ public:
     // How many frames found their highlight changes in a few selectables'
     // drawables and sorted only those again.
     int GetHighlightRegroups() const { return m_nHighlightRegroups; }
+    // How many frames at once walked the view's drawables for stale geometry.
+    int GetStaleWalks() const { return m_nStaleWalks; }
 
     // From how many drawables a view's frames for the screen are drawn in
     // rounds, the time a round takes, and how many drawables a round's
@@ -310,6 +312,7 @@ protected:
     void KeptFrameSwitches(const QVector<qint64>& qSimulations, std::vector<int>& qSwitches,
                            std::vector<bool>& qHasInstances) const;
     int m_nHighlightRegroups = 0;
+    int m_nStaleWalks = 0;
     // The groups of one simulation of a pass (pGroups, nGroups of them)
     // sorted again for the drawables of qChanged, the others as they were.
     void RegroupChanged(const std::vector<IDrawable*>& qPass, bool bHasInstances, bool bOutlineMode,

@@ -301,9 +301,11 @@ bool COpenGLDrawer::RoundsStaleSlice(const QElapsedTimer& qRound, int nMilliseco
             bFirst = false;
             IDrawable* p = qList[f.m_nStaleAt++];
             if (p->IsComputationPending()) {
+                f.m_bStaleMet = true;
                 if (!fnBuild(p))
                     return false;
             } else if (p->IsVisible() && p->NeedsUpdate()) {
+                f.m_bStaleMet = true;
                 if (f.m_nBuildNs < BuildSliceNs && FrameBuildAllowed()) {
                     if (!fnBuild(p))
                         return false;
@@ -316,6 +318,8 @@ bool COpenGLDrawer::RoundsStaleSlice(const QElapsedTimer& qRound, int nMilliseco
         f.m_nStaleAt = 0;
     }
     f.m_bDeferred = f.m_bDeferred || qSlice.Deferred();
+    f.m_bStaleWalked = true;
+    f.m_nStaleWalkedTouches = IDrawable::StateTouches();
     return true;
 }
 

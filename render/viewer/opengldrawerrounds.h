@@ -89,6 +89,13 @@ struct COpenGLDrawer::SRoundsFrame
     int m_nStaleAt = 0;
     qint64 m_nBuildNs = 0;
     bool m_bDeferred = false;
+    // Whether the walk went through every list finding nothing to build (no
+    // computation pending, nothing visible stale), and the count of state
+    // changes when it ended: the frame kept then needs no walk while that
+    // count holds (as a frame at once whose walk found none).
+    bool m_bStaleMet = false;
+    bool m_bStaleWalked = false;
+    quint64 m_nStaleWalkedTouches = 0;
     // The groups of both passes, collected and sorted in rounds.
     std::unique_ptr<SBatchPlanRounds> m_pPlan;
     // Whether the groups are done, and the count of state changes and the

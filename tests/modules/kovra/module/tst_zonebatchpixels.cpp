@@ -485,7 +485,11 @@ private slots:
             QTRY_VERIFY_WITH_TIMEOUT(!pDrawer->IsFrameInRounds() && !pDrawer->HasBuildsLeft(), 20000);
             QCOMPARE(WindowPixels::Shown(*m_pWindow), qKept);
         } else {
+            // The walk of the frame in rounds found nothing to build, and
+            // nothing changed since but the selection: no walk again.
+            const int nWalks = pDrawer->GetStaleWalks();
             qKept = WindowPixels::Render(*m_pWindow);
+            QCOMPARE(pDrawer->GetStaleWalks(), nWalks);
         }
         QCOMPARE(pDrawer->GetHighlightRegroups(), nRegroups + 1);
         qKept = qKept.convertToFormat(QImage::Format_RGB32);
