@@ -50,15 +50,12 @@ SChimItems ChimImportedItems(const CKovraSimulation& qSimulation, qint64 nType, 
 {
     SChimItems s;
     const qint64 nMark = qSimulation.GetItemIdOffset();
-    for (CItem* pItem : qSimulation.GetItems(-1)) {
-        if (pItem->GetType() != nType)
+    const std::shared_ptr<const SGlobalLogReadingItems> pItems = qSimulation.GlobalLogReadingItems();
+    for (int n = 0; n < pItems->qItems.size(); ++n) {
+        CKovraItem* pKovraItem = pItems->qItems.at(n);
+        if (pKovraItem->GetType() != nType || (!bWithMark && pKovraItem->GetId() == nMark))
             continue;
-        if (pItem->GetId() < nMark || (!bWithMark && pItem->GetId() == nMark))
-            continue;
-        auto* pKovraItem = dynamic_cast<CKovraItem*>(pItem);
-        if (!pKovraItem)
-            continue;
-        s.Append(pKovraItem, pKovraItem->GetAnalyzeName());
+        s.Append(pKovraItem, pItems->qNames.at(n));
     }
     return s;
 }

@@ -75,11 +75,12 @@ std::optional<int> FindLowerCaseValue(const QVector<int>& qValues, const QString
 CImportedZones::CImportedZones(const CKovraSimulation& qSimulation)
 {
     const qint64 nMark = qSimulation.GetItemIdOffset();
-    for (CItem* pItem : qSimulation.GetItems(0)) {
-        auto* pZone = dynamic_cast<CKovraItem*>(pItem);
-        if (!pZone || pItem->GetId() <= nMark || pItem->GetType() != 0)
+    const std::shared_ptr<const SGlobalLogReadingItems> pItems = qSimulation.GlobalLogReadingItems();
+    for (int n = 0; n < pItems->qItems.size(); ++n) {
+        CKovraItem* pZone = pItems->qItems.at(n);
+        if (pZone->GetId() <= nMark || pZone->GetType() != 0)
             continue;
-        const QString sName = pZone->GetAnalyzeName();
+        const QString& sName = pItems->qNames.at(n);
         m_qFirst.Add(sName, m_qNames.size(), m_qNames);
         m_qNames << sName;
         m_qZones << pZone;
