@@ -355,6 +355,11 @@ bool CKovraSimulation::ParseGlobalLogSettings()
     return true;
 }
 
+void CKovraSimulation::AnswerWhileReading() const
+{
+    const_cast<CKovraSimulation*>(this)->KeepImportAnswering();
+}
+
 std::shared_ptr<const SGlobalLogReadingItems> CKovraSimulation::GlobalLogReadingItems() const
 {
     const qint64 nMark = GetItemIdOffset();
@@ -368,7 +373,7 @@ std::shared_ptr<const SGlobalLogReadingItems> CKovraSimulation::GlobalLogReading
     for (CItem* pItem : qItems) {
         // A Cancel here ends the reading at the reader's next check.
         if ((++nRead & 4095) == 0)
-            const_cast<CKovraSimulation*>(this)->KeepImportAnswering();
+            AnswerWhileReading();
         auto* pKovraItem = dynamic_cast<CKovraItem*>(pItem);
         if (!pKovraItem || pItem->GetId() < nMark)
             continue;

@@ -72,11 +72,12 @@ std::optional<int> FindLowerCaseValue(const QVector<int>& qValues, const QString
     return FindListedValue(qValues, qWords, [&sText](const QString& sWord) { return sWord.toLower() == sText; });
 }
 
-CImportedZones::CImportedZones(const CKovraSimulation& qSimulation)
+CImportedZones::CImportedZones(const CKovraSimulation& qSimulation) : m_qSimulation(qSimulation)
 {
     const qint64 nMark = qSimulation.GetItemIdOffset();
     const std::shared_ptr<const SGlobalLogReadingItems> pItems = qSimulation.GlobalLogReadingItems();
     for (int n = 0; n < pItems->qItems.size(); ++n) {
+        Answer(n);
         CKovraItem* pZone = pItems->qItems.at(n);
         if (pZone->GetId() <= nMark || pZone->GetType() != 0)
             continue;
@@ -85,6 +86,12 @@ CImportedZones::CImportedZones(const CKovraSimulation& qSimulation)
         m_qNames << sName;
         m_qZones << pZone;
     }
+}
+
+void CImportedZones::Answer(int n) const
+{
+    if ((n & 2047) == 2047)
+        m_qSimulation.AnswerWhileReading();
 }
 
 CKovraItem* CImportedZones::Find(const QString& sLogName) const

@@ -243,6 +243,10 @@ public:
     // the items stay as they were (each reader made one of its own, reading
     // every name from its item's pack); otherwise it is made for the call.
     std::shared_ptr<const SGlobalLogReadingItems> GlobalLogReadingItems() const;
+    // For a reader's pass over many items: the window handles its events
+    // when their time has come (a Cancel there ends the reading at the
+    // reader's next check).
+    void AnswerWhileReading() const;
     bool ParseGlobalLogForceDirections();
     bool ParseGlobalLogReferenceValues();
     STransform ReadGlobalLogTransformation(const QString& sType, const QString& sName) const;
