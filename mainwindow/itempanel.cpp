@@ -787,8 +787,14 @@ void CItemPanel::PutHeldRowsSlice()
     const bool bNoneSelected = !m_pUi->m_pCategoryTreeList->selectionModel()->hasSelection();
     const QScopedValueRollback<bool> qApplying(m_bApplyingRows, m_bApplyingRows || bNoneSelected);
     const bool bFilterEmpty = m_pUi->m_pFilterE->text().isEmpty();
+    // At most a slice of rows, in parts, and no part begun once the round
+    // has taken its time (rows cost more as the trees and models grow).
+    constexpr int RowsPerPart = 1024;
+    constexpr qint64 RoundNanoseconds = 20000000;
+    QElapsedTimer qRound;
+    qRound.start();
     int nLeft = HeldRowsSlice;
-    for (int nType = 0; nType < m_qHeld.size() && nLeft > 0; ++nType) {
+    for (int nType = 0; nType < m_qHeld.size() && nLeft > 0 && qRound.nsecsElapsed() < RoundNanoseconds; ++nType) {
         QVector<SNewRow>& qHeld = m_qHeld[nType];
         if (qHeld.isEmpty())
             continue;
@@ -798,18 +804,22 @@ void CItemPanel::PutHeldRowsSlice()
             return;
         }
         // Every row of the header now goes after those in the tree.
-        const int nSlice = qMin(nLeft, int(qHeld.size()));
-        QList<QTreeWidgetItem*> qRows;
-        qRows.reserve(nSlice);
-        for (int i = 0; i < nSlice; ++i) {
-            qRows.append(qHeld[i].m_pRow);
-            const ISelectable* p = SelectableOfRow(qHeld[i].m_pRow);
-            if (p && p->IsSelected() && bNoneSelected)
-                m_bRowSelectionKept = false;
+        int nTaken = 0;
+        while (nTaken < qHeld.size() && nLeft > 0 && (nTaken == 0 || qRound.nsecsElapsed() < RoundNanoseconds)) {
+            const int nPart = qMin(qMin(nLeft, RowsPerPart), int(qHeld.size()) - nTaken);
+            QList<QTreeWidgetItem*> qRows;
+            qRows.reserve(nPart);
+            for (int i = nTaken; i < nTaken + nPart; ++i) {
+                qRows.append(qHeld[i].m_pRow);
+                const ISelectable* p = SelectableOfRow(qHeld[i].m_pRow);
+                if (p && p->IsSelected() && bNoneSelected)
+                    m_bRowSelectionKept = false;
+            }
+            pHeader->addChildren(qRows);
+            nTaken += nPart;
+            nLeft -= nPart;
         }
-        qHeld.remove(0, nSlice);
-        pHeader->addChildren(qRows);
-        nLeft -= nSlice;
+        qHeld.remove(0, nTaken);
     }
     if (HasHeldRows()) {
         m_bSlicing = true;

@@ -259,11 +259,16 @@ bool CKovraSimulation::ReportImportProgress(qint64 nDone, qint64 nTotal)
 qint64 CKovraSimulation::CountGlobalLogZones(bool bImport) const
 {
     qint64 nZones = 0;
+    int nLine = 0;
     for (const QString& sLine :
-         ExtractGlobalLogSection("boundary conditions and grid topology", "#############", QString()))
+         ExtractGlobalLogSection("boundary conditions and grid topology", "#############", QString())) {
+        // A Cancel here ends the import at its next check.
+        if ((++nLine & 65535) == 0)
+            AnswerWhileReading();
         if (sLine.startsWith(QLatin1String("# zone")) && !sLine.startsWith(QLatin1String("# zone size:")) &&
             !(bImport && sLine.indexOf(QLatin1Char('~'), 6) >= 0))
             ++nZones;
+    }
     return nZones;
 }
 
