@@ -787,8 +787,14 @@ void CItemPanel::PutHeldRowsSlice()
     const bool bNoneSelected = !m_pUi->m_pCategoryTreeList->selectionModel()->hasSelection();
     const QScopedValueRollback<bool> qApplying(m_bApplyingRows, m_bApplyingRows || bNoneSelected);
     const bool bFilterEmpty = m_pUi->m_pFilterE->text().isEmpty();
+    // At most a slice of rows, in parts, and no part begun once the round
+    // has taken its time (rows cost more as the trees and models grow).
+    constexpr int RowsPerPart = 1024;
+    constexpr qint64 RoundNanoseconds = 20000000;
+    QElapsedTimer qRound;
+    qRound.start();
     int nLeft = HeldRowsSlice;
-    for (int nType = 0; nType < m_qHeld.size() && nLeft > 0; ++nType) {
+    for (int nType = 0; nType < m_qHeld.size() && nLeft > 0 && qRound.nsecsElapsed() < RoundNanoseconds; ++nType) {
         QVector<SNewRow>& qHeld = m_qHeld[nType];
         if (qHeld.isEmpty())
             continue;
@@ -798,18 +804,22 @@ void CItemPanel::PutHeldRowsSlice()
             return;
         }
         // Every row of the header now goes after those in the tree.
-        const int nSlice = qMin(nLeft, int(qHeld.size()));
-        QList<QTreeWidgetItem*> qRows;
-        qRows.reserve(nSlice);
-        for (int i = 0; i < nSlice; ++i) {
-            qRows.append(qHeld[i].m_pRow);
-            const ISelectable* p = SelectableOfRow(qHeld[i].m_pRow);
-            if (p && p->IsSelected() && bNoneSelected)
-                m_bRowSelectionKept = false;
+        int nTaken = 0;
+        while (nTaken < qHeld.size() && nLeft > 0 && (nTaken == 0 || qRound.nsecsElapsed() < RoundNanoseconds)) {
+            const int nPart = qMin(qMin(nLeft, RowsPerPart), int(qHeld.size()) - nTaken);
+            QList<QTreeWidgetItem*> qRows;
+            qRows.reserve(nPart);
+            for (int i = nTaken; i < nTaken + nPart; ++i) {
+                qRows.append(qHeld[i].m_pRow);
+                const ISelectable* p = SelectableOfRow(qHeld[i].m_pRow);
+                if (p && p->IsSelected() && bNoneSelected)
+                    m_bRowSelectionKept = false;
+            }
+            pHeader->addChildren(qRows);
+            nTaken += nPart;
+            nLeft -= nPart;
         }
-        qHeld.remove(0, nSlice);
-        pHeader->addChildren(qRows);
-        nLeft -= nSlice;
+        qHeld.remove(0, nTaken);
     }
     if (HasHeldRows()) {
         m_bSlicing = true;
@@ -1109,9 +1119,15 @@ void CItemPanel::MakePendingRows(QSet<int>& qHeaders, bool bMayHold)
     QVector<ISelectable*> qMade;
     qMade.reserve(qPending.size());
     if (bMake) {
-        m_qRows.reserve(m_qRows.size() + qPending.size());
-        m_qRowOwners.reserve(m_qRowOwners.size() + 2 * qPending.size());
-        m_qSelectables.reserve(m_qSelectables.size() + qPending.size());
+        // Room made ahead only for a table that is not still moving its
+        // entries from a growth (room made there moves all of them at
+        // once; each insert moves a few). The arrival list grows by its
+        // own steps: room for exactly this round's rows was a copy of all
+        // of it each round.
+        if (!m_qRows.isGrowing())
+            m_qRows.reserve(m_qRows.size() + qPending.size());
+        if (!m_qRowOwners.isGrowing())
+            m_qRowOwners.reserve(m_qRowOwners.size() + 2 * qPending.size());
         QVector<int> qPerType(qNewRows.size(), 0);
         for (const SPendingRow& sPending : qPending)
             if (sPending.m_pSelectable)
@@ -1234,11 +1250,22 @@ void CItemPanel::MakePendingRows(QSet<int>& qHeaders, bool bMayHold)
             qCounted.append(nType);
         }
         // Before the first row of a greater order, rows of one order in
-        // the order they came (rows left aside came first).
-        if (!qHeld.isEmpty())
-            qRows = qHeld + qRows;
-        std::stable_sort(qRows.begin(), qRows.end(),
-                         [](const SNewRow& a, const SNewRow& b) { return a.m_nOrder < b.m_nOrder; });
+        // the order they came (rows left aside came first). The rows left
+        // aside are in that order already: the new ones, sorted, merge
+        // into them (a sort of all of them each round cost the rows left
+        // aside so far).
+        const auto fBefore = [](const SNewRow& a, const SNewRow& b) { return a.m_nOrder < b.m_nOrder; };
+        std::stable_sort(qRows.begin(), qRows.end(), fBefore);
+        if (!qHeld.isEmpty()) {
+            if (qRows.isEmpty() || qHeld.last().m_nOrder <= qRows.first().m_nOrder) {
+                qHeld += qRows;
+            } else {
+                QVector<SNewRow> qMerged(qHeld.size() + qRows.size());
+                std::merge(qHeld.cbegin(), qHeld.cend(), qRows.cbegin(), qRows.cend(), qMerged.begin(), fBefore);
+                qHeld.swap(qMerged);
+            }
+            qRows.swap(qHeld);
+        }
         QTreeWidgetItem* pHeader = m_qCategoryHeaders[nType];
         const int nCount = pHeader->childCount();
         // Places found before any row goes in, as PlaceInHeader finds them,
@@ -1254,15 +1281,14 @@ void CItemPanel::MakePendingRows(QSet<int>& qHeaders, bool bMayHold)
             }
             return qOrders[i];
         };
-        QVector<QPair<int, QList<QTreeWidgetItem*>>> qRuns;
-        for (const SNewRow& sRow : qAsConst(qRows)) {
-            const int nPlace = PlaceByOrder(nCount, sRow.m_nOrder, fOrder);
-            if (qRuns.isEmpty() || qRuns.last().first != nPlace)
-                qRuns.append(qMakePair(nPlace, QList<QTreeWidgetItem*>()));
-            qRuns.last().second.append(sRow.m_pRow);
-        }
-        if (qRuns.size() == 1 && qRuns[0].first == nCount) {
-            pHeader->addChildren(qRuns[0].second);
+        // All rows go after the header's rows when the first of them does
+        // (a row goes there when its order is not below the last row's).
+        if (nCount == 0 || fOrder(nCount - 1) <= qRows.first().m_nOrder) {
+            QList<QTreeWidgetItem*> qAppended;
+            qAppended.reserve(qRows.size());
+            for (const SNewRow& sRow : qAsConst(qRows))
+                qAppended.append(sRow.m_pRow);
+            pHeader->addChildren(qAppended);
             continue;
         }
         // In a round, rows going in among others of a collapsed header wait
@@ -1271,6 +1297,13 @@ void CItemPanel::MakePendingRows(QSet<int>& qHeaders, bool bMayHold)
             nType < m_qHeld.size()) {
             m_qHeld[nType] = std::move(qRows);
             continue;
+        }
+        QVector<QPair<int, QList<QTreeWidgetItem*>>> qRuns;
+        for (const SNewRow& sRow : qAsConst(qRows)) {
+            const int nPlace = PlaceByOrder(nCount, sRow.m_nOrder, fOrder);
+            if (qRuns.isEmpty() || qRuns.last().first != nPlace)
+                qRuns.append(qMakePair(nPlace, QList<QTreeWidgetItem*>()));
+            qRuns.last().second.append(sRow.m_pRow);
         }
         // Rows going in among others: the header's list is made anew (an
         // insertion in the middle shifts the rows after it once per row).

@@ -231,7 +231,9 @@ QStringList CLineFilter::TakeLines()
 QStringList ReadLastExecution(QIODevice& qDevice, qint64 nLimit, const std::function<bool()>& fnBetweenBlocks)
 {
     CLineFilter qFilter;
-    const qint64 nBlock = 4 << 20;
+    // A block read and filtered between the window's rounds (four took a
+    // tenth of a second on a loaded machine).
+    const qint64 nBlock = 1 << 20;
     QByteArray qBuffer(int(nBlock), Qt::Uninitialized);
     qint64 nLeft = nLimit;
     while (nLeft > 0) {

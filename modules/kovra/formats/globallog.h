@@ -53,7 +53,7 @@ private:
 
 // Reads at most nLimit bytes of an open device in large blocks and filters
 // them; never waits for more.
-// fnBetweenBlocks, when given, runs after each block read (a few megabytes);
+// fnBetweenBlocks, when given, runs after each block read (a megabyte);
 // when it answers false the reading stops and no line is returned.
 QStringList ReadLastExecution(QIODevice& qDevice, qint64 nLimit,
                               const std::function<bool()>& fnBetweenBlocks = std::function<bool()>());

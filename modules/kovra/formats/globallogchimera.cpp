@@ -50,15 +50,14 @@ SChimItems ChimImportedItems(const CKovraSimulation& qSimulation, qint64 nType, 
 {
     SChimItems s;
     const qint64 nMark = qSimulation.GetItemIdOffset();
-    for (CItem* pItem : qSimulation.GetItems(-1)) {
-        if (pItem->GetType() != nType)
+    const std::shared_ptr<const SGlobalLogReadingItems> pItems = qSimulation.GlobalLogReadingItems();
+    for (int n = 0; n < pItems->qItems.size(); ++n) {
+        if ((n & 2047) == 2047)
+            qSimulation.AnswerWhileReading();
+        CKovraItem* pKovraItem = pItems->qItems.at(n);
+        if (pKovraItem->GetType() != nType || (!bWithMark && pKovraItem->GetId() == nMark))
             continue;
-        if (pItem->GetId() < nMark || (!bWithMark && pItem->GetId() == nMark))
-            continue;
-        auto* pKovraItem = dynamic_cast<CKovraItem*>(pItem);
-        if (!pKovraItem)
-            continue;
-        s.Append(pKovraItem, pKovraItem->GetAnalyzeName());
+        s.Append(pKovraItem, pItems->qNames.at(n));
     }
     return s;
 }
@@ -351,12 +350,15 @@ bool ReadGlobalLogChimeraRules(CKovraSimulation& qSimulation, const QStringList&
     for (CKovraItem* p : qBodies.qItems)
         qCombinedIds.append(p->GetId());
     const QStringList qCombinedNames = qZones.qNames + qBodies.qNames;
-    // The first position of each name in the combined list.
-    QHash<QString, int> qCombinedFirst;
-    for (int n = 0; n < qCombinedNames.size(); ++n)
-        if (!qCombinedFirst.contains(qCombinedNames.at(n)))
-            qCombinedFirst.insert(qCombinedNames.at(n), n);
-    const auto fCombinedFind = [&](const QString& sName) { return qCombinedFirst.value(sName, -1); };
+    // The first position of each name in the combined list (a flat table:
+    // a node hash of the names held the window while it was freed).
+    CGlobalLogFirstNames qCombinedFirst;
+    for (int n = 0; n < qCombinedNames.size(); ++n) {
+        if ((n & 2047) == 2047)
+            qSimulation.AnswerWhileReading();
+        qCombinedFirst.Add(qCombinedNames.at(n), n, qCombinedNames);
+    }
+    const auto fCombinedFind = [&](const QString& sName) { return qCombinedFirst.Find(sName, qCombinedNames); };
     const auto fIsBodyPosition = [&](int n) { return n >= qZones.qItems.size() && n < qCombinedIds.size(); };
 
     // Entries: positions in the combined list, -1 for "all".

@@ -6,6 +6,7 @@
 #include "modules/kovra/formats/globallogchimera.h"
 #include "modules/kovra/formats/globallogoutputs.h"
 #include "modules/kovra/formats/globallogsettings.h"
+#include "modules/kovra/simulation/kovraitem.h"
 #include "modules/kovra/simulation/kovrasimulation.h"
 #include "modules/kovra/zones/zone.h"
 #include "render/drawable/drawable.h"
@@ -20,6 +21,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QScopeGuard>
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -257,11 +259,16 @@ bool CKovraSimulation::ReportImportProgress(qint64 nDone, qint64 nTotal)
 qint64 CKovraSimulation::CountGlobalLogZones(bool bImport) const
 {
     qint64 nZones = 0;
+    int nLine = 0;
     for (const QString& sLine :
-         ExtractGlobalLogSection("boundary conditions and grid topology", "#############", QString()))
+         ExtractGlobalLogSection("boundary conditions and grid topology", "#############", QString())) {
+        // A Cancel here ends the import at its next check.
+        if ((++nLine & 65535) == 0)
+            AnswerWhileReading();
         if (sLine.startsWith(QLatin1String("# zone")) && !sLine.startsWith(QLatin1String("# zone size:")) &&
             !(bImport && sLine.indexOf(QLatin1Char('~'), 6) >= 0))
             ++nZones;
+    }
     return nZones;
 }
 
@@ -314,6 +321,12 @@ bool CKovraSimulation::ParseGlobalLogSettings()
         const char* szStart;
         SectionReader fnRead;
     };
+    // The readers share one list of the reading's items while they run.
+    ++m_nSharedReadingItems;
+    const auto qShared = qScopeGuard([this] {
+        if (--m_nSharedReadingItems == 0)
+            m_pReadingItems.reset();
+    });
     static const SStep s_aSteps[] = {
         {"## Equation Set", &ReadGlobalLogEquationSet},
         {"## Scheme", &ReadGlobalLogScheme},
@@ -345,6 +358,40 @@ bool CKovraSimulation::ParseGlobalLogSettings()
         nLimit = 0;
     m_qSolver.SetInt("Exec.ThreadLimit", nLimit, 0);
     return true;
+}
+
+void CKovraSimulation::AnswerWhileReading() const
+{
+    const_cast<CKovraSimulation*>(this)->KeepImportAnswering();
+}
+
+std::shared_ptr<const SGlobalLogReadingItems> CKovraSimulation::GlobalLogReadingItems() const
+{
+    const qint64 nMark = GetItemIdOffset();
+    const CItem* pLast = m_vItems.isEmpty() ? nullptr : m_vItems.last();
+    if (m_pReadingItems && m_nSharedReadingItems > 0 && m_nReadingItemsCount == m_vItems.size() &&
+        m_nReadingItemsMark == nMark && m_pReadingItemsLast == pLast)
+        return m_pReadingItems;
+    auto pItems = std::make_shared<SGlobalLogReadingItems>();
+    const QVector<CItem*> qItems = m_vItems;
+    int nRead = 0;
+    for (CItem* pItem : qItems) {
+        // A Cancel here ends the reading at the reader's next check.
+        if ((++nRead & 4095) == 0)
+            AnswerWhileReading();
+        auto* pKovraItem = dynamic_cast<CKovraItem*>(pItem);
+        if (!pKovraItem || pItem->GetId() < nMark)
+            continue;
+        pItems->qItems.append(pKovraItem);
+        pItems->qNames.append(pKovraItem->GetAnalyzeName());
+    }
+    if (m_nSharedReadingItems > 0) {
+        m_pReadingItems = pItems;
+        m_nReadingItemsCount = qItems.size();
+        m_nReadingItemsMark = nMark;
+        m_pReadingItemsLast = qItems.isEmpty() ? nullptr : qItems.last();
+    }
+    return pItems;
 }
 
 bool CKovraSimulation::ParseGlobalLogReferenceValues()

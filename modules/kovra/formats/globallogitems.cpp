@@ -34,7 +34,11 @@ QString NameAfterColon(const QString& sLine)
 bool CKovraSimulation::ParseGlobalLogLegends()
 {
     SGlobalLogNames qZones;
+    int nListed = 0;
     for (CItem* pItem : GetItems(0)) {
+        // The window answers while the names of many items are listed.
+        if ((++nListed & 4095) == 0 && !KeepImportAnswering())
+            return false;
         auto* pZone = dynamic_cast<CKovraItem*>(pItem);
         qZones.Append(pZone && IsReadingItem(pItem) ? pZone->GetAnalyzeName() : QString(), pItem->GetId());
     }
@@ -151,7 +155,11 @@ bool CKovraSimulation::ParseGlobalLogFormations()
 bool CKovraSimulation::ParseGlobalLogEnvelopes()
 {
     SGlobalLogNames qNames;
+    int nListed = 0;
     for (CItem* pItem : GetItems(-1)) {
+        // The window answers while the names of many items are listed.
+        if ((++nListed & 4095) == 0 && !KeepImportAnswering())
+            return false;
         auto* pKovra = dynamic_cast<CKovraItem*>(pItem);
         qNames.Append(pKovra && IsReadingItem(pItem) ? pKovra->GetAnalyzeName() : QString(), pItem->GetId());
     }
@@ -198,7 +206,11 @@ bool CKovraSimulation::ParseGlobalLogEnvelopes()
 bool CKovraSimulation::ParseGlobalLogOverlaps()
 {
     SGlobalLogNames qZones;
+    int nListed = 0;
     for (CItem* pItem : GetItems(0)) {
+        // The window answers while the names of many items are listed.
+        if ((++nListed & 4095) == 0 && !KeepImportAnswering())
+            return false;
         auto* pKovra = dynamic_cast<CKovraItem*>(pItem);
         qZones.Append(pKovra && IsReadingItem(pItem) ? pKovra->GetAnalyzeName() : QString(), pItem->GetId());
     }
@@ -298,7 +310,11 @@ bool CKovraSimulation::ParseGlobalLogOverlaps()
 bool CKovraSimulation::ParseGlobalLogVertices()
 {
     SGlobalLogNames qParents;
+    int nListed = 0;
     for (CItem* pItem : GetItems(-1)) {
+        // The window answers while the names of many items are listed.
+        if ((++nListed & 4095) == 0 && !KeepImportAnswering())
+            return false;
         auto* pKovra = dynamic_cast<CKovraItem*>(pItem);
         if (pKovra && IsReadingItem(pItem))
             qParents.Append(pKovra->GetInputName(-1), pItem->GetId());

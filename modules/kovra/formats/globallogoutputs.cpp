@@ -9,6 +9,8 @@
 #include <QDir>
 #include <QHash>
 
+#include <optional>
+
 namespace {
 
 // Piece n of a text split at a separator, empty pieces dropped; a missing
@@ -74,29 +76,47 @@ struct SOutsZone
 };
 
 // The imported zones, and the positions of the zones of each key in item
-// order.
+// order: the first of each key in a flat table over the keys, each position
+// followed by the next of its key (a node hash of the keys, freed at the
+// reader's end, held the window for a while over a hundred thousand zones).
 struct SOutsZones
 {
     QVector<SOutsZone> qZones;
-    QHash<QString, QVector<int>> qByKey;
+    QStringList qKeys;        // the zones' keys, in item order
+    CGlobalLogFirstNames qFirst;
+    QVector<int> qNext;       // the next zone of the same key, or -1
+    QVector<int> qLast;       // of a key's first zone: its key's last zone
+
+    // The first zone of the key, or -1.
+    int First(const QString& sKey) const { return qFirst.Find(sKey, qKeys); }
 };
 
 SOutsZones OutsImportedZones(const CKovraSimulation& qSimulation)
 {
     SOutsZones sZones;
     const qint64 nMark = qSimulation.GetItemIdOffset();
-    for (CItem* pItem : qSimulation.GetItems(-1)) {
-        auto* pZone = dynamic_cast<CKovraItem*>(pItem);
-        if (!pZone || pItem->GetType() != 0 || pItem->GetId() <= nMark)
+    const std::shared_ptr<const SGlobalLogReadingItems> pItems = qSimulation.GlobalLogReadingItems();
+    for (int n = 0; n < pItems->qItems.size(); ++n) {
+        CKovraItem* pZone = pItems->qItems.at(n);
+        if (pZone->GetType() != 0 || pZone->GetId() <= nMark)
             continue;
         SOutsZone s;
         s.nId = pZone->GetId();
-        s.sName = pZone->GetAnalyzeName();
+        s.sName = pItems->qNames.at(n);
         s.sKey = KovraGlobalLog::CompactName(s.sName);
         s.nPoints = pZone->GetDimensions();
         s.nCells = IVector3D(qMax<qint64>(s.nPoints.i - 1, 1), qMax<qint64>(s.nPoints.j - 1, 1),
                              qMax<qint64>(s.nPoints.k - 1, 1));
-        sZones.qByKey[s.sKey].append(sZones.qZones.size());
+        const int nZone = sZones.qZones.size();
+        const int nFirst = sZones.First(s.sKey);
+        sZones.qFirst.Add(s.sKey, nZone, sZones.qKeys);
+        sZones.qKeys.append(s.sKey);
+        sZones.qNext.append(-1);
+        sZones.qLast.append(nZone);
+        if (nFirst >= 0) {
+            sZones.qNext[sZones.qLast.at(nFirst)] = nZone;
+            sZones.qLast[nFirst] = nZone;
+        }
         sZones.qZones.append(s);
     }
     return sZones;
@@ -105,8 +125,7 @@ SOutsZones OutsImportedZones(const CKovraSimulation& qSimulation)
 // The first zone whose compacted log name is the scope's, or -1.
 int OutsFindZone(const SOutsZones& sZones, const QString& sScope)
 {
-    const auto it = sZones.qByKey.constFind(KovraGlobalLog::CompactName(sScope));
-    return it == sZones.qByKey.constEnd() ? -1 : it->first();
+    return sZones.First(KovraGlobalLog::CompactName(sScope));
 }
 
 // Whether scope s of the record covers its zone whole.
@@ -124,10 +143,7 @@ bool OutsCoversAll(const SKovraOutputInfo& sRecord, const SOutsZones& sZones)
     QVector<bool> qCovered(sZones.qZones.size(), false);
     int nCovered = 0;
     for (int n = 0; n < sRecord.qScopeNames.size(); ++n) {
-        const auto it = sZones.qByKey.constFind(KovraGlobalLog::CompactName(sRecord.qScopeNames.at(n)));
-        if (it == sZones.qByKey.constEnd())
-            continue;
-        for (int z : *it)
+        for (int z = OutsFindZone(sZones, sRecord.qScopeNames.at(n)); z >= 0; z = sZones.qNext.at(z))
             if (!qCovered.at(z) && OutsCoversWhole(sRecord, n, sZones.qZones.at(z))) {
                 qCovered[z] = true;
                 ++nCovered;
@@ -151,15 +167,20 @@ QVector<SOutsLogDefinition> OutsReadLogDefinitions(const CKovraSimulation& qSimu
 {
     static const QStringList s_qFrequencies{"per.iter", "per.step", "per.cycle"};
     // The import's items: the first of each log name, without the blanks
-    // the log's lines lose.
-    QHash<QString, qint64> qItemIds;
-    const qint64 nMark = qSimulation.GetItemIdOffset();
-    for (CItem* pItem : qSimulation.GetItems(-1))
-        if (auto* p = dynamic_cast<CKovraItem*>(pItem)) {
-            const QString sName = KovraGlobalLog::CompactName(p->GetAnalyzeName());
-            if (p->GetId() > nMark && !qItemIds.contains(sName))
-                qItemIds.insert(sName, p->GetId());
+    // the log's lines lose (in a flat table, made at the first scope that
+    // names an item).
+    std::optional<SGlobalLogNames> qItemIds;
+    const auto fItemIds = [&qSimulation, &qItemIds]() -> const SGlobalLogNames& {
+        if (!qItemIds) {
+            qItemIds.emplace();
+            const qint64 nMark = qSimulation.GetItemIdOffset();
+            const std::shared_ptr<const SGlobalLogReadingItems> pItems = qSimulation.GlobalLogReadingItems();
+            for (int n = 0; n < pItems->qItems.size(); ++n)
+                if (pItems->qItems.at(n)->GetId() > nMark)
+                    qItemIds->Append(KovraGlobalLog::CompactName(pItems->qNames.at(n)), pItems->qItems.at(n)->GetId());
         }
+        return *qItemIds;
+    };
     const QStringList& qKnown = GetKovraLogOptionNames(1);
 
     QVector<SOutsLogDefinition> qDefinitions;
@@ -193,9 +214,9 @@ QVector<SOutsLogDefinition> OutsReadLogDefinitions(const CKovraSimulation& qSimu
                         bFound = true;
                     }
                 if (!bFound && !sScope.isEmpty()) {
-                    const auto it = qItemIds.constFind(sScope);
-                    if (it != qItemIds.constEnd()) {
-                        nScope = *it;
+                    const qint64 nId = fItemIds().FindId(sScope);
+                    if (nId >= 0) {
+                        nScope = nId;
                         bFound = true;
                     }
                 }

@@ -76,7 +76,11 @@ bool CKovraSimulation::ParseGlobalLogPhantoms()
 {
     SGlobalLogNames qParents;
     SGlobalLogNames qLogNames;
+    int nListed = 0;
     for (CItem* pItem : GetItems(-1)) {
+        // The window answers while the names of many items are listed.
+        if ((++nListed & 4095) == 0 && !KeepImportAnswering())
+            return false;
         auto* pKovra = dynamic_cast<CKovraItem*>(pItem);
         if (!pKovra || !IsReadingItem(pItem))
             continue;

@@ -72,18 +72,26 @@ std::optional<int> FindLowerCaseValue(const QVector<int>& qValues, const QString
     return FindListedValue(qValues, qWords, [&sText](const QString& sWord) { return sWord.toLower() == sText; });
 }
 
-CImportedZones::CImportedZones(const CKovraSimulation& qSimulation)
+CImportedZones::CImportedZones(const CKovraSimulation& qSimulation) : m_qSimulation(qSimulation)
 {
     const qint64 nMark = qSimulation.GetItemIdOffset();
-    for (CItem* pItem : qSimulation.GetItems(0)) {
-        auto* pZone = dynamic_cast<CKovraItem*>(pItem);
-        if (!pZone || pItem->GetId() <= nMark || pItem->GetType() != 0)
+    const std::shared_ptr<const SGlobalLogReadingItems> pItems = qSimulation.GlobalLogReadingItems();
+    for (int n = 0; n < pItems->qItems.size(); ++n) {
+        Answer(n);
+        CKovraItem* pZone = pItems->qItems.at(n);
+        if (pZone->GetId() <= nMark || pZone->GetType() != 0)
             continue;
-        const QString sName = pZone->GetAnalyzeName();
+        const QString& sName = pItems->qNames.at(n);
         m_qFirst.Add(sName, m_qNames.size(), m_qNames);
         m_qNames << sName;
         m_qZones << pZone;
     }
+}
+
+void CImportedZones::Answer(int n) const
+{
+    if ((n & 2047) == 2047)
+        m_qSimulation.AnswerWhileReading();
 }
 
 CKovraItem* CImportedZones::Find(const QString& sLogName) const

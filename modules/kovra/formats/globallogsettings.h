@@ -131,8 +131,12 @@ public:
     // The first zone of that log name (exact comparison); null when none.
     CKovraItem* Find(const QString& sLogName) const;
     const QVector<CKovraItem*>& Zones() const { return m_qZones; }
+    // Called with the position of each zone in a pass over all of them:
+    // the window handles its events every few thousand zones.
+    void Answer(int n) const;
 
 private:
+    const CKovraSimulation& m_qSimulation;
     QVector<CKovraItem*> m_qZones;
     QStringList m_qNames; // the zones' log names
     CGlobalLogFirstNames m_qFirst;

@@ -177,7 +177,10 @@ void CleanEquationZones(const CSolver& qSolver, const CImportedZones& qZones)
 {
     const double dValue = qSolver.GetTurbGISWallDistanceValue();
     const qint64 nShield = qSolver.GetTurbGISShield();
-    for (CKovraItem* pZone : qZones.Zones()) {
+    const QVector<CKovraItem*>& qAll = qZones.Zones();
+    for (int n = 0; n < qAll.size(); ++n) {
+        qZones.Answer(n);
+        CKovraItem* pZone = qAll.at(n);
         if (GetPackGroupDouble(*pZone, "1D", "GISWallDistanceValue", KovraNotSet) == dValue)
             pZone->SetDouble(QStringLiteral("1D.GISWallDistanceValue"), KovraNotSet, KovraNotSet);
         if (GetPackGroupInt64(*pZone, "1D", "GISShield", 4) == nShield)

@@ -226,7 +226,10 @@ void CleanSchemeZones(const CSolver& qSolver, const CImportedZones& qZones)
 {
     const qint64 nOrder = qSolver.ReadInt(QStringLiteral("Numerical.SpatialOrder"));
     const qint64 nSubType = qSolver.ReadInt(QStringLiteral("Numerical.SpatialOrderSubType"));
-    for (CKovraItem* pZone : qZones.Zones()) {
+    const QVector<CKovraItem*>& qAll = qZones.Zones();
+    for (int n = 0; n < qAll.size(); ++n) {
+        qZones.Answer(n);
+        CKovraItem* pZone = qAll.at(n);
         if (GetPackGroupInt64(*pZone, "1D", "SpatialOrder", 3) == nOrder)
             pZone->SetInt(QStringLiteral("1D.SpatialOrder"), 3, 3);
         if (GetPackGroupInt64(*pZone, "1D", "SpatialOrderSubType", 3) == nSubType)

@@ -20,8 +20,17 @@
 #include <memory>
 
 class CGlobalLogIndex;
+class CKovraItem;
 class CZone;
 struct SGlobalLogNames;
+
+// The items of a reading (ids from the item-id mark on) with their log
+// names, in item order.
+struct SGlobalLogReadingItems
+{
+    QVector<CKovraItem*> qItems;
+    QStringList qNames;
+};
 
 // The advanced-options flags of the solver-settings pages, kept in the
 // simulation's own pack ("AdvanceButton.%1": 0 Chimera, 1 Numerical Scheme,
@@ -228,6 +237,16 @@ public:
     // globallogchimera.h, globallogoutputs.h) on their sections, then the
     // thread-load line.
     bool ParseGlobalLogSettings();
+    // The items of the current reading (ids from the item-id mark on) with
+    // their log names, in item order, made with the window answering. While
+    // the settings readers run, the list is made once and shared as long as
+    // the items stay as they were (each reader made one of its own, reading
+    // every name from its item's pack); otherwise it is made for the call.
+    std::shared_ptr<const SGlobalLogReadingItems> GlobalLogReadingItems() const;
+    // For a reader's pass over many items: the window handles its events
+    // when their time has come (a Cancel there ends the reading at the
+    // reader's next check).
+    void AnswerWhileReading() const;
     bool ParseGlobalLogForceDirections();
     bool ParseGlobalLogReferenceValues();
     STransform ReadGlobalLogTransformation(const QString& sType, const QString& sName) const;
@@ -502,6 +521,14 @@ protected:
     void ReserveViewItems(qint64 nViewId, const CItem* pFirst, int nItems) const;
     // The marker index over the stored log lines, made on first use.
     mutable std::shared_ptr<CGlobalLogIndex> m_pGlobalLogIndex;
+    // The settings readers' shared list of the reading's items, while
+    // m_nSharedReadingItems > 0, with the item count, mark and last item it
+    // was made for.
+    mutable std::shared_ptr<const SGlobalLogReadingItems> m_pReadingItems;
+    mutable int m_nReadingItemsCount = -1;
+    mutable qint64 m_nReadingItemsMark = 0;
+    mutable const CItem* m_pReadingItemsLast = nullptr;
+    int m_nSharedReadingItems = 0;
     // Held by its callers while they use it: a scan of the log lets the
     // window handle its events.
     std::shared_ptr<CGlobalLogIndex> GlobalLogIndex() const;

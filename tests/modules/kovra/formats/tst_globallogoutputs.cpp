@@ -182,6 +182,17 @@ private slots:
             << sNode + "# wing ; i=1,10 ; j=1,20 ; k=1,5\n# flap ; i=1,5 ; j=1,4 ; k=1,3\n"
                        "#\twing @ left ; i=1,3 ; j=1,3 ; k=1,3"
             << QStringList{"global:0"} << "wing @ left";
+        // Two zones of one name without blanks: each is tried, the later
+        // one covered whole by its own line (whose entry stays, on the first
+        // zone of the name, in part).
+        QTest::newRow("the second zone of a name covered whole")
+            << sNode + "# wing ; i=1,10 ; j=1,20 ; k=1,5\n# flap ; i=1,5 ; j=1,4 ; k=1,3\n"
+                       "# wi ng ; i=1,3 ; j=1,3 ; k=1,3"
+            << QStringList{"global:0", "wing:2"} << "wi ng";
+        QTest::newRow("the second zone of a name in part")
+            << sNode + "# wing ; i=1,10 ; j=1,20 ; k=1,5\n# flap ; i=1,5 ; j=1,4 ; k=1,3\n"
+                       "# wi ng ; i=1,3 ; j=1,3 ; k=1,2"
+            << QStringList{"wing:0", "flap:0", "wing:2"} << "wi ng";
     }
     void WholeZoneScopes()
     {
