@@ -447,8 +447,9 @@ struct SPickStore
     void FileSubtree(SSubtree& t)
     {
         t.m_qNodes.push_back(m_qNodes[size_t(t.m_nNode)]);
-        std::vector<quint32> qScratch;
         std::vector<quint32> q = std::move(t.m_qHandles);
+        std::vector<quint32> qScratch;
+        qScratch.reserve(2 * q.size());
         File(t.m_qNodes, t.m_qFiled, 0, t.m_dMin, t.m_dMax, q.data(), q.data() + q.size(), qScratch, nullptr, 0);
     }
 
@@ -528,9 +529,16 @@ struct SPickStore
             q.swap(m_qPending);
             std::vector<std::shared_ptr<SSubtree>> qSubtrees;
             const size_t nDeferAtMost = q.size() / SubtreeParts;
+            // The scratch takes a node's sides and the handles moved behind
+            // them: at most twice the handles, made once.
             std::vector<quint32> qScratch;
+            qScratch.reserve(2 * q.size());
             File(m_qNodes, m_qFiled, 0, m_dMin, m_dMax, q.data(), q.data() + q.size(), qScratch, &qSubtrees,
                  nDeferAtMost);
+            // The deferred subtrees hold copies of their handles: the whole
+            // list and its scratch go before they are filed.
+            std::vector<quint32>().swap(qScratch);
+            std::vector<quint32>().swap(q);
             if (!qSubtrees.empty())
                 FileSubtrees(qSubtrees);
         }

@@ -498,6 +498,18 @@ private slots:
         QCOMPARE(qKept.size(), qFresh.size());
         QCOMPARE(Differing(qKept, qFresh, qKept.rect()), 0);
         QVERIFY(Differing(qKept, qBefore, qBefore.rect()) > 0);
+        if (!bInRounds) {
+            // A drawable touched since: the next frame walks again, and
+            // draws the same picture.
+            const QVector<IDrawable*> qDrawables = CDrawableManager::Instance()->GetDrawables(nView, pSimulation->GetId());
+            QVERIFY(!qDrawables.isEmpty());
+            IDrawable* pTouched = qDrawables.front();
+            const int nWalks = pDrawer->GetStaleWalks();
+            pTouched->SetVisible(pTouched->IsVisible());
+            const QImage qAgain = WindowPixels::Render(*m_pWindow).convertToFormat(QImage::Format_RGB32);
+            QVERIFY(pDrawer->GetStaleWalks() > nWalks);
+            QCOMPARE(Differing(qAgain, qFresh, qFresh.rect()), 0);
+        }
     }
 
     void frameInRoundsIsTheWholeFrame_data()
