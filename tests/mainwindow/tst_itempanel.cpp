@@ -409,15 +409,18 @@ private slots:
         }
         QCOMPARE(Texts(Header(Face)), QStringList({"f0", "f1", "f2", "f3"}));
         QCOMPARE(Header(Face)->text(0), QString("Faces (0 / 4)"));
-        // Equal orders: the later row after the earlier.
+        // Equal orders: the later row after the earlier, a waiting one's
+        // among them.
         fRound("f2b", 2);
+        fRound("f3b", 3);
+        fRound("f2c", 2);
         QCOMPARE(Header(Face)->childCount(), 4);
         Header(Face)->setExpanded(true);
-        QCOMPARE(Texts(Header(Face)), QStringList({"f0", "f1", "f2", "f2b", "f3"}));
+        QCOMPARE(Texts(Header(Face)), QStringList({"f0", "f1", "f2", "f2b", "f2c", "f3", "f3b"}));
         // An open header takes its rows at once.
         fRound("f1b", 1);
-        QCOMPARE(Texts(Header(Face)), QStringList({"f0", "f1", "f1b", "f2", "f2b", "f3"}));
-        QCOMPARE(Header(Face)->text(0), QString("Faces (0 / 6)"));
+        QCOMPARE(Texts(Header(Face)), QStringList({"f0", "f1", "f1b", "f2", "f2b", "f2c", "f3", "f3b"}));
+        QCOMPARE(Header(Face)->text(0), QString("Faces (0 / 8)"));
     }
 
     // After an import's end, the rows its rounds left aside go in a slice per
