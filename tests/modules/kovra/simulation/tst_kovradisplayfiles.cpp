@@ -12,6 +12,7 @@
 #include "simulation/displaystatefile.h"
 #include "support/kovrazoneworld.h"
 #include "support/scriptedprompt.h"
+#include "support/startupmain.h"
 
 #include <QCheckBox>
 #include <QDataStream>
@@ -410,5 +411,8 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestKovraDisplayFiles)
+int main(int argc, char** argv)
+{
+    return RunStartupTest<TestKovraDisplayFiles>(argc, argv);
+}
 #include "tst_kovradisplayfiles.moc"
