@@ -15,6 +15,11 @@ void SetGridIssuesResolver(const GridIssuesResolver& fResolver)
     InstalledGridIssuesResolver() = fResolver;
 }
 
+GridIssuesResolver GetGridIssuesResolver()
+{
+    return InstalledGridIssuesResolver();
+}
+
 bool SettleGridIssues(qint64 nSimulationId, bool bShowDiscardDisplayButton)
 {
     const GridIssuesResolver& fResolver = InstalledGridIssuesResolver();

@@ -14,6 +14,8 @@
 // be shown. An empty resolver removes the dialog.
 using GridIssuesResolver = std::function<bool(qint64, bool)>;
 void SetGridIssuesResolver(const GridIssuesResolver& fResolver);
+// The resolver installed now; empty when none.
+GridIssuesResolver GetGridIssuesResolver();
 
 // Asks the installed resolver; true without one.
 bool SettleGridIssues(qint64 nSimulationId, bool bShowDiscardDisplayButton);

@@ -9,6 +9,7 @@
 #include "simulation/moduleinterface.h"
 #include "simulation/simulationmanager.h"
 #include "support/scriptedprompt.h"
+#include "support/startupmain.h"
 #include "support/testanalysis.h"
 #include "support/testmodule.h"
 #include "support/testsimulation.h"
@@ -362,5 +363,8 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestAnalyzeItemPropertyDock)
+int main(int argc, char** argv)
+{
+    return RunStartupTest<TestAnalyzeItemPropertyDock>(argc, argv);
+}
 #include "tst_analyzeitempropertydock.moc"

@@ -19,6 +19,7 @@
 #include "simulation/simulationmanager.h"
 #include "support/displaysimulation.h"
 #include "support/scriptedprompt.h"
+#include "support/startupmain.h"
 #include "support/testselectable.h"
 
 #include <QAction>
@@ -633,5 +634,8 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestTransformDocks)
+int main(int argc, char** argv)
+{
+    return RunStartupTest<TestTransformDocks>(argc, argv);
+}
 #include "tst_transformdocks.moc"

@@ -16,6 +16,7 @@
 #include "solution/variablemanager.h"
 #include "support/displaysimulation.h"
 #include "support/scriptedprompt.h"
+#include "support/startupmain.h"
 #include "support/testmodule.h"
 #include "support/testselectable.h"
 
@@ -537,5 +538,8 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestDisplayCommands)
+int main(int argc, char** argv)
+{
+    return RunStartupTest<TestDisplayCommands>(argc, argv);
+}
 #include "tst_displaycommands.moc"

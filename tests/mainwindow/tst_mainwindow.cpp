@@ -15,6 +15,7 @@
 #include "analysis/analyzeitemviewer.h"
 #include "support/shownmenutext.h"
 #include "support/scriptedprompt.h"
+#include "support/startupmain.h"
 #include "support/testanalysis.h"
 #include "support/testmodule.h"
 #include "support/testsimulation.h"
@@ -572,5 +573,8 @@ private:
     CTestModule* m_pGrusk = nullptr;
 };
 
-QTEST_MAIN(TestMainWindow)
+int main(int argc, char** argv)
+{
+    return RunStartupTest<TestMainWindow>(argc, argv);
+}
 #include "tst_mainwindow.moc"

@@ -8,6 +8,7 @@
 #include "simulation/simulationmanager.h"
 #include "support/actionsweep.h"
 #include "support/scriptedprompt.h"
+#include "support/startupmain.h"
 
 #include <QAction>
 #include <QDir>
@@ -183,5 +184,8 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestOpenImportExit)
+int main(int argc, char** argv)
+{
+    return RunStartupTest<TestOpenImportExit>(argc, argv);
+}
 #include "tst_openimportexit.moc"

@@ -9,6 +9,7 @@
 #include "render/selectable/selectablemanager.h"
 #include "simulation/simulationmanager.h"
 #include "support/displaysimulation.h"
+#include "support/startupmain.h"
 #include "support/testmodule.h"
 #include "support/testselectable.h"
 
@@ -283,5 +284,8 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestSelectionCommands)
+int main(int argc, char** argv)
+{
+    return RunStartupTest<TestSelectionCommands>(argc, argv);
+}
 #include "tst_selectioncommands.moc"

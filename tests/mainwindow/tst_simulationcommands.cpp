@@ -8,6 +8,7 @@
 #include "simulation/displaystatefile.h"
 #include "simulation/simulationmanager.h"
 #include "support/scriptedprompt.h"
+#include "support/startupmain.h"
 #include "support/testmodule.h"
 #include "support/testsimulation.h"
 
@@ -392,5 +393,8 @@ private:
     CFileModule* m_pGrusk = nullptr;
 };
 
-QTEST_MAIN(TestSimulationCommands)
+int main(int argc, char** argv)
+{
+    return RunStartupTest<TestSimulationCommands>(argc, argv);
+}
 #include "tst_simulationcommands.moc"

@@ -10,6 +10,7 @@
 #include "simulation/simulationmanager.h"
 #include "solution/variable.h"
 #include "support/shownmenutext.h"
+#include "support/startupmain.h"
 #include "support/testmodule.h"
 #include "support/testselectable.h"
 #include "support/testsimulation.h"
@@ -735,5 +736,8 @@ private:
     CRecordingModule* m_pGrusk = nullptr;
 };
 
-QTEST_MAIN(TestToolBars)
+int main(int argc, char** argv)
+{
+    return RunStartupTest<TestToolBars>(argc, argv);
+}
 #include "tst_toolbars.moc"

@@ -7,6 +7,7 @@
 #include "postprocessing/vectordialog.h"
 #include "support/deriveddockworld.h"
 #include "support/scriptedprompt.h"
+#include "support/startupmain.h"
 
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -135,5 +136,8 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestVectorDialog)
+int main(int argc, char** argv)
+{
+    return RunStartupTest<TestVectorDialog>(argc, argv);
+}
 #include "tst_vectordialog.moc"

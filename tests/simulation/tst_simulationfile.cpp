@@ -10,6 +10,7 @@
 #include "simulation/simulationfile.h"
 #include "simulation/simulationmanager.h"
 #include "support/scriptedprompt.h"
+#include "support/startupmain.h"
 #include "support/testenv.h"
 #include "support/viewsimulation.h"
 
@@ -340,5 +341,8 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestSimulationFile)
+int main(int argc, char** argv)
+{
+    return RunStartupTest<TestSimulationFile>(argc, argv);
+}
 #include "tst_simulationfile.moc"

@@ -15,6 +15,7 @@
 #include "simulation/simulationmanager.h"
 #include "support/actionsweep.h"
 #include "support/scriptedprompt.h"
+#include "support/startupmain.h"
 #include "support/unsresultworld.h"
 
 #include <QAction>
@@ -369,5 +370,8 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestGruskModule)
+int main(int argc, char** argv)
+{
+    return RunStartupTest<TestGruskModule>(argc, argv);
+}
 #include "tst_gruskmodule.moc"

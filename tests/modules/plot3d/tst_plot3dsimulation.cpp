@@ -20,6 +20,7 @@
 #include "solution/variable.h"
 #include "solution/variablemanager.h"
 #include "support/scriptedprompt.h"
+#include "support/startupmain.h"
 #include "support/testanalysis.h"
 #include "support/testselectable.h"
 #include "support/testenv.h"
@@ -637,12 +638,10 @@ private slots:
 
 int main(int argc, char** argv)
 {
-    QApplication qApplication(argc, argv);
     if (QStandardPaths::findExecutable("gfortran").isEmpty()) {
         fprintf(stderr, "gfortran is not installed\n");
         return TestEnv::SkipExitCode;
     }
-    TestPlot3DSimulation qTest;
-    return QTest::qExec(&qTest, argc, argv);
+    return RunStartupTest<TestPlot3DSimulation>(argc, argv);
 }
 #include "tst_plot3dsimulation.moc"

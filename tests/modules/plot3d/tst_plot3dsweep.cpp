@@ -9,6 +9,7 @@
 #include "support/plot3danswers.h"
 #include "support/plot3dwindow.h"
 #include "support/scriptedprompt.h"
+#include "support/startupmain.h"
 #include "support/testenv.h"
 
 #include <QAction>
@@ -92,5 +93,8 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestPlot3DSweep)
+int main(int argc, char** argv)
+{
+    return RunStartupTest<TestPlot3DSweep>(argc, argv);
+}
 #include "tst_plot3dsweep.moc"

@@ -14,6 +14,7 @@
 #include "simulation/unstructured/unslogitem.h"
 #include "support/currentdirguard.h"
 #include "support/scriptedprompt.h"
+#include "support/startupmain.h"
 #include "support/testenv.h"
 #include "support/unsresultworld.h"
 
@@ -247,5 +248,8 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestTirsaEndToEnd)
+int main(int argc, char** argv)
+{
+    return RunStartupTest<TestTirsaEndToEnd>(argc, argv);
+}
 #include "tst_tirsaendtoend.moc"

@@ -13,6 +13,7 @@
 #include "simulation/unstructured/unsblock.h"
 #include "remote/process.h"
 #include "support/scriptedprompt.h"
+#include "support/startupmain.h"
 #include "support/testenv.h"
 
 #include <QAction>
@@ -315,5 +316,8 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestTirsaModule)
+int main(int argc, char** argv)
+{
+    return RunStartupTest<TestTirsaModule>(argc, argv);
+}
 #include "tst_tirsamodule.moc"

@@ -6,6 +6,7 @@
 #include "mainwindow/tabwidget.h"
 #include "simulation/simulationmanager.h"
 #include "support/scriptedprompt.h"
+#include "support/startupmain.h"
 #include "support/unstructuredsweep.h"
 
 #include <QAction>
@@ -53,5 +54,8 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestTirsaSweep)
+int main(int argc, char** argv)
+{
+    return RunStartupTest<TestTirsaSweep>(argc, argv);
+}
 #include "tst_tirsasweep.moc"

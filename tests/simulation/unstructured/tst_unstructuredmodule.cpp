@@ -11,6 +11,7 @@
 #include "simulation/simulationformat.h"
 #include "simulation/simulationmanager.h"
 #include "support/scriptedprompt.h"
+#include "support/startupmain.h"
 #include "support/testmodule.h"
 #include "support/testunsmodule.h"
 
@@ -544,5 +545,8 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestUnstructuredModule)
+int main(int argc, char** argv)
+{
+    return RunStartupTest<TestUnstructuredModule>(argc, argv);
+}
 #include "tst_unstructuredmodule.moc"

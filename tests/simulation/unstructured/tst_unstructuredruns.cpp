@@ -7,6 +7,7 @@
 #include "remote/sshtypes.h"
 #include "simulation/simulationmanager.h"
 #include "support/scriptedprompt.h"
+#include "support/startupmain.h"
 #include "support/testenv.h"
 #include "support/testmodule.h"
 #include "support/testsshserver.h"
@@ -313,5 +314,8 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestUnstructuredRuns)
+int main(int argc, char** argv)
+{
+    return RunStartupTest<TestUnstructuredRuns>(argc, argv);
+}
 #include "tst_unstructuredruns.moc"

@@ -12,6 +12,7 @@
 #include "render/selectable/selectablemanager.h"
 #include "simulation/simulationmanager.h"
 #include "support/scriptedprompt.h"
+#include "support/startupmain.h"
 #include "support/testselectable.h"
 
 #include <QAction>
@@ -626,10 +627,8 @@ private slots:
 
 int main(int argc, char** argv)
 {
-    QApplication qApplication(argc, argv);
     QTemporaryDir qConfig;
     qputenv("XDG_CONFIG_HOME", qConfig.path().toUtf8());
-    TestKovraModule qTest;
-    return QTest::qExec(&qTest, argc, argv);
+    return RunStartupTest<TestKovraModule>(argc, argv);
 }
 #include "tst_kovramodule.moc"

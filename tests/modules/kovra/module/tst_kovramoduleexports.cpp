@@ -3,7 +3,6 @@
 // (one grid file with every zone grid, and a simulation file naming it),
 // which leaves the simulation in memory as it was.
 #include "grid/grid.h"
-#include "grid/gridblockaccess.h"
 #include "grid/gridfiletype.h"
 #include "grid/gridmanager.h"
 #include "mainwindow/mainwindow.h"
@@ -14,6 +13,7 @@
 #include "simulation/simulationmanager.h"
 #include "support/gridfixture.h"
 #include "support/scriptedprompt.h"
+#include "support/startupmain.h"
 
 #include <QDir>
 #include <QFile>
@@ -91,7 +91,6 @@ private slots:
         LoadKovraLogOptions();
         LoadMulvComponents();
         m_pWindow = std::make_unique<CMainWindow>();
-        InstallGridServices();
         QVERIFY(Module());
     }
 
@@ -243,5 +242,8 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestKovraModuleExports)
+int main(int argc, char** argv)
+{
+    return RunStartupTest<TestKovraModuleExports>(argc, argv);
+}
 #include "tst_kovramoduleexports.moc"

@@ -22,6 +22,7 @@
 #include "support/progressbox.h"
 #include "support/scriptedgridissues.h"
 #include "support/scriptedprompt.h"
+#include "support/startupmain.h"
 #include "support/testenv.h"
 #include "support/testselectable.h"
 
@@ -730,10 +731,8 @@ private slots:
 
 int main(int argc, char** argv)
 {
-    QApplication qApplication(argc, argv);
     QTemporaryDir qConfig;
     qputenv("XDG_CONFIG_HOME", qConfig.path().toUtf8());
-    TestKovraModuleFiles qTest;
-    return QTest::qExec(&qTest, argc, argv);
+    return RunStartupTest<TestKovraModuleFiles>(argc, argv);
 }
 #include "tst_kovramodulefiles.moc"

@@ -8,6 +8,7 @@
 #include "simulation/simulationmanager.h"
 #include "support/actionsweep.h"
 #include "support/scriptedprompt.h"
+#include "support/startupmain.h"
 
 #include <QAction>
 #include <QtTest>
@@ -86,5 +87,8 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestKovraSweep)
+int main(int argc, char** argv)
+{
+    return RunStartupTest<TestKovraSweep>(argc, argv);
+}
 #include "tst_kovrasweep.moc"

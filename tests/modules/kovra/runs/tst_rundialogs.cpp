@@ -11,6 +11,7 @@
 #include "simulation/simulationmanager.h"
 #include "support/kovrastandin.h"
 #include "support/scriptedprompt.h"
+#include "support/startupmain.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -663,5 +664,8 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestRunDialogs)
+int main(int argc, char** argv)
+{
+    return RunStartupTest<TestRunDialogs>(argc, argv);
+}
 #include "tst_rundialogs.moc"

@@ -12,6 +12,7 @@
 #include "simulation/displaystatefile.h"
 #include "support/kovrazoneworld.h"
 #include "support/scriptedprompt.h"
+#include "support/startupmain.h"
 
 #include <QCheckBox>
 #include <QDataStream>
@@ -92,8 +93,14 @@ struct SDispScene
 {
     SDispScene()
     {
+        // The zones stand over a grid file, as every zone of a case does: a
+        // simulation restored from its bytes (an undo) settles the grid
+        // issues of its items.
+        const QString sGrid = w.File("zones.xyz");
+        GridFixture::WritePlot3D(sGrid, {IVector3D(3, 3, 3), IVector3D(3, 3, 3)});
+        int nBlock = 0;
         for (const char* szName : {"Zone A", "Zone B"})
-            w.AddZone(IVector3D(3, 3, 3))->SetText(0, szName);
+            w.AddZone(IVector3D(3, 3, 3), sGrid, nBlock++)->SetText(0, szName);
         for (auto k : {std::make_pair(1, "Body"), std::make_pair(8, "Vertex"), std::make_pair(5, "Forcing"),
                        std::make_pair(3, "Phantom")})
             w.AddItem(k.first)->SetText(0, k.second);
@@ -410,5 +417,8 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestKovraDisplayFiles)
+int main(int argc, char** argv)
+{
+    return RunStartupTest<TestKovraDisplayFiles>(argc, argv);
+}
 #include "tst_kovradisplayfiles.moc"

@@ -18,6 +18,7 @@
 #include "support/kovratestsimulation.h"
 #include "support/scriptedprompt.h"
 #include "support/solverdocktesting.h"
+#include "support/startupmain.h"
 #include "support/testmodule.h"
 #include "support/testsimulation.h"
 
@@ -572,9 +573,7 @@ int main(int argc, char** argv)
 {
     if (argc == 2 && QByteArray(argv[1]) == "--standalone-child")
         return RunStandaloneChild(argc, argv);
-    QApplication qApplication(argc, argv);
-    TestSolverDataDock qTest;
-    return QTest::qExec(&qTest, argc, argv);
+    return RunStartupTest<TestSolverDataDock>(argc, argv);
 }
 
 #include "tst_solverdatadock.moc"
