@@ -407,7 +407,7 @@ std::unique_ptr<ISurfaceField> CSurface::LatticeField(qint64 nVariableId) const
 
 std::unique_ptr<ISurfaceField> CSurface::ColourField() const
 {
-    return SurfaceServices().GetField(m_nScalarVariableId, m_nSimulationId, m_nItemId, WholeZoneBoxLow, WholeZoneBoxHigh,
+    return SurfaceServices().GetField(Look().m_nScalarVariableId, m_nSimulationId, m_nItemId, WholeZoneBoxLow, WholeZoneBoxHigh,
                                       m_dTimeCode);
 }
 
@@ -1012,8 +1012,8 @@ void CSurface::BuildThresholdValues(int r)
     // carries the blanking values.
     // (GetThresholdFilter's one entry, read without making its list.)
     std::unique_ptr<ISurfaceField> pChannel[3];
-    if (m_bThresholdEnable && m_nThresholdVariableId != -1)
-        pChannel[0] = LatticeField(m_nThresholdVariableId);
+    if (m_bThresholdEnable && Look().m_nThresholdVariableId != -1)
+        pChannel[0] = LatticeField(Look().m_nThresholdVariableId);
     if (m_bShowHoles)
         pChannel[2] = HoleField(m_bDisplayOnNodes ? 1 : 2);
     for (int c = 0; c < 3; ++c)
@@ -1083,7 +1083,7 @@ void CSurface::BuildVectorValues(int r)
         return;
     }
     Lists().m_qVectors.resize(int(n * r));
-    std::unique_ptr<ISurfaceField> pField = SurfaceServices().GetField(m_nVectorVariableId, m_nSimulationId,
+    std::unique_ptr<ISurfaceField> pField = SurfaceServices().GetField(Look().m_nVectorVariableId, m_nSimulationId,
                                                                        m_nItemId, WholeZoneBoxLow, WholeZoneBoxHigh,
                                                                        m_dTimeCode);
     if (!pField) {
@@ -1202,7 +1202,7 @@ void CSurface::BuildContourLines()
     std::unique_ptr<ISurfaceField> pHole = HoleField(nKind);
 
     // Levels from the colormap range, both ends included.
-    const qint64 nCount = std::min<qint64>(m_nContourCount, MaxContourCount);
+    const qint64 nCount = std::min<qint64>(Look().m_nContourCount, MaxContourCount);
     const double lo = m_colormap.m_dMin;
     const double hi = m_colormap.m_dMax;
     m_colormap.m_bBindToLocal = false;
@@ -1422,18 +1422,18 @@ void CSurface::GetPickInfo(const SPickHit& qHit, DVector3D& dPosition, IVector3D
         nIndex = SurfaceIJK(a, b);
     if (!bContour && !IsScalarColored())
         return;
-    sVariable = DrawableServices().VariableName(m_nScalarVariableId);
+    sVariable = DrawableServices().VariableName(Look().m_nScalarVariableId);
     if (bContour) {
         dValue = qHit.m_dValue;
     } else {
         const IVector3D ijk = SurfaceIJK(a, b);
-        std::unique_ptr<ISurfaceField> pField = SurfaceServices().GetField(m_nScalarVariableId, m_nSimulationId,
+        std::unique_ptr<ISurfaceField> pField = SurfaceServices().GetField(Look().m_nScalarVariableId, m_nSimulationId,
                                                                            m_nItemId, ijk, ijk, m_dTimeCode);
         dValue = GetSurfaceValue(a, b, pField.get());
     }
-    if (sVariable.isEmpty() && m_nScalarVariableId == -1)
+    if (sVariable.isEmpty() && Look().m_nScalarVariableId == -1)
         return;
-    if (!SurfaceServices().IsItemIdVariable(m_nScalarVariableId))
+    if (!SurfaceServices().IsItemIdVariable(Look().m_nScalarVariableId))
         return;
     QString sItem;
     const double dId = std::fabs(dValue);
@@ -1484,11 +1484,11 @@ void CSurface::SetupProgram()
 
 void CSurface::SetPointState(CSurfaceShaderProgram* pProgram)
 {
-    pProgram->SetConstColor(m_qWireframeColor);
+    pProgram->SetConstColor(Look().m_qWireframeColor);
     pProgram->SetEnableLight(0.0f);
     pProgram->SetSelected(m_bSelectedState);
     pProgram->SetHighlighted(m_bPreviewState);
-    pProgram->SetAlphaValue((m_bSelectedState || m_bPreviewState) ? 1.0f : float(m_dAlphaValue));
+    pProgram->SetAlphaValue((m_bSelectedState || m_bPreviewState) ? 1.0f : float(Look().m_dAlphaValue));
 }
 
 void CSurface::SetLineState(CSurfaceShaderProgram* pProgram)
@@ -1498,11 +1498,11 @@ void CSurface::SetLineState(CSurfaceShaderProgram* pProgram)
 
 void CSurface::SetTriangleState(CSurfaceShaderProgram* pProgram)
 {
-    pProgram->SetConstColor(m_qShadeColor);
+    pProgram->SetConstColor(Look().m_qShadeColor);
     pProgram->SetEnableLight(1.0f);
     pProgram->SetSelected(false);
     pProgram->SetHighlighted(false);
-    pProgram->SetAlphaValue(float(m_dAlphaValue));
+    pProgram->SetAlphaValue(float(Look().m_dAlphaValue));
 }
 
 void CSurface::CallList(int nSlot)
@@ -1650,7 +1650,7 @@ bool CSurface::GetBatchKey(SDrawBatchKey& sKey)
     int k = 0;
     d[k++] = double(GetRenderPass());
     d[k++] = double(nSlot | (nLayout << 4) | (bHoles ? 1 << 12 : 0));
-    const QColor& qColor = nSlot == ListShaded ? m_qShadeColor : m_qWireframeColor;
+    const QColor& qColor = nSlot == ListShaded ? Look().m_qShadeColor : Look().m_qWireframeColor;
     d[k++] = double(qColor.spec());
     const quint64 nRgba = qColor.rgba64();
     std::memcpy(&d[k++], &nRgba, sizeof nRgba);
@@ -1663,8 +1663,8 @@ bool CSurface::GetBatchKey(SDrawBatchKey& sKey)
         d[k++] = double(b);
         d[k++] = double(a);
     }
-    d[k++] = m_dAlphaValue;
-    d[k++] = m_dLineThickness;
+    d[k++] = Look().m_dAlphaValue;
+    d[k++] = Look().m_dLineThickness;
     const QPair<double, double> qRange = m_colormap.GetEffectiveRange();
     d[k++] = qRange.first;
     d[k++] = qRange.second;
