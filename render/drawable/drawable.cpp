@@ -440,14 +440,16 @@ void CDrawable::SetMirrorTransform(const STransform& t)
     TouchState();
     // The identity is the shared default: nothing of one's own to keep.
     if (t.m_dMatrix.IsIdentity()) {
-        m_pMirrorTransform.reset();
+        if (m_pRare)
+            m_pRare->m_pMirrorTransform.reset();
         return;
     }
-    if (!m_pMirrorTransform)
-        m_pMirrorTransform = std::make_unique<STransform>();
-    m_pMirrorTransform->m_dMatrix = t.m_dMatrix;
-    m_pMirrorTransform->UpdateDerived();
-    m_pMirrorTransform->m_bIdentity = false;
+    std::unique_ptr<STransform>& pMirror = RareForWrite().m_pMirrorTransform;
+    if (!pMirror)
+        pMirror = std::make_unique<STransform>();
+    pMirror->m_dMatrix = t.m_dMatrix;
+    pMirror->UpdateDerived();
+    pMirror->m_bIdentity = false;
 }
 
 bool CDrawable::IsScalarColored() const

@@ -415,7 +415,8 @@ public:
     void SetMirrorTransform(const STransform& t) override;
     const STransform& GetMirrorTransform() const
     {
-        return m_pMirrorTransform ? *m_pMirrorTransform : IdentityTransform();
+        const STransform* p = Rare().m_pMirrorTransform.get();
+        return p ? *p : IdentityTransform();
     }
     bool IsScalarColored() const override;
     void SetColormap(const SColormap& q) override;
@@ -613,6 +614,7 @@ protected:
     bool m_bThresholdEnable = false;
     // The pick tree is to be made spanning the bounds (FinishPickBoundsOnUse).
     bool m_bPickBoundsPending = false;
+    bool m_bUnlisted = false; // taken out of the drawable registry
     int m_nDisplayType = 0;
     int m_nRenderKind;
     QVector<int> m_allowedDisplayTypes;
@@ -663,7 +665,6 @@ public:
     // under (0: none kept): a frame of a view of many drawables asked each
     // its owner's ancestors again.
     mutable quint8 m_nHighlightKept = 0;
-    mutable quint64 m_nHighlightEpoch = 0;
 protected:
     bool m_bMirrored = false;
     bool m_bGeometryBuilt = false;
@@ -671,11 +672,12 @@ protected:
     bool m_bThresholdBuilt = false;
     bool m_bVectorsBuilt = false;
     bool m_bColormapBuilt = false;
-    bool m_bUnlisted = false; // taken out of the drawable registry
-    // Null while the mirror transform is the identity.
-    std::unique_ptr<STransform> m_pMirrorTransform;
+public:
+    mutable quint64 m_nHighlightEpoch = 0;
+protected:
     // What few drawables hold other than the defaults (vector arrows, a
-    // saved colormap, the accumulator of picks from primitive streams): made
+    // saved colormap, the accumulator of picks from primitive streams, a
+    // mirror transform other than the identity): made
     // by the first write that changes a value; reads see the defaults until
     // then (every zone of a large simulation makes a few dozen drawables).
     struct SRareState
@@ -694,6 +696,8 @@ protected:
         // The pick tree's vertices of the last primitive's corners.
         quint32 m_nPickVertices[3] = {0, 0, 0};
         qint64 m_nPickRingIndex = 0;
+        // Null while the mirror transform is the identity.
+        std::unique_ptr<STransform> m_pMirrorTransform;
     };
     const SRareState& Rare() const { return m_pRare ? *m_pRare : DefaultRare(); }
     SRareState& RareForWrite()

@@ -474,14 +474,17 @@ struct CSurface::SBuildGrid
     bool m_bFound = false;
 };
 
+thread_local const CSurface* CSurface::t_pBuildOwner = nullptr;
+thread_local CSurface::SBuildGrid* CSurface::t_pBuildGrid = nullptr;
+
 IGrid* CSurface::getDisplayGrid(QList<IGrid*>& qGrids)
 {
-    if (!m_pBuildGrid)
+    if (t_pBuildOwner != this || !t_pBuildGrid)
         return DisplayGridAt(m_dTimeCode, qGrids, m_bCellGridInUse);
     // Within a build the first look-up serves the others: the time is the
     // build's, and the hold keeps the grid until the build ends. The
     // caller's list stays empty (it gives back nothing).
-    SBuildGrid& g = *m_pBuildGrid;
+    SBuildGrid& g = *t_pBuildGrid;
     SurfaceServices().ReleaseGrids(qGrids);
     qGrids.clear();
     if (!g.m_bFound) {
@@ -582,8 +585,14 @@ void CSurface::UpdateGeometry()
     m_nBuiltPath = qint8(nPath);
     const int nVectorRepeat = IsDisplayListMode() ? 1 : 5;
     SBuildGrid sBuildGrid;
-    m_pBuildGrid = &sBuildGrid;
-    const auto qBuildGrid = qScopeGuard([this] { m_pBuildGrid = nullptr; });
+    const CSurface* pOuterOwner = t_pBuildOwner;
+    SBuildGrid* pOuterGrid = t_pBuildGrid;
+    t_pBuildOwner = this;
+    t_pBuildGrid = &sBuildGrid;
+    const auto qBuildGrid = qScopeGuard([pOuterOwner, pOuterGrid] {
+        t_pBuildOwner = pOuterOwner;
+        t_pBuildGrid = pOuterGrid;
+    });
     auto Build = [&]() {
         if (bSurface) {
             m_bBuildFoundNoGrid = false;
@@ -2251,10 +2260,34 @@ void CSurface::BuildVectorList()
 
 // -------------------------------------------------------- CSurfaceDrawable
 
+void CSurfaceDrawable::SetRanges(const IVector3D& nMinimum, const IVector3D& nMaximum)
+{
+    if (m_pRange && m_pRange->m_nMinimum == nMinimum && m_pRange->m_nMaximum == nMaximum)
+        return;
+    // The records this thread made last, the newest first.
+    constexpr int Kept = 8;
+    thread_local QExplicitlySharedDataPointer<SRanges> t_pRecent[Kept];
+    for (int i = 0; i < Kept && t_pRecent[i]; ++i) {
+        if (t_pRecent[i]->m_nMinimum == nMinimum && t_pRecent[i]->m_nMaximum == nMaximum) {
+            if (i > 0)
+                std::rotate(t_pRecent, t_pRecent + i, t_pRecent + i + 1);
+            m_pRange = t_pRecent[0];
+            return;
+        }
+    }
+    std::rotate(t_pRecent, t_pRecent + Kept - 1, t_pRecent + Kept);
+    t_pRecent[0] = QExplicitlySharedDataPointer<SRanges>(new SRanges);
+    t_pRecent[0]->m_nMinimum = nMinimum;
+    t_pRecent[0]->m_nMaximum = nMaximum;
+    m_pRange = t_pRecent[0];
+}
+
 CSurfaceDrawable::CSurfaceDrawable(qint64 nSimulationId, qint64 nViewId, qint64 nItemId)
     : CSurface(nSimulationId, nViewId, nItemId)
 {
-    SurfaceServices().ItemDimensions(nSimulationId, nItemId, m_nRangeMax);
+    IVector3D nMaximum(0, 0, 0);
+    SurfaceServices().ItemDimensions(nSimulationId, nItemId, nMaximum);
+    SetRanges(IVector3D(1, 1, 1), nMaximum);
     AllowScalarDisplayTypes();
 }
 
@@ -2262,10 +2295,9 @@ CSurfaceDrawable::CSurfaceDrawable(qint64 nSimulationId, qint64 nViewId, qint64 
                                    const IVector3D& nPlaneIndex, const IVector3D& nMinimum, const IVector3D& nMaximum)
     : CSurface(nSimulationId, nViewId, nItemId),
       m_nDirection(nDirection >= 0 && nDirection <= 2 ? nDirection : 2),
-      m_nPlaneIndex(nPlaneIndex),
-      m_nRangeMin(nMinimum),
-      m_nRangeMax(nMaximum)
+      m_nPlaneIndex(nPlaneIndex)
 {
+    SetRanges(nMinimum, nMaximum);
     AllowScalarDisplayTypes();
 }
 
@@ -2287,18 +2319,18 @@ quint64 CSurfaceDrawable::GetSurfaceSize() const
 qint64 CSurfaceDrawable::GetRowPointCount() const
 {
     const int u = InPlaneAxis(0);
-    return std::max<qint64>(At(m_nRangeMax, u) - At(m_nRangeMin, u) + 1, 0);
+    return std::max<qint64>(At(m_pRange->m_nMaximum, u) - At(m_pRange->m_nMinimum, u) + 1, 0);
 }
 
 qint64 CSurfaceDrawable::GetColumnPointCount() const
 {
     const int v = InPlaneAxis(1);
-    return std::max<qint64>(At(m_nRangeMax, v) - At(m_nRangeMin, v) + 1, 0);
+    return std::max<qint64>(At(m_pRange->m_nMaximum, v) - At(m_pRange->m_nMinimum, v) + 1, 0);
 }
 
 qint64 CSurfaceDrawable::GetDepthPointCount() const
 {
-    return At(m_nRangeMax, m_nDirection) - At(m_nRangeMin, m_nDirection) + 1;
+    return At(m_pRange->m_nMaximum, m_nDirection) - At(m_pRange->m_nMinimum, m_nDirection) + 1;
 }
 
 void CSurfaceDrawable::GetSurfacePoint(DVector3D& dPoint, qint64 a, qint64 b, bool& bValid, IGrid* pGrid,
@@ -2340,8 +2372,8 @@ IVector3D CSurfaceDrawable::SurfaceIJK(qint64 a, qint64 b) const
     IVector3D n = m_nPlaneIndex;
     const int u = InPlaneAxis(0);
     const int v = InPlaneAxis(1);
-    At(n, u) = a + At(m_nRangeMin, u) - 1;
-    At(n, v) = b + At(m_nRangeMin, v) - 1;
+    At(n, u) = a + At(m_pRange->m_nMinimum, u) - 1;
+    At(n, v) = b + At(m_pRange->m_nMinimum, v) - 1;
     return n;
 }
 
@@ -2405,9 +2437,11 @@ void CSurfaceDrawable::SetRangeMin(int nAxis, qint64 nValue)
     TouchState();
     if (nAxis < 0 || nAxis > 2)
         return;
-    if (nValue == At(m_nRangeMin, nAxis) || nValue < 1 || nValue > At(m_nRangeMax, nAxis))
+    if (nValue == At(m_pRange->m_nMinimum, nAxis) || nValue < 1 || nValue > At(m_pRange->m_nMaximum, nAxis))
         return;
-    At(m_nRangeMin, nAxis) = nValue;
+    IVector3D nMinimum = m_pRange->m_nMinimum;
+    At(nMinimum, nAxis) = nValue;
+    SetRanges(nMinimum, m_pRange->m_nMaximum);
     SetPlaneIndex(nAxis, At(m_nPlaneIndex, nAxis));
     if (nAxis != m_nDirection)
         Invalidate();
@@ -2423,13 +2457,15 @@ void CSurfaceDrawable::SetRangeMinIJK(const IVector3D& nMinimum)
 void CSurfaceDrawable::SetRangeMax(int nAxis, qint64 nValue)
 {
     TouchState();
-    if (nAxis < 0 || nAxis > 2 || nValue == At(m_nRangeMax, nAxis))
+    if (nAxis < 0 || nAxis > 2 || nValue == At(m_pRange->m_nMaximum, nAxis))
         return;
     IVector3D nDimensions;
     SurfaceServices().ItemDimensions(m_nSimulationId, m_nItemId, nDimensions);
-    if (nValue > At(nDimensions, nAxis) || nValue < At(m_nRangeMin, nAxis))
+    if (nValue > At(nDimensions, nAxis) || nValue < At(m_pRange->m_nMinimum, nAxis))
         return;
-    At(m_nRangeMax, nAxis) = nValue;
+    IVector3D nMaximum = m_pRange->m_nMaximum;
+    At(nMaximum, nAxis) = nValue;
+    SetRanges(m_pRange->m_nMinimum, nMaximum);
     SetPlaneIndex(nAxis, At(m_nPlaneIndex, nAxis));
     if (nAxis != m_nDirection)
         Invalidate();
@@ -2448,7 +2484,6 @@ void CSurfaceDrawable::SetSurface(qint64 nItemId, const IVector3D& nPlaneIndex, 
     TouchState();
     m_nItemId = nItemId;
     m_nPlaneIndex = nPlaneIndex;
-    m_nRangeMin = nMinimum;
-    m_nRangeMax = nMaximum;
+    SetRanges(nMinimum, nMaximum);
     Invalidate();
 }
