@@ -2260,15 +2260,20 @@ void CSurface::BuildVectorList()
 
 // -------------------------------------------------------- CSurfaceDrawable
 
-void CSurfaceDrawable::SetRanges(const IVector3D& nMinimum, const IVector3D& nMaximum)
+void CSurfaceDrawable::SetRanges(const IVector3D& nPlaneIndex, const IVector3D& nMinimum, const IVector3D& nMaximum)
 {
-    if (m_pRange && m_pRange->m_nMinimum == nMinimum && m_pRange->m_nMaximum == nMaximum)
+    const auto Same = [&](const SRanges& r) {
+        return r.m_nPlaneIndex == nPlaneIndex && r.m_nMinimum == nMinimum && r.m_nMaximum == nMaximum;
+    };
+    if (m_pRange && Same(*m_pRange))
         return;
-    // The records this thread made last, the newest first.
-    constexpr int Kept = 8;
+    // The records this thread made last, the one used last first (the
+    // faces, partners and envelope faces of one zone, which the next zone
+    // of its size repeats).
+    constexpr int Kept = 24;
     thread_local QExplicitlySharedDataPointer<SRanges> t_pRecent[Kept];
     for (int i = 0; i < Kept && t_pRecent[i]; ++i) {
-        if (t_pRecent[i]->m_nMinimum == nMinimum && t_pRecent[i]->m_nMaximum == nMaximum) {
+        if (Same(*t_pRecent[i])) {
             if (i > 0)
                 std::rotate(t_pRecent, t_pRecent + i, t_pRecent + i + 1);
             m_pRange = t_pRecent[0];
@@ -2277,6 +2282,7 @@ void CSurfaceDrawable::SetRanges(const IVector3D& nMinimum, const IVector3D& nMa
     }
     std::rotate(t_pRecent, t_pRecent + Kept - 1, t_pRecent + Kept);
     t_pRecent[0] = QExplicitlySharedDataPointer<SRanges>(new SRanges);
+    t_pRecent[0]->m_nPlaneIndex = nPlaneIndex;
     t_pRecent[0]->m_nMinimum = nMinimum;
     t_pRecent[0]->m_nMaximum = nMaximum;
     m_pRange = t_pRecent[0];
@@ -2287,17 +2293,16 @@ CSurfaceDrawable::CSurfaceDrawable(qint64 nSimulationId, qint64 nViewId, qint64 
 {
     IVector3D nMaximum(0, 0, 0);
     SurfaceServices().ItemDimensions(nSimulationId, nItemId, nMaximum);
-    SetRanges(IVector3D(1, 1, 1), nMaximum);
+    SetRanges(IVector3D(0, 0, 0), IVector3D(1, 1, 1), nMaximum);
     AllowScalarDisplayTypes();
 }
 
 CSurfaceDrawable::CSurfaceDrawable(qint64 nSimulationId, qint64 nViewId, qint64 nItemId, int nDirection,
                                    const IVector3D& nPlaneIndex, const IVector3D& nMinimum, const IVector3D& nMaximum)
     : CSurface(nSimulationId, nViewId, nItemId),
-      m_nDirection(nDirection >= 0 && nDirection <= 2 ? nDirection : 2),
-      m_nPlaneIndex(nPlaneIndex)
+      m_nDirection(nDirection >= 0 && nDirection <= 2 ? nDirection : 2)
 {
-    SetRanges(nMinimum, nMaximum);
+    SetRanges(nPlaneIndex, nMinimum, nMaximum);
     AllowScalarDisplayTypes();
 }
 
@@ -2369,7 +2374,7 @@ void CSurfaceDrawable::GetSurfaceIJK(qint64* pIJK, qint64 a, qint64 b) const
 
 IVector3D CSurfaceDrawable::SurfaceIJK(qint64 a, qint64 b) const
 {
-    IVector3D n = m_nPlaneIndex;
+    IVector3D n = m_pRange->m_nPlaneIndex;
     const int u = InPlaneAxis(0);
     const int v = InPlaneAxis(1);
     At(n, u) = a + At(m_pRange->m_nMinimum, u) - 1;
@@ -2413,9 +2418,11 @@ void CSurfaceDrawable::SetDirection(int nDirection)
 void CSurfaceDrawable::SetPlaneIndex(int nAxis, qint64 nValue)
 {
     TouchState();
-    if (nAxis < 0 || nAxis > 2 || At(m_nPlaneIndex, nAxis) == nValue)
+    if (nAxis < 0 || nAxis > 2 || At(m_pRange->m_nPlaneIndex, nAxis) == nValue)
         return;
-    At(m_nPlaneIndex, nAxis) = nValue;
+    IVector3D nPlane = m_pRange->m_nPlaneIndex;
+    At(nPlane, nAxis) = nValue;
+    SetRanges(nPlane, m_pRange->m_nMinimum, m_pRange->m_nMaximum);
     if (nAxis == m_nDirection)
         Invalidate();
 }
@@ -2441,8 +2448,8 @@ void CSurfaceDrawable::SetRangeMin(int nAxis, qint64 nValue)
         return;
     IVector3D nMinimum = m_pRange->m_nMinimum;
     At(nMinimum, nAxis) = nValue;
-    SetRanges(nMinimum, m_pRange->m_nMaximum);
-    SetPlaneIndex(nAxis, At(m_nPlaneIndex, nAxis));
+    SetRanges(m_pRange->m_nPlaneIndex, nMinimum, m_pRange->m_nMaximum);
+    SetPlaneIndex(nAxis, At(m_pRange->m_nPlaneIndex, nAxis));
     if (nAxis != m_nDirection)
         Invalidate();
 }
@@ -2465,8 +2472,8 @@ void CSurfaceDrawable::SetRangeMax(int nAxis, qint64 nValue)
         return;
     IVector3D nMaximum = m_pRange->m_nMaximum;
     At(nMaximum, nAxis) = nValue;
-    SetRanges(m_pRange->m_nMinimum, nMaximum);
-    SetPlaneIndex(nAxis, At(m_nPlaneIndex, nAxis));
+    SetRanges(m_pRange->m_nPlaneIndex, m_pRange->m_nMinimum, nMaximum);
+    SetPlaneIndex(nAxis, At(m_pRange->m_nPlaneIndex, nAxis));
     if (nAxis != m_nDirection)
         Invalidate();
 }
@@ -2483,7 +2490,6 @@ void CSurfaceDrawable::SetSurface(qint64 nItemId, const IVector3D& nPlaneIndex, 
 {
     TouchState();
     m_nItemId = nItemId;
-    m_nPlaneIndex = nPlaneIndex;
-    SetRanges(nMinimum, nMaximum);
+    SetRanges(nPlaneIndex, nMinimum, nMaximum);
     Invalidate();
 }

@@ -397,7 +397,7 @@ public:
                     const IVector3D& nMaximum);
 
     int GetDirection() const { return m_nDirection; }
-    const IVector3D& GetPlaneIndex() const { return m_nPlaneIndex; }
+    const IVector3D& GetPlaneIndex() const { return m_pRange->m_nPlaneIndex; }
     const IVector3D& GetRangeMin() const { return m_pRange->m_nMinimum; }
     const IVector3D& GetRangeMax() const { return m_pRange->m_nMaximum; }
 
@@ -406,17 +406,17 @@ private:
     static qint64 At(const IVector3D& v, int nAxis);
     int InPlaneAxis(int nWhich) const { return (m_nDirection + 1 + nWhich) % 3; }
 
-    // The index ranges: shared, never changed in place (the faces of one
-    // zone, and of zones of the same size, span the same ranges). A change
-    // takes a record this thread made lately with the same ranges, or a new one.
+    // The plane and the index ranges: shared, never changed in place (the
+    // faces of zones of the same size lie alike). A change takes a record
+    // this thread made lately with the same indexes, or a new one.
     struct SRanges : QSharedData
     {
+        IVector3D m_nPlaneIndex{0, 0, 0};
         IVector3D m_nMinimum{1, 1, 1};
         IVector3D m_nMaximum{0, 0, 0};
     };
-    void SetRanges(const IVector3D& nMinimum, const IVector3D& nMaximum);
+    void SetRanges(const IVector3D& nPlaneIndex, const IVector3D& nMinimum, const IVector3D& nMaximum);
 
     int m_nDirection = 2;
-    IVector3D m_nPlaneIndex{0, 0, 0};
     QExplicitlySharedDataPointer<SRanges> m_pRange;
 };

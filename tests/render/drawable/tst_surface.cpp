@@ -242,8 +242,10 @@ private slots:
         s.SetSurface(6, IVector3D(1, 1, 1), IVector3D(1, 1, 1), IVector3D(2, 2, 2));
         QCOMPARE(s.GetItemId(), qint64(6));
         QVERIFY(s.NoneBuilt());
+        QCOMPARE(t.GetPlaneIndex(), IVector3D(0, 0, 0));
         QCOMPARE(t.GetRangeMin(), IVector3D(1, 1, 1));
         QCOMPARE(t.GetRangeMax(), IVector3D(10, 20, 30));
+        QCOMPARE(s.GetPlaneIndex(), IVector3D(1, 1, 1));
         QCOMPARE(s.GetRangeMax(), IVector3D(2, 2, 2));
     }
 
