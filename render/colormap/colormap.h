@@ -10,12 +10,13 @@ class QPixmap;
 
 struct SColormap
 {
-    qint32 m_nIndex;
     double m_dMin;
     double m_dMax;
     double m_dRange;
     double m_dLocalMin;
     double m_dLocalMax;
+    // After the doubles, so that it shares a word with the flags.
+    qint32 m_nIndex;
     bool m_bBindToLocal;
     // Whether the range is the shown data's, given with the variable's
     // choice, rather than one the user set: the colormap dialog shows the

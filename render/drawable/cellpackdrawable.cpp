@@ -116,7 +116,7 @@ void CCellPackDrawable::BuildValues()
     m_dMinValue = DBL_MAX;
     m_dMaxValue = -DBL_MAX;
     std::unique_ptr<ISurfaceField> pField = SurfaceServices().GetField(
-        m_nScalarVariableId, m_nSimulationId, m_nItemId, WholeZoneBoxLow, WholeZoneBoxHigh, m_dTimeCode);
+        Look().m_nScalarVariableId, m_nSimulationId, m_nItemId, WholeZoneBoxLow, WholeZoneBoxHigh, m_dTimeCode);
     for (int d = 0; d < nDrawn; ++d) {
         const float f = float(GetCellValue(m_qDrawnCells[d], pField.get()));
         m_qValues[d] = f;
@@ -173,7 +173,7 @@ void CCellPackDrawable::Draw(bool)
     if (!pProgram)
         return;
     if (pProgram->GetConstColorLocation() != -1)
-        pProgram->SetConstColor(m_qWireframeColor);
+        pProgram->SetConstColor(Look().m_qWireframeColor);
     pProgram->SetEnableLight(0.0f);
     SetupHighlightAwareAlpha(pProgram, *this);
     SetupPointSize();

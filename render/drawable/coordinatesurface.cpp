@@ -195,7 +195,7 @@ void CPointCloudDrawable::Draw(bool)
     if (!pProgram || !pGl)
         return;
     SetShaderUniforms();
-    pProgram->SetConstColor(m_qWireframeColor);
+    pProgram->SetConstColor(Look().m_qWireframeColor);
     pGl->glVertexAttrib1f(CSurfaceShaderProgram::AttrIsOutline, 0.0f);
 
     if (m_bSphereMode) {

@@ -60,7 +60,7 @@ CCoordinateSurfaceDrawable::CCoordinateSurfaceDrawable(qint64 nSimulationId, qin
     Invalidate();
     AllowScalarDisplayTypes();
     if (QOpenGLFunctions_2_1* pGl = LegacyGl())
-        pGl->glLineWidth(float(m_dLineThickness));
+        pGl->glLineWidth(float(Look().m_dLineThickness));
 }
 
 CCoordinateSurfaceDrawable::~CCoordinateSurfaceDrawable() = default;
@@ -417,8 +417,8 @@ void CCoordinateSurfaceDrawable::BuildThresholdValues(bool bSampled)
     // Channel 0 is the drawable's threshold variable, channel 1 stays
     // unused, channel 2 carries the blanking values while holes are shown.
     std::vector<CSolutionRef> qChannels[3];
-    if (m_bThresholdEnable && m_nThresholdVariableId != -1)
-        qChannels[0] = ZoneSolutions(m_nThresholdVariableId);
+    if (m_bThresholdEnable && Look().m_nThresholdVariableId != -1)
+        qChannels[0] = ZoneSolutions(Look().m_nThresholdVariableId);
     qChannels[2] = HoleSolutions();
     const double dFallback = FallbackValue();
     m_qThreshold.resize(int(nTotal));
@@ -441,7 +441,7 @@ void CCoordinateSurfaceDrawable::BuildVectorValues(bool bSampled)
     if (!BeginValuePass(bSampled, true, nTotal))
         return;
     const CPlaneIntersector& c = *m_pIntersector;
-    const std::vector<CSolutionRef> qSolutions = ZoneSolutions(m_nVectorVariableId);
+    const std::vector<CSolutionRef> qSolutions = ZoneSolutions(Look().m_nVectorVariableId);
     m_qVectors.resize(int(nTotal));
     int n = 0;
     VisitPoints(bSampled, [&](int e, int k) {
@@ -611,9 +611,9 @@ void CCoordinateSurfaceDrawable::GetPickInfo(const SPickHit& qHit, DVector3D& dP
     if (bEntry ? c.m_SelectableIds[int(nEntry)] != nSelectable : nSelectable != -1)
         return;
     const bool bContours = IsContourShown();
-    if (!IsScalarColored() && !bContours && m_nScalarVariableId == -1)
+    if (!IsScalarColored() && !bContours && Look().m_nScalarVariableId == -1)
         return;
-    sVariable = DrawableServices().VariableName(m_nScalarVariableId);
+    sVariable = DrawableServices().VariableName(Look().m_nScalarVariableId);
     if (bContours) {
         dValue = qHit.m_dValue;
         return;
@@ -638,24 +638,24 @@ void CCoordinateSurfaceDrawable::SetShaderUniforms(CSurfaceShaderProgram* pProgr
     pProgram->SetSelected(bSelected);
     pProgram->SetHighlighted(bPreview);
     pProgram->SetHighlightOutlineOnly(false);
-    pProgram->SetAlphaValue((bSelected || bPreview) ? 1.0f : float(m_dAlphaValue));
+    pProgram->SetAlphaValue((bSelected || bPreview) ? 1.0f : float(Look().m_dAlphaValue));
     SetupPointSize();
     pProgram->SetVecPlane(float(Rare().m_nVectorPlane));
     pProgram->SetVecHeadScale(float(std::pow(2.0, Rare().m_dVectorHeadScale - 2.0)));
     pProgram->SetVecBodyScale(float(std::pow(2.0, Rare().m_dVectorBodyScale - 21.0)));
     pProgram->SetVecSkip(float(Rare().m_nVectorSkip));
     if (QOpenGLFunctions_2_1* pGl = LegacyGl())
-        pGl->glLineWidth(float(m_dLineThickness * DrawableServices().RenderScale()));
+        pGl->glLineWidth(float(Look().m_dLineThickness * DrawableServices().RenderScale()));
     SetupColormap(pProgram, *this);
     if (!m_pIntersector)
         return;
     // A channel filters only when every zone of the cut has its values.
     QMatrix3x3 qThreshold;
     qThreshold.fill(0.0f);
-    if (m_bThresholdEnable && EveryZoneHasSolution(m_nThresholdVariableId)) {
+    if (m_bThresholdEnable && EveryZoneHasSolution(Look().m_nThresholdVariableId)) {
         qThreshold(0, 0) = 1.0f;
-        qThreshold(1, 0) = float(m_qThresholdRange.first);
-        qThreshold(2, 0) = float(m_qThresholdRange.second);
+        qThreshold(1, 0) = float(Look().m_qThresholdRange.first);
+        qThreshold(2, 0) = float(Look().m_qThresholdRange.second);
     }
     if (m_bShowHoles
         && EveryZoneHasSolution(SelectableServices().FindHoleVariable(m_nSimulationId, m_bDisplayOnNodes ? 1 : 2))) {
@@ -669,7 +669,7 @@ void CCoordinateSurfaceDrawable::SetShaderUniforms(CSurfaceShaderProgram* pProgr
 
 void CCoordinateSurfaceDrawable::SetPointOrLineState(CSurfaceShaderProgram* pProgram)
 {
-    pProgram->SetConstColor(m_qWireframeColor);
+    pProgram->SetConstColor(Look().m_qWireframeColor);
     pProgram->SetEnableLight(0.0f);
 }
 
@@ -677,8 +677,8 @@ void CCoordinateSurfaceDrawable::SetFaceState(CSurfaceShaderProgram* pProgram)
 {
     pProgram->SetSelected(false);
     pProgram->SetHighlighted(false);
-    pProgram->SetAlphaValue(float(m_dAlphaValue));
-    pProgram->SetConstColor(m_qShadeColor);
+    pProgram->SetAlphaValue(float(Look().m_dAlphaValue));
+    pProgram->SetConstColor(Look().m_qShadeColor);
     pProgram->SetEnableLight(1.0f);
 }
 

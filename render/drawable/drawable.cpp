@@ -171,6 +171,50 @@ CDrawable::CDefaultsScope::~CDefaultsScope()
 
 IDrawable::~IDrawable() = default;
 
+namespace {
+template <class T>
+bool SameBits(const T& a, const T& b)
+{
+    return std::memcmp(static_cast<const void*>(&a), static_cast<const void*>(&b), sizeof(T)) == 0;
+}
+
+// A colour's spec and its five components; the two bytes after them are
+// padding.
+bool SameColorBits(const QColor& a, const QColor& b)
+{
+    static_assert(sizeof(QColor) == 16, "QColor: a spec and five 16-bit components");
+    return std::memcmp(static_cast<const void*>(&a), static_cast<const void*>(&b), sizeof(int) + 5 * sizeof(ushort)) ==
+           0;
+}
+} // namespace
+
+bool CDrawable::SLook::SameAs(const SLook& o) const
+{
+    return m_nContourCount == o.m_nContourCount && SameBits(m_qThresholdRange.first, o.m_qThresholdRange.first) &&
+           SameBits(m_qThresholdRange.second, o.m_qThresholdRange.second) &&
+           SameColorBits(m_qShadeColor, o.m_qShadeColor) && SameColorBits(m_qWireframeColor, o.m_qWireframeColor) &&
+           SameBits(m_dLineThickness, o.m_dLineThickness) && SameBits(m_dAlphaValue, o.m_dAlphaValue) &&
+           m_nScalarVariableId == o.m_nScalarVariableId && m_nVectorVariableId == o.m_nVectorVariableId &&
+           m_nThresholdVariableId == o.m_nThresholdVariableId;
+}
+
+QExplicitlySharedDataPointer<CDrawable::SLook> CDrawable::SharedLook(const SLook& q)
+{
+    // The records this thread made last, the newest first.
+    constexpr int Kept = 8;
+    thread_local QExplicitlySharedDataPointer<SLook> t_pRecent[Kept];
+    for (int i = 0; i < Kept && t_pRecent[i]; ++i) {
+        if (t_pRecent[i]->SameAs(q)) {
+            if (i > 0)
+                std::rotate(t_pRecent, t_pRecent + i, t_pRecent + i + 1);
+            return t_pRecent[0];
+        }
+    }
+    std::rotate(t_pRecent, t_pRecent + Kept - 1, t_pRecent + Kept);
+    t_pRecent[0] = QExplicitlySharedDataPointer<SLook>(new SLook(q));
+    return t_pRecent[0];
+}
+
 CModelMatrix& CModelMatrix::operator=(const QMatrix4x4& q)
 {
     if (q.isIdentity()) {
@@ -190,20 +234,14 @@ CDrawable::CDrawable(int nRenderKind, qint64 nSimulationId, qint64 nViewId, qint
 {
     setAutoDelete(false);
     m_nId = g_nNextDrawableId++;
+    SLook qLook;
+    qLook.m_dLineThickness = g_nDefaultsScopes > 0 ? g_dScopeLineThickness : PreferredLineThickness();
+    m_pLook = SharedLook(qLook);
     m_allowedDisplayTypes = BaseDisplayTypes();
     m_nDisplayType = 2;
     SetDisplayType(0);
     m_bShowHoles = true;
     m_bGeometricColor = true;
-    m_nContourCount = 16;
-    m_qThresholdRange = qMakePair(1.0, 0.0);
-    m_qShadeColor = QColor(Qt::gray);
-    m_qWireframeColor = QColor(Qt::green);
-    m_dLineThickness = g_nDefaultsScopes > 0 ? g_dScopeLineThickness : PreferredLineThickness();
-    m_dAlphaValue = 1.0;
-    m_nScalarVariableId = -1;
-    m_nVectorVariableId = -1;
-    m_nThresholdVariableId = -1;
     m_bGeometryBuilt = m_bValuesBuilt = m_bThresholdBuilt = m_bVectorsBuilt = m_bColormapBuilt = false;
     m_dTimeCode = -1.0;
     m_dMinValue = DBL_MAX;
@@ -344,9 +382,9 @@ void CDrawable::SetDisplayType(int nType)
         return;
     if (nType == m_nDisplayType)
         return;
-    if (nType == 4 && m_nScalarVariableId == -1)
+    if (nType == 4 && Look().m_nScalarVariableId == -1)
         return;
-    if (nType == 6 && m_nVectorVariableId == -1)
+    if (nType == 6 && Look().m_nVectorVariableId == -1)
         return;
     SetDrawFlags(nType);
     Invalidate();
@@ -377,14 +415,14 @@ int CDrawable::GetBaseDisplayType() const
 
 bool CDrawable::IsContourShown() const
 {
-    if (m_nScalarVariableId == -1)
+    if (Look().m_nScalarVariableId == -1)
         return false;
     return m_bDrawContours || GetDisplayType() == 4;
 }
 
 bool CDrawable::IsVectorShown() const
 {
-    if (m_nVectorVariableId == -1)
+    if (Look().m_nVectorVariableId == -1)
         return false;
     return m_bDrawVectors || GetDisplayType() == 6;
 }
@@ -392,9 +430,9 @@ bool CDrawable::IsVectorShown() const
 void CDrawable::SetContourCount(qint64 n)
 {
     TouchState();
-    if (n != m_nContourCount)
+    if (n != Look().m_nContourCount)
         InvalidateColormap();
-    m_nContourCount = n;
+    SetLook(&SLook::m_nContourCount, n);
 }
 
 void CDrawable::SetMirrorTransform(const STransform& t)
@@ -402,19 +440,21 @@ void CDrawable::SetMirrorTransform(const STransform& t)
     TouchState();
     // The identity is the shared default: nothing of one's own to keep.
     if (t.m_dMatrix.IsIdentity()) {
-        m_pMirrorTransform.reset();
+        if (m_pRare)
+            m_pRare->m_pMirrorTransform.reset();
         return;
     }
-    if (!m_pMirrorTransform)
-        m_pMirrorTransform = std::make_unique<STransform>();
-    m_pMirrorTransform->m_dMatrix = t.m_dMatrix;
-    m_pMirrorTransform->UpdateDerived();
-    m_pMirrorTransform->m_bIdentity = false;
+    std::unique_ptr<STransform>& pMirror = RareForWrite().m_pMirrorTransform;
+    if (!pMirror)
+        pMirror = std::make_unique<STransform>();
+    pMirror->m_dMatrix = t.m_dMatrix;
+    pMirror->UpdateDerived();
+    pMirror->m_bIdentity = false;
 }
 
 bool CDrawable::IsScalarColored() const
 {
-    return m_nScalarVariableId != -1 && !m_bGeometricColor;
+    return Look().m_nScalarVariableId != -1 && !m_bGeometricColor;
 }
 
 void CDrawable::SetColormap(const SColormap& q)
@@ -454,7 +494,7 @@ void CDrawable::SaveColormap()
         *r.m_pSavedColormap = m_colormap;
     else
         r.m_pSavedColormap = std::make_unique<SColormap>(m_colormap);
-    r.m_nSavedContourCount = m_nContourCount;
+    r.m_nSavedContourCount = Look().m_nContourCount;
 }
 
 void CDrawable::RestoreColormap()
@@ -462,7 +502,7 @@ void CDrawable::RestoreColormap()
     TouchState();
     const SRareState& r = Rare();
     m_colormap = r.m_pSavedColormap ? *r.m_pSavedColormap : SColormap();
-    m_nContourCount = r.m_nSavedContourCount;
+    SetLook(&SLook::m_nContourCount, r.m_nSavedContourCount);
     InvalidateColormap();
 }
 
@@ -520,11 +560,11 @@ void CDrawable::SetColormapBindToLocal(bool b)
 void CDrawable::SetScalarVariableId(qint64 nId)
 {
     TouchState();
-    if (nId != m_nScalarVariableId) {
+    if (nId != Look().m_nScalarVariableId) {
         InvalidateScalarRange();
         InvalidateColormap();
     }
-    m_nScalarVariableId = nId;
+    SetLook(&SLook::m_nScalarVariableId, nId);
     SetGeometricColor(false);
 }
 
@@ -532,24 +572,24 @@ qint64 CDrawable::GetColorVariableId() const
 {
     if (m_bGeometricColor && !IsContourShown())
         return -1;
-    return m_nScalarVariableId;
+    return Look().m_nScalarVariableId;
 }
 
 void CDrawable::SetVectorVariableId(qint64 nId)
 {
     TouchState();
-    if (nId != m_nVectorVariableId)
+    if (nId != Look().m_nVectorVariableId)
         InvalidateVectors();
-    m_nVectorVariableId = nId;
+    SetLook(&SLook::m_nVectorVariableId, nId);
     SetDisplayType(6);
 }
 
 void CDrawable::SetThresholdVariableId(qint64 nId)
 {
     TouchState();
-    if (nId != m_nThresholdVariableId)
+    if (nId != Look().m_nThresholdVariableId)
         InvalidateThreshold();
-    m_nThresholdVariableId = nId;
+    SetLook(&SLook::m_nThresholdVariableId, nId);
 }
 
 int CDrawable::GetRenderPass() const
@@ -842,7 +882,7 @@ void CDrawable::ResetPickAccumulator()
 QVector<double> CDrawable::EvenContourLevels(qint64 nFewestCount) const
 {
     QVector<double> qLevels;
-    const qint64 n = std::min<qint64>(m_nContourCount, MaxContourCount);
+    const qint64 n = std::min<qint64>(Look().m_nContourCount, MaxContourCount);
     if (n < nFewestCount || n < 0)
         return qLevels;
     const QPair<double, double> qRange = m_colormap.GetEffectiveRange();

@@ -17,6 +17,7 @@
 #include <QMatrix4x4>
 #include <QObject>
 #include <QPair>
+#include <QSharedData>
 #include <QRunnable>
 #include <QVector>
 
@@ -368,7 +369,7 @@ public:
     bool IsVectorShown() const override;
     bool IsDrawVectors() const override { return m_bDrawVectors; }
     void SetContourCount(qint64 n) override;
-    qint64 GetContourCount() const override { return m_nContourCount; }
+    qint64 GetContourCount() const override { return Look().m_nContourCount; }
     void SetGeometricColor(bool b) override { TouchState(); m_bGeometricColor = b; }
     bool IsGeometricColor() const override { return m_bGeometricColor; }
     // The threshold channel is built only for an enabled threshold, so a
@@ -381,22 +382,26 @@ public:
         m_bThresholdEnable = b;
     }
     bool IsThresholdEnable() const override { return m_bThresholdEnable; }
-    void SetThresholdRange(double dMin, double dMax) override { TouchState(); m_qThresholdRange = qMakePair(dMin, dMax); }
-    QPair<double, double> GetThresholdRange() const override { return m_qThresholdRange; }
+    void SetThresholdRange(double dMin, double dMax) override
+    {
+        TouchState();
+        SetLook(&SLook::m_qThresholdRange, qMakePair(dMin, dMax));
+    }
+    QPair<double, double> GetThresholdRange() const override { return Look().m_qThresholdRange; }
     // The threshold as the geometry is built from it.
     SThresholdFilter GetThresholdFilter() const
     {
-        return SThresholdFilter(m_bThresholdEnable, m_nThresholdVariableId, m_qThresholdRange.first,
-                                m_qThresholdRange.second);
+        return SThresholdFilter(m_bThresholdEnable, Look().m_nThresholdVariableId, Look().m_qThresholdRange.first,
+                                Look().m_qThresholdRange.second);
     }
-    void SetShadeColor(const QColor& q) override { TouchState(); m_qShadeColor = q; }
-    QColor GetShadeColor() const override { return m_qShadeColor; }
-    void SetWireframeColor(const QColor& q) override { TouchState(); m_qWireframeColor = q; }
-    QColor GetWireframeColor() const override { return m_qWireframeColor; }
-    void SetLineThickness(const double& d) override { TouchState(); m_dLineThickness = d; }
-    double GetLineThickness() const override { return m_dLineThickness; }
-    void SetAlpha(double d) override { TouchState(); m_dAlphaValue = d; }
-    double GetAlpha() const override { return m_dAlphaValue; }
+    void SetShadeColor(const QColor& q) override { TouchState(); SetLook(&SLook::m_qShadeColor, q); }
+    QColor GetShadeColor() const override { return Look().m_qShadeColor; }
+    void SetWireframeColor(const QColor& q) override { TouchState(); SetLook(&SLook::m_qWireframeColor, q); }
+    QColor GetWireframeColor() const override { return Look().m_qWireframeColor; }
+    void SetLineThickness(const double& d) override { TouchState(); SetLook(&SLook::m_dLineThickness, d); }
+    double GetLineThickness() const override { return Look().m_dLineThickness; }
+    void SetAlpha(double d) override { TouchState(); SetLook(&SLook::m_dAlphaValue, d); }
+    double GetAlpha() const override { return Look().m_dAlphaValue; }
     void SetVectorPlane(const qint64& n) override { TouchState(); SetRare(&SRareState::m_nVectorPlane, n); }
     qint64 GetVectorPlane() const override { return Rare().m_nVectorPlane; }
     void SetVectorSkip(qint64 n) override { TouchState(); SetRare(&SRareState::m_nVectorSkip, n); }
@@ -410,7 +415,8 @@ public:
     void SetMirrorTransform(const STransform& t) override;
     const STransform& GetMirrorTransform() const
     {
-        return m_pMirrorTransform ? *m_pMirrorTransform : IdentityTransform();
+        const STransform* p = Rare().m_pMirrorTransform.get();
+        return p ? *p : IdentityTransform();
     }
     bool IsScalarColored() const override;
     void SetColormap(const SColormap& q) override;
@@ -430,12 +436,12 @@ public:
     // the walk over a view's drawables).
     static int LegendCount();
     void SetScalarVariableId(qint64 nId) override;
-    qint64 GetScalarVariableId() const override { return m_nScalarVariableId; }
+    qint64 GetScalarVariableId() const override { return Look().m_nScalarVariableId; }
     qint64 GetColorVariableId() const override;
     void SetVectorVariableId(qint64 nId) override;
-    qint64 GetVectorVariableId() const override { return m_nVectorVariableId; }
+    qint64 GetVectorVariableId() const override { return Look().m_nVectorVariableId; }
     void SetThresholdVariableId(qint64 nId) override;
-    qint64 GetThresholdVariableId() const override { return m_nThresholdVariableId; }
+    qint64 GetThresholdVariableId() const override { return Look().m_nThresholdVariableId; }
     void InvalidateGeometry() override
     {
         TouchState();
@@ -608,15 +614,50 @@ protected:
     bool m_bThresholdEnable = false;
     // The pick tree is to be made spanning the bounds (FinishPickBoundsOnUse).
     bool m_bPickBoundsPending = false;
+    bool m_bUnlisted = false; // taken out of the drawable registry
     int m_nDisplayType = 0;
     int m_nRenderKind;
     QVector<int> m_allowedDisplayTypes;
-    qint64 m_nContourCount = 16;
-    QPair<double, double> m_qThresholdRange{1.0, 0.0};
-    QColor m_qShadeColor;
-    QColor m_qWireframeColor;
-    double m_dLineThickness = 2.0;
-    double m_dAlphaValue = 1.0;
+    // How the drawable is drawn where it does not differ from drawable to
+    // drawable (colours, line thickness, alpha, contour count, threshold
+    // range, the variables): shared, never changed in place. A write makes
+    // a new record, or takes one this thread made just before with the same
+    // values (the drawables of one owner get the same settings one after
+    // another), so that a simulation of many zones holds a few records.
+    struct SLook : QSharedData
+    {
+        qint64 m_nContourCount = 16;
+        QPair<double, double> m_qThresholdRange{1.0, 0.0};
+        QColor m_qShadeColor{Qt::gray};
+        QColor m_qWireframeColor{Qt::green};
+        double m_dLineThickness = 2.0;
+        double m_dAlphaValue = 1.0;
+        qint64 m_nScalarVariableId = -1;
+        qint64 m_nVectorVariableId = -1;
+        qint64 m_nThresholdVariableId = -1;
+        // Bit for bit (a colour's padding included): records that compare
+        // equal are interchangeable.
+        bool SameAs(const SLook& o) const;
+    };
+    const SLook& Look() const { return *m_pLook; }
+    // Gives the drawable a look with f applied to a copy of its own; nothing
+    // changes when f changes nothing.
+    template <class F>
+    void EditLook(F f)
+    {
+        SLook q(*m_pLook);
+        f(q);
+        if (!q.SameAs(*m_pLook))
+            m_pLook = SharedLook(q);
+    }
+    template <class T>
+    void SetLook(T SLook::*pField, const T& x)
+    {
+        EditLook([&](SLook& q) { q.*pField = x; });
+    }
+    // A record equal to q: one this thread made lately, or a new one.
+    static QExplicitlySharedDataPointer<SLook> SharedLook(const SLook& q);
+    QExplicitlySharedDataPointer<SLook> m_pLook;
 public:
     bool m_bNoHighlight = false;
     // The highlight answers a frame found for the owner (bits 1 and 2 the
@@ -624,7 +665,6 @@ public:
     // under (0: none kept): a frame of a view of many drawables asked each
     // its owner's ancestors again.
     mutable quint8 m_nHighlightKept = 0;
-    mutable quint64 m_nHighlightEpoch = 0;
 protected:
     bool m_bMirrored = false;
     bool m_bGeometryBuilt = false;
@@ -632,11 +672,12 @@ protected:
     bool m_bThresholdBuilt = false;
     bool m_bVectorsBuilt = false;
     bool m_bColormapBuilt = false;
-    bool m_bUnlisted = false; // taken out of the drawable registry
-    // Null while the mirror transform is the identity.
-    std::unique_ptr<STransform> m_pMirrorTransform;
+public:
+    mutable quint64 m_nHighlightEpoch = 0;
+protected:
     // What few drawables hold other than the defaults (vector arrows, a
-    // saved colormap, the accumulator of picks from primitive streams): made
+    // saved colormap, the accumulator of picks from primitive streams, a
+    // mirror transform other than the identity): made
     // by the first write that changes a value; reads see the defaults until
     // then (every zone of a large simulation makes a few dozen drawables).
     struct SRareState
@@ -655,6 +696,8 @@ protected:
         // The pick tree's vertices of the last primitive's corners.
         quint32 m_nPickVertices[3] = {0, 0, 0};
         qint64 m_nPickRingIndex = 0;
+        // Null while the mirror transform is the identity.
+        std::unique_ptr<STransform> m_pMirrorTransform;
     };
     const SRareState& Rare() const { return m_pRare ? *m_pRare : DefaultRare(); }
     SRareState& RareForWrite()
@@ -675,9 +718,6 @@ protected:
     CModelMatrix m_modelMatrix;
     SColormap m_colormap;
     std::unique_ptr<CAnnotationColormap> m_pAnnotationColormap;
-    qint64 m_nScalarVariableId = -1;
-    qint64 m_nVectorVariableId = -1;
-    qint64 m_nThresholdVariableId = -1;
     double m_dTimeCode = -1.0;
     int m_nDisplayLists[6] = {-1, -1, -1, -1, -1, -1};
     // Widens the colour range's extremes (m_dMinValue, m_dMaxValue) to x,

@@ -237,14 +237,14 @@ QJsonObject CDrawable::WriteDisplayState() const
     o["drawOutlines"] = m_bDrawOutlines;
     o["showHoles"] = m_bShowHoles;
     o["drawContours"] = m_bDrawContours;
-    o["contourCount"] = qint32(m_nContourCount);
+    o["contourCount"] = qint32(Look().m_nContourCount);
     o["geometricColor"] = m_bGeometricColor;
     o["thresholdEnable"] = m_bThresholdEnable;
-    o["thresholdRange"] = Pair(m_qThresholdRange.first, m_qThresholdRange.second);
-    o["shadeColor"] = ColorArray(m_qShadeColor);
-    o["lineThickness"] = m_dLineThickness;
-    o["wireframeColor"] = ColorArray(m_qWireframeColor);
-    o["alphaValue"] = m_dAlphaValue;
+    o["thresholdRange"] = Pair(Look().m_qThresholdRange.first, Look().m_qThresholdRange.second);
+    o["shadeColor"] = ColorArray(Look().m_qShadeColor);
+    o["lineThickness"] = Look().m_dLineThickness;
+    o["wireframeColor"] = ColorArray(Look().m_qWireframeColor);
+    o["alphaValue"] = Look().m_dAlphaValue;
     o["vectorPlane"] = qint32(Rare().m_nVectorPlane);
     o["vectorSkip"] = qint32(Rare().m_nVectorSkip);
     o["vectorHeadScale"] = Rare().m_dVectorHeadScale;
@@ -258,9 +258,9 @@ QJsonObject CDrawable::WriteDisplayState() const
     o["colormapBindToLocal"] = m_colormap.m_bBindToLocal;
     o["annotationColor_comment"] = QStringLiteral("binary data - do not edit manually");
     o["annotationColormap"] = QString::fromLatin1(LegendFileState().toBase64());
-    o["scalarVariable"] = s.VariableName(m_nScalarVariableId);
-    o["vectorVariable"] = s.VariableName(m_nVectorVariableId);
-    o["thresholdVariable"] = s.VariableName(m_nThresholdVariableId);
+    o["scalarVariable"] = s.VariableName(Look().m_nScalarVariableId);
+    o["vectorVariable"] = s.VariableName(Look().m_nVectorVariableId);
+    o["thresholdVariable"] = s.VariableName(Look().m_nThresholdVariableId);
     o["timeCode"] = m_dTimeCode;
     o["minValue"] = m_dMinValue;
     o["minPoint"] = PointArray(m_dMinPoint);
@@ -272,6 +272,7 @@ QJsonObject CDrawable::WriteDisplayState() const
 bool CDrawable::ReadDisplayState(const QJsonObject& o, double dVersion)
 {
     TouchState();
+    SLook qLook(Look());
     Q_UNUSED(dVersion);
     ReadBool(o, "visible", m_bVisible);
     ReadBool(o, "forceInvisible", m_bForceInvisible);
@@ -292,20 +293,20 @@ bool CDrawable::ReadDisplayState(const QJsonObject& o, double dVersion)
     ReadBool(o, "drawContours", m_bDrawContours);
     if (ReadInt(o, "contourCount", n)) {
         if (ValidContourCount(n))
-            m_nContourCount = n;
+            qLook.m_nContourCount = n;
         else
             Refuse("contour count", n);
     }
     ReadBool(o, "geometricColor", m_bGeometricColor);
     ReadBool(o, "thresholdEnable", m_bThresholdEnable);
     if (o.contains("thresholdRange"))
-        ReadRange(o, "thresholdRange", m_qThresholdRange, false);
+        ReadRange(o, "thresholdRange", qLook.m_qThresholdRange, false);
     if (o.contains("shadeColor"))
-        m_qShadeColor = ReadColor(o.value("shadeColor"));
-    ReadBounded(o, "lineThickness", LineThicknessBounds, m_dLineThickness);
+        qLook.m_qShadeColor = ReadColor(o.value("shadeColor"));
+    ReadBounded(o, "lineThickness", LineThicknessBounds, qLook.m_dLineThickness);
     if (o.contains("wireframeColor"))
-        m_qWireframeColor = ReadColor(o.value("wireframeColor"));
-    ReadBounded(o, "alphaValue", AlphaBounds, m_dAlphaValue);
+        qLook.m_qWireframeColor = ReadColor(o.value("wireframeColor"));
+    ReadBounded(o, "alphaValue", AlphaBounds, qLook.m_dAlphaValue);
     {
         // Read into copies: the rare state is made only for values other
         // than the defaults.
@@ -358,7 +359,7 @@ bool CDrawable::ReadDisplayState(const QJsonObject& o, double dVersion)
     }
     const QString sNames[3] = {o.value("scalarVariable").toString(), o.value("vectorVariable").toString(),
                                o.value("thresholdVariable").toString()};
-    qint64* pIds[3] = {&m_nScalarVariableId, &m_nVectorVariableId, &m_nThresholdVariableId};
+    qint64* pIds[3] = {&qLook.m_nScalarVariableId, &qLook.m_nVectorVariableId, &qLook.m_nThresholdVariableId};
     for (qint64* p : pIds)
         *p = -1;
     const SDrawableServices& s = DrawableServices();
@@ -371,6 +372,8 @@ bool CDrawable::ReadDisplayState(const QJsonObject& o, double dVersion)
         m_dMinPoint = ReadPoint(o.value("minPoint"));
     if (o.contains("maxPoint"))
         m_dMaxPoint = ReadPoint(o.value("maxPoint"));
+    if (!qLook.SameAs(Look()))
+        m_pLook = SharedLook(qLook);
     Invalidate();
     return true;
 }
@@ -383,13 +386,13 @@ QByteArray CDrawable::SaveToByteArray() const
     QDataStream st(&qData, QIODevice::WriteOnly);
     st << m_nRevision << m_bVisible << m_bForceInvisible << m_bNodeVisible << m_bDisplayOnNodes
        << qint64(quint32(m_nDisplayType)) << m_bDrawWireframe << m_bDrawShaded << m_bDrawNodes << m_bDrawOutlines
-       << m_bShowHoles << m_bDrawContours << m_nContourCount << m_bGeometricColor << m_bThresholdEnable
-       << m_qThresholdRange.first << m_qThresholdRange.second << m_qShadeColor << m_dLineThickness
-       << m_qWireframeColor << m_dAlphaValue << Rare().m_nVectorPlane << Rare().m_nVectorSkip
+       << m_bShowHoles << m_bDrawContours << Look().m_nContourCount << m_bGeometricColor << m_bThresholdEnable
+       << Look().m_qThresholdRange.first << Look().m_qThresholdRange.second << Look().m_qShadeColor << Look().m_dLineThickness
+       << Look().m_qWireframeColor << Look().m_dAlphaValue << Rare().m_nVectorPlane << Rare().m_nVectorSkip
        << Rare().m_dVectorHeadScale << Rare().m_dVectorBodyScale << qint64(quint32(m_colormap.m_nIndex)) << qRange.first << qRange.second
        << m_colormap.m_bBindToLocal << LegendState()
-       << s.VariableKey(m_nScalarVariableId) << s.VariableKey(m_nVectorVariableId)
-       << s.VariableKey(m_nThresholdVariableId) << m_dTimeCode << m_dMinValue << m_dMinPoint.x << m_dMinPoint.y
+       << s.VariableKey(Look().m_nScalarVariableId) << s.VariableKey(Look().m_nVectorVariableId)
+       << s.VariableKey(Look().m_nThresholdVariableId) << m_dTimeCode << m_dMinValue << m_dMinPoint.x << m_dMinPoint.y
        << m_dMinPoint.z << m_dMaxValue << m_dMaxPoint.x << m_dMaxPoint.y << m_dMaxPoint.z;
     return qData;
 }
@@ -397,6 +400,7 @@ QByteArray CDrawable::SaveToByteArray() const
 bool CDrawable::LoadFromByteArray(const QByteArray& qData, double dVersion)
 {
     TouchState();
+    SLook qLook(Look());
     Q_UNUSED(dVersion);
     // Everything is read into locals first: a short or damaged record must
     // leave the drawable as it was.
@@ -440,19 +444,19 @@ bool CDrawable::LoadFromByteArray(const QByteArray& qData, double dVersion)
     m_bShowHoles = bHoles;
     m_bDrawContours = bContours;
     if (ValidContourCount(nContourCount))
-        m_nContourCount = nContourCount;
+        qLook.m_nContourCount = nContourCount;
     else
         Refuse("contour count", nContourCount);
     m_bGeometricColor = bGeometric;
     m_bThresholdEnable = bThreshold;
     if (IsThresholdRange(dThresholdMin, dThresholdMax))
-        m_qThresholdRange = qMakePair(dThresholdMin, dThresholdMax);
+        qLook.m_qThresholdRange = qMakePair(dThresholdMin, dThresholdMax);
     else
         RefuseRange("thresholdRange", dThresholdMin, dThresholdMax, false);
-    m_qShadeColor = qShade;
-    TakeBounded("lineThickness", dLine, LineThicknessBounds, m_dLineThickness);
-    m_qWireframeColor = qWire;
-    TakeBounded("alphaValue", dAlpha, AlphaBounds, m_dAlphaValue);
+    qLook.m_qShadeColor = qShade;
+    TakeBounded("lineThickness", dLine, LineThicknessBounds, qLook.m_dLineThickness);
+    qLook.m_qWireframeColor = qWire;
+    TakeBounded("alphaValue", dAlpha, AlphaBounds, qLook.m_dAlphaValue);
     {
         SRareState q;
         q.m_nVectorPlane = Rare().m_nVectorPlane;
@@ -483,14 +487,16 @@ bool CDrawable::LoadFromByteArray(const QByteArray& qData, double dVersion)
     const bool bResult = pLegend->ReadDisplayState(qLegend);
     pLegend->SetDrawableId(m_nId);
     const SDrawableServices& s = DrawableServices();
-    m_nScalarVariableId = s.ResolveVariableKey(qScalarKey);
-    m_nVectorVariableId = s.ResolveVariableKey(qVectorKey);
-    m_nThresholdVariableId = s.ResolveVariableKey(qThresholdKey);
+    qLook.m_nScalarVariableId = s.ResolveVariableKey(qScalarKey);
+    qLook.m_nVectorVariableId = s.ResolveVariableKey(qVectorKey);
+    qLook.m_nThresholdVariableId = s.ResolveVariableKey(qThresholdKey);
     m_dTimeCode = dTime;
     m_dMinValue = dMin;
     m_dMinPoint = dMinPoint;
     m_dMaxValue = dMax;
     m_dMaxPoint = dMaxPoint;
+    if (!qLook.SameAs(Look()))
+        m_pLook = SharedLook(qLook);
     Invalidate();
     return bResult;
 }

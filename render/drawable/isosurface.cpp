@@ -254,7 +254,7 @@ CISOSurface::CISOSurface(qint64 nSimulationId, qint64 nViewId, qint64 nItemId)
     Invalidate();
     AllowScalarDisplayTypes();
     SetDisplayType(2);
-    m_qShadeColor = QColor(Qt::magenta);
+    SetLook(&SLook::m_qShadeColor, QColor(Qt::magenta));
     m_nIsoVariableId = -1;
     m_dIsoValue = 0.0;
     m_colormap.m_nIndex = CPreferences::Instance().GetInt("Display.DefaultColormap", m_colormap.m_nIndex);
@@ -1146,8 +1146,8 @@ void CISOSurface::BuildSurfaceThreshold()
     // at the holes.
     const bool bHolesKnown = SurfaceHolesKnown();
     SZoneFields qChannel[3];
-    if (m_bThresholdEnable && m_nThresholdVariableId != -1)
-        GetZoneFields(m_nThresholdVariableId, qChannel[0]);
+    if (m_bThresholdEnable && Look().m_nThresholdVariableId != -1)
+        GetZoneFields(Look().m_nThresholdVariableId, qChannel[0]);
     if (m_bShowHoles && (!bHolesKnown || !p.m_qHoles.empty()))
         GetBlankingFields(m_nIsoVariableId, qChannel[2]);
     const double dFallback = FallbackValue();
@@ -1236,8 +1236,8 @@ void CISOSurface::BuildThresholdValues(Mode_e eMode, int r)
     // Channel 0 is the drawable's threshold variable (its record has one
     // entry), channel 2 the blanking values.
     SZoneFields qChannel[3];
-    if (m_bThresholdEnable && m_nThresholdVariableId != -1)
-        GetZoneFields(m_nThresholdVariableId, qChannel[0]);
+    if (m_bThresholdEnable && Look().m_nThresholdVariableId != -1)
+        GetZoneFields(Look().m_nThresholdVariableId, qChannel[0]);
     if (m_bShowHoles)
         GetBlankingFields(m_nIsoVariableId, qChannel[2]);
     const double dFallback = FallbackValue();
@@ -1261,7 +1261,7 @@ void CISOSurface::BuildVectorValues(Mode_e eMode, int r)
     if (n < 0)
         return;
     SZoneFields qVectors;
-    GetZoneFields(m_nVectorVariableId, qVectors);
+    GetZoneFields(Look().m_nVectorVariableId, qVectors);
     a.m_qVectors.resize(int(n * r));
     DVector3D* pOut = a.m_qVectors.data();
     ForEachIsoVertex(*Owner(), [&](const SIsoVertexRef& q) {
@@ -1347,7 +1347,7 @@ void CISOSurface::GetPickInfo(const SPickHit& qHit, DVector3D& dPosition, IVecto
     sVariable.clear();
     sText.clear();
     if (IsScalarColored())
-        sVariable = DrawableServices().VariableName(m_nScalarVariableId);
+        sVariable = DrawableServices().VariableName(Look().m_nScalarVariableId);
 }
 
 // ---------------------------------------------------------- display state
@@ -1426,7 +1426,7 @@ void CISOSurface::SetupProgram(CSurfaceShaderProgram* pProgram)
     pProgram->SetSelected(IsSelectionHighlighted(true));
     pProgram->SetHighlighted(IsPreviewHighlighted(true));
     pProgram->SetHighlightOutlineOnly(false);
-    pProgram->SetAlphaValue(float(m_dAlphaValue));
+    pProgram->SetAlphaValue(float(Look().m_dAlphaValue));
     SetupPointsLinesAndVectors(pProgram, *this);
     SetupColormap(pProgram, *this);
 
@@ -1442,10 +1442,10 @@ void CISOSurface::SetupProgram(CSurfaceShaderProgram* pProgram)
                     return false;
             return true;
         };
-        if (m_bThresholdEnable && EveryZoneHas(m_nThresholdVariableId)) {
+        if (m_bThresholdEnable && EveryZoneHas(Look().m_nThresholdVariableId)) {
             qThreshold(0, 0) = 1.0f;
-            qThreshold(1, 0) = float(m_qThresholdRange.first);
-            qThreshold(2, 0) = float(m_qThresholdRange.second);
+            qThreshold(1, 0) = float(Look().m_qThresholdRange.first);
+            qThreshold(2, 0) = float(Look().m_qThresholdRange.second);
         }
         if (m_bShowHoles && EveryZoneHas(BlankingVariable(m_nIsoVariableId))) {
             qThreshold(0, 2) = 1.0f;
@@ -1461,8 +1461,8 @@ void CISOSurface::SetLineState(CSurfaceShaderProgram* pProgram)
 {
     pProgram->SetSelected(IsSelectionHighlighted(true));
     pProgram->SetHighlighted(IsPreviewHighlighted(true));
-    pProgram->SetAlphaValue(float(m_dAlphaValue));
-    pProgram->SetConstColor(m_qWireframeColor);
+    pProgram->SetAlphaValue(float(Look().m_dAlphaValue));
+    pProgram->SetConstColor(Look().m_qWireframeColor);
     pProgram->SetEnableLight(0.0f);
 }
 
@@ -1471,8 +1471,8 @@ void CISOSurface::SetShadedState(CSurfaceShaderProgram* pProgram)
     // Triangles are never drawn highlighted.
     pProgram->SetSelected(false);
     pProgram->SetHighlighted(false);
-    pProgram->SetAlphaValue(float(m_dAlphaValue));
-    pProgram->SetConstColor(m_qShadeColor);
+    pProgram->SetAlphaValue(float(Look().m_dAlphaValue));
+    pProgram->SetConstColor(Look().m_qShadeColor);
     pProgram->SetEnableLight(1.0f);
 }
 

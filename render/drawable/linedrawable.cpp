@@ -45,7 +45,7 @@ bool CPointListDrawable::SetupDraw()
         return false;
     SetupFlat(pProgram, *this, IsSelectionHighlighted(false), IsPreviewHighlighted(false));
     if (pProgram->GetConstColorLocation() != -1)
-        pProgram->SetConstColor(m_qWireframeColor);
+        pProgram->SetConstColor(Look().m_qWireframeColor);
     return true;
 }
 

@@ -305,15 +305,15 @@ const QVector<QVector<double>>& CMultiLineDrawable::GetLineLengths() const
 
 double CMultiLineDrawable::GetTubeRadius() const
 {
-    const double w = m_dLineThickness > 0.0 ? m_dLineThickness : 2.0;
+    const double w = Look().m_dLineThickness > 0.0 ? Look().m_dLineThickness : 2.0;
     return std::max(1e-6, w * m_dExtent / m_dTubeDivisor);
 }
 
 void CMultiLineDrawable::SetLineThickness(const double& d)
 {
-    if (d == m_dLineThickness)
+    if (d == Look().m_dLineThickness)
         return;
-    m_dLineThickness = d;
+    SetLook(&SLook::m_dLineThickness, d);
     DeleteDisplayLists();
     InvalidateGeometry();
 }
@@ -423,9 +423,9 @@ void CMultiLineDrawable::BuildLineValues()
             const qint64 nCell = p.second.second;
             // Without a scalar variable there is no solution anywhere: every
             // value stays 0 and no grid needs to be fetched.
-            if (m_nScalarVariableId != -1 && (!bStarted || nZone != nPreviousZone)) {
+            if (Look().m_nScalarVariableId != -1 && (!bStarted || nZone != nPreviousZone)) {
                 Release();
-                pSolution = DrawableServices().GetSolution(m_nScalarVariableId, m_nSimulationId, nZone, m_dTimeCode);
+                pSolution = DrawableServices().GetSolution(Look().m_nScalarVariableId, m_nSimulationId, nZone, m_dTimeCode);
                 qGrids = s.GetGrids(m_nSimulationId, nZone, -1, -1.0);
                 pGrid = qGrids.isEmpty() ? nullptr : qGrids.last();
                 if (pGrid && pGrid->GetGridType() == 2) {
@@ -561,7 +561,7 @@ void CMultiLineDrawable::BuildLineList()
         pGl->glHint(GL_LINE_SMOOTH_HINT, GL_NICEST);
         pGl->glEnable(GL_BLEND);
         pGl->glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        pGl->glLineWidth(float(m_dLineThickness));
+        pGl->glLineWidth(float(Look().m_dLineThickness));
         EmitLines(GL_LINE_STRIP, 2, bValues);
         pGl->glPopAttrib();
     }
@@ -590,7 +590,7 @@ void CMultiLineDrawable::SetShaderUniforms()
     const bool p = IsPreviewHighlighted(true);
     pProgram->SetSelected(s);
     pProgram->SetHighlighted(p);
-    pProgram->SetAlphaValue((s || p) ? 1.0f : float(m_dAlphaValue));
+    pProgram->SetAlphaValue((s || p) ? 1.0f : float(Look().m_dAlphaValue));
     pProgram->SetHighlightOutlineOnly(false);
     SetupPointSize();
     pProgram->SetVecPlane(float(Rare().m_nVectorPlane));
@@ -611,7 +611,7 @@ void CMultiLineDrawable::Draw(bool bPass)
     SetShaderUniforms();
     const bool bConstColor = pProgram->GetConstColorLocation() != -1;
     if (bConstColor)
-        pProgram->SetConstColor(m_qWireframeColor);
+        pProgram->SetConstColor(Look().m_qWireframeColor);
 
     if (!m_bGeometryBuilt || !m_bValuesBuilt || !m_bThresholdBuilt) {
         ++m_nRevision;
@@ -625,7 +625,7 @@ void CMultiLineDrawable::Draw(bool bPass)
         // drawn as lines need no second copy of every point in the driver.
         if (m_nDisplayLists[MultiLineNodeSlot] == -1)
             BuildNodeList();
-        pProgram->SetConstColor(m_qWireframeColor);
+        pProgram->SetConstColor(Look().m_qWireframeColor);
         pProgram->SetEnableLight(0.0f);
         CallList(MultiLineNodeSlot);
     }
@@ -637,7 +637,7 @@ void CMultiLineDrawable::Draw(bool bPass)
 
     if (m_bDrawWireframe || m_bDrawOutlines || (bPass && m_bDrawShaded)) {
         if (!IsScalarColored())
-            pProgram->SetConstColor(m_qWireframeColor);
+            pProgram->SetConstColor(Look().m_qWireframeColor);
         if (m_bTubes) {
             pProgram->SetEnableLight(2.0f);
             CallList(MultiLineLineSlot);
@@ -660,7 +660,7 @@ void CMultiLineDrawable::Draw(bool bPass)
     pProgram->SetHighlightOutlineOnly(false);
     pGl->glEnable(GL_LINE_SMOOTH);
     pGl->glHint(GL_LINE_SMOOTH_HINT, GL_NICEST);
-    pGl->glLineWidth(float(std::max(3.0 * m_dLineThickness, 5.0)));
+    pGl->glLineWidth(float(std::max(3.0 * Look().m_dLineThickness, 5.0)));
     for (qint64 nLine : m_qHighlightedLines) {
         if (nLine < 0 || nLine >= m_qLines.size() || m_qLines.at(int(nLine)).size() < 2)
             continue;
@@ -670,7 +670,7 @@ void CMultiLineDrawable::Draw(bool bPass)
         pGl->glEnd();
     }
     pGl->glDisable(GL_LINE_SMOOTH);
-    pGl->glLineWidth(float(m_dLineThickness));
+    pGl->glLineWidth(float(Look().m_dLineThickness));
     pProgram->SetSelected(false);
 }
 
@@ -829,7 +829,7 @@ void CMultiLineDrawable::DrawStreaks(CSurfaceShaderProgram* pProgram, int nLine,
     QOpenGLFunctions_2_1* pGl = LegacyGl();
     static QVector<DVector3D> s_qPoints;
     static QVector<float> s_qValues;
-    const double W = m_dLineThickness > 0.0 ? m_dLineThickness : 2.0;
+    const double W = Look().m_dLineThickness > 0.0 ? Look().m_dLineThickness : 2.0;
     const int nSides = m_bAnimated ? AnimatedTubeSides : StaticTubeSides;
     const double dFactor = m_bAnimated ? AnimatedTubeFactor : 1.0;
     double dRadius = 0.0;
@@ -838,7 +838,7 @@ void CMultiLineDrawable::DrawStreaks(CSurfaceShaderProgram* pProgram, int nLine,
         pProgram->SetEnableLight(2.0f);
     } else {
         pProgram->SetEnableLight(0.0f);
-        pGl->glLineWidth(float(m_dLineThickness));
+        pGl->glLineWidth(float(Look().m_dLineThickness));
     }
     const QVector<double>& L = GetLineLengths()[nLine];
     const SLine& q = m_qLines.at(nLine);
@@ -904,7 +904,7 @@ void CMultiLineDrawable::Animate()
         return;
     const bool bColoured = IsScalarColored() && HasValues();
     if (pProgram->GetConstColorLocation() != -1)
-        pProgram->SetConstColor(m_qWireframeColor);
+        pProgram->SetConstColor(Look().m_qWireframeColor);
     pGl->glVertexAttrib1f(CSurfaceShaderProgram::AttrIsOutline, 0.0f);
 
     static QVector<DVector3D> s_qCentres;

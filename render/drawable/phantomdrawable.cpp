@@ -456,7 +456,7 @@ void CPhantomDrawable::DrawLists(CSurfaceShaderProgram* pProgram, bool bPass)
 void CPhantomDrawable::DrawModels(CSurfaceShaderProgram* pProgram, bool bPass)
 {
     const int nPointSlot = m_bDrawOutlines ? 2 : 0;
-    const float fRestoreAlpha = (m_bSelectedState || m_bPreviewState) ? 1.0f : float(m_dAlphaValue);
+    const float fRestoreAlpha = (m_bSelectedState || m_bPreviewState) ? 1.0f : float(Look().m_dAlphaValue);
     for (int s = 0; s < int(m_nSurfaceCount); ++s) {
         CSurfaceRawModel& m = *m_qModels[size_t(s)];
         if (!IsSurfaceShown(s) || !m.m_bHasGeometry)

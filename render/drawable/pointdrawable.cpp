@@ -54,7 +54,7 @@ void CPointDrawable::Draw(bool)
         return;
     SetShaderUniforms(pProgram);
     if (pProgram->GetConstColorLocation() != -1)
-        pProgram->SetConstColor(m_qWireframeColor);
+        pProgram->SetConstColor(Look().m_qWireframeColor);
     pGl->glPointSize(float(GetEffectivePointSize() * DrawableServices().RenderScale()));
     pGl->glDisable(GL_DEPTH_TEST);
     if (UseDisplayLists()) {

@@ -165,13 +165,13 @@ void CPolygonPackDrawable::Draw(bool bPass)
     m_pRawModel->Bind();
     if (IsDrawNodes() || IsNodeVisible()) {
         if (bConstColor)
-            pProgram->SetConstColor(m_qWireframeColor);
+            pProgram->SetConstColor(Look().m_qWireframeColor);
         pProgram->SetEnableLight(0.0f);
         m_pRawModel->DrawPoints(0);
     }
     if ((bPass && IsDrawShaded()) || IsDrawWireframe() || IsDrawOutlines()) {
         if (bConstColor)
-            pProgram->SetConstColor(m_qWireframeColor);
+            pProgram->SetConstColor(Look().m_qWireframeColor);
         pProgram->SetEnableLight(0.0f);
         if (!m_qEdgeIndices.isEmpty())
             m_pRawModel->DrawEdges(GL_LINES);
@@ -180,9 +180,9 @@ void CPolygonPackDrawable::Draw(bool bPass)
         // Faces keep their own colour and alpha whatever the selection.
         pProgram->SetSelected(false);
         pProgram->SetHighlighted(false);
-        pProgram->SetAlphaValue(float(m_dAlphaValue));
+        pProgram->SetAlphaValue(float(Look().m_dAlphaValue));
         if (bConstColor)
-            pProgram->SetConstColor(m_qShadeColor);
+            pProgram->SetConstColor(Look().m_qShadeColor);
         pProgram->SetEnableLight(1.0f);
         if (!m_qTriangleIndices.isEmpty())
             m_pRawModel->DrawTriangles();

@@ -407,7 +407,7 @@ std::unique_ptr<ISurfaceField> CSurface::LatticeField(qint64 nVariableId) const
 
 std::unique_ptr<ISurfaceField> CSurface::ColourField() const
 {
-    return SurfaceServices().GetField(m_nScalarVariableId, m_nSimulationId, m_nItemId, WholeZoneBoxLow, WholeZoneBoxHigh,
+    return SurfaceServices().GetField(Look().m_nScalarVariableId, m_nSimulationId, m_nItemId, WholeZoneBoxLow, WholeZoneBoxHigh,
                                       m_dTimeCode);
 }
 
@@ -474,14 +474,17 @@ struct CSurface::SBuildGrid
     bool m_bFound = false;
 };
 
+thread_local const CSurface* CSurface::t_pBuildOwner = nullptr;
+thread_local CSurface::SBuildGrid* CSurface::t_pBuildGrid = nullptr;
+
 IGrid* CSurface::getDisplayGrid(QList<IGrid*>& qGrids)
 {
-    if (!m_pBuildGrid)
+    if (t_pBuildOwner != this || !t_pBuildGrid)
         return DisplayGridAt(m_dTimeCode, qGrids, m_bCellGridInUse);
     // Within a build the first look-up serves the others: the time is the
     // build's, and the hold keeps the grid until the build ends. The
     // caller's list stays empty (it gives back nothing).
-    SBuildGrid& g = *m_pBuildGrid;
+    SBuildGrid& g = *t_pBuildGrid;
     SurfaceServices().ReleaseGrids(qGrids);
     qGrids.clear();
     if (!g.m_bFound) {
@@ -582,8 +585,14 @@ void CSurface::UpdateGeometry()
     m_nBuiltPath = qint8(nPath);
     const int nVectorRepeat = IsDisplayListMode() ? 1 : 5;
     SBuildGrid sBuildGrid;
-    m_pBuildGrid = &sBuildGrid;
-    const auto qBuildGrid = qScopeGuard([this] { m_pBuildGrid = nullptr; });
+    const CSurface* pOuterOwner = t_pBuildOwner;
+    SBuildGrid* pOuterGrid = t_pBuildGrid;
+    t_pBuildOwner = this;
+    t_pBuildGrid = &sBuildGrid;
+    const auto qBuildGrid = qScopeGuard([pOuterOwner, pOuterGrid] {
+        t_pBuildOwner = pOuterOwner;
+        t_pBuildGrid = pOuterGrid;
+    });
     auto Build = [&]() {
         if (bSurface) {
             m_bBuildFoundNoGrid = false;
@@ -1012,8 +1021,8 @@ void CSurface::BuildThresholdValues(int r)
     // carries the blanking values.
     // (GetThresholdFilter's one entry, read without making its list.)
     std::unique_ptr<ISurfaceField> pChannel[3];
-    if (m_bThresholdEnable && m_nThresholdVariableId != -1)
-        pChannel[0] = LatticeField(m_nThresholdVariableId);
+    if (m_bThresholdEnable && Look().m_nThresholdVariableId != -1)
+        pChannel[0] = LatticeField(Look().m_nThresholdVariableId);
     if (m_bShowHoles)
         pChannel[2] = HoleField(m_bDisplayOnNodes ? 1 : 2);
     for (int c = 0; c < 3; ++c)
@@ -1083,7 +1092,7 @@ void CSurface::BuildVectorValues(int r)
         return;
     }
     Lists().m_qVectors.resize(int(n * r));
-    std::unique_ptr<ISurfaceField> pField = SurfaceServices().GetField(m_nVectorVariableId, m_nSimulationId,
+    std::unique_ptr<ISurfaceField> pField = SurfaceServices().GetField(Look().m_nVectorVariableId, m_nSimulationId,
                                                                        m_nItemId, WholeZoneBoxLow, WholeZoneBoxHigh,
                                                                        m_dTimeCode);
     if (!pField) {
@@ -1202,7 +1211,7 @@ void CSurface::BuildContourLines()
     std::unique_ptr<ISurfaceField> pHole = HoleField(nKind);
 
     // Levels from the colormap range, both ends included.
-    const qint64 nCount = std::min<qint64>(m_nContourCount, MaxContourCount);
+    const qint64 nCount = std::min<qint64>(Look().m_nContourCount, MaxContourCount);
     const double lo = m_colormap.m_dMin;
     const double hi = m_colormap.m_dMax;
     m_colormap.m_bBindToLocal = false;
@@ -1422,18 +1431,18 @@ void CSurface::GetPickInfo(const SPickHit& qHit, DVector3D& dPosition, IVector3D
         nIndex = SurfaceIJK(a, b);
     if (!bContour && !IsScalarColored())
         return;
-    sVariable = DrawableServices().VariableName(m_nScalarVariableId);
+    sVariable = DrawableServices().VariableName(Look().m_nScalarVariableId);
     if (bContour) {
         dValue = qHit.m_dValue;
     } else {
         const IVector3D ijk = SurfaceIJK(a, b);
-        std::unique_ptr<ISurfaceField> pField = SurfaceServices().GetField(m_nScalarVariableId, m_nSimulationId,
+        std::unique_ptr<ISurfaceField> pField = SurfaceServices().GetField(Look().m_nScalarVariableId, m_nSimulationId,
                                                                            m_nItemId, ijk, ijk, m_dTimeCode);
         dValue = GetSurfaceValue(a, b, pField.get());
     }
-    if (sVariable.isEmpty() && m_nScalarVariableId == -1)
+    if (sVariable.isEmpty() && Look().m_nScalarVariableId == -1)
         return;
-    if (!SurfaceServices().IsItemIdVariable(m_nScalarVariableId))
+    if (!SurfaceServices().IsItemIdVariable(Look().m_nScalarVariableId))
         return;
     QString sItem;
     const double dId = std::fabs(dValue);
@@ -1484,11 +1493,11 @@ void CSurface::SetupProgram()
 
 void CSurface::SetPointState(CSurfaceShaderProgram* pProgram)
 {
-    pProgram->SetConstColor(m_qWireframeColor);
+    pProgram->SetConstColor(Look().m_qWireframeColor);
     pProgram->SetEnableLight(0.0f);
     pProgram->SetSelected(m_bSelectedState);
     pProgram->SetHighlighted(m_bPreviewState);
-    pProgram->SetAlphaValue((m_bSelectedState || m_bPreviewState) ? 1.0f : float(m_dAlphaValue));
+    pProgram->SetAlphaValue((m_bSelectedState || m_bPreviewState) ? 1.0f : float(Look().m_dAlphaValue));
 }
 
 void CSurface::SetLineState(CSurfaceShaderProgram* pProgram)
@@ -1498,11 +1507,11 @@ void CSurface::SetLineState(CSurfaceShaderProgram* pProgram)
 
 void CSurface::SetTriangleState(CSurfaceShaderProgram* pProgram)
 {
-    pProgram->SetConstColor(m_qShadeColor);
+    pProgram->SetConstColor(Look().m_qShadeColor);
     pProgram->SetEnableLight(1.0f);
     pProgram->SetSelected(false);
     pProgram->SetHighlighted(false);
-    pProgram->SetAlphaValue(float(m_dAlphaValue));
+    pProgram->SetAlphaValue(float(Look().m_dAlphaValue));
 }
 
 void CSurface::CallList(int nSlot)
@@ -1650,7 +1659,7 @@ bool CSurface::GetBatchKey(SDrawBatchKey& sKey)
     int k = 0;
     d[k++] = double(GetRenderPass());
     d[k++] = double(nSlot | (nLayout << 4) | (bHoles ? 1 << 12 : 0));
-    const QColor& qColor = nSlot == ListShaded ? m_qShadeColor : m_qWireframeColor;
+    const QColor& qColor = nSlot == ListShaded ? Look().m_qShadeColor : Look().m_qWireframeColor;
     d[k++] = double(qColor.spec());
     const quint64 nRgba = qColor.rgba64();
     std::memcpy(&d[k++], &nRgba, sizeof nRgba);
@@ -1663,8 +1672,8 @@ bool CSurface::GetBatchKey(SDrawBatchKey& sKey)
         d[k++] = double(b);
         d[k++] = double(a);
     }
-    d[k++] = m_dAlphaValue;
-    d[k++] = m_dLineThickness;
+    d[k++] = Look().m_dAlphaValue;
+    d[k++] = Look().m_dLineThickness;
     const QPair<double, double> qRange = m_colormap.GetEffectiveRange();
     d[k++] = qRange.first;
     d[k++] = qRange.second;
@@ -2251,21 +2260,49 @@ void CSurface::BuildVectorList()
 
 // -------------------------------------------------------- CSurfaceDrawable
 
+void CSurfaceDrawable::SetRanges(const IVector3D& nPlaneIndex, const IVector3D& nMinimum, const IVector3D& nMaximum)
+{
+    const auto Same = [&](const SRanges& r) {
+        return r.m_nPlaneIndex == nPlaneIndex && r.m_nMinimum == nMinimum && r.m_nMaximum == nMaximum;
+    };
+    if (m_pRange && Same(*m_pRange))
+        return;
+    // The records this thread made last, the one used last first (the
+    // faces, partners and envelope faces of one zone, which the next zone
+    // of its size repeats).
+    constexpr int Kept = 24;
+    thread_local QExplicitlySharedDataPointer<SRanges> t_pRecent[Kept];
+    for (int i = 0; i < Kept && t_pRecent[i]; ++i) {
+        if (Same(*t_pRecent[i])) {
+            if (i > 0)
+                std::rotate(t_pRecent, t_pRecent + i, t_pRecent + i + 1);
+            m_pRange = t_pRecent[0];
+            return;
+        }
+    }
+    std::rotate(t_pRecent, t_pRecent + Kept - 1, t_pRecent + Kept);
+    t_pRecent[0] = QExplicitlySharedDataPointer<SRanges>(new SRanges);
+    t_pRecent[0]->m_nPlaneIndex = nPlaneIndex;
+    t_pRecent[0]->m_nMinimum = nMinimum;
+    t_pRecent[0]->m_nMaximum = nMaximum;
+    m_pRange = t_pRecent[0];
+}
+
 CSurfaceDrawable::CSurfaceDrawable(qint64 nSimulationId, qint64 nViewId, qint64 nItemId)
     : CSurface(nSimulationId, nViewId, nItemId)
 {
-    SurfaceServices().ItemDimensions(nSimulationId, nItemId, m_nRangeMax);
+    IVector3D nMaximum(0, 0, 0);
+    SurfaceServices().ItemDimensions(nSimulationId, nItemId, nMaximum);
+    SetRanges(IVector3D(0, 0, 0), IVector3D(1, 1, 1), nMaximum);
     AllowScalarDisplayTypes();
 }
 
 CSurfaceDrawable::CSurfaceDrawable(qint64 nSimulationId, qint64 nViewId, qint64 nItemId, int nDirection,
                                    const IVector3D& nPlaneIndex, const IVector3D& nMinimum, const IVector3D& nMaximum)
     : CSurface(nSimulationId, nViewId, nItemId),
-      m_nDirection(nDirection >= 0 && nDirection <= 2 ? nDirection : 2),
-      m_nPlaneIndex(nPlaneIndex),
-      m_nRangeMin(nMinimum),
-      m_nRangeMax(nMaximum)
+      m_nDirection(nDirection >= 0 && nDirection <= 2 ? nDirection : 2)
 {
+    SetRanges(nPlaneIndex, nMinimum, nMaximum);
     AllowScalarDisplayTypes();
 }
 
@@ -2287,18 +2324,18 @@ quint64 CSurfaceDrawable::GetSurfaceSize() const
 qint64 CSurfaceDrawable::GetRowPointCount() const
 {
     const int u = InPlaneAxis(0);
-    return std::max<qint64>(At(m_nRangeMax, u) - At(m_nRangeMin, u) + 1, 0);
+    return std::max<qint64>(At(m_pRange->m_nMaximum, u) - At(m_pRange->m_nMinimum, u) + 1, 0);
 }
 
 qint64 CSurfaceDrawable::GetColumnPointCount() const
 {
     const int v = InPlaneAxis(1);
-    return std::max<qint64>(At(m_nRangeMax, v) - At(m_nRangeMin, v) + 1, 0);
+    return std::max<qint64>(At(m_pRange->m_nMaximum, v) - At(m_pRange->m_nMinimum, v) + 1, 0);
 }
 
 qint64 CSurfaceDrawable::GetDepthPointCount() const
 {
-    return At(m_nRangeMax, m_nDirection) - At(m_nRangeMin, m_nDirection) + 1;
+    return At(m_pRange->m_nMaximum, m_nDirection) - At(m_pRange->m_nMinimum, m_nDirection) + 1;
 }
 
 void CSurfaceDrawable::GetSurfacePoint(DVector3D& dPoint, qint64 a, qint64 b, bool& bValid, IGrid* pGrid,
@@ -2337,11 +2374,11 @@ void CSurfaceDrawable::GetSurfaceIJK(qint64* pIJK, qint64 a, qint64 b) const
 
 IVector3D CSurfaceDrawable::SurfaceIJK(qint64 a, qint64 b) const
 {
-    IVector3D n = m_nPlaneIndex;
+    IVector3D n = m_pRange->m_nPlaneIndex;
     const int u = InPlaneAxis(0);
     const int v = InPlaneAxis(1);
-    At(n, u) = a + At(m_nRangeMin, u) - 1;
-    At(n, v) = b + At(m_nRangeMin, v) - 1;
+    At(n, u) = a + At(m_pRange->m_nMinimum, u) - 1;
+    At(n, v) = b + At(m_pRange->m_nMinimum, v) - 1;
     return n;
 }
 
@@ -2381,9 +2418,11 @@ void CSurfaceDrawable::SetDirection(int nDirection)
 void CSurfaceDrawable::SetPlaneIndex(int nAxis, qint64 nValue)
 {
     TouchState();
-    if (nAxis < 0 || nAxis > 2 || At(m_nPlaneIndex, nAxis) == nValue)
+    if (nAxis < 0 || nAxis > 2 || At(m_pRange->m_nPlaneIndex, nAxis) == nValue)
         return;
-    At(m_nPlaneIndex, nAxis) = nValue;
+    IVector3D nPlane = m_pRange->m_nPlaneIndex;
+    At(nPlane, nAxis) = nValue;
+    SetRanges(nPlane, m_pRange->m_nMinimum, m_pRange->m_nMaximum);
     if (nAxis == m_nDirection)
         Invalidate();
 }
@@ -2405,10 +2444,12 @@ void CSurfaceDrawable::SetRangeMin(int nAxis, qint64 nValue)
     TouchState();
     if (nAxis < 0 || nAxis > 2)
         return;
-    if (nValue == At(m_nRangeMin, nAxis) || nValue < 1 || nValue > At(m_nRangeMax, nAxis))
+    if (nValue == At(m_pRange->m_nMinimum, nAxis) || nValue < 1 || nValue > At(m_pRange->m_nMaximum, nAxis))
         return;
-    At(m_nRangeMin, nAxis) = nValue;
-    SetPlaneIndex(nAxis, At(m_nPlaneIndex, nAxis));
+    IVector3D nMinimum = m_pRange->m_nMinimum;
+    At(nMinimum, nAxis) = nValue;
+    SetRanges(m_pRange->m_nPlaneIndex, nMinimum, m_pRange->m_nMaximum);
+    SetPlaneIndex(nAxis, At(m_pRange->m_nPlaneIndex, nAxis));
     if (nAxis != m_nDirection)
         Invalidate();
 }
@@ -2423,14 +2464,16 @@ void CSurfaceDrawable::SetRangeMinIJK(const IVector3D& nMinimum)
 void CSurfaceDrawable::SetRangeMax(int nAxis, qint64 nValue)
 {
     TouchState();
-    if (nAxis < 0 || nAxis > 2 || nValue == At(m_nRangeMax, nAxis))
+    if (nAxis < 0 || nAxis > 2 || nValue == At(m_pRange->m_nMaximum, nAxis))
         return;
     IVector3D nDimensions;
     SurfaceServices().ItemDimensions(m_nSimulationId, m_nItemId, nDimensions);
-    if (nValue > At(nDimensions, nAxis) || nValue < At(m_nRangeMin, nAxis))
+    if (nValue > At(nDimensions, nAxis) || nValue < At(m_pRange->m_nMinimum, nAxis))
         return;
-    At(m_nRangeMax, nAxis) = nValue;
-    SetPlaneIndex(nAxis, At(m_nPlaneIndex, nAxis));
+    IVector3D nMaximum = m_pRange->m_nMaximum;
+    At(nMaximum, nAxis) = nValue;
+    SetRanges(m_pRange->m_nPlaneIndex, m_pRange->m_nMinimum, nMaximum);
+    SetPlaneIndex(nAxis, At(m_pRange->m_nPlaneIndex, nAxis));
     if (nAxis != m_nDirection)
         Invalidate();
 }
@@ -2447,8 +2490,6 @@ void CSurfaceDrawable::SetSurface(qint64 nItemId, const IVector3D& nPlaneIndex, 
 {
     TouchState();
     m_nItemId = nItemId;
-    m_nPlaneIndex = nPlaneIndex;
-    m_nRangeMin = nMinimum;
-    m_nRangeMax = nMaximum;
+    SetRanges(nPlaneIndex, nMinimum, nMaximum);
     Invalidate();
 }

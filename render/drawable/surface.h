@@ -275,8 +275,10 @@ private:
     // While UpdateGeometry builds: the display grid its builds share (the
     // geometry, values, vectors and contours each looked it up and gave it
     // back again, a few look-ups per zone face).
+    // (Kept per thread with the surface that builds, not in each surface.)
     struct SBuildGrid;
-    SBuildGrid* m_pBuildGrid = nullptr;
+    static thread_local const CSurface* t_pBuildOwner;
+    static thread_local SBuildGrid* t_pBuildGrid;
     // Set by a surface geometry build that made its lists, until the
     // geometry is invalidated or another build fills the lists: a frame
     // after a build that only asked for bounds (a fit of the view) draws
@@ -395,17 +397,26 @@ public:
                     const IVector3D& nMaximum);
 
     int GetDirection() const { return m_nDirection; }
-    const IVector3D& GetPlaneIndex() const { return m_nPlaneIndex; }
-    const IVector3D& GetRangeMin() const { return m_nRangeMin; }
-    const IVector3D& GetRangeMax() const { return m_nRangeMax; }
+    const IVector3D& GetPlaneIndex() const { return m_pRange->m_nPlaneIndex; }
+    const IVector3D& GetRangeMin() const { return m_pRange->m_nMinimum; }
+    const IVector3D& GetRangeMax() const { return m_pRange->m_nMaximum; }
 
 private:
     static qint64& At(IVector3D& v, int nAxis);
     static qint64 At(const IVector3D& v, int nAxis);
     int InPlaneAxis(int nWhich) const { return (m_nDirection + 1 + nWhich) % 3; }
 
+    // The plane and the index ranges: shared, never changed in place (the
+    // faces of zones of the same size lie alike). A change takes a record
+    // this thread made lately with the same indexes, or a new one.
+    struct SRanges : QSharedData
+    {
+        IVector3D m_nPlaneIndex{0, 0, 0};
+        IVector3D m_nMinimum{1, 1, 1};
+        IVector3D m_nMaximum{0, 0, 0};
+    };
+    void SetRanges(const IVector3D& nPlaneIndex, const IVector3D& nMinimum, const IVector3D& nMaximum);
+
     int m_nDirection = 2;
-    IVector3D m_nPlaneIndex{0, 0, 0};
-    IVector3D m_nRangeMin{1, 1, 1};
-    IVector3D m_nRangeMax{0, 0, 0};
+    QExplicitlySharedDataPointer<SRanges> m_pRange;
 };

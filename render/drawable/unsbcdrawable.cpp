@@ -516,7 +516,7 @@ void CUnsBCDrawable::BuildCornerValues()
     m_qValues.resize(nCorners);
     if (nCorners == 0)
         return;
-    SUnsBCSolutionHold s(UnsBCSolution(m_nScalarVariableId, m_nSimulationId, m_nItemId, m_dTimeCode));
+    SUnsBCSolutionHold s(UnsBCSolution(Look().m_nScalarVariableId, m_nSimulationId, m_nItemId, m_dTimeCode));
     const double dFallback = FallbackValue();
     for (int c = 0; c < nCorners; ++c) {
         const double x = s.m_pSolution ? s.m_pSolution->GetScalarAtIndex(m_qNodeIds[c]) : dFallback;
@@ -538,7 +538,7 @@ void CUnsBCDrawable::BuildCornerThresholds()
         return;
     // Channel 0 is the threshold variable; whether it clips is decided at
     // every draw by the threshold switch. Channels 1 and 2 have no values.
-    SUnsBCSolutionHold s(UnsBCSolution(m_nThresholdVariableId, m_nSimulationId, m_nItemId, m_dTimeCode));
+    SUnsBCSolutionHold s(UnsBCSolution(Look().m_nThresholdVariableId, m_nSimulationId, m_nItemId, m_dTimeCode));
     m_bThresholdValues = s.m_pSolution != nullptr;
     const double dFallback = FallbackValue();
     for (int c = 0; c < nCorners; ++c) {
@@ -552,7 +552,7 @@ void CUnsBCDrawable::BuildCornerVectors()
     Stamp(m_sVectorsBuilt, (1u << StateGeometry) | (1u << StateVectors));
     const int nCorners = m_qPositions.size();
     m_qVectors.resize(nCorners);
-    SUnsBCSolutionHold s(UnsBCSolution(m_nVectorVariableId, m_nSimulationId, m_nItemId, m_dTimeCode));
+    SUnsBCSolutionHold s(UnsBCSolution(Look().m_nVectorVariableId, m_nSimulationId, m_nItemId, m_dTimeCode));
     if (!s.m_pSolution)
         return;
     for (int c = 0; c < nCorners; ++c)
@@ -609,7 +609,7 @@ void CUnsBCDrawable::BuildContourGeometry()
         qValues[c] = s.m_pSolution->GetScalarAtIndex(m_qNodeIds[c]);
     // Levels over the colormap's range, both ends included, as the zone
     // surfaces cut them.
-    const qint64 nCount = std::min<qint64>(m_nContourCount, MaxContourCount);
+    const qint64 nCount = std::min<qint64>(Look().m_nContourCount, MaxContourCount);
     const double lo = m_colormap.m_dMin;
     const double hi = m_colormap.m_dMax;
     m_colormap.m_bBindToLocal = false;
@@ -676,7 +676,7 @@ void CUnsBCDrawable::GetPickInfo(const SPickHit& qHit, DVector3D& dPosition, IVe
     sText.clear();
     dValue = DBL_MAX;
     const ISimulation* pSimulation = CSimulationManager::Instance()->GetSimulation(m_nSimulationId);
-    qint64 nVariable = m_nScalarVariableId;
+    qint64 nVariable = Look().m_nScalarVariableId;
     if (nVariable == -1 && pSimulation)
         nVariable = pSimulation->GetViewScalarVariableId(m_nViewId);
     if (!IsScalarColored() && nVariable == -1 && !bContour)
@@ -719,8 +719,8 @@ void CUnsBCDrawable::SetShaderUniforms()
     qThreshold.fill(0.0f);
     if (m_bThresholdEnable && m_bThresholdValues) {
         qThreshold(0, 0) = 1.0f;
-        qThreshold(1, 0) = float(m_qThresholdRange.first);
-        qThreshold(2, 0) = float(m_qThresholdRange.second);
+        qThreshold(1, 0) = float(Look().m_qThresholdRange.first);
+        qThreshold(2, 0) = float(Look().m_qThresholdRange.second);
     }
     pProgram->SetThresholdMatrix(qThreshold);
     SetupModelMatrix(pProgram, m_modelMatrix);
@@ -728,7 +728,7 @@ void CUnsBCDrawable::SetShaderUniforms()
 
 void CUnsBCDrawable::WireState(CSurfaceShaderProgram* pProgram)
 {
-    pProgram->SetConstColor(m_qWireframeColor);
+    pProgram->SetConstColor(Look().m_qWireframeColor);
     pProgram->SetEnableLight(0.0f);
 }
 
@@ -736,8 +736,8 @@ void CUnsBCDrawable::FillState(CSurfaceShaderProgram* pProgram)
 {
     pProgram->SetSelected(false);
     pProgram->SetHighlighted(false);
-    pProgram->SetAlphaValue(float(m_dAlphaValue));
-    pProgram->SetConstColor(m_qShadeColor);
+    pProgram->SetAlphaValue(float(Look().m_dAlphaValue));
+    pProgram->SetConstColor(Look().m_qShadeColor);
     pProgram->SetEnableLight(1.0f);
 }
 

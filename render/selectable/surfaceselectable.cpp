@@ -15,6 +15,7 @@
 
 #include <QDataStream>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -51,11 +52,10 @@ CSurfaceSelectable::CSurfaceSelectable(qint64 nMask, qint64 nSimulationId, qint6
     const IVector3D nDim = GetZoneDimensions();
     const int nCode = qBound(0, nFaceCode, 5);
     m_nDirection = nCode / 2;
-    m_nPosition = IVector3D(1, 1, 1);
+    IVector3D nPosition(1, 1, 1);
     if (nCode % 2 == 1)
-        SetComponent(m_nPosition, m_nDirection, Component(nDim, m_nDirection));
-    m_nRangeMin = IVector3D(1, 1, 1);
-    m_nRangeMax = nDim;
+        SetComponent(nPosition, m_nDirection, Component(nDim, m_nDirection));
+    SetPlacement(nPosition, IVector3D(1, 1, 1), nDim);
     Setup(nMask);
     if (bRegister)
         CSelectableManager::Instance()->RegisterSelectable(this);
@@ -67,16 +67,42 @@ CSurfaceSelectable::CSurfaceSelectable(qint64 nMask, qint64 nSimulationId, qint6
     : CSelectable(nMask, nSimulationId, nViewId, nItemId, false)
 {
     m_nDirection = qBound(0, nDirection, 2);
-    m_nPosition = IVector3D(1, 1, 1);
-    SetComponent(m_nPosition, m_nDirection, nIndex);
-    m_nRangeMin = nLowerRange;
-    m_nRangeMax = nUpperRange;
+    IVector3D nPosition(1, 1, 1);
+    SetComponent(nPosition, m_nDirection, nIndex);
+    SetPlacement(nPosition, nLowerRange, nUpperRange);
     Setup(nMask);
     if (bRegister)
         CSelectableManager::Instance()->RegisterSelectable(this);
 }
 
 CSurfaceSelectable::~CSurfaceSelectable() = default;
+
+void CSurfaceSelectable::SetPlacement(const IVector3D& nPosition, const IVector3D& nRangeMin,
+                                      const IVector3D& nRangeMax)
+{
+    const auto Same = [&](const SPlacement& r) {
+        return r.m_nPosition == nPosition && r.m_nRangeMin == nRangeMin && r.m_nRangeMax == nRangeMax;
+    };
+    if (m_pPlacement && Same(*m_pPlacement))
+        return;
+    // The records this thread made last, the one used last first.
+    constexpr int Kept = 16;
+    thread_local QExplicitlySharedDataPointer<SPlacement> t_pRecent[Kept];
+    for (int i = 0; i < Kept && t_pRecent[i]; ++i) {
+        if (Same(*t_pRecent[i])) {
+            if (i > 0)
+                std::rotate(t_pRecent, t_pRecent + i, t_pRecent + i + 1);
+            m_pPlacement = t_pRecent[0];
+            return;
+        }
+    }
+    std::rotate(t_pRecent, t_pRecent + Kept - 1, t_pRecent + Kept);
+    t_pRecent[0] = QExplicitlySharedDataPointer<SPlacement>(new SPlacement);
+    t_pRecent[0]->m_nPosition = nPosition;
+    t_pRecent[0]->m_nRangeMin = nRangeMin;
+    t_pRecent[0]->m_nRangeMax = nRangeMax;
+    m_pPlacement = t_pRecent[0];
+}
 
 void CSurfaceSelectable::Setup(qint64 nMask)
 {
@@ -98,10 +124,10 @@ void CSurfaceSelectable::Setup(qint64 nMask)
     m_bFirstKeys = bFresh;
     const SSelectableServices& s = SelectableServices();
     m_pSurfaceDrawable = s.m_fnCreateSurfaceDrawable
-        ? s.m_fnCreateSurfaceDrawable(m_nSimulationId, m_nViewId, m_nItemId, m_nDirection, m_nPosition, m_nRangeMin,
-                                      m_nRangeMax)
-        : new CSurfaceDrawable(m_nSimulationId, m_nViewId, m_nItemId, m_nDirection, m_nPosition, m_nRangeMin,
-                               m_nRangeMax);
+        ? s.m_fnCreateSurfaceDrawable(m_nSimulationId, m_nViewId, m_nItemId, m_nDirection, m_pPlacement->m_nPosition, m_pPlacement->m_nRangeMin,
+                                      m_pPlacement->m_nRangeMax)
+        : new CSurfaceDrawable(m_nSimulationId, m_nViewId, m_nItemId, m_nDirection, m_pPlacement->m_nPosition, m_pPlacement->m_nRangeMin,
+                               m_pPlacement->m_nRangeMax);
     AddDrawable(m_pSurfaceDrawable);
     m_nMask = nMask;
     m_nFaceCode = -1;
@@ -120,11 +146,11 @@ void CSurfaceSelectable::Place()
     if (!m_pSurfaceDrawable)
         return;
     if (s.m_fnPlaceSurfaceDrawable) {
-        s.m_fnPlaceSurfaceDrawable(m_pSurfaceDrawable, m_nDirection, m_nPosition, m_nRangeMin, m_nRangeMax);
+        s.m_fnPlaceSurfaceDrawable(m_pSurfaceDrawable, m_nDirection, m_pPlacement->m_nPosition, m_pPlacement->m_nRangeMin, m_pPlacement->m_nRangeMax);
     } else if (auto* pSurface = dynamic_cast<CSurfaceDrawable*>(m_pSurfaceDrawable)) {
         // The limits were checked here already; the drawable takes them whole.
         pSurface->SetDirection(m_nDirection);
-        pSurface->SetSurface(m_nItemId, m_nPosition, m_nRangeMin, m_nRangeMax);
+        pSurface->SetSurface(m_nItemId, m_pPlacement->m_nPosition, m_pPlacement->m_nRangeMin, m_pPlacement->m_nRangeMax);
     }
 }
 
@@ -143,8 +169,10 @@ void CSurfaceSelectable::SetDirection(int nDirection)
 
 void CSurfaceSelectable::SetPosition(int nAxis, qint64 nIndex)
 {
-    if (nAxis >= 0 && nAxis <= 2 && Component(m_nPosition, nAxis) != nIndex) {
-        SetComponent(m_nPosition, nAxis, nIndex);
+    if (nAxis >= 0 && nAxis <= 2 && Component(m_pPlacement->m_nPosition, nAxis) != nIndex) {
+        IVector3D nPosition = m_pPlacement->m_nPosition;
+        SetComponent(nPosition, nAxis, nIndex);
+        SetPlacement(nPosition, m_pPlacement->m_nRangeMin, m_pPlacement->m_nRangeMax);
         Place();
     }
     Update();
@@ -152,8 +180,8 @@ void CSurfaceSelectable::SetPosition(int nAxis, qint64 nIndex)
 
 void CSurfaceSelectable::SetPositionIJK(const IVector3D& nPosition)
 {
-    if (nPosition != m_nPosition) {
-        m_nPosition = nPosition;
+    if (nPosition != m_pPlacement->m_nPosition) {
+        SetPlacement(nPosition, m_pPlacement->m_nRangeMin, m_pPlacement->m_nRangeMax);
         Place();
     }
     Update();
@@ -161,16 +189,18 @@ void CSurfaceSelectable::SetPositionIJK(const IVector3D& nPosition)
 
 qint64 CSurfaceSelectable::GetPosition(int nAxis) const
 {
-    return Component(m_nPosition, nAxis);
+    return Component(m_pPlacement->m_nPosition, nAxis);
 }
 
 void CSurfaceSelectable::SetRangeMin(int nAxis, qint64 nIndex)
 {
-    if (nAxis < 0 || nAxis > 2 || Component(m_nRangeMin, nAxis) == nIndex)
+    if (nAxis < 0 || nAxis > 2 || Component(m_pPlacement->m_nRangeMin, nAxis) == nIndex)
         return;
     // The drawable's rule: a lower limit below 1 or above the upper one is ignored.
-    if (nIndex >= 1 && nIndex <= Component(m_nRangeMax, nAxis)) {
-        SetComponent(m_nRangeMin, nAxis, nIndex);
+    if (nIndex >= 1 && nIndex <= Component(m_pPlacement->m_nRangeMax, nAxis)) {
+        IVector3D nRangeMin = m_pPlacement->m_nRangeMin;
+        SetComponent(nRangeMin, nAxis, nIndex);
+        SetPlacement(m_pPlacement->m_nPosition, nRangeMin, m_pPlacement->m_nRangeMax);
         Place();
     }
     Update();
@@ -178,24 +208,29 @@ void CSurfaceSelectable::SetRangeMin(int nAxis, qint64 nIndex)
 
 void CSurfaceSelectable::SetRangeMinIJK(const IVector3D& nRange)
 {
-    if (nRange == m_nRangeMin)
+    if (nRange == m_pPlacement->m_nRangeMin)
         return;
+    IVector3D nRangeMin = m_pPlacement->m_nRangeMin;
     for (int a = 0; a < 3; ++a) {
         const qint64 n = Component(nRange, a);
-        if (n >= 1 && n <= Component(m_nRangeMax, a))
-            SetComponent(m_nRangeMin, a, n);
+        if (n >= 1 && n <= Component(m_pPlacement->m_nRangeMax, a))
+            SetComponent(nRangeMin, a, n);
     }
+    SetPlacement(m_pPlacement->m_nPosition, nRangeMin, m_pPlacement->m_nRangeMax);
     Place();
     Update();
 }
 
 void CSurfaceSelectable::SetRangeMax(int nAxis, qint64 nIndex)
 {
-    if (nAxis < 0 || nAxis > 2 || Component(m_nRangeMax, nAxis) == nIndex)
+    if (nAxis < 0 || nAxis > 2 || Component(m_pPlacement->m_nRangeMax, nAxis) == nIndex)
         return;
     // An upper limit above the zone dimension or below the lower one is ignored.
-    if (nIndex <= Component(GetZoneDimensions(), nAxis) && nIndex >= Component(m_nRangeMin, nAxis)) {
-        SetComponent(m_nRangeMax, nAxis, nIndex);
+    if (nIndex <= Component(GetZoneDimensions(), nAxis) &&
+        nIndex >= Component(m_pPlacement->m_nRangeMin, nAxis)) {
+        IVector3D nRangeMax = m_pPlacement->m_nRangeMax;
+        SetComponent(nRangeMax, nAxis, nIndex);
+        SetPlacement(m_pPlacement->m_nPosition, m_pPlacement->m_nRangeMin, nRangeMax);
         Place();
     }
     Update();
@@ -203,14 +238,16 @@ void CSurfaceSelectable::SetRangeMax(int nAxis, qint64 nIndex)
 
 void CSurfaceSelectable::SetRangeMaxIJK(const IVector3D& nRange)
 {
-    if (nRange == m_nRangeMax)
+    if (nRange == m_pPlacement->m_nRangeMax)
         return;
     const IVector3D nDim = GetZoneDimensions();
+    IVector3D nRangeMax = m_pPlacement->m_nRangeMax;
     for (int a = 0; a < 3; ++a) {
         const qint64 n = Component(nRange, a);
-        if (n <= Component(nDim, a) && n >= Component(m_nRangeMin, a))
-            SetComponent(m_nRangeMax, a, n);
+        if (n <= Component(nDim, a) && n >= Component(m_pPlacement->m_nRangeMin, a))
+            SetComponent(nRangeMax, a, n);
     }
+    SetPlacement(m_pPlacement->m_nPosition, m_pPlacement->m_nRangeMin, nRangeMax);
     Place();
     Update();
 }

@@ -12,6 +12,8 @@
 
 #include "render/selectable/selectable.h"
 
+#include <QSharedData>
+
 class CSurfaceSelectable : public CSelectable
 {
     Q_OBJECT
@@ -28,14 +30,14 @@ public:
     virtual int GetDirection() const { return m_nDirection; }
     virtual void SetPosition(int nAxis, qint64 nIndex);
     virtual void SetPositionIJK(const IVector3D& nPosition);
-    virtual IVector3D GetPositionIJK() const { return m_nPosition; }
+    virtual IVector3D GetPositionIJK() const { return m_pPlacement->m_nPosition; }
     virtual qint64 GetPosition(int nAxis) const;
     virtual void SetRangeMinIJK(const IVector3D& nRange);
     virtual void SetRangeMin(int nAxis, qint64 nIndex);
-    virtual IVector3D GetRangeMinIJK() const { return m_nRangeMin; }
+    virtual IVector3D GetRangeMinIJK() const { return m_pPlacement->m_nRangeMin; }
     virtual void SetRangeMaxIJK(const IVector3D& nRange);
     virtual void SetRangeMax(int nAxis, qint64 nIndex);
-    virtual IVector3D GetRangeMaxIJK() const { return m_nRangeMax; }
+    virtual IVector3D GetRangeMaxIJK() const { return m_pPlacement->m_nRangeMax; }
     virtual DVector3D GetXYZ() const;
     virtual void SetFaceCode(qint64 nCode);
     // The stored code, else the face the direction and index lie on; -1 for none.
@@ -99,9 +101,17 @@ protected:
     bool m_bFirstKeys = false;
     bool m_bDisplayOnNodes = true;
     int m_nDirection = 0;
-    IVector3D m_nPosition{1, 1, 1};
-    IVector3D m_nRangeMin{1, 1, 1};
-    IVector3D m_nRangeMax{1, 1, 1};
+    // The plane's position and the index ranges: shared, never changed in
+    // place (the faces of zones of the same size lie alike). A change takes
+    // a record this thread made lately with the same indexes, or a new one.
+    struct SPlacement : QSharedData
+    {
+        IVector3D m_nPosition{1, 1, 1};
+        IVector3D m_nRangeMin{1, 1, 1};
+        IVector3D m_nRangeMax{1, 1, 1};
+    };
+    void SetPlacement(const IVector3D& nPosition, const IVector3D& nRangeMin, const IVector3D& nRangeMax);
+    QExplicitlySharedDataPointer<SPlacement> m_pPlacement;
     qint64 m_nFaceCode = -1;
     IDrawable* m_pSurfaceDrawable = nullptr;
 };

@@ -8,6 +8,7 @@
 #include <QtTest>
 
 #include <cfloat>
+#include <functional>
 
 class TestDrawable : public QObject
 {
@@ -305,6 +306,59 @@ private slots:
         CTestDrawable e(99, 10, 5);
         e.SetSelectable(pOwner);
         QVERIFY(e.IsSelectionHighlighted(true));
+    }
+
+    // Drawables made alike share how they are drawn until one of them
+    // changes it: a change (a setter or a state read back) reaches that
+    // drawable only, and a value is kept to the bit, also where QColor's
+    // comparison takes two colours for one.
+    void SettingsChangeOneDrawableOnly()
+    {
+        const QColor qHsl = QColor::fromHslF(0.5, 0.5, 0.5);
+        const QColor qNearHsl = QColor::fromHslF(0.5, 0.5003, 0.5);
+        QVERIFY(qHsl == qNearHsl && qHsl.hslSaturationF() != qNearHsl.hslSaturationF());
+        const QVector<std::function<void(CDrawable&)>> qChanges{
+            [](CDrawable& d) { d.SetShadeColor(QColor(1, 2, 3)); },
+            [](CDrawable& d) { d.SetWireframeColor(QColor(4, 5, 6, 7)); },
+            [](CDrawable& d) { d.SetLineThickness(3.5); },
+            [](CDrawable& d) { d.SetAlpha(0.25); },
+            [](CDrawable& d) { d.SetContourCount(9); },
+            [](CDrawable& d) { d.SetThresholdRange(-1.0, 4.0); },
+            [](CDrawable& d) { d.SetScalarVariableId(3); },
+            [](CDrawable& d) { d.SetVectorVariableId(4); },
+            [](CDrawable& d) { d.SetThresholdVariableId(5); },
+        };
+        // The saved record, and the variables (saved by key, none here).
+        const auto State = [](const CDrawable& d) {
+            return d.SaveToByteArray() + QByteArray::number(d.GetScalarVariableId()) + ' ' +
+                   QByteArray::number(d.GetVectorVariableId()) + ' ' + QByteArray::number(d.GetThresholdVariableId());
+        };
+        for (int i = 0; i < qChanges.size(); ++i) {
+            CTestDrawable a(1, 10, 5, true), b(1, 10, 5, true);
+            b.SetId(a.GetId());
+            const QByteArray qBefore = State(b);
+            qChanges[i](a);
+            QVERIFY2(State(a) != qBefore, qPrintable(QString::number(i)));
+            QVERIFY2(State(b) == qBefore, qPrintable(QString::number(i)));
+            // The same change on the other gives the same state.
+            qChanges[i](b);
+            QVERIFY2(State(a) == State(b), qPrintable(QString::number(i)));
+        }
+        CTestDrawable c(1, 10, 5), d(1, 10, 5), e(1, 10, 5);
+        c.SetShadeColor(qHsl);
+        d.SetShadeColor(qNearHsl);
+        QCOMPARE(c.GetShadeColor().hslSaturationF(), qHsl.hslSaturationF());
+        QCOMPARE(d.GetShadeColor().hslSaturationF(), qNearHsl.hslSaturationF());
+        // A record read back changes the reader only.
+        QVERIFY(e.LoadFromByteArray(c.SaveToByteArray(), 1.7));
+        QCOMPARE(e.GetShadeColor().hslSaturationF(), qHsl.hslSaturationF());
+        QCOMPARE(d.GetShadeColor().hslSaturationF(), qNearHsl.hslSaturationF());
+        QJsonObject o = c.WriteDisplayState();
+        o["alphaValue"] = 0.5;
+        QVERIFY(d.ReadDisplayState(o, 1.7));
+        QCOMPARE(d.GetAlpha(), 0.5);
+        QCOMPARE(c.GetAlpha(), 1.0);
+        QCOMPARE(e.GetAlpha(), 1.0);
     }
 
     void DestroyThenDeleteUnregistersOnce()

@@ -198,6 +198,9 @@ private slots:
         CSurfaceWorld w;
         w.AddBoxZone(5, IVector3D(10, 20, 30));
         CTestSurface s(1, 10, 5);
+        // A surface of the same zone and ranges keeps its own through every
+        // change of the other's.
+        CSurfaceDrawable t(1, 10, 5);
         s.SetPlaneIndex(2, 1);
         s.MarkBuilt();
         s.SetRangeMin(0, 0);  // below 1
@@ -239,6 +242,11 @@ private slots:
         s.SetSurface(6, IVector3D(1, 1, 1), IVector3D(1, 1, 1), IVector3D(2, 2, 2));
         QCOMPARE(s.GetItemId(), qint64(6));
         QVERIFY(s.NoneBuilt());
+        QCOMPARE(t.GetPlaneIndex(), IVector3D(0, 0, 0));
+        QCOMPARE(t.GetRangeMin(), IVector3D(1, 1, 1));
+        QCOMPARE(t.GetRangeMax(), IVector3D(10, 20, 30));
+        QCOMPARE(s.GetPlaneIndex(), IVector3D(1, 1, 1));
+        QCOMPARE(s.GetRangeMax(), IVector3D(2, 2, 2));
     }
 
     void IndexListsOfSmallLattices_data()

@@ -155,6 +155,8 @@ private slots:
         CSelectableWorld w;
         const qint64 nZone = w.AddZone(10, 20, 30, UnitPoint);
         CSurfaceSelectable s(1, w.m_nSimulationId, View, nZone, 2, 4, IVector3D(1, 1, 1), IVector3D(10, 20, 30), true);
+        // Placed alike: it keeps its own place through every change of the other's.
+        CSurfaceSelectable t(1, w.m_nSimulationId, View, nZone, 2, 4, IVector3D(1, 1, 1), IVector3D(10, 20, 30), true);
         QSignalSpy qUpdates(CSelectableManager::Instance(), &CSelectableManager::SignalUpdateSelectable);
         s.SetRangeMin(0, 1);
         QCOMPARE(qUpdates.count(), 0);
@@ -178,6 +180,9 @@ private slots:
         QCOMPARE(pSurface->GetPlaneIndex().j, qint64(6));
         QCOMPARE(pSurface->GetRangeMin(), IVector3D(1, 3, 2));
         QCOMPARE(pSurface->GetRangeMax(), IVector3D(10, 12, 30));
+        QCOMPARE(t.GetPositionIJK(), IVector3D(1, 1, 4));
+        QCOMPARE(t.GetRangeMinIJK(), IVector3D(1, 1, 1));
+        QCOMPARE(t.GetRangeMaxIJK(), IVector3D(10, 20, 30));
     }
 
     void IdentityAndClones()
