@@ -4,6 +4,7 @@
 // allocated, and text that is no Base64 is refused rather than skipped over.
 
 #include <QByteArray>
+#include <QColor>
 #include <QDataStream>
 #include <QIODevice>
 #include <QJsonValue>
@@ -65,4 +66,22 @@ inline qint64 ReadJsonIndex(const QJsonValue& qValue)
 {
     qint64 n = -1;
     return ReadJsonWholeNumber(qValue, 0.0, JsonWholeNumberLimit, n) ? n : -1;
+}
+
+// A colour of a data stream. Its record starts with its kind byte: a damaged
+// kind would make a colour of no kind QColor knows, so the stream is marked
+// corrupt instead and the colour is left as it was.
+inline void ReadCheckedColor(QDataStream& s, QColor& qColor)
+{
+    if (s.status() != QDataStream::Ok)
+        return;
+    const QByteArray qKind = s.device() ? s.device()->peek(1) : QByteArray();
+    if (qKind.size() != 1 || qint8(qKind[0]) < qint8(QColor::Invalid) || qint8(qKind[0]) > qint8(QColor::ExtendedRgb)) {
+        s.setStatus(QDataStream::ReadCorruptData);
+        return;
+    }
+    QColor q;
+    s >> q;
+    if (s.status() == QDataStream::Ok)
+        qColor = q;
 }

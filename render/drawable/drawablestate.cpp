@@ -1,6 +1,7 @@
 // The display state of CDrawable in its JSON and byte forms.
 #include "render/drawable/drawable.h"
 
+#include "core/checkeddecode.h"
 #include "core/nametables.h"
 #include "core/debuglog.h"
 #include "core/droppedentries.h"
@@ -416,9 +417,12 @@ bool CDrawable::LoadFromByteArray(const QByteArray& qData, double dVersion)
     QByteArray qLegend, qScalarKey, qVectorKey, qThresholdKey;
     st >> nRevision >> bVisible >> bForceInvisible >> bNodeVisible >> bDisplayOnNodes >> nDisplayType >> bWireframe
        >> bShaded >> bNodes >> bOutlines >> bHoles >> bContours >> nContourCount >> bGeometric >> bThreshold
-       >> dThresholdMin >> dThresholdMax >> qShade >> dLine >> qWire >> dAlpha >> nVectorPlane >> nVectorSkip >> dHead
-       >> dBody >> nIndex >> dRangeMin >> dRangeMax >> bBind >> qLegend >> qScalarKey >> qVectorKey >> qThresholdKey
-       >> dTime >> dMin >> dMinPoint.x >> dMinPoint.y >> dMinPoint.z >> dMax >> dMaxPoint.x >> dMaxPoint.y
+       >> dThresholdMin >> dThresholdMax;
+    ReadCheckedColor(st, qShade);
+    st >> dLine;
+    ReadCheckedColor(st, qWire);
+    st >> dAlpha >> nVectorPlane >> nVectorSkip >> dHead >> dBody >> nIndex >> dRangeMin >> dRangeMax >> bBind >> qLegend
+       >> qScalarKey >> qVectorKey >> qThresholdKey >> dTime >> dMin >> dMinPoint.x >> dMinPoint.y >> dMinPoint.z >> dMax >> dMaxPoint.x >> dMaxPoint.y
        >> dMaxPoint.z;
     if (st.status() != QDataStream::Ok) {
         const QString sLine =

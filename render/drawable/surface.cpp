@@ -2457,8 +2457,11 @@ void CSurfaceDrawable::SetRangeMin(int nAxis, qint64 nValue)
 void CSurfaceDrawable::SetRangeMinIJK(const IVector3D& nMinimum)
 {
     TouchState();
+    // A copy: the argument may be this surface's own range, whose record
+    // the first axis's change lets go.
+    const IVector3D nValues = nMinimum;
     for (int a = 0; a < 3; ++a)
-        SetRangeMin(a, At(nMinimum, a));
+        SetRangeMin(a, At(nValues, a));
 }
 
 void CSurfaceDrawable::SetRangeMax(int nAxis, qint64 nValue)
@@ -2481,8 +2484,11 @@ void CSurfaceDrawable::SetRangeMax(int nAxis, qint64 nValue)
 void CSurfaceDrawable::SetRangeMaxIJK(const IVector3D& nMaximum)
 {
     TouchState();
+    // A copy: the argument may be this surface's own range, whose record
+    // the first axis's change lets go.
+    const IVector3D nValues = nMaximum;
     for (int a = 0; a < 3; ++a)
-        SetRangeMax(a, At(nMaximum, a));
+        SetRangeMax(a, At(nValues, a));
 }
 
 void CSurfaceDrawable::SetSurface(qint64 nItemId, const IVector3D& nPlaneIndex, const IVector3D& nMinimum,

@@ -1,5 +1,6 @@
 #include "render/viewer/annotationcolormap.h"
 
+#include "core/checkeddecode.h"
 #include "core/debuglog.h"
 #include "core/droppedentries.h"
 #include "core/item.h"
@@ -61,20 +62,6 @@ bool LegendFontFitsRecord(QDataStream& s)
     if (!ReadLength(nFamilies))
         return false;
     return qint64(nFamilies) * 4 <= q.size() - nOffset;
-}
-
-// A colour record starts with its kind byte. A damaged kind would make a
-// colour of no kind QColor knows, so the stream is marked corrupt instead.
-void ReadLegendColor(QDataStream& s, QColor& qColor)
-{
-    if (s.status() != QDataStream::Ok)
-        return;
-    const QByteArray qKind = s.device() ? s.device()->peek(1) : QByteArray();
-    if (qKind.size() != 1 || qint8(qKind[0]) < qint8(QColor::Invalid) || qint8(qKind[0]) > qint8(QColor::ExtendedRgb)) {
-        s.setStatus(QDataStream::ReadCorruptData);
-        return;
-    }
-    s >> qColor;
 }
 
 // Rounds to the nearest integer, halves away from zero.
@@ -413,13 +400,13 @@ bool CAnnotationColormap::ReadDisplayState(const QByteArray& qData)
     };
     s >> q.m_bTitleVisible >> q.m_sTitle;
     ReadFont(q.m_qTitleFont);
-    ReadLegendColor(s, q.m_qTitleColor);
+    ReadCheckedColor(s, q.m_qTitleColor);
     s >> q.m_bSubtitleVisible >> q.m_sSubtitle;
     ReadFont(q.m_qSubtitleFont);
-    ReadLegendColor(s, q.m_qSubtitleColor);
+    ReadCheckedColor(s, q.m_qSubtitleColor);
     s >> q.m_bLabelVisible >> q.m_nLabelCount;
     ReadFont(q.m_qLabelFont);
-    ReadLegendColor(s, q.m_qLabelColor);
+    ReadCheckedColor(s, q.m_qLabelColor);
     s >> nFormat >> q.m_nDecimals >> q.m_qBarSize;
     if (s.status() != QDataStream::Ok)
         return Refuse("settings");

@@ -247,6 +247,20 @@ private slots:
         QCOMPARE(t.GetRangeMax(), IVector3D(10, 20, 30));
         QCOMPARE(s.GetPlaneIndex(), IVector3D(1, 1, 1));
         QCOMPARE(s.GetRangeMax(), IVector3D(2, 2, 2));
+
+        // A surface's own range given back to it, its record held by it
+        // alone (the recent records the setters keep are other ranges by
+        // then): each axis reads the value it was given.
+        s.SetSurface(5, IVector3D(0, 0, 0), IVector3D(2, 3, 4), IVector3D(7, 8, 9));
+        for (int i = 0; i < 30; ++i)
+            t.SetSurface(5, IVector3D(0, 0, 0), IVector3D(1, 1, 1), IVector3D(10, 20, 10 + i));
+        s.SetRangeMaxIJK(s.GetRangeMin());
+        QCOMPARE(s.GetRangeMax(), IVector3D(2, 3, 4));
+        s.SetRangeMaxIJK(IVector3D(7, 8, 9));
+        for (int i = 0; i < 30; ++i)
+            t.SetSurface(5, IVector3D(0, 0, 0), IVector3D(1, 1, 1), IVector3D(10, 20, 10 + i));
+        s.SetRangeMinIJK(s.GetRangeMax());
+        QCOMPARE(s.GetRangeMin(), IVector3D(7, 8, 9));
     }
 
     void IndexListsOfSmallLattices_data()
