@@ -10,6 +10,7 @@
 #include <QOpenGLFunctions>
 #include <QOpenGLFunctions_2_1>
 
+#include <cfloat>
 #include <limits>
 
 namespace {
@@ -70,6 +71,20 @@ void CDrawBatches::Compile(SBatch& s, IDrawable* const* pMembers, size_t nMember
     s.m_sKey = sKey;
     s.m_qRevisions = m_qScratchRevisions;
     s.m_qIds.resize(nMembers);
+    SBox& b = s.m_sBox;
+    b = SBox();
+    b.m_bAll = nMembers == 0;
+    b.m_dMin = DVector3D(DBL_MAX, DBL_MAX, DBL_MAX);
+    b.m_dMax = DVector3D(-DBL_MAX, -DBL_MAX, -DBL_MAX);
+    for (size_t k = 0; k < nMembers; ++k) {
+        const DVector3D& dMin = pMembers[k]->GetBoundsMin();
+        const DVector3D& dMax = pMembers[k]->GetBoundsMax();
+        if (!(dMin.x <= dMax.x && dMin.y <= dMax.y && dMin.z <= dMax.z))
+            b.m_bAll = true;
+        b.m_dMin = DVector3D(std::min(b.m_dMin.x, dMin.x), std::min(b.m_dMin.y, dMin.y), std::min(b.m_dMin.z, dMin.z));
+        b.m_dMax = DVector3D(std::max(b.m_dMax.x, dMax.x), std::max(b.m_dMax.y, dMax.y), std::max(b.m_dMax.z, dMax.z));
+        b.m_dLineThickness = std::max(b.m_dLineThickness, pMembers[k]->GetLineThickness());
+    }
     pGl->glNewList(s.m_nList, GL_COMPILE);
     const CListBatchScope qBatch;
     for (size_t k = 0; k < nMembers; ++k) {
@@ -195,7 +210,7 @@ void CDrawBatches::Plan(qint64 nViewId, const std::vector<IDrawable*>& qDrawable
                     s.m_nSwitches = f.m_nSwitches;
                 }
                 s.m_bUsed = true;
-                qRuns.push_back(SRun{i, s.m_qMembers.size(), s.m_nList});
+                qRuns.push_back(SRun{i, s.m_qMembers.size(), s.m_nList, &s.m_sBox});
                 i += s.m_qMembers.size();
                 bNextKnown = false;
                 continue;
@@ -238,7 +253,7 @@ void CDrawBatches::Plan(qint64 nViewId, const std::vector<IDrawable*>& qDrawable
             && s.m_qRevisions == m_qScratchRevisions;
         for (size_t k = i; k < j && bCurrent; ++k)
             bCurrent = s.m_qIds[k - i] == qDrawables[k]->GetId();
-        SRun sRun{i, j - i, s.m_nList};
+        SRun sRun{i, j - i, s.m_nList, &s.m_sBox};
         if (bCurrent)
             KeepRun(s, qDrawables, i, j, f);
         if (!bCurrent) {

@@ -27,6 +27,8 @@ public:
     // After the last Add, before the first Contains.
     void Seal();
     size_t Size() const { return m_qDrawables.size(); }
+    // Sorted by address, once sealed.
+    const std::vector<const IDrawable*>& Drawables() const { return m_qDrawables; }
     bool Contains(const IDrawable* p) const
     {
         const size_t h = Hash(p);
@@ -51,11 +53,25 @@ public:
     // A run of a group's drawables: drawn one by one (m_nList 0), from the
     // batch list, or not at all this frame (Deferred: its batch is to be
     // compiled and the frame's build slice is spent).
+    // The box of a batch's members as its list was compiled (model
+    // coordinates: the bounds of the members, which the list draws within),
+    // and the thickest line of its members; m_bAll when some member has no
+    // box (it may draw anywhere).
+    struct SBox
+    {
+        DVector3D m_dMin;
+        DVector3D m_dMax;
+        double m_dLineThickness = 0.0;
+        bool m_bAll = true;
+    };
+    // m_pBox: the batch's box for a run drawn from a batch list (valid
+    // until the frame's EndFrame), else null.
     struct SRun
     {
         size_t m_nFirst = 0;
         size_t m_nCount = 0;
         unsigned int m_nList = 0;
+        const SBox* m_pBox = nullptr;
     };
     static constexpr unsigned int Deferred = ~0u;
     // A batch holds at most this many members, of ids in one block of this
@@ -118,6 +134,7 @@ private:
         std::vector<qint64> m_qRevisions;
         SDrawBatchKey m_sKey;
         unsigned int m_nList = 0;
+        SBox m_sBox;
         bool m_bUsed = false;
         // The run as a frame found its list current: its members and their
         // stamps, the drawable after it (null: none could join) and its

@@ -297,6 +297,7 @@ void COpenGLDrawer::Fatal(const QString& sMessage, const QString& sConsole)
 void COpenGLDrawer::initializeGL()
 {
     initializeOpenGLFunctions();
+    m_pShown.reset();
     glClearColor(0, 0, 0, 0);
     m_pDefaultTexture = new QOpenGLTexture(QOpenGLTexture::Target2D);
     m_pDefaultTexture->create();
@@ -350,21 +351,35 @@ void COpenGLDrawer::paintEvent(QPaintEvent* pEvent)
 
 void COpenGLDrawer::paintGL()
 {
-    // A grab shows the fitted view.
-    if (!m_bScreenFrame)
+    // A grab shows the fitted view (and draws over what the screen shows).
+    if (!m_bScreenFrame) {
         SettleFit();
-    if (PaintInRounds())
+        m_pShown.reset();
+    }
+    // A highlight change alone redraws the rectangle it covers, at once.
+    QRect qDamage;
+    const bool bDamage = m_bScreenFrame && FindDamage(qDamage);
+    if (bDamage)
+        m_bAnswerClick = false;
+    else if (PaintInRounds())
         return;
     QMutexLocker qLock(&m_qFrameMutex);
     QPainter qPainter(this);
     qPainter.setPen(Qt::NoPen);
     qPainter.setCompositionMode(QPainter::CompositionMode_Source);
     qPainter.setBrush(m_bOffscreen ? m_qOffscreenBrush : BackgroundBrush());
+    // (The painter's clip, its rectangle in widget pixels, holds for the
+    // overlays too.)
+    if (bDamage)
+        qPainter.setClipRect(QRect(qDamage.x(), int(height()) - qDamage.y() - qDamage.height(), qDamage.width(),
+                                   qDamage.height()));
     qPainter.drawRect(rect());
     // While the fit's geometry is built, the screen shows the background:
     // the scene at the camera before the fit would jump at its end.
-    if (m_bFitPending)
+    if (m_bFitPending) {
+        m_pShown.reset();
         return;
+    }
     qPainter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     const bool bInteracting = IsInteracting();
     const CDrawable::CHighlightScope qHighlights(CSelectableManager::Instance()->GetViewSelectables(m_nViewId).size());
@@ -379,11 +394,32 @@ void COpenGLDrawer::paintGL()
         pSlice.reset(new CFrameBuildSlice(FrameBuildSliceMs));
 
     qPainter.beginNativePainting();
-    RenderFrame();
+    m_bDamageFrame = bDamage;
+    m_qDamage = qDamage;
+    bool bDrawn = RenderFrame();
+    m_bDamageFrame = false;
+    if (!bDrawn) {
+        // More than the highlights changed: the whole frame.
+        qPainter.endNativePainting();
+        qPainter.setClipping(false);
+        qPainter.setPen(Qt::NoPen);
+        qPainter.setCompositionMode(QPainter::CompositionMode_Source);
+        qPainter.setBrush(BackgroundBrush());
+        qPainter.drawRect(rect());
+        qPainter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        qPainter.beginNativePainting();
+        RenderFrame();
+    } else if (bDamage) {
+        ++m_nDamageFrames;
+    }
     qPainter.endNativePainting();
     const bool bBuildsLeft = pSlice && pSlice->Deferred();
     pSlice.reset();
     FinishFrame(qPainter, bInteracting, bBuildsLeft);
+    if (m_bScreenFrame) {
+        m_bLastFrameInPart = bDamage && bDrawn;
+        NoteShownFrame(!bBuildsLeft);
+    }
 }
 
 void COpenGLDrawer::FinishFrame(QPainter& qPainter, bool bInteracting, bool bBuildsLeft)
@@ -911,7 +947,7 @@ void COpenGLDrawer::MakeCurrentOnce()
         makeCurrent();
 }
 
-void COpenGLDrawer::RenderFrame()
+bool COpenGLDrawer::RenderFrame()
 {
     MakeCurrentOnce();
     // The painter's native mode does not promise the viewport: set it.
@@ -920,6 +956,14 @@ void COpenGLDrawer::RenderFrame()
     glDepthFunc(GL_LESS);
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_STENCIL_TEST);
+    // A redraw of the damage alone: every draw, the depth clear among them,
+    // within its rectangle. A fragment there does not depend on what is
+    // drawn elsewhere, and every primitive that may reach it is drawn, in
+    // the whole frame's order and state.
+    if (m_bDamageFrame) {
+        glScissor(m_qDamage.x(), m_qDamage.y(), m_qDamage.width(), m_qDamage.height());
+        glEnable(GL_SCISSOR_TEST);
+    }
     glClear(GL_DEPTH_BUFFER_BIT);
     glEnable(GL_DEPTH_TEST);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -940,6 +984,7 @@ void COpenGLDrawer::RenderFrame()
                 return false;
         return true;
     };
+    bool bWalked = false;
     if (nKind != 1 || m_bBuildsLeft) {
         // A walk that found nothing to build holds for the next frame while
         // the lists, every drawable's state, the simulations' times and the
@@ -953,6 +998,7 @@ void COpenGLDrawer::RenderFrame()
             && (nSims == 0 || std::memcmp(k.m_qTimes.data(), qTimes.data(), nSims * sizeof(double)) == 0)
             && fnListsKept();
         if (!bNoneStale) {
+            bWalked = true;
             ++m_nStaleWalks;
             k.m_bNoneStale = UpdateStaleGeometry();
             k.m_nNoneStaleAt = IDrawable::StateTouches();
@@ -978,6 +1024,10 @@ void COpenGLDrawer::RenderFrame()
     // drawables again, not the view's.
     if (bKept && k.m_nHighlightEpoch != nHighlightEpoch)
         bKept = UpdateKeptHighlights(k, nHighlightEpoch);
+    if (m_bDamageFrame && (!bKept || bWalked || m_qBuildsLeft.size() != 0)) {
+        glDisable(GL_SCISSOR_TEST);
+        return false;
+    }
     if (!bKept) {
         // Each drawable is asked its pass and visibility once: a walk per
         // pass asked every one of a large view twice.
@@ -1006,6 +1056,9 @@ void COpenGLDrawer::RenderFrame()
     if (m_pBatches && CDrawBatches::IsEnabled())
         m_pBatches->EndFrame();
     DrawHighlightOutline();
+    if (m_bDamageFrame)
+        glDisable(GL_SCISSOR_TEST);
+    return true;
 }
 
 void COpenGLDrawer::CollectPasses(const QVector<qint64>& qSimulations, bool bBetweenFrames, PassDrawables& qSurfacePass,
@@ -1172,14 +1225,22 @@ void COpenGLDrawer::DrawPass(int nProgramKind, bool bDrawMeasureLine, const QVec
                     for (int j = 0; j < m.m_qModelView.size(); ++j) {
                         pProgram->SetViewMatrix(m.m_qModelView[j]);
                         pProgram->SetNormalMatrix(m.m_qNormal[j], true);
+                        // A redraw of the damage draws what may reach it.
+                        const QMatrix4x4 qProjected =
+                            m_bDamageFrame ? m_qProjectionMatrix * m.m_qModelView[j] : QMatrix4x4();
                         for (const CDrawBatches::SRun& r : qRuns) {
                             if (r.m_nList != 0) {
+                                if (m_bDamageFrame && r.m_pBox && !r.m_pBox->m_bAll
+                                    && !MeetsDamage(r.m_pBox->m_dMin, r.m_pBox->m_dMax, r.m_pBox->m_dLineThickness,
+                                                    qProjected))
+                                    continue;
                                 CDrawBatches::DrawBatch(r, qCollected, pProgram);
                                 continue;
                             }
                             for (size_t k = r.m_nFirst; k < r.m_nFirst + r.m_nCount; ++k) {
                                 IDrawable* p = qCollected[k];
-                                if (!IsCulled(p, m.m_qModelView[j])) {
+                                if (!IsCulled(p, m.m_qModelView[j])
+                                    && (!m_bDamageFrame || DrawableMeetsDamage(p, qProjected))) {
                                     p->Draw(bFlag);
                                     CDrawBatches::NoteDrawn(1);
                                 }
@@ -1387,6 +1448,165 @@ bool COpenGLDrawer::UpdateKeptHighlights(SKeptFrame& k, quint64 nEpoch)
     // (As after a whole sort: a drawable settled as drawing nothing.)
     k.m_nTouches = IDrawable::StateTouches();
     ++m_nHighlightRegroups;
+    return true;
+}
+
+
+namespace {
+int g_nDamageFrom = COpenGLDrawer::DamageFromDrawables;
+} // namespace
+
+void COpenGLDrawer::SetDamageFrom(int nFromDrawables)
+{
+    g_nDamageFrom = std::max(1, nFromDrawables);
+}
+
+void COpenGLDrawer::NoteShownFrame(bool bWhole)
+{
+    if (!bWhole || m_bOffscreen || (m_pBatches && m_pBatches->HasPending()) || !m_pKeptFrame
+        || !m_pKeptFrame->m_bValid || m_pKeptFrame->m_nTouches != IDrawable::StateTouches()
+        || m_pKeptFrame->m_nHighlightEpoch != HighlightEpoch()
+        || CDrawableManager::Instance()->GetDrawables(m_nViewId, -1).size() < g_nDamageFrom) {
+        m_pShown.reset();
+        return;
+    }
+    if (!m_pShown)
+        m_pShown.reset(new SShownFrame);
+    m_pShown->m_sScene = CurrentRoundsScene();
+    if (!StillOverlays(*m_pShown))
+        m_pShown.reset();
+}
+
+double COpenGLDrawer::DamageGrowth(double dLineThickness) const
+{
+    // Lines and points reach half their width beyond the box (twice the
+    // widest a draw sets, and a preview's doubled lines); smoothed points
+    // and the rasterizer's rounding a pixel or two more.
+    const double dWidest = std::max({dLineThickness, double(PointSizePreference()), 2.0});
+    return dWidest * GetRenderScale() + 3.0;
+}
+
+bool COpenGLDrawer::MeetsDamage(const DVector3D& dMin, const DVector3D& dMax, double dLineThickness,
+                                const QMatrix4x4& m) const
+{
+    const double W = double(m_sDamagePixels.width()), H = double(m_sDamagePixels.height());
+    double x0 = DBL_MAX, x1 = -DBL_MAX, y0 = DBL_MAX, y1 = -DBL_MAX;
+    for (int i = 0; i < 8; ++i) {
+        const double x = (i & 1) ? dMax.x : dMin.x;
+        const double y = (i & 2) ? dMax.y : dMin.y;
+        const double z = (i & 4) ? dMax.z : dMin.z;
+        // Orthographic: w is 1.
+        const double nx = double(m(0, 0)) * x + double(m(0, 1)) * y + double(m(0, 2)) * z + double(m(0, 3));
+        const double ny = double(m(1, 0)) * x + double(m(1, 1)) * y + double(m(1, 2)) * z + double(m(1, 3));
+        x0 = std::min(x0, nx);
+        x1 = std::max(x1, nx);
+        y0 = std::min(y0, ny);
+        y1 = std::max(y1, ny);
+    }
+    const double g = DamageGrowth(dLineThickness);
+    x0 = (x0 + 1.0) * 0.5 * W - g;
+    x1 = (x1 + 1.0) * 0.5 * W + g;
+    y0 = (y0 + 1.0) * 0.5 * H - g;
+    y1 = (y1 + 1.0) * 0.5 * H + g;
+    const QRect& r = m_qDamage;
+    return x1 > double(r.x()) && x0 < double(r.x() + r.width()) && y1 > double(r.y()) && y0 < double(r.y() + r.height());
+}
+
+bool COpenGLDrawer::DrawableMeetsDamage(const IDrawable* p, const QMatrix4x4& m) const
+{
+    const DVector3D& dMin = p->GetBoundsMin();
+    const DVector3D& dMax = p->GetBoundsMax();
+    // No box, vectors (whose arrows reach beyond it) or a mirrored copy: anywhere.
+    if (!(dMin.x <= dMax.x && dMin.y <= dMax.y && dMin.z <= dMax.z) || p->IsVectorShown())
+        return true;
+    const auto* d = dynamic_cast<const CDrawable*>(p);
+    if (!d || d->IsMirrored())
+        return true;
+    return MeetsDamage(dMin, dMax, p->GetLineThickness(), m);
+}
+
+bool COpenGLDrawer::FindDamage(QRect& qDamage)
+{
+    if (!m_pShown || !m_pKeptFrame || !m_pKeptFrame->m_bValid || m_pRoundsFrame || m_bOffscreen || m_bFitPending
+        || m_bBuildsLeft || !isValid() || devicePixelRatioF() != 1.0 || (m_pBatches && m_pBatches->HasPending())
+        || m_bLateBuildQueued || CDrawableManager::Instance()->HasLateBuilds(m_nViewId))
+        return false;
+    SShownFrame& r = *m_pShown;
+    const SKeptFrame& k = *m_pKeptFrame;
+    const quint64 nShownEpoch = r.m_sScene.m_nHighlightEpoch;
+    if (HighlightEpoch() == nShownEpoch || k.m_nHighlightEpoch != nShownEpoch
+        || k.m_nTouches != IDrawable::StateTouches()
+        || CDrawableManager::Instance()->GetDrawables(m_nViewId, -1).size() < g_nDamageFrom)
+        return false;
+    SRoundsScene sNow = CurrentRoundsScene();
+    if (sNow.m_bOutlineMode || sNow.m_bMeasureLine || !sNow.m_bDisplayLists || !sNow.m_bLegacy)
+        return false;
+    sNow.m_nHighlightEpoch = nShownEpoch;
+    SShownFrame sOverlays;
+    if (!sNow.Same(r.m_sScene) || !StillOverlays(sOverlays) || !(sOverlays.m_sOverlays == r.m_sOverlays))
+        return false;
+    // The walk for stale geometry is skipped as the frame skips it.
+    if (!k.m_bNoneStale || !k.m_bByStamp || k.m_nNoneStaleAt != IDrawable::StateTouches()
+        || k.m_qTimes.size() != sNow.m_qTimes.size()
+        || (!k.m_qTimes.empty() && std::memcmp(k.m_qTimes.data(), sNow.m_qTimes.data(), k.m_qTimes.size() * sizeof(double)) != 0))
+        return false;
+    std::vector<const ISelectable*> qSelectables;
+    if (!HighlightChangesSince(nShownEpoch, qSelectables))
+        return false;
+    size_t nDrawables = 0;
+    for (const PassDrawables& q : k.m_qPasses)
+        for (const std::vector<IDrawable*>& v : q)
+            nDrawables += v.size();
+    const size_t nMost = nDrawables / 4 + 64;
+    CDrawableSet qChanged;
+    for (const ISelectable* p : qSelectables)
+        if (!AddDrawablesBelow(p, qChanged, nMost))
+            return false;
+    qChanged.Seal();
+    // The union of the changed drawables' boxes as every instance projects
+    // them, grown by what their lines and points reach beyond.
+    const QSize qPixels = sNow.m_qPixels;
+    if (qPixels.isEmpty())
+        return false;
+    const double W = qPixels.width(), H = qPixels.height();
+    double x0 = DBL_MAX, x1 = -DBL_MAX, y0 = DBL_MAX, y1 = -DBL_MAX;
+    for (const IDrawable* p : qChanged.Drawables()) {
+        if (p->GetViewId() != m_nViewId)
+            continue;
+        const int nSim = sNow.m_qSimulations.indexOf(p->GetSimulationId());
+        if (nSim < 0)
+            continue;
+        const DVector3D& dMin = p->GetBoundsMin();
+        const DVector3D& dMax = p->GetBoundsMax();
+        if (!(dMin.x <= dMax.x && dMin.y <= dMax.y && dMin.z <= dMax.z) || p->IsVectorShown())
+            return false;
+        const auto* d = dynamic_cast<const CDrawable*>(p);
+        if (!d || d->IsMirrored())
+            return false;
+        const double g = DamageGrowth(p->GetLineThickness());
+        for (const QMatrix4x4& t : sNow.m_qTransforms[nSim]) {
+            const QMatrix4x4 m = m_qProjectionMatrix * (m_qViewMatrix * t);
+            for (int i = 0; i < 8; ++i) {
+                const double x = (i & 1) ? dMax.x : dMin.x;
+                const double y = (i & 2) ? dMax.y : dMin.y;
+                const double z = (i & 4) ? dMax.z : dMin.z;
+                const double nx = double(m(0, 0)) * x + double(m(0, 1)) * y + double(m(0, 2)) * z + double(m(0, 3));
+                const double ny = double(m(1, 0)) * x + double(m(1, 1)) * y + double(m(1, 2)) * z + double(m(1, 3));
+                x0 = std::min(x0, (nx + 1.0) * 0.5 * W - g);
+                x1 = std::max(x1, (nx + 1.0) * 0.5 * W + g);
+                y0 = std::min(y0, (ny + 1.0) * 0.5 * H - g);
+                y1 = std::max(y1, (ny + 1.0) * 0.5 * H + g);
+            }
+        }
+    }
+    if (!(x0 <= x1 && y0 <= y1))
+        return false;
+    const int nX0 = int(std::max(0.0, std::floor(x0))), nY0 = int(std::max(0.0, std::floor(y0)));
+    const int nX1 = int(std::min(W, std::ceil(x1))), nY1 = int(std::min(H, std::ceil(y1)));
+    if (nX1 <= nX0 || nY1 <= nY0 || 4.0 * double(nX1 - nX0) * double(nY1 - nY0) > W * H)
+        return false;
+    qDamage = QRect(nX0, nY0, nX1 - nX0, nY1 - nY0);
+    m_sDamagePixels = qPixels;
     return true;
 }
 
@@ -2101,6 +2321,7 @@ void COpenGLDrawer::resizeGL(int w, int h)
     if (w == 0 || h == 0)
         return;
     m_bRoundsShownLost = true;
+    m_pShown.reset();
     // The fit is made at the size it was asked at, and then follows the
     // resize as a fitted camera does.
     SettleFit();

@@ -202,6 +202,15 @@ public:
     static constexpr int PickIndexFromDrawables = 65536;
     static void SetPickIndexFrom(int nFromDrawables = PickIndexFromDrawables);
     bool HasPickIndex() const;
+    // From how many drawables a frame for the screen whose only change
+    // since the frame shown is a highlight (a selection or preview) redraws
+    // only the rectangle the changed drawables cover (of the picture a
+    // whole frame draws, pixel for pixel); without an argument, as the
+    // program does. How many frames were so redrawn.
+    static constexpr int DamageFromDrawables = 65536;
+    static void SetDamageFrom(int nFromDrawables = DamageFromDrawables);
+    int GetDamageFrames() const { return m_nDamageFrames; }
+    bool IsLastFrameInPart() const { return m_bLastFrameInPart; }
 
     // The resize hook; public so that a layout-less caller can drive it.
     void resizeGL(int w, int h) override;
@@ -268,7 +277,9 @@ protected:
     // the drag direction and the held keys.
     virtual bool IsActionActive(int nAction) const;
 
-    void RenderFrame();
+    // False, drawing nothing, when a frame asked to redraw its damage
+    // rectangle alone (m_bDamageFrame) finds more than the highlights changed.
+    bool RenderFrame();
     // Texture unit 0 as the passes draw: the default 2-D texture and the
     // colormap's 1-D texture.
     void BindPassTextures();
@@ -364,6 +375,35 @@ protected:
     bool PickIndexPlaces(qint64 nSimulation, const QVector<IDrawable*>& qDrawables, const DMatrix4x4& m,
                          const DVector3D& dLow, const DVector3D& dHigh, std::vector<int>& qPlaces) const;
     std::unique_ptr<SRoundsFrame> m_pRoundsFrame;
+    // What the frame on screen was drawn from, when it is a whole frame of
+    // the view (at once or in rounds) that left nothing to build, and a
+    // view of many drawables: a frame whose only change since is a
+    // highlight redraws the pixels the changed drawables cover, within a
+    // rectangle (m_qDamage, in frame-buffer pixels from the lower left).
+    struct SShownFrame;
+    std::unique_ptr<SShownFrame> m_pShown;
+    bool m_bDamageFrame = false;
+    QRect m_qDamage;
+    QSize m_sDamagePixels;
+    int m_nDamageFrames = 0;
+    bool m_bLastFrameInPart = false;
+    // The damage rectangle of the next frame for the screen; false when
+    // the frame is to be drawn whole.
+    bool FindDamage(QRect& qDamage);
+    // After a frame for the screen: the frame on screen is whole and may be
+    // redrawn in part (bWhole), or not.
+    void NoteShownFrame(bool bWhole);
+    // Whether a box (model coordinates of qModelView) with lines as thick as
+    // dLineThickness may put a fragment into the damage rectangle.
+    bool MeetsDamage(const DVector3D& dMin, const DVector3D& dMax, double dLineThickness,
+                     const QMatrix4x4& qProjectedModelView) const;
+    bool DrawableMeetsDamage(const IDrawable* p, const QMatrix4x4& qProjectedModelView) const;
+    // What the overlays are drawn from now, into s; false when they may
+    // draw otherwise with nothing of it changed (legends, the marker that
+    // shows for a while, extreme points, a box action), or the frame moves.
+    bool StillOverlays(SShownFrame& s) const;
+    // How far beyond its box a drawable's fragments may lie, in pixels.
+    double DamageGrowth(double dLineThickness) const;
     bool m_bRoundsQueued = false;
     // The widget's frame buffer was made anew (a resize): it shows nothing
     // to keep, and the frame in rounds shows the background meanwhile.

@@ -283,3 +283,46 @@ void COpenGLDrawer::DrawRubberBand(QPainter& qPainter)
     qPainter.setBrush(Qt::NoBrush);
     qPainter.drawRect(m_qRubberBand);
 }
+
+bool COpenGLDrawer::SShownFrame::SOverlays::operator==(const SOverlays& o) const
+{
+    for (int i = 0; i < 5; ++i)
+        if (m_qColors[i] != o.m_qColors[i])
+            return false;
+    return m_bShowAxes == o.m_bShowAxes && m_bShowScaling == o.m_bShowScaling && m_nRotationAxis == o.m_nRotationAxis
+        && m_nPointSize == o.m_nPointSize && m_fLineThickness == o.m_fLineThickness
+        && m_bUseOutlineColor == o.m_bUseOutlineColor && m_dRotationPoint.x == o.m_dRotationPoint.x
+        && m_dRotationPoint.y == o.m_dRotationPoint.y && m_dRotationPoint.z == o.m_dRotationPoint.z;
+}
+
+bool COpenGLDrawer::StillOverlays(SShownFrame& s) const
+{
+    const CPreferences& qPrefs = CPreferences::Instance();
+    SShownFrame::SOverlays& o = s.m_sOverlays;
+    o.m_bShowAxes = qPrefs.m_bShowAxes;
+    o.m_bShowScaling = qPrefs.m_bShowScaling;
+    o.m_nRotationAxis = qPrefs.m_nRotationAxisVisibility;
+    o.m_nPointSize = qPrefs.m_nPointSize;
+    o.m_fLineThickness = qPrefs.m_fLineThickness;
+    o.m_qColors[0] = qPrefs.m_qHighlightColor;
+    o.m_qColors[1] = qPrefs.m_qSelectColor;
+    o.m_qColors[2] = qPrefs.m_qOutlineColor;
+    o.m_qColors[3] = qPrefs.m_qPreviewColor;
+    o.m_qColors[4] = qPrefs.m_qAxesColor;
+    o.m_bUseOutlineColor = qPrefs.m_bUseOutlineColor;
+    o.m_dRotationPoint = m_dRotationPoint;
+    if (m_bOffscreen || IsInteracting() || IsBoxActionActive() || m_pPressedAnnotation
+        || SelectableBaseMaskEverSet(ExtremePointBaseMask) || CDrawable::LegendCount() > 0)
+        return false;
+    // The marker shown for a while after the camera moved.
+    if (qPrefs.m_nRotationAxisVisibility == 2 && m_nMarkerTime >= 1
+        && QDateTime::currentMSecsSinceEpoch() - m_nMarkerTime <= 1000)
+        return false;
+    for (qint64 nSimulationId : ViewerServices().SimulationIdsInViewer(m_nViewId)) {
+        ISimulation* pSimulation = CSimulationManager::Instance()->GetSimulation(nSimulationId);
+        CAnnotationColormap* pLegend = pSimulation ? pSimulation->GetAnnotationColormap(m_nViewId, false) : nullptr;
+        if (pLegend && pLegend->IsVisible())
+            return false;
+    }
+    return true;
+}

@@ -137,6 +137,7 @@ bool COpenGLDrawer::PaintInRounds()
     if (m_bRoundsShownLost) {
         // Nothing to keep showing: the background until the image is done.
         m_bRoundsShownLost = false;
+        m_pShown.reset();
         QPainter qPainter(this);
         qPainter.setPen(Qt::NoPen);
         qPainter.setCompositionMode(QPainter::CompositionMode_Source);
@@ -555,4 +556,6 @@ void COpenGLDrawer::ShowRoundsFrame()
     qPainter.endNativePainting();
     // As after a frame at once (a frame in rounds is one for the screen).
     FinishFrame(qPainter, bInteracting, bDeferred);
+    m_bLastFrameInPart = false;
+    NoteShownFrame(!bDeferred);
 }

@@ -5,6 +5,7 @@
 #include "render/viewer/opengldrawer.h"
 
 #include <QBrush>
+#include <QColor>
 #include <QList>
 #include <QMatrix4x4>
 #include <QSize>
@@ -67,6 +68,25 @@ struct COpenGLDrawer::SRoundsScene
     double m_dScale = 1.0;
     QBrush m_qBackground;
     bool Same(const SRoundsScene& o) const;
+};
+
+// The frame on screen, whole: its scene and what its overlays were drawn
+// from.
+struct COpenGLDrawer::SShownFrame
+{
+    SRoundsScene m_sScene;
+    struct SOverlays
+    {
+        bool m_bShowAxes = false;
+        bool m_bShowScaling = false;
+        int m_nRotationAxis = 0;
+        qint64 m_nPointSize = 0;
+        float m_fLineThickness = 0.0f;
+        QColor m_qColors[5];
+        bool m_bUseOutlineColor = false;
+        DVector3D m_dRotationPoint;
+        bool operator==(const SOverlays& o) const;
+    } m_sOverlays;
 };
 
 struct COpenGLDrawer::SRoundsFrame

@@ -32,6 +32,7 @@
 #include "support/xpointer.h"
 
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
@@ -621,6 +622,109 @@ private slots:
             for (int x = 0; x < qWhole.width(); ++x)
                 nDiffer += qShown.pixel(x, y) != qWhole.pixel(x, y) ? 1 : 0;
         QCOMPARE(nDiffer, 0);
+    }
+
+    void damageRedrawIsTheWholeFrame_data()
+    {
+        QTest::addColumn<bool>("bOutline");
+        QTest::addColumn<QString>("sBeside");
+        QTest::newRow("one case") << false << "";
+        QTest::newRow("two cases") << false << "beside";
+        // Outlines of the selection are drawn over the whole frame: no
+        // frame is redrawn in part.
+        QTest::newRow("outlined") << true << "";
+    }
+
+    // A frame whose only change since the frame shown is a selection or
+    // preview redraws the rectangle the changed zones cover: what the
+    // screen shows then is the whole frame's, pixel for pixel, after a
+    // zone is clicked through the X server (the hover's preview before),
+    // another zone clicked, and the selection emptied. (The view has fewer
+    // drawables than the program redraws in part from: the threshold is
+    // lowered.)
+    void damageRedrawIsTheWholeFrame()
+    {
+        QFETCH(bool, bOutline);
+        QFETCH(QString, sBeside);
+        if (!XPointer::Available() || QGuiApplication::platformName() != "xcb")
+            QSKIP("no X display or xdotool to click through");
+        COpenGLDrawer::SetDamageFrom(1);
+        const auto qRestore = qScopeGuard([] { COpenGLDrawer::SetDamageFrom(); });
+        const SFixture& f = FixtureNamed("zones");
+        CKovraSimulation* pBeside = nullptr;
+        CKovraSimulation* pSimulation = ImportCases(bOutline, sBeside, f, &pBeside);
+        QVERIFY(pSimulation);
+        const qint64 nView = m_pWindow->GetActiveViewerId();
+        const qint64 nSimulation = pSimulation->GetId();
+        COpenGLDrawer* pDrawer = WindowPixels::ActiveDrawer(*m_pWindow);
+        QVERIFY(pDrawer);
+        int nSwaps = 0;
+        const QMetaObject::Connection qFrames =
+            QObject::connect(pDrawer, &QOpenGLWidget::frameSwapped, [&] { ++nSwaps; });
+        const auto qDisconnect = qScopeGuard([&] { QObject::disconnect(qFrames); });
+        // A whole frame on screen, nothing left to build (the frame after
+        // the first draw of new lists, which settles them, again).
+        const auto fnWholeShown = [&] {
+            for (int i = 0; i < 2; ++i) {
+                QTRY_VERIFY_WITH_TIMEOUT(!pDrawer->HasBuildsLeft(), 20000);
+                const int n = nSwaps;
+                pDrawer->update();
+                QTRY_VERIFY_WITH_TIMEOUT(nSwaps > n, 10000);
+            }
+            QTRY_VERIFY_WITH_TIMEOUT(!pDrawer->HasBuildsLeft(), 20000);
+            QVERIFY(!pDrawer->IsLastFrameInPart());
+        };
+        const auto fnSelected = [&] { return CSelectableManager::Instance()->GetSelectedSelectables(nView, nSimulation, -1); };
+        const auto fnClick = [&](int nZone) {
+            const QPoint c = WindowPixels::Project(*m_pWindow, Node(f, nZone, 2, 2.5, 5));
+            const QPoint g = pDrawer->mapToGlobal(c / pDrawer->devicePixelRatioF());
+            return XPointer::MoveTo(g + QPoint(3, 0)) && XPointer::MoveTo(g) && XPointer::Click(1);
+        };
+        fnWholeShown();
+        QImage qLast = WindowPixels::Shown(*m_pWindow);
+        for (const QString& sStep : {QString("click"), QString("another"), QString("none")}) {
+            const int nZone = sStep == "click" ? Zones / 2 : Zones / 2 - 2;
+            if (sStep == "none") {
+                // The hover's preview on a third zone, then no selection:
+                // the zone selected last looks as before it was.
+                const QPoint c = WindowPixels::Project(*m_pWindow, Node(f, Zones / 2 + 2, 2, 2.5, 5));
+                QVERIFY(XPointer::MoveTo(pDrawer->mapToGlobal(c / pDrawer->devicePixelRatioF())));
+                QTest::qWait(300);
+                WindowPixels::Select(*m_pWindow, {});
+            } else {
+                QVERIFY(fnClick(nZone));
+                // The server has the click; a loaded machine may hand it
+                // over later than the click's settling time.
+                QVERIFY(QTest::qWaitFor(
+                    [&] {
+                        const qint64 nItem = pSimulation->GetItems(0)[nZone]->GetId();
+                        const auto q = fnSelected();
+                        return !q.isEmpty()
+                            && std::all_of(q.begin(), q.end(), [nItem](const ISelectable* p) { return p->GetItemId() == nItem; });
+                    },
+                    10000));
+            }
+            // The frames the change asked for, drawn.
+            const int n = nSwaps;
+            QTRY_VERIFY_WITH_TIMEOUT(nSwaps > n || !pDrawer->HasBuildsLeft(), 10000);
+            QTest::qWait(300);
+            QTRY_VERIFY_WITH_TIMEOUT(!pDrawer->HasBuildsLeft(), 20000);
+            QCOMPARE(pDrawer->IsLastFrameInPart(), !bOutline);
+            const QImage qShown = WindowPixels::Shown(*m_pWindow);
+            const QImage qWhole = WindowPixels::Render(*m_pWindow).convertToFormat(QImage::Format_RGB32);
+            QCOMPARE(qShown.size(), qWhole.size());
+            QCOMPARE(Differing(qShown, qWhole, qWhole.rect()), 0);
+            // The change shows where the zones are.
+            QVERIFY2(Differing(qShown, qLast, ZoneRect(f, nZone)) > 0 || bOutline, qPrintable(sStep));
+            if (pBeside) {
+                const QRect r = ZoneRect(FixtureNamed(sBeside), Zones / 2);
+                QCOMPARE(qShown.copy(r), qLast.copy(r));
+            }
+            qLast = qShown;
+            // The grab drew over what the screen shows: a whole frame again.
+            fnWholeShown();
+            QCOMPARE(Differing(WindowPixels::Shown(*m_pWindow), qWhole, qWhole.rect()), 0);
+        }
     }
 };
 
