@@ -878,8 +878,11 @@ void COpenGLDrawer::BuildBetweenFrames()
             p->BuildListsBeforeDraw();
         }
         // Then the batches of the next frame's runs: planned once the
-        // geometry is built, then compiled a slice a round.
-        if (n >= qDrawables.size()) {
+        // geometry is built, then compiled a slice a round. A round whose
+        // builds spent its time leaves them to the next round: their first
+        // chunk, planned or compiled whatever the time, held the window a
+        // round's length more.
+        if (n >= qDrawables.size() && (n == nFrom || qSlice.elapsed() < FitRoundMs)) {
             const CDrawable::CHighlightScope qHighlights;
             const int nLeft = std::max<int>(1, FitRoundMs - int(qSlice.elapsed()));
             if (!m_bBatchesPlanned) {
