@@ -694,32 +694,32 @@ bool COpenGLDrawer::FitTookChangedDrawable(const QVector<qint64>& qSimulations)
 void COpenGLDrawer::SCountedDrawables::Reserve(size_t n)
 {
     size_t nSlots = std::max<size_t>(1024, m_qSlots.size());
-    while (2 * (n + 1) > nSlots)
+    while (4 * (n + 1) > 3 * nSlots)
         nSlots *= 2;
     if (nSlots == m_qSlots.size())
         return;
-    std::vector<std::pair<const IDrawable*, qint64>> qOld(nSlots);
+    PointerHash::TZeroedArray<SSlot> qOld(nSlots);
     qOld.swap(m_qSlots);
     m_nCount = 0;
-    for (const auto& e : qOld)
-        if (e.first)
-            Insert(e.first, e.second);
+    for (const SSlot& e : qOld)
+        if (e.m_pDrawable)
+            Insert(e.m_pDrawable, e.m_nId);
 }
 
 bool COpenGLDrawer::SCountedDrawables::Insert(const IDrawable* p, qint64 nId)
 {
-    if (2 * (m_nCount + 1) > m_qSlots.size())
+    if (4 * (m_nCount + 1) > 3 * m_qSlots.size())
         Reserve(m_nCount + 1);
     const size_t nMask = m_qSlots.size() - 1;
     size_t i = (reinterpret_cast<quintptr>(p) >> 4) * 0x9E3779B97F4A7C15ull & nMask;
     for (;; i = (i + 1) & nMask) {
-        auto& e = m_qSlots[i];
-        if (!e.first) {
+        SSlot& e = m_qSlots[i];
+        if (!e.m_pDrawable) {
             e = {p, nId};
             ++m_nCount;
             return true;
         }
-        if (e.first == p && e.second == nId)
+        if (e.m_pDrawable == p && e.m_nId == nId)
             return false;
     }
 }
@@ -730,17 +730,17 @@ bool COpenGLDrawer::SCountedDrawables::Contains(const IDrawable* p, qint64 nId) 
         return false;
     const size_t nMask = m_qSlots.size() - 1;
     for (size_t i = (reinterpret_cast<quintptr>(p) >> 4) * 0x9E3779B97F4A7C15ull & nMask;; i = (i + 1) & nMask) {
-        const auto& e = m_qSlots[i];
-        if (!e.first)
+        const SSlot& e = m_qSlots[i];
+        if (!e.m_pDrawable)
             return false;
-        if (e.first == p && e.second == nId)
+        if (e.m_pDrawable == p && e.m_nId == nId)
             return true;
     }
 }
 
 void COpenGLDrawer::SCountedDrawables::Clear()
 {
-    m_qSlots = std::vector<std::pair<const IDrawable*, qint64>>();
+    m_qSlots = PointerHash::TZeroedArray<SSlot>();
     m_nCount = 0;
 }
 
@@ -914,8 +914,11 @@ void COpenGLDrawer::BuildBetweenFrames()
             p->BuildListsBeforeDraw();
         }
         // Then the batches of the next frame's runs: planned once the
-        // geometry is built, then compiled a slice a round.
-        if (n >= qDrawables.size()) {
+        // geometry is built, then compiled a slice a round. A round whose
+        // builds spent its time leaves them to the next round: their first
+        // chunk, planned or compiled whatever the time, held the window a
+        // round's length more.
+        if (n >= qDrawables.size() && (n == nFrom || qSlice.elapsed() < FitRoundMs)) {
             const CDrawable::CHighlightScope qHighlights;
             const int nLeft = std::max<int>(1, FitRoundMs - int(qSlice.elapsed()));
             if (!m_bBatchesPlanned) {

@@ -502,10 +502,19 @@ private:
     double m_dFitMax[3] = {-DBL_MAX, -DBL_MAX, -DBL_MAX};
     // The drawables the bounds so far took: a drawable that several
     // selectables share (a zone's faces are its envelope's too) adds
-    // nothing the second time. An open-addressed set of (drawable, id).
+    // nothing the second time. An open-addressed set of (drawable, id), at
+    // most three quarters full, whose places come in zeroed as they are
+    // first touched: the set made for a view of millions of drawables when
+    // a fit starts costs no wait for clearing it at once (it held the
+    // window for a tenth of a second after an import of 100,000 zones).
     struct SCountedDrawables
     {
-        std::vector<std::pair<const IDrawable*, qint64>> m_qSlots;
+        struct SSlot
+        {
+            const IDrawable* m_pDrawable;
+            qint64 m_nId;
+        };
+        PointerHash::TZeroedArray<SSlot> m_qSlots;
         size_t m_nCount = 0;
         // Whether it was not counted yet (it is now).
         bool Insert(const IDrawable* p, qint64 nId);

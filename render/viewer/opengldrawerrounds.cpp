@@ -50,6 +50,21 @@ constexpr int RoundsRestarts = 2;
 // then drawn at once, as before.
 bool g_bRoundsFailed = false;
 
+// Whether the context tells when the draws sent to it are carried out.
+bool HasDrawnFence(QOpenGLContext* pContext)
+{
+    return pContext && !pContext->isOpenGLES()
+        && (pContext->format().version() >= qMakePair(3, 2) || pContext->hasExtension("GL_ARB_sync"));
+}
+
+// Lets go of a frame's fence (its context current).
+void ForgetDrawnFence(QOpenGLContext* pContext, GLsync& pFence)
+{
+    if (pFence && pContext && QOpenGLContext::currentContext() == pContext)
+        pContext->extraFunctions()->glDeleteSync(pFence);
+    pFence = nullptr;
+}
+
 } // namespace
 
 void COpenGLDrawer::SetRoundsFrames(int nFromDrawables, int nRoundMilliseconds, int nChunk)
@@ -171,6 +186,8 @@ void COpenGLDrawer::StartRoundsFrame()
         pTarget = std::move(m_pRoundsFrame->m_pTarget);
     if (m_pRoundsFrame)
         m_nRedrawKind = std::max(m_nRedrawKind, m_pRoundsFrame->m_nRedrawKind);
+    if (m_pRoundsFrame)
+        ForgetDrawnFence(context(), m_pRoundsFrame->m_pDrawn);
     m_pRoundsFrame.reset(new SRoundsFrame);
     SRoundsFrame& f = *m_pRoundsFrame;
     f.m_pTarget = std::move(pTarget);
@@ -199,8 +216,9 @@ void COpenGLDrawer::DropRoundsFrame()
         return;
     // The next frame builds what this one was to build.
     m_nRedrawKind = std::max(m_nRedrawKind, m_pRoundsFrame->m_nRedrawKind);
-    if (m_pRoundsFrame->m_pTarget && isValid()) {
+    if ((m_pRoundsFrame->m_pTarget || m_pRoundsFrame->m_pDrawn) && isValid()) {
         MakeCurrentOnce();
+        ForgetDrawnFence(context(), m_pRoundsFrame->m_pDrawn);
         m_pRoundsFrame.reset();
     } else {
         m_pRoundsFrame.reset();
@@ -257,8 +275,27 @@ void COpenGLDrawer::RoundsFrameRound()
                 bStop = true;
             }
         }
-        if (fnMayGo(SRoundsFrame::Draw) && RoundsDrawSlice(qRound, g_nRoundMs))
+        if (fnMayGo(SRoundsFrame::Draw) && RoundsDrawSlice(qRound, g_nRoundMs)) {
             f.m_ePhase = SRoundsFrame::Done;
+            if (HasDrawnFence(context())) {
+                QOpenGLExtraFunctions* pGl = context()->extraFunctions();
+                f.m_pDrawn = pGl->glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+                if (f.m_pDrawn) {
+                    pGl->glFlush();
+                    f.m_ePhase = SRoundsFrame::Drain;
+                }
+            }
+        }
+        // The rounds after the last draw look whether the driver is done
+        // with them (a look that waits for nothing).
+        if (f.m_ePhase == SRoundsFrame::Drain && !bStop && bFresh) {
+            bFresh = false;
+            const GLenum eWait = context()->extraFunctions()->glClientWaitSync(f.m_pDrawn, 0, 0);
+            if (eWait != GL_TIMEOUT_EXPIRED) {
+                ForgetDrawnFence(context(), f.m_pDrawn);
+                f.m_ePhase = SRoundsFrame::Done;
+            }
+        }
         // What the round's own builds and sorting changed is no change; a
         // drawable let go of meanwhile (an event loop a build ran) starts
         // the frame again next round.

@@ -8,6 +8,7 @@
 #include <QColor>
 #include <QList>
 #include <QMatrix4x4>
+#include <qopengl.h>
 #include <QSize>
 #include <QVector>
 
@@ -91,8 +92,12 @@ struct COpenGLDrawer::SShownFrame
 
 struct COpenGLDrawer::SRoundsFrame
 {
-    enum Phase_e { Stale, Collect, Draw, Done };
+    // Drain: the draws are all sent; the frame is shown once the driver
+    // has carried them out (m_pDrawn signalled), so that the paint that shows
+    // it does not wait for a software rasterizer's backlog of every round.
+    enum Phase_e { Stale, Collect, Draw, Drain, Done };
     Phase_e m_ePhase = Stale;
+    GLsync m_pDrawn = nullptr;
     // The redraw kind the frame took (given back when it is dropped).
     int m_nRedrawKind = 0;
     // The times the frame was started again; past a few (a scene that keeps
