@@ -1,6 +1,7 @@
 #include "render/drawable/drawable.h"
 
 #include "core/preferences.h"
+#include "core/recentrecords.h"
 #include "render/drawable/drawablemanager.h"
 #include "render/drawable/drawableservices.h"
 #include "render/drawable/glitem.h"
@@ -200,19 +201,7 @@ bool CDrawable::SLook::SameAs(const SLook& o) const
 
 QExplicitlySharedDataPointer<CDrawable::SLook> CDrawable::SharedLook(const SLook& q)
 {
-    // The records this thread made last, the newest first.
-    constexpr int Kept = 8;
-    thread_local QExplicitlySharedDataPointer<SLook> t_pRecent[Kept];
-    for (int i = 0; i < Kept && t_pRecent[i]; ++i) {
-        if (t_pRecent[i]->SameAs(q)) {
-            if (i > 0)
-                std::rotate(t_pRecent, t_pRecent + i, t_pRecent + i + 1);
-            return t_pRecent[0];
-        }
-    }
-    std::rotate(t_pRecent, t_pRecent + Kept - 1, t_pRecent + Kept);
-    t_pRecent[0] = QExplicitlySharedDataPointer<SLook>(new SLook(q));
-    return t_pRecent[0];
+    return RecentRecord<SLook, 8>([&](const SLook& r) { return r.SameAs(q); }, [&] { return new SLook(q); });
 }
 
 CModelMatrix& CModelMatrix::operator=(const QMatrix4x4& q)

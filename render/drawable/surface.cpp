@@ -1,6 +1,7 @@
 #include "render/drawable/surface.h"
 
 #include "core/debuglog.h"
+#include "core/recentrecords.h"
 #include "core/preferences.h"
 #include "grid/grid.h"
 #include "render/drawable/drawablemanager.h"
@@ -2267,25 +2268,13 @@ void CSurfaceDrawable::SetRanges(const IVector3D& nPlaneIndex, const IVector3D& 
     };
     if (m_pRange && Same(*m_pRange))
         return;
-    // The records this thread made last, the one used last first (the
-    // faces, partners and envelope faces of one zone, which the next zone
-    // of its size repeats).
-    constexpr int Kept = 24;
-    thread_local QExplicitlySharedDataPointer<SRanges> t_pRecent[Kept];
-    for (int i = 0; i < Kept && t_pRecent[i]; ++i) {
-        if (Same(*t_pRecent[i])) {
-            if (i > 0)
-                std::rotate(t_pRecent, t_pRecent + i, t_pRecent + i + 1);
-            m_pRange = t_pRecent[0];
-            return;
-        }
-    }
-    std::rotate(t_pRecent, t_pRecent + Kept - 1, t_pRecent + Kept);
-    t_pRecent[0] = QExplicitlySharedDataPointer<SRanges>(new SRanges);
-    t_pRecent[0]->m_nPlaneIndex = nPlaneIndex;
-    t_pRecent[0]->m_nMinimum = nMinimum;
-    t_pRecent[0]->m_nMaximum = nMaximum;
-    m_pRange = t_pRecent[0];
+    m_pRange = RecentRecord<SRanges, 24>(Same, [&] {
+        auto* p = new SRanges;
+        p->m_nPlaneIndex = nPlaneIndex;
+        p->m_nMinimum = nMinimum;
+        p->m_nMaximum = nMaximum;
+        return p;
+    });
 }
 
 CSurfaceDrawable::CSurfaceDrawable(qint64 nSimulationId, qint64 nViewId, qint64 nItemId)

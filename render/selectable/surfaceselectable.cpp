@@ -1,6 +1,7 @@
 #include "render/selectable/surfaceselectable.h"
 
 #include "core/geometryhelpers.h"
+#include "core/recentrecords.h"
 #include "core/item.h"
 #include "core/nametables.h"
 #include "grid/grid.h"
@@ -85,23 +86,13 @@ void CSurfaceSelectable::SetPlacement(const IVector3D& nPosition, const IVector3
     };
     if (m_pPlacement && Same(*m_pPlacement))
         return;
-    // The records this thread made last, the one used last first.
-    constexpr int Kept = 16;
-    thread_local QExplicitlySharedDataPointer<SPlacement> t_pRecent[Kept];
-    for (int i = 0; i < Kept && t_pRecent[i]; ++i) {
-        if (Same(*t_pRecent[i])) {
-            if (i > 0)
-                std::rotate(t_pRecent, t_pRecent + i, t_pRecent + i + 1);
-            m_pPlacement = t_pRecent[0];
-            return;
-        }
-    }
-    std::rotate(t_pRecent, t_pRecent + Kept - 1, t_pRecent + Kept);
-    t_pRecent[0] = QExplicitlySharedDataPointer<SPlacement>(new SPlacement);
-    t_pRecent[0]->m_nPosition = nPosition;
-    t_pRecent[0]->m_nRangeMin = nRangeMin;
-    t_pRecent[0]->m_nRangeMax = nRangeMax;
-    m_pPlacement = t_pRecent[0];
+    m_pPlacement = RecentRecord<SPlacement, 16>(Same, [&] {
+        auto* p = new SPlacement;
+        p->m_nPosition = nPosition;
+        p->m_nRangeMin = nRangeMin;
+        p->m_nRangeMax = nRangeMax;
+        return p;
+    });
 }
 
 void CSurfaceSelectable::Setup(qint64 nMask)
