@@ -99,6 +99,11 @@ public:
     virtual bool IsVectorShown() const = 0;
     virtual bool IsDrawVectors() const = 0;
     virtual bool HasSilhouette() const { return true; }
+    // Whether every fragment a draw makes lies within the box projected and
+    // grown by the widest of the line thickness and the point size
+    // preference (points of their own size, spheres, arrows and glyphs
+    // reach beyond it), and the draw sets every state and uniform it reads.
+    virtual bool DrawsWithinGrownBox() const { return false; }
     virtual void SetContourCount(qint64 n) = 0;
     virtual qint64 GetContourCount() const = 0;
     virtual void SetGeometricColor(bool b) = 0;

@@ -113,6 +113,9 @@ public:
     }
     void UpdateGeometry() override;
     void Draw(bool bLinePass) override;
+    // Its faces, mesh, outlines, contours and nodes (of the preference's
+    // size) stay within its box; arrows and a mirrored copy do not.
+    bool DrawsWithinGrownBox() const override { return !IsVectorShown() && !IsMirrored(); }
     bool SettleEmptyDraw() override;
     // Its answers read its own members (every change of them touches its
     // stamp) and the owner's highlight.

@@ -79,7 +79,7 @@ void CDrawBatches::Compile(SBatch& s, IDrawable* const* pMembers, size_t nMember
     for (size_t k = 0; k < nMembers; ++k) {
         const DVector3D& dMin = pMembers[k]->GetBoundsMin();
         const DVector3D& dMax = pMembers[k]->GetBoundsMax();
-        if (!(dMin.x <= dMax.x && dMin.y <= dMax.y && dMin.z <= dMax.z))
+        if (!(dMin.x <= dMax.x && dMin.y <= dMax.y && dMin.z <= dMax.z) || !pMembers[k]->DrawsWithinGrownBox())
             b.m_bAll = true;
         b.m_dMin = DVector3D(std::min(b.m_dMin.x, dMin.x), std::min(b.m_dMin.y, dMin.y), std::min(b.m_dMin.z, dMin.z));
         b.m_dMax = DVector3D(std::max(b.m_dMax.x, dMax.x), std::max(b.m_dMax.y, dMax.y), std::max(b.m_dMax.z, dMax.z));

@@ -56,7 +56,7 @@ public:
     // The box of a batch's members as its list was compiled (model
     // coordinates: the bounds of the members, which the list draws within),
     // and the thickest line of its members; m_bAll when some member has no
-    // box (it may draw anywhere).
+    // box or may draw beyond it (DrawsWithinGrownBox).
     struct SBox
     {
         DVector3D m_dMin;

@@ -8,6 +8,7 @@
 #include "render/drawable/drawableservices.h"
 #include "render/drawable/drawinghelpers.h"
 #include "render/drawable/linedrawable.h"
+#include "render/drawable/multiline.h"
 #include "render/selectable/selectable.h"
 #include "render/selectable/selectablemanager.h"
 #include "render/viewer/colormaptexture.h"
@@ -1229,11 +1230,14 @@ void COpenGLDrawer::DrawPass(int nProgramKind, bool bDrawMeasureLine, const QVec
                         pProgram->SetViewMatrix(m.m_qModelView[j]);
                         pProgram->SetNormalMatrix(m.m_qNormal[j], true);
                         // A redraw of the damage draws what may reach it.
+                        // (The highlight sub-passes draw all of theirs: the
+                        // state one leaves, depth test among it, is the next one's.)
+                        const bool bSkips = m_bDamageFrame && m_bDamageSkips && nSub == 0;
                         const QMatrix4x4 qProjected =
-                            m_bDamageFrame ? m_qProjectionMatrix * m.m_qModelView[j] : QMatrix4x4();
+                            bSkips ? m_qProjectionMatrix * m.m_qModelView[j] : QMatrix4x4();
                         for (const CDrawBatches::SRun& r : qRuns) {
                             if (r.m_nList != 0) {
-                                if (m_bDamageFrame && r.m_pBox && !r.m_pBox->m_bAll
+                                if (bSkips && r.m_pBox && !r.m_pBox->m_bAll
                                     && !MeetsDamage(r.m_pBox->m_dMin, r.m_pBox->m_dMax, r.m_pBox->m_dLineThickness,
                                                     qProjected))
                                     continue;
@@ -1243,7 +1247,7 @@ void COpenGLDrawer::DrawPass(int nProgramKind, bool bDrawMeasureLine, const QVec
                             for (size_t k = r.m_nFirst; k < r.m_nFirst + r.m_nCount; ++k) {
                                 IDrawable* p = qCollected[k];
                                 if (!IsCulled(p, m.m_qModelView[j])
-                                    && (!m_bDamageFrame || DrawableMeetsDamage(p, qProjected))) {
+                                    && (!bSkips || DrawableMeetsDamage(p, qProjected))) {
                                     p->Draw(bFlag);
                                     CDrawBatches::NoteDrawn(1);
                                 }
@@ -1519,8 +1523,10 @@ bool COpenGLDrawer::DrawableMeetsDamage(const IDrawable* p, const QMatrix4x4& m)
 {
     const DVector3D& dMin = p->GetBoundsMin();
     const DVector3D& dMax = p->GetBoundsMax();
-    // No box, vectors (whose arrows reach beyond it) or a mirrored copy: anywhere.
-    if (!(dMin.x <= dMax.x && dMin.y <= dMax.y && dMin.z <= dMax.z) || p->IsVectorShown())
+    // No box, or what may reach beyond it (arrows, spheres, points of their
+    // own size, a mirrored copy): anywhere.
+    if (!(dMin.x <= dMax.x && dMin.y <= dMax.y && dMin.z <= dMax.z) || !p->DrawsWithinGrownBox()
+        || p->IsVectorShown())
         return true;
     const auto* d = dynamic_cast<const CDrawable*>(p);
     if (!d || d->IsMirrored())
@@ -1553,13 +1559,21 @@ bool COpenGLDrawer::FindDamage(QRect& qDamage)
         || k.m_qTimes.size() != sNow.m_qTimes.size()
         || (!k.m_qTimes.empty() && std::memcmp(k.m_qTimes.data(), sNow.m_qTimes.data(), k.m_qTimes.size() * sizeof(double)) != 0))
         return false;
+    // An animation changes its drawables' picture every frame, unseen by
+    // the state counter.
+    if (!CMultiLineDrawable::GetAnimatedDrawables().isEmpty())
+        return false;
     std::vector<const ISelectable*> qSelectables;
     if (!HighlightChangesSince(nShownEpoch, qSelectables))
         return false;
     size_t nDrawables = 0;
+    bool bSkips = true;
     for (const PassDrawables& q : k.m_qPasses)
-        for (const std::vector<IDrawable*>& v : q)
+        for (const std::vector<IDrawable*>& v : q) {
             nDrawables += v.size();
+            for (size_t i = 0; bSkips && i < v.size(); ++i)
+                bSkips = v[i]->DrawsWithinGrownBox();
+        }
     const size_t nMost = nDrawables / 4 + 64;
     CDrawableSet qChanged;
     for (const ISelectable* p : qSelectables)
@@ -1581,7 +1595,8 @@ bool COpenGLDrawer::FindDamage(QRect& qDamage)
             continue;
         const DVector3D& dMin = p->GetBoundsMin();
         const DVector3D& dMax = p->GetBoundsMax();
-        if (!(dMin.x <= dMax.x && dMin.y <= dMax.y && dMin.z <= dMax.z) || p->IsVectorShown())
+        if (!(dMin.x <= dMax.x && dMin.y <= dMax.y && dMin.z <= dMax.z) || !p->DrawsWithinGrownBox()
+            || p->IsVectorShown())
             return false;
         const auto* d = dynamic_cast<const CDrawable*>(p);
         if (!d || d->IsMirrored())
@@ -1610,6 +1625,7 @@ bool COpenGLDrawer::FindDamage(QRect& qDamage)
         return false;
     qDamage = QRect(nX0, nY0, nX1 - nX0, nY1 - nY0);
     m_sDamagePixels = qPixels;
+    m_bDamageSkips = bSkips;
     return true;
 }
 

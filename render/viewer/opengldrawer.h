@@ -383,6 +383,10 @@ protected:
     struct SShownFrame;
     std::unique_ptr<SShownFrame> m_pShown;
     bool m_bDamageFrame = false;
+    // Whether the redraw of the damage may pass over what misses it: every
+    // drawable of the passes draws within its grown box and sets the state
+    // it reads, so one left out changes nothing the others draw.
+    bool m_bDamageSkips = false;
     QRect m_qDamage;
     QSize m_sDamagePixels;
     int m_nDamageFrames = 0;

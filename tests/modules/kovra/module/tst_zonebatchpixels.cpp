@@ -13,6 +13,7 @@
 #include "core/preferences.h"
 #include "render/drawable/drawablemanager.h"
 #include "render/drawable/drawableservices.h"
+#include "render/drawable/pointdrawable.h"
 #include "mainwindow/mainwindow.h"
 #include "modules/kovra/module/kovramodule.h"
 #include "modules/kovra/simulation/kovrasimulation.h"
@@ -628,11 +629,21 @@ private slots:
     {
         QTest::addColumn<bool>("bOutline");
         QTest::addColumn<QString>("sBeside");
-        QTest::newRow("one case") << false << "";
-        QTest::newRow("two cases") << false << "beside";
+        // The zone clicked first, then the other one.
+        QTest::addColumn<int>("nFirst");
+        QTest::addColumn<int>("nSecond");
+        // The size of a point drawn just right of the zone clicked first
+        // (none when 0): its pixels reach over the zone's rectangle.
+        QTest::addColumn<double>("dPointSize");
+        QTest::newRow("one case") << false << "" << Zones / 2 << Zones / 2 - 2 << 0.0;
+        QTest::newRow("two cases") << false << "beside" << Zones / 2 << Zones / 2 - 2 << 0.0;
+        // The zones at the lower left of the view, the second case above
+        // them: a rectangle mirrored in either axis misses them.
+        QTest::newRow("two cases, zones at a corner") << false << "beside" << 0 << 1 << 0.0;
+        QTest::newRow("a large point beside the zone") << false << "" << 1 << 0 << 60.0;
         // Outlines of the selection are drawn over the whole frame: no
         // frame is redrawn in part.
-        QTest::newRow("outlined") << true << "";
+        QTest::newRow("outlined") << true << "" << Zones / 2 << Zones / 2 - 2 << 0.0;
     }
 
     // A frame whose only change since the frame shown is a selection or
@@ -646,6 +657,9 @@ private slots:
     {
         QFETCH(bool, bOutline);
         QFETCH(QString, sBeside);
+        QFETCH(int, nFirst);
+        QFETCH(int, nSecond);
+        QFETCH(double, dPointSize);
         if (!XPointer::Available() || QGuiApplication::platformName() != "xcb")
             QSKIP("no X display or xdotool to click through");
         COpenGLDrawer::SetDamageFrom(1);
@@ -658,6 +672,13 @@ private slots:
         const qint64 nSimulation = pSimulation->GetId();
         COpenGLDrawer* pDrawer = WindowPixels::ActiveDrawer(*m_pWindow);
         QVERIFY(pDrawer);
+        std::unique_ptr<CPointDrawable> pPoint;
+        if (dPointSize > 0.0) {
+            pPoint = std::make_unique<CPointDrawable>(nSimulation, nView, -1);
+            pPoint->SetPosition(Node(f, nFirst, 4.0, 2.5, 3));
+            pPoint->SetPointSize(dPointSize);
+            pPoint->SetWireframeColor(Qt::magenta);
+        }
         int nSwaps = 0;
         const QMetaObject::Connection qFrames =
             QObject::connect(pDrawer, &QOpenGLWidget::frameSwapped, [&] { ++nSwaps; });
@@ -683,7 +704,7 @@ private slots:
         fnWholeShown();
         QImage qLast = WindowPixels::Shown(*m_pWindow);
         for (const QString& sStep : {QString("click"), QString("another"), QString("none")}) {
-            const int nZone = sStep == "click" ? Zones / 2 : Zones / 2 - 2;
+            const int nZone = sStep == "click" ? nFirst : nSecond;
             if (sStep == "none") {
                 // The hover's preview on a third zone, then no selection:
                 // the zone selected last looks as before it was.
@@ -709,7 +730,13 @@ private slots:
             QTRY_VERIFY_WITH_TIMEOUT(nSwaps > n || !pDrawer->HasBuildsLeft(), 10000);
             QTest::qWait(300);
             QTRY_VERIFY_WITH_TIMEOUT(!pDrawer->HasBuildsLeft(), 20000);
-            QCOMPARE(pDrawer->IsLastFrameInPart(), !bOutline);
+            // (With the point, in part or whole: either way the whole
+            // frame's pixels.)
+            if (!pPoint)
+                QCOMPARE(pDrawer->IsLastFrameInPart(), !bOutline);
+            // The point shows beside the zone.
+            if (pPoint)
+                QVERIFY(qLast.pixelColor(WindowPixels::Project(*m_pWindow, pPoint->GetPosition())) == QColor(Qt::magenta));
             const QImage qShown = WindowPixels::Shown(*m_pWindow);
             const QImage qWhole = WindowPixels::Render(*m_pWindow).convertToFormat(QImage::Format_RGB32);
             QCOMPARE(qShown.size(), qWhole.size());
