@@ -1332,6 +1332,23 @@ bool AddDrawablesBelow(const ISelectable* p, CDrawableSet& qSet, size_t nMost, i
     return true;
 }
 
+// The drawables below the selectables whose highlight changed since the
+// epoch, sealed; false when the changes are not known or reach beyond a
+// share of the view's drawables (then sorting or drawing them all again is
+// as quick).
+bool DrawablesOfHighlightChanges(quint64 nSince, size_t nDrawables, CDrawableSet& qChanged)
+{
+    std::vector<const ISelectable*> qSelectables;
+    if (!HighlightChangesSince(nSince, qSelectables))
+        return false;
+    const size_t nMost = nDrawables / 4 + 64;
+    for (const ISelectable* p : qSelectables)
+        if (!AddDrawablesBelow(p, qChanged, nMost))
+            return false;
+    qChanged.Seal();
+    return true;
+}
+
 } // namespace
 
 void COpenGLDrawer::SortIntoGroups(const PassDrawables& qDrawables, const std::vector<bool>& qHasInstances,
@@ -1420,20 +1437,13 @@ void COpenGLDrawer::RegroupChanged(const std::vector<IDrawable*>& qPass, bool bH
 
 bool COpenGLDrawer::UpdateKeptHighlights(SKeptFrame& k, quint64 nEpoch)
 {
-    std::vector<const ISelectable*> qSelectables;
-    if (!HighlightChangesSince(k.m_nHighlightEpoch, qSelectables))
-        return false;
     size_t nDrawables = 0;
     for (const PassDrawables& q : k.m_qPasses)
         for (const std::vector<IDrawable*>& v : q)
             nDrawables += v.size();
-    // Beyond a share of the view, sorting all of them again is as quick.
-    const size_t nMost = nDrawables / 4 + 64;
     CDrawableSet qChanged;
-    for (const ISelectable* p : qSelectables)
-        if (!AddDrawablesBelow(p, qChanged, nMost))
-            return false;
-    qChanged.Seal();
+    if (!DrawablesOfHighlightChanges(k.m_nHighlightEpoch, nDrawables, qChanged))
+        return false;
     const bool bOutlineMode = k.m_bOutlineMode;
     const size_t nGroups = size_t(2 * m_qDisplayTypeOrder.size() + 2);
     for (int nKept = 0; nKept < 2; ++nKept)
@@ -1563,9 +1573,6 @@ bool COpenGLDrawer::FindDamage(QRect& qDamage)
     // the state counter.
     if (!CMultiLineDrawable::GetAnimatedDrawables().isEmpty())
         return false;
-    std::vector<const ISelectable*> qSelectables;
-    if (!HighlightChangesSince(nShownEpoch, qSelectables))
-        return false;
     size_t nDrawables = 0;
     bool bSkips = true;
     for (const PassDrawables& q : k.m_qPasses)
@@ -1574,12 +1581,9 @@ bool COpenGLDrawer::FindDamage(QRect& qDamage)
             for (size_t i = 0; bSkips && i < v.size(); ++i)
                 bSkips = v[i]->DrawsWithinGrownBox();
         }
-    const size_t nMost = nDrawables / 4 + 64;
     CDrawableSet qChanged;
-    for (const ISelectable* p : qSelectables)
-        if (!AddDrawablesBelow(p, qChanged, nMost))
-            return false;
-    qChanged.Seal();
+    if (!DrawablesOfHighlightChanges(nShownEpoch, nDrawables, qChanged))
+        return false;
     // The union of the changed drawables' boxes as every instance projects
     // them, grown by what their lines and points reach beyond.
     const QSize qPixels = sNow.m_qPixels;
