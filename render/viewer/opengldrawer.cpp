@@ -240,7 +240,8 @@ COpenGLDrawer::~COpenGLDrawer()
     m_pRedrawTimer->deleteLater();
     if (context() && isValid()) {
         makeCurrent();
-        m_pRoundsFrame.reset();
+        // With its fence, which lives in the share group beyond this context.
+        DropRoundsFrame();
         if (m_pBatches)
             m_pBatches->Clear();
         delete m_pMeasureLine;
