@@ -1530,19 +1530,28 @@ bool COpenGLDrawer::MeetsDamage(const DVector3D& dMin, const DVector3D& dMax, do
     return x1 > double(r.x()) && x0 < double(r.x() + r.width()) && y1 > double(r.y()) && y0 < double(r.y() + r.height());
 }
 
-bool COpenGLDrawer::DrawableMeetsDamage(const IDrawable* p, const QMatrix4x4& m) const
+namespace {
+
+// Whether a drawable has a box and draws only within it grown by the
+// frame's growth: not what may reach beyond it (arrows, spheres, points of
+// their own size, a mirrored copy).
+bool DrawsWithinItsBox(const IDrawable* p)
 {
     const DVector3D& dMin = p->GetBoundsMin();
     const DVector3D& dMax = p->GetBoundsMax();
-    // No box, or what may reach beyond it (arrows, spheres, points of their
-    // own size, a mirrored copy): anywhere.
     if (!(dMin.x <= dMax.x && dMin.y <= dMax.y && dMin.z <= dMax.z) || !p->DrawsWithinGrownBox()
         || p->IsVectorShown())
-        return true;
+        return false;
     const auto* d = dynamic_cast<const CDrawable*>(p);
-    if (!d || d->IsMirrored())
-        return true;
-    return MeetsDamage(dMin, dMax, p->GetLineThickness(), m);
+    return d && !d->IsMirrored();
+}
+
+} // namespace
+
+bool COpenGLDrawer::DrawableMeetsDamage(const IDrawable* p, const QMatrix4x4& m) const
+{
+    // What may draw anywhere meets every rectangle.
+    return !DrawsWithinItsBox(p) || MeetsDamage(p->GetBoundsMin(), p->GetBoundsMax(), p->GetLineThickness(), m);
 }
 
 bool COpenGLDrawer::FindDamage(QRect& qDamage)
@@ -1598,14 +1607,10 @@ bool COpenGLDrawer::FindDamage(QRect& qDamage)
         const int nSim = sNow.m_qSimulations.indexOf(p->GetSimulationId());
         if (nSim < 0)
             continue;
+        if (!DrawsWithinItsBox(p))
+            return false;
         const DVector3D& dMin = p->GetBoundsMin();
         const DVector3D& dMax = p->GetBoundsMax();
-        if (!(dMin.x <= dMax.x && dMin.y <= dMax.y && dMin.z <= dMax.z) || !p->DrawsWithinGrownBox()
-            || p->IsVectorShown())
-            return false;
-        const auto* d = dynamic_cast<const CDrawable*>(p);
-        if (!d || d->IsMirrored())
-            return false;
         const double g = DamageGrowth(p->GetLineThickness());
         for (const QMatrix4x4& t : sNow.m_qTransforms[nSim]) {
             const QMatrix4x4 m = m_qProjectionMatrix * (m_qViewMatrix * t);
