@@ -1504,28 +1504,34 @@ double COpenGLDrawer::DamageGrowth(double dLineThickness) const
     return dWidest * GetRenderScale() + 3.0;
 }
 
-bool COpenGLDrawer::MeetsDamage(const DVector3D& dMin, const DVector3D& dMax, double dLineThickness,
-                                const QMatrix4x4& m) const
+namespace {
+
+// Widens [x0, x1] x [y0, y1] to the corners of a box as m projects them
+// (orthographic: w is 1), in pixels of a view of W x H, grown by g.
+void ExtendByProjectedBox(const DVector3D& dMin, const DVector3D& dMax, const QMatrix4x4& m, double W, double H,
+                          double g, double& x0, double& x1, double& y0, double& y1)
 {
-    const double W = double(m_sDamagePixels.width()), H = double(m_sDamagePixels.height());
-    double x0 = DBL_MAX, x1 = -DBL_MAX, y0 = DBL_MAX, y1 = -DBL_MAX;
     for (int i = 0; i < 8; ++i) {
         const double x = (i & 1) ? dMax.x : dMin.x;
         const double y = (i & 2) ? dMax.y : dMin.y;
         const double z = (i & 4) ? dMax.z : dMin.z;
-        // Orthographic: w is 1.
         const double nx = double(m(0, 0)) * x + double(m(0, 1)) * y + double(m(0, 2)) * z + double(m(0, 3));
         const double ny = double(m(1, 0)) * x + double(m(1, 1)) * y + double(m(1, 2)) * z + double(m(1, 3));
-        x0 = std::min(x0, nx);
-        x1 = std::max(x1, nx);
-        y0 = std::min(y0, ny);
-        y1 = std::max(y1, ny);
+        x0 = std::min(x0, (nx + 1.0) * 0.5 * W - g);
+        x1 = std::max(x1, (nx + 1.0) * 0.5 * W + g);
+        y0 = std::min(y0, (ny + 1.0) * 0.5 * H - g);
+        y1 = std::max(y1, (ny + 1.0) * 0.5 * H + g);
     }
-    const double g = DamageGrowth(dLineThickness);
-    x0 = (x0 + 1.0) * 0.5 * W - g;
-    x1 = (x1 + 1.0) * 0.5 * W + g;
-    y0 = (y0 + 1.0) * 0.5 * H - g;
-    y1 = (y1 + 1.0) * 0.5 * H + g;
+}
+
+} // namespace
+
+bool COpenGLDrawer::MeetsDamage(const DVector3D& dMin, const DVector3D& dMax, double dLineThickness,
+                                const QMatrix4x4& m) const
+{
+    double x0 = DBL_MAX, x1 = -DBL_MAX, y0 = DBL_MAX, y1 = -DBL_MAX;
+    ExtendByProjectedBox(dMin, dMax, m, double(m_sDamagePixels.width()), double(m_sDamagePixels.height()),
+                         DamageGrowth(dLineThickness), x0, x1, y0, y1);
     const QRect& r = m_qDamage;
     return x1 > double(r.x()) && x0 < double(r.x() + r.width()) && y1 > double(r.y()) && y0 < double(r.y() + r.height());
 }
@@ -1612,20 +1618,8 @@ bool COpenGLDrawer::FindDamage(QRect& qDamage)
         const DVector3D& dMin = p->GetBoundsMin();
         const DVector3D& dMax = p->GetBoundsMax();
         const double g = DamageGrowth(p->GetLineThickness());
-        for (const QMatrix4x4& t : sNow.m_qTransforms[nSim]) {
-            const QMatrix4x4 m = m_qProjectionMatrix * (m_qViewMatrix * t);
-            for (int i = 0; i < 8; ++i) {
-                const double x = (i & 1) ? dMax.x : dMin.x;
-                const double y = (i & 2) ? dMax.y : dMin.y;
-                const double z = (i & 4) ? dMax.z : dMin.z;
-                const double nx = double(m(0, 0)) * x + double(m(0, 1)) * y + double(m(0, 2)) * z + double(m(0, 3));
-                const double ny = double(m(1, 0)) * x + double(m(1, 1)) * y + double(m(1, 2)) * z + double(m(1, 3));
-                x0 = std::min(x0, (nx + 1.0) * 0.5 * W - g);
-                x1 = std::max(x1, (nx + 1.0) * 0.5 * W + g);
-                y0 = std::min(y0, (ny + 1.0) * 0.5 * H - g);
-                y1 = std::max(y1, (ny + 1.0) * 0.5 * H + g);
-            }
-        }
+        for (const QMatrix4x4& t : sNow.m_qTransforms[nSim])
+            ExtendByProjectedBox(dMin, dMax, m_qProjectionMatrix * (m_qViewMatrix * t), W, H, g, x0, x1, y0, y1);
     }
     if (!(x0 <= x1 && y0 <= y1))
         return false;
