@@ -13,6 +13,7 @@
 #include "core/preferences.h"
 #include "render/drawable/drawablemanager.h"
 #include "render/drawable/drawableservices.h"
+#include "render/drawable/multiline.h"
 #include "render/drawable/pointdrawable.h"
 #include "mainwindow/mainwindow.h"
 #include "modules/kovra/module/kovramodule.h"
@@ -635,15 +636,19 @@ private slots:
         // The size of a point drawn just right of the zone clicked first
         // (none when 0): its pixels reach over the zone's rectangle.
         QTest::addColumn<double>("dPointSize");
-        QTest::newRow("one case") << false << "" << Zones / 2 << Zones / 2 - 2 << 0.0;
-        QTest::newRow("two cases") << false << "beside" << Zones / 2 << Zones / 2 - 2 << 0.0;
+        // A streamline animated above the zones: its marks move with every
+        // frame, unseen by the drawables' state, so every frame is whole.
+        QTest::addColumn<bool>("bAnimated");
+        QTest::newRow("one case") << false << "" << Zones / 2 << Zones / 2 - 2 << 0.0 << false;
+        QTest::newRow("two cases") << false << "beside" << Zones / 2 << Zones / 2 - 2 << 0.0 << false;
         // The zones at the lower left of the view, the second case above
         // them: a rectangle mirrored in either axis misses them.
-        QTest::newRow("two cases, zones at a corner") << false << "beside" << 0 << 1 << 0.0;
-        QTest::newRow("a large point beside the zone") << false << "" << 1 << 0 << 60.0;
+        QTest::newRow("two cases, zones at a corner") << false << "beside" << 0 << 1 << 0.0 << false;
+        QTest::newRow("a large point beside the zone") << false << "" << 1 << 0 << 60.0 << false;
         // Outlines of the selection are drawn over the whole frame: no
         // frame is redrawn in part.
-        QTest::newRow("outlined") << true << "" << Zones / 2 << Zones / 2 - 2 << 0.0;
+        QTest::newRow("outlined") << true << "" << Zones / 2 << Zones / 2 - 2 << 0.0 << false;
+        QTest::newRow("an animated streamline") << false << "" << Zones / 2 << Zones / 2 - 2 << 0.0 << true;
     }
 
     // A frame whose only change since the frame shown is a selection or
@@ -660,6 +665,7 @@ private slots:
         QFETCH(int, nFirst);
         QFETCH(int, nSecond);
         QFETCH(double, dPointSize);
+        QFETCH(bool, bAnimated);
         if (!XPointer::Available() || QGuiApplication::platformName() != "xcb")
             QSKIP("no X display or xdotool to click through");
         COpenGLDrawer::SetDamageFrom(1);
@@ -678,6 +684,18 @@ private slots:
             pPoint->SetPosition(Node(f, nFirst, 4.0, 2.5, 3));
             pPoint->SetPointSize(dPointSize);
             pPoint->SetWireframeColor(Qt::magenta);
+        }
+        std::unique_ptr<CMultiLineDrawable> pLine;
+        if (bAnimated) {
+            pLine = std::make_unique<CMultiLineDrawable>(nSimulation, nView, -1);
+            SLine qLine;
+            for (int i = 0; i <= 8; ++i)
+                qLine << SLinePoint(Node(f, nFirst - 2 + i / 2, 1.0 + 2.0 * (i % 2), 4.5, 3), qMakePair(qint64(-1), qint64(-1)));
+            pLine->SetLines({qLine});
+            pLine->SetDrawWireframe(true);
+            pLine->SetWireframeColor(Qt::magenta);
+            pLine->SetLineThickness(3.0);
+            pLine->SetAnimated(true);
         }
         int nSwaps = 0;
         const QMetaObject::Connection qFrames =
@@ -733,7 +751,15 @@ private slots:
             // (With the point, in part or whole: either way the whole
             // frame's pixels.)
             if (!pPoint)
-                QCOMPARE(pDrawer->IsLastFrameInPart(), !bOutline);
+                QCOMPARE(pDrawer->IsLastFrameInPart(), !bOutline && !bAnimated);
+            // The line shows above the zones.
+            if (pLine) {
+                int nLine = 0;
+                for (int y = 0; y < qLast.height(); ++y)
+                    for (int x = 0; x < qLast.width(); ++x)
+                        nLine += qLast.pixelColor(x, y) == QColor(Qt::magenta) ? 1 : 0;
+                QVERIFY(nLine > 100);
+            }
             // The point shows beside the zone.
             if (pPoint)
                 QVERIFY(qLast.pixelColor(WindowPixels::Project(*m_pWindow, pPoint->GetPosition())) == QColor(Qt::magenta));
