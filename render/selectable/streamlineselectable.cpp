@@ -590,7 +590,12 @@ namespace {
 class CTraceBox
 {
 public:
-    explicit CTraceBox(qint64 nTotal) : m_nTotal(std::max<qint64>(nTotal, 1)), m_bOuter(s_nOpen++ == 0) {}
+    // The input is refused from here on: the trace's first round of events
+    // comes before its first step.
+    explicit CTraceBox(qint64 nTotal) : m_nTotal(std::max<qint64>(nTotal, 1)), m_bOuter(s_nOpen++ == 0)
+    {
+        Step(0);
+    }
     ~CTraceBox()
     {
         --s_nOpen;

@@ -116,12 +116,16 @@ public:
     CPressWatch(QWidget* pView, CStreamlineSelectable* pSet) : m_pSet(pSet) { pView->installEventFilter(this); }
     int m_nPresses = 0;
     int m_nWhileTracing = 0;
+    // When each press came, in milliseconds of the clock given (-1 without).
+    const QElapsedTimer* m_pClock = nullptr;
+    QStringList m_qWhen;
 
 protected:
     bool eventFilter(QObject*, QEvent* pEvent) override
     {
         if (pEvent->type() == QEvent::MouseButtonPress) {
             ++m_nPresses;
+            m_qWhen << QString::number(m_pClock && m_pClock->isValid() ? m_pClock->elapsed() : -1);
             m_nWhileTracing += m_pSet && m_pSet->IsTracing() ? 1 : 0;
         }
         return false;
@@ -352,6 +356,7 @@ private slots:
         CPressWatch qPresses(pDrawer, pStreamline);
         bool bViewClicked = false, bBoxShown = false, bCancelClicked = false;
         QElapsedTimer qClock;
+        qPresses.m_pClock = &qClock;
         qint64 nCancelMs = -1;
         SLineList qAtCancel;
         QTimer::singleShot(100, m_pWindow.get(), [&]() {
@@ -407,7 +412,11 @@ private slots:
                                 .arg(nMs - nCancelMs)
                                 .arg(nShowMs)));
         QTest::qWait(200);
-        QCOMPARE(qPresses.m_nPresses, 0);
+        QVERIFY2(qPresses.m_nPresses == 0,
+                 qPrintable(QString("the view had presses at %1 ms; the trace answered at %2 ms, cancelled at %3 ms")
+                                .arg(qPresses.m_qWhen.join(", "))
+                                .arg(nMs)
+                                .arg(nCancelMs)));
         QVERIFY(pStreamline->WasLastTraceCancelled());
         QVERIFY(WindowPixels::StatusText(*m_pWindow).contains("cancelled"));
         // Every line kept as far as it went (a seed whose trace had not
