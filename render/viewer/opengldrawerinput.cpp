@@ -28,6 +28,7 @@
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QRunnable>
+#include <QSet>
 #include <QThreadPool>
 #include <QTimer>
 #include <QWheelEvent>
@@ -37,7 +38,10 @@
 #include <cfloat>
 #include <typeinfo>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
+#include <memory>
+#include <mutex>
 
 namespace {
 
@@ -191,6 +195,54 @@ bool MissesUnfiledPicks(IDrawable* p, const DMatrix4x4& m, const DVector3D& dLow
     return s->HasUnfiledPicks() && PickTestBoxInRectangle(m, dLow, dHigh, s->GetBoundsMin(), s->GetBoundsMax()) == 0;
 }
 
+// Files the pick trees still to be filed of the plane surfaces among the
+// places that the rectangle reaches, on the pool's threads and this one,
+// before the pick asks them in turn: a pointer over a view of many zones
+// reaches thousands of them, each filed as its first use would (a tree
+// touches its surface alone). A few are left to the pick itself.
+void FileReachedPicks(const QVector<IDrawable*>& qDrawables, const std::vector<int>& qPlaces, const DMatrix4x4& m,
+                      const DVector3D& dLow, const DVector3D& dHigh)
+{
+    constexpr size_t Fewest = 64;
+    struct SFiling
+    {
+        std::vector<CSurfaceDrawable*> m_qSurfaces;
+        std::atomic<size_t> m_nNext{0};
+        std::atomic<size_t> m_nDone{0};
+        std::mutex m_qMutex;
+        std::condition_variable m_qAllDone;
+    };
+    auto pFiling = std::make_shared<SFiling>();
+    for (int i : qPlaces) {
+        IDrawable* p = qDrawables[i];
+        if (typeid(*p) != typeid(CSurfaceDrawable) || !p->IsVisible())
+            continue;
+        auto* s = static_cast<CSurfaceDrawable*>(p);
+        if (s->HasUnfiledPicks() && PickTestBoxInRectangle(m, dLow, dHigh, s->GetBoundsMin(), s->GetBoundsMax()) != 0)
+            pFiling->m_qSurfaces.push_back(s);
+    }
+    const size_t n = pFiling->m_qSurfaces.size();
+    const int nThreads = std::min(GlobalThreadPool()->maxThreadCount(), int(n / Fewest));
+    if (nThreads < 2)
+        return;
+    // A thread that starts once every tree was taken touches the filing alone.
+    const auto fnFile = [](SFiling& f) {
+        const size_t nCount = f.m_qSurfaces.size();
+        for (size_t i = f.m_nNext.fetch_add(1); i < nCount; i = f.m_nNext.fetch_add(1)) {
+            f.m_qSurfaces[i]->GetPickTree();
+            if (f.m_nDone.fetch_add(1) + 1 == nCount) {
+                std::lock_guard<std::mutex> qLock(f.m_qMutex);
+                f.m_qAllDone.notify_all();
+            }
+        }
+    };
+    for (int t = 1; t < nThreads; ++t)
+        GlobalThreadPool()->start(QRunnable::create([pFiling, fnFile]() { fnFile(*pFiling); }));
+    fnFile(*pFiling);
+    std::unique_lock<std::mutex> qLock(pFiling->m_qMutex);
+    pFiling->m_qAllDone.wait(qLock, [&]() { return pFiling->m_nDone.load() == n; });
+}
+
 } // namespace
 
 DMatrix4x4 COpenGLDrawer::PickProjection() const
@@ -261,6 +313,8 @@ void COpenGLDrawer::PickPoint(const QRect& qPixels)
 QVector<ISelectable*> COpenGLDrawer::PickSelectablesInRect(QPoint qA, QPoint qB)
 {
     QVector<ISelectable*> qResult;
+    // (A rectangle over many zones finds thousands.)
+    QSet<const ISelectable*> qFound;
     const qint64 nActive = CSimulationManager::Instance()->GetActiveSimulationId(m_nViewId);
     if (nActive < 0 || !CSimulationManager::Instance()->GetSimulation(nActive))
         return qResult;
@@ -279,13 +333,16 @@ QVector<ISelectable*> COpenGLDrawer::PickSelectablesInRect(QPoint qA, QPoint qB)
         if (!p->GetPickTree()->HitsAny(m, pLow, pHigh, nKinds, !p->IsShowHoles()))
             return;
         for (ISelectable* s : p->GetOwnerDescendants(nMask, false))
-            if (!qResult.contains(s))
+            if (!qFound.contains(s)) {
+                qFound.insert(s);
                 qResult.append(s);
+            }
     };
     // The drawables whose pick box misses the rectangle find nothing: with
     // the index, only the others are asked, in the list's order.
     std::vector<int> qPlaces;
     if (PickIndexPlaces(nActive, qDrawables, m, dLow, dHigh, qPlaces)) {
+        FileReachedPicks(qDrawables, qPlaces, m, dLow, dHigh);
         for (int i : qPlaces)
             fnAsk(qDrawables[i]);
     } else {
@@ -313,7 +370,9 @@ constexpr int PickIndexPollMs = 5;
 // changed, which a box's change or a pick tree made anew is), the walk that
 // gathers the boxes a round at a time, and the index once ordered. Only the
 // surfaces' boxes are kept (their boxes change only with their state); the
-// other drawables, and surfaces without a box, are asked by every pick.
+// other drawables, and surfaces without a box, are asked by every pick. A
+// hidden surface (its visibility is state too) is picked by none and left
+// out: a view of many zones hides most of their surfaces.
 struct COpenGLDrawer::SPickIndex
 {
     enum Phase_e { Idle, Gather, Order, Ready };
@@ -377,7 +436,20 @@ bool COpenGLDrawer::PickIndexPlaces(qint64 nSimulation, const QVector<IDrawable*
         return false;
     p->m_pIndex->Query(m, dLow, dHigh, qPlaces);
     qPlaces.insert(qPlaces.end(), p->m_qAlways.begin(), p->m_qAlways.end());
-    std::sort(qPlaces.begin(), qPlaces.end());
+    // Each place comes once. Many of a long list (a pointer over a view of
+    // many zones reaches a quarter of them) are put in order by marks.
+    const size_t nList = size_t(qDrawables.size());
+    if (qPlaces.size() < nList / 64) {
+        std::sort(qPlaces.begin(), qPlaces.end());
+        return true;
+    }
+    std::vector<quint64> qMarks((nList + 63) / 64, 0);
+    for (int i : qPlaces)
+        qMarks[size_t(i) >> 6] |= quint64(1) << (size_t(i) & 63);
+    qPlaces.clear();
+    for (size_t w = 0; w < qMarks.size(); ++w)
+        for (quint64 b = qMarks[w]; b != 0; b &= b - 1)
+            qPlaces.push_back(int(w * 64 + size_t(__builtin_ctzll(b))));
     return true;
 }
 
@@ -490,6 +562,8 @@ void COpenGLDrawer::PickIndexRound()
         IDrawable* p = x.m_qList[i];
         DVector3D dMin, dMax;
         const CSurface* pSurface = fnSurface(p);
+        if (pSurface && !pSurface->IsVisible())
+            continue;
         if (pSurface && pSurface->PeekPickBox(dMin, dMax) && std::isfinite(dMin.x) && std::isfinite(dMin.y)
             && std::isfinite(dMin.z) && std::isfinite(dMax.x) && std::isfinite(dMax.y) && std::isfinite(dMax.z)
             && dMin.x <= dMax.x && dMin.y <= dMax.y && dMin.z <= dMax.z)
