@@ -397,6 +397,13 @@ protected:
     // After a frame for the screen: the frame on screen is whole and may be
     // redrawn in part (bWhole), or not.
     void NoteShownFrame(bool bWhole);
+    // Walks the kept frame's passes for whether each draws within its grown
+    // box for up to nMilliseconds (none: only sees whether the answer is
+    // known); true once it is known.
+    bool WalkSkips(SKeptFrame& k, int nMilliseconds);
+    void SkipsRound();
+    static constexpr int SkipsRoundMs = 5;
+    bool m_bSkipsRoundQueued = false;
     // Whether a box (model coordinates of qModelView) with lines as thick as
     // dLineThickness may put a fragment into the damage rectangle.
     bool MeetsDamage(const DVector3D& dMin, const DVector3D& dMax, double dLineThickness,

@@ -685,8 +685,22 @@ void COpenGLDrawer::SelectCandidate(ISelectable* pCandidate, bool bToggle)
         if (pCandidate)
             pCandidate->SetSelected(!pCandidate->IsSelected());
     } else {
-        for (ISelectable* s : qAll)
-            s->SetSelected(s == pCandidate);
+        // Only the selected ones and the candidate change, in the list's
+        // order: a view of many zones holds hundreds of thousands of
+        // selectables, and the manager keeps which of them are selected.
+        QList<ISelectable*> qChange = pManager->GetSelectedSelectables(m_nViewId, nActive, -1);
+        if (pCandidate)
+            qChange.append(pCandidate);
+        if (qChange.size() <= 8) {
+            for (ISelectable* s : qAll)
+                if (std::find(qChange.cbegin(), qChange.cend(), s) != qChange.cend())
+                    s->SetSelected(s == pCandidate);
+        } else {
+            const QSet<ISelectable*> qSet(qChange.cbegin(), qChange.cend());
+            for (ISelectable* s : qAll)
+                if (qSet.contains(s))
+                    s->SetSelected(s == pCandidate);
+        }
     }
     ViewerServices().RedrawViewers(m_nViewId, false, true);
     SelectableServices().PanelUpdateSelection(m_nViewId, nActive);
