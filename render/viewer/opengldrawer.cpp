@@ -1541,6 +1541,8 @@ bool COpenGLDrawer::WalkSkips(SKeptFrame& k, int nMilliseconds)
             for (; i < v.size(); ++i) {
                 if ((i & 4095) == 4095 && qSlice.elapsed() >= nMilliseconds)
                     return false;
+                if (i + 16 < v.size())
+                    __builtin_prefetch(v[i + 16]);
                 if (!v[i]->DrawsWithinGrownBox()) {
                     k.m_bSkips = false;
                     break;
@@ -1557,6 +1559,13 @@ void COpenGLDrawer::SkipsRound()
     // Only while the frame shown may be redrawn in part.
     if (!m_pShown || !m_pKeptFrame || !m_pKeptFrame->m_bValid || m_bOffscreen)
         return;
+    // The pick index, which the pointer's first move over the view asks,
+    // goes first.
+    if (PickIndexUnderWay()) {
+        m_bSkipsRoundQueued = true;
+        QTimer::singleShot(SkipsRoundMs, this, &COpenGLDrawer::SkipsRound);
+        return;
+    }
     if (!WalkSkips(*m_pKeptFrame, SkipsRoundMs)) {
         m_bSkipsRoundQueued = true;
         QTimer::singleShot(0, this, &COpenGLDrawer::SkipsRound);

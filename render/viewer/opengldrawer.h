@@ -369,6 +369,8 @@ protected:
     std::shared_ptr<SPickIndex> m_pPickIndex;
     void QueuePickIndex();
     void PickIndexRound();
+    // Whether the pick index is being made or about to be.
+    bool PickIndexUnderWay() const;
     // The places in qDrawables (the active simulation's list) of the
     // drawables a rectangle pick must ask, in order; false when the index
     // does not answer for the scene (then every drawable is asked).

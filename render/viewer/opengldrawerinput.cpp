@@ -427,6 +427,14 @@ bool COpenGLDrawer::HasPickIndex() const
                                  CDrawableManager::Instance()->GetUnregisterCount(m_nViewId));
 }
 
+bool COpenGLDrawer::PickIndexUnderWay() const
+{
+    const SPickIndex* p = m_pPickIndex.get();
+    return p
+        && (p->m_ePhase == SPickIndex::Gather || p->m_ePhase == SPickIndex::Order
+            || (p->m_ePhase == SPickIndex::Idle && p->m_pTimer && p->m_pTimer->isActive()));
+}
+
 bool COpenGLDrawer::PickIndexPlaces(qint64 nSimulation, const QVector<IDrawable*>& qDrawables, const DMatrix4x4& m,
                                     const DVector3D& dLow, const DVector3D& dHigh, std::vector<int>& qPlaces) const
 {
