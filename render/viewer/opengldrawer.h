@@ -201,6 +201,10 @@ public:
     // answers for the scene as it is now.
     static constexpr int PickIndexFromDrawables = 65536;
     static void SetPickIndexFrom(int nFromDrawables = PickIndexFromDrawables);
+    // A rectangle pick files the pick trees it reaches on as many of the
+    // pool's threads as have this many trees each (for tests and benches).
+    static constexpr int PickFilingPerThread = 64;
+    static void SetPickFilingPerThread(int nTrees = PickFilingPerThread);
     bool HasPickIndex() const;
     // From how many drawables a frame for the screen whose only change
     // since the frame shown is a highlight (a selection or preview) redraws

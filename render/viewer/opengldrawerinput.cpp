@@ -181,6 +181,8 @@ void COpenGLDrawer::PixelsToView(const QPoint& qA, const QPoint& qB, DVector3D& 
 
 namespace {
 
+int g_nPickFilingPerThread = COpenGLDrawer::PickFilingPerThread;
+
 // Whether the rectangle misses a plane surface (the kind every zone face,
 // condition and envelope is, a view of many zones holds hundreds of
 // thousands) whose pick tree is still to be filed, told from the bounds the
@@ -203,7 +205,6 @@ bool MissesUnfiledPicks(IDrawable* p, const DMatrix4x4& m, const DVector3D& dLow
 void FileReachedPicks(const QVector<IDrawable*>& qDrawables, const std::vector<int>& qPlaces, const DMatrix4x4& m,
                       const DVector3D& dLow, const DVector3D& dHigh)
 {
-    constexpr size_t Fewest = 64;
     struct SFiling
     {
         std::vector<CSurfaceDrawable*> m_qSurfaces;
@@ -222,7 +223,7 @@ void FileReachedPicks(const QVector<IDrawable*>& qDrawables, const std::vector<i
             pFiling->m_qSurfaces.push_back(s);
     }
     const size_t n = pFiling->m_qSurfaces.size();
-    const int nThreads = std::min(GlobalThreadPool()->maxThreadCount(), int(n / Fewest));
+    const int nThreads = std::min(GlobalThreadPool()->maxThreadCount(), int(n / size_t(g_nPickFilingPerThread)));
     if (nThreads < 2)
         return;
     // A thread that starts once every tree was taken touches the filing alone.
@@ -425,6 +426,11 @@ bool COpenGLDrawer::HasPickIndex() const
     const qint64 nActive = CSimulationManager::Instance()->GetActiveSimulationId(m_nViewId);
     return m_pPickIndex->Answers(nActive, CDrawableManager::Instance()->GetDrawables(m_nViewId, nActive),
                                  CDrawableManager::Instance()->GetUnregisterCount(m_nViewId));
+}
+
+void COpenGLDrawer::SetPickFilingPerThread(int nTrees)
+{
+    g_nPickFilingPerThread = std::max(1, nTrees);
 }
 
 bool COpenGLDrawer::PickIndexUnderWay() const
