@@ -1556,8 +1556,11 @@ bool COpenGLDrawer::WalkSkips(SKeptFrame& k, int nMilliseconds)
 void COpenGLDrawer::SkipsRound()
 {
     m_bSkipsRoundQueued = false;
-    // Only while the frame shown may be redrawn in part.
-    if (!m_pShown || !m_pKeptFrame || !m_pKeptFrame->m_bValid || m_bOffscreen)
+    // Only while the frame shown may be redrawn in part: not once a state
+    // changed since (an import's rounds change them all the time; the next
+    // frame shown asks again).
+    if (!m_pShown || !m_pKeptFrame || !m_pKeptFrame->m_bValid || m_bOffscreen
+        || m_pKeptFrame->m_nTouches != IDrawable::StateTouches())
         return;
     // The pick index, which the pointer's first move over the view asks,
     // goes first.
