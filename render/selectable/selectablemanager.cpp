@@ -24,6 +24,7 @@
 #include <cfloat>
 #include <cstring>
 #include <typeinfo>
+#include <vector>
 
 
 CSelectableManager::CSelectableManager()
@@ -895,7 +896,8 @@ QList<ISelectable*> CSelectableManager::SelectedOfList(qint64 nViewId, qint64 nS
     for (SSelectedOfList& s : m_qSelectedOfLists)
         if (s.m_nViewId == nViewId && s.m_nSimulationId == nSimulationId)
             pKept = &s;
-    if (pKept && pKept->m_nChanges == nChanges && pKept->m_qList.isSharedWith(qList))
+    if (pKept && pKept->m_qList.isSharedWith(qList)
+        && (pKept->m_nChanges == nChanges || UpdateSelectedOfList(*pKept, nChanges)))
         return pKept->m_qSelected;
     if (!pKept) {
         // A few lists are asked about at a time.
@@ -907,13 +909,64 @@ QList<ISelectable*> CSelectableManager::SelectedOfList(qint64 nViewId, qint64 nS
         pKept->m_nSimulationId = nSimulationId;
     }
     pKept->m_qSelected.clear();
-    for (ISelectable* p : qList)
-        if (p->IsSelected())
-            pKept->m_qSelected.append(p);
+    pKept->m_qSelectedAt.clear();
+    for (int i = 0; i < qList.size(); ++i)
+        if (qList.at(i)->IsSelected()) {
+            pKept->m_qSelected.append(qList.at(i));
+            pKept->m_qSelectedAt.append(i);
+        }
     pKept->m_qList = qList;
     pKept->m_nChanges = nChanges;
     m_bSelectedOfListsKept.store(true, std::memory_order_relaxed);
     return pKept->m_qSelected;
+}
+
+bool CSelectableManager::UpdateSelectedOfList(SSelectedOfList& s, quint64 nChanges)
+{
+    // (Changes after nChanges may be among them: what they changed is read
+    // now, and read again by the next call.)
+    std::vector<const ISelectable*> qChanged;
+    if (!CSelectable::SelectionChangesSince(s.m_nChanges, qChanged))
+        return false;
+    std::sort(qChanged.begin(), qChanged.end());
+    qChanged.erase(std::unique(qChanged.begin(), qChanged.end()), qChanged.end());
+    if (qChanged.size() > 8)
+        return false;
+    const auto fnChanged = [&qChanged](const ISelectable* p) {
+        return std::find(qChanged.cbegin(), qChanged.cend(), p) != qChanged.cend();
+    };
+    // The places of the changed ones that are selected now: a walk of the
+    // list's pointers alone (a walk that asks each of a view of many zones
+    // reads each one's memory).
+    std::vector<int> qNow;
+    const int n = s.m_qList.size();
+    for (int i = 0; i < n; ++i)
+        if (fnChanged(s.m_qList.at(i)) && s.m_qList.at(i)->IsSelected())
+            qNow.push_back(i);
+    // The unchanged kept ones and those, in the list's order.
+    QList<ISelectable*> qSelected;
+    QVector<int> qAt;
+    qSelected.reserve(s.m_qSelected.size() + int(qNow.size()));
+    qAt.reserve(s.m_qSelected.size() + int(qNow.size()));
+    size_t j = 0;
+    const auto fnTakeNowBefore = [&](int nBefore) {
+        for (; j < qNow.size() && qNow[j] < nBefore; ++j) {
+            qSelected.append(s.m_qList.at(qNow[j]));
+            qAt.append(qNow[j]);
+        }
+    };
+    for (int k = 0; k < s.m_qSelected.size(); ++k) {
+        fnTakeNowBefore(s.m_qSelectedAt.at(k));
+        if (fnChanged(s.m_qSelected.at(k)))
+            continue;
+        qSelected.append(s.m_qSelected.at(k));
+        qAt.append(s.m_qSelectedAt.at(k));
+    }
+    fnTakeNowBefore(n);
+    s.m_qSelected = qSelected;
+    s.m_qSelectedAt = qAt;
+    s.m_nChanges = nChanges;
+    return true;
 }
 
 QList<ISelectable*> CSelectableManager::GetSelectablesOfItem(qint64 nViewId, qint64 nSimulationId, qint64 nItemId,

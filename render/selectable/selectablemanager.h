@@ -215,11 +215,17 @@ private:
         QList<ISelectable*> m_qList;
         quint64 m_nChanges = 0;
         QList<ISelectable*> m_qSelected;
+        // Their places in the list.
+        QVector<int> m_qSelectedAt;
     };
     mutable QVector<SSelectedOfList> m_qSelectedOfLists;
     mutable QMutex m_qSelectedMutex;
     mutable std::atomic<bool> m_bSelectedOfListsKept{false};
     QList<ISelectable*> SelectedOfList(qint64 nViewId, qint64 nSimulationId) const;
+    // Brings the kept selected ones of a list up to nChanges from the
+    // selectables whose selection changed since, when those are few and
+    // known; false when the list is to be walked.
+    static bool UpdateSelectedOfList(SSelectedOfList& s, quint64 nChanges);
     // Lets go of the kept lists before a list changes: a list shared with
     // the kept copy would be copied whole by each registration.
     void ForgetSelectedOfLists();

@@ -31,10 +31,13 @@
 #include <QScopeGuard>
 #include <QTimer>
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
+#include <limits>
 #include <optional>
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -172,6 +175,18 @@ struct COpenGLDrawer::SKeptFrame
     bool m_bNoneStale = false;
     quint64 m_nNoneStaleAt = 0;
     std::vector<double> m_qTimes;
+    // Whether every drawable of the passes draws within its grown box
+    // (DrawsWithinGrownBox), at which count of state changes: walked a
+    // slice at a time between frames once a frame that a damage may redraw
+    // is shown, so that the first damage does not walk them all. The walk
+    // goes on from its place (pass, simulation, drawable) and starts again
+    // when the passes are made anew or a state changes.
+    enum Skips_e { SkipsUnknown, SkipsWalking, SkipsKnown };
+    Skips_e m_eSkips = SkipsUnknown;
+    bool m_bSkips = true;
+    quint64 m_nSkipsAt = 0;
+    size_t m_nSkipsPlace[3] = {0, 0, 0};
+    void ForgetSkips() { m_eSkips = SkipsUnknown; }
 };
 
 COpenGLDrawer::COpenGLDrawer(QWidget* pParent) : QOpenGLWidget(pParent)
@@ -1037,6 +1052,7 @@ bool COpenGLDrawer::RenderFrame()
         // Each drawable is asked its pass and visibility once: a walk per
         // pass asked every one of a large view twice.
         k.m_bValid = false;
+        k.ForgetSkips();
         k.m_qLists.assign(nSims, QVector<IDrawable*>());
         for (size_t nSim = 0; nSim < nSims; ++nSim)
             k.m_qLists[nSim] = CDrawableManager::Instance()->GetDrawables(m_nViewId, qSimulations[int(nSim)]);
@@ -1491,8 +1507,72 @@ void COpenGLDrawer::NoteShownFrame(bool bWhole)
     if (!m_pShown)
         m_pShown.reset(new SShownFrame);
     m_pShown->m_sScene = CurrentRoundsScene();
-    if (!StillOverlays(*m_pShown))
+    if (!StillOverlays(*m_pShown)) {
         m_pShown.reset();
+        return;
+    }
+    if (!m_bSkipsRoundQueued && !WalkSkips(*m_pKeptFrame, 0)) {
+        m_bSkipsRoundQueued = true;
+        QTimer::singleShot(0, this, &COpenGLDrawer::SkipsRound);
+    }
+}
+
+bool COpenGLDrawer::WalkSkips(SKeptFrame& k, int nMilliseconds)
+{
+    const quint64 nTouches = IDrawable::StateTouches();
+    if (k.m_eSkips == SKeptFrame::SkipsKnown && k.m_nSkipsAt == nTouches)
+        return true;
+    if (k.m_eSkips != SKeptFrame::SkipsWalking || k.m_nSkipsAt != nTouches) {
+        k.m_eSkips = SKeptFrame::SkipsWalking;
+        k.m_bSkips = true;
+        k.m_nSkipsAt = nTouches;
+        std::fill(std::begin(k.m_nSkipsPlace), std::end(k.m_nSkipsPlace), size_t(0));
+    }
+    if (nMilliseconds <= 0)
+        return false;
+    QElapsedTimer qSlice;
+    qSlice.start();
+    size_t& nPass = k.m_nSkipsPlace[0];
+    size_t& nSim = k.m_nSkipsPlace[1];
+    size_t& i = k.m_nSkipsPlace[2];
+    for (; nPass < 2 && k.m_bSkips; ++nPass, nSim = 0)
+        for (; nSim < k.m_qPasses[nPass].size() && k.m_bSkips; ++nSim, i = 0) {
+            const std::vector<IDrawable*>& v = k.m_qPasses[nPass][nSim];
+            for (; i < v.size(); ++i) {
+                if ((i & 4095) == 4095 && qSlice.elapsed() >= nMilliseconds)
+                    return false;
+                if (i + 16 < v.size())
+                    __builtin_prefetch(v[i + 16]);
+                if (!v[i]->DrawsWithinGrownBox()) {
+                    k.m_bSkips = false;
+                    break;
+                }
+            }
+        }
+    k.m_eSkips = SKeptFrame::SkipsKnown;
+    return true;
+}
+
+void COpenGLDrawer::SkipsRound()
+{
+    m_bSkipsRoundQueued = false;
+    // Only while the frame shown may be redrawn in part: not once a state
+    // changed since (an import's rounds change them all the time; the next
+    // frame shown asks again).
+    if (!m_pShown || !m_pKeptFrame || !m_pKeptFrame->m_bValid || m_bOffscreen
+        || m_pKeptFrame->m_nTouches != IDrawable::StateTouches())
+        return;
+    // The pick index, which the pointer's first move over the view asks,
+    // goes first.
+    if (PickIndexUnderWay()) {
+        m_bSkipsRoundQueued = true;
+        QTimer::singleShot(SkipsRoundMs, this, &COpenGLDrawer::SkipsRound);
+        return;
+    }
+    if (!WalkSkips(*m_pKeptFrame, SkipsRoundMs)) {
+        m_bSkipsRoundQueued = true;
+        QTimer::singleShot(0, this, &COpenGLDrawer::SkipsRound);
+    }
 }
 
 double COpenGLDrawer::DamageGrowth(double dLineThickness) const
@@ -1567,7 +1647,7 @@ bool COpenGLDrawer::FindDamage(QRect& qDamage)
         || m_bLateBuildQueued || CDrawableManager::Instance()->HasLateBuilds(m_nViewId))
         return false;
     SShownFrame& r = *m_pShown;
-    const SKeptFrame& k = *m_pKeptFrame;
+    SKeptFrame& k = *m_pKeptFrame;
     const quint64 nShownEpoch = r.m_sScene.m_nHighlightEpoch;
     if (HighlightEpoch() == nShownEpoch || k.m_nHighlightEpoch != nShownEpoch
         || k.m_nTouches != IDrawable::StateTouches()
@@ -1590,13 +1670,11 @@ bool COpenGLDrawer::FindDamage(QRect& qDamage)
     if (!CMultiLineDrawable::GetAnimatedDrawables().isEmpty())
         return false;
     size_t nDrawables = 0;
-    bool bSkips = true;
     for (const PassDrawables& q : k.m_qPasses)
-        for (const std::vector<IDrawable*>& v : q) {
+        for (const std::vector<IDrawable*>& v : q)
             nDrawables += v.size();
-            for (size_t i = 0; bSkips && i < v.size(); ++i)
-                bSkips = v[i]->DrawsWithinGrownBox();
-        }
+    WalkSkips(k, std::numeric_limits<int>::max());
+    const bool bSkips = k.m_bSkips;
     CDrawableSet qChanged;
     if (!DrawablesOfHighlightChanges(nShownEpoch, nDrawables, qChanged))
         return false;
@@ -1828,6 +1906,7 @@ void COpenGLDrawer::KeepRoundsFrame(SRoundsFrame& f)
     k.m_bDisplayLists = s.m_bDisplayLists;
     k.m_bOutlineMode = s.m_bOutlineMode;
     k.m_bLegacy = s.m_bLegacy;
+    k.ForgetSkips();
     k.m_qPasses[0] = std::move(pPlan->m_qPasses[0]);
     k.m_qPasses[1] = std::move(pPlan->m_qPasses[1]);
     k.m_qGroups[0] = std::move(pPlan->m_qGroups);

@@ -201,6 +201,10 @@ public:
     // answers for the scene as it is now.
     static constexpr int PickIndexFromDrawables = 65536;
     static void SetPickIndexFrom(int nFromDrawables = PickIndexFromDrawables);
+    // A rectangle pick files the pick trees it reaches on as many of the
+    // pool's threads as have this many trees each (for tests and benches).
+    static constexpr int PickFilingPerThread = 64;
+    static void SetPickFilingPerThread(int nTrees = PickFilingPerThread);
     bool HasPickIndex() const;
     // From how many drawables a frame for the screen whose only change
     // since the frame shown is a highlight (a selection or preview) redraws
@@ -369,6 +373,8 @@ protected:
     std::shared_ptr<SPickIndex> m_pPickIndex;
     void QueuePickIndex();
     void PickIndexRound();
+    // Whether the pick index is being made or about to be.
+    bool PickIndexUnderWay() const;
     // The places in qDrawables (the active simulation's list) of the
     // drawables a rectangle pick must ask, in order; false when the index
     // does not answer for the scene (then every drawable is asked).
@@ -397,6 +403,13 @@ protected:
     // After a frame for the screen: the frame on screen is whole and may be
     // redrawn in part (bWhole), or not.
     void NoteShownFrame(bool bWhole);
+    // Walks the kept frame's passes for whether each draws within its grown
+    // box for up to nMilliseconds (none: only sees whether the answer is
+    // known); true once it is known.
+    bool WalkSkips(SKeptFrame& k, int nMilliseconds);
+    void SkipsRound();
+    static constexpr int SkipsRoundMs = 5;
+    bool m_bSkipsRoundQueued = false;
     // Whether a box (model coordinates of qModelView) with lines as thick as
     // dLineThickness may put a fragment into the damage rectangle.
     bool MeetsDamage(const DVector3D& dMin, const DVector3D& dMax, double dLineThickness,

@@ -28,6 +28,7 @@
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QRunnable>
+#include <QSet>
 #include <QThreadPool>
 #include <QTimer>
 #include <QWheelEvent>
@@ -37,7 +38,10 @@
 #include <cfloat>
 #include <typeinfo>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
+#include <memory>
+#include <mutex>
 
 namespace {
 
@@ -177,6 +181,8 @@ void COpenGLDrawer::PixelsToView(const QPoint& qA, const QPoint& qB, DVector3D& 
 
 namespace {
 
+int g_nPickFilingPerThread = COpenGLDrawer::PickFilingPerThread;
+
 // Whether the rectangle misses a plane surface (the kind every zone face,
 // condition and envelope is, a view of many zones holds hundreds of
 // thousands) whose pick tree is still to be filed, told from the bounds the
@@ -189,6 +195,53 @@ bool MissesUnfiledPicks(IDrawable* p, const DMatrix4x4& m, const DVector3D& dLow
         return false;
     const auto* s = static_cast<const CSurfaceDrawable*>(p);
     return s->HasUnfiledPicks() && PickTestBoxInRectangle(m, dLow, dHigh, s->GetBoundsMin(), s->GetBoundsMax()) == 0;
+}
+
+// Files the pick trees still to be filed of the plane surfaces among the
+// places that the rectangle reaches, on the pool's threads and this one,
+// before the pick asks them in turn: a pointer over a view of many zones
+// reaches thousands of them, each filed as its first use would (a tree
+// touches its surface alone). A few are left to the pick itself.
+void FileReachedPicks(const QVector<IDrawable*>& qDrawables, const std::vector<int>& qPlaces, const DMatrix4x4& m,
+                      const DVector3D& dLow, const DVector3D& dHigh)
+{
+    struct SFiling
+    {
+        std::vector<CSurfaceDrawable*> m_qSurfaces;
+        std::atomic<size_t> m_nNext{0};
+        std::atomic<size_t> m_nDone{0};
+        std::mutex m_qMutex;
+        std::condition_variable m_qAllDone;
+    };
+    auto pFiling = std::make_shared<SFiling>();
+    for (int i : qPlaces) {
+        IDrawable* p = qDrawables[i];
+        if (typeid(*p) != typeid(CSurfaceDrawable) || !p->IsVisible())
+            continue;
+        auto* s = static_cast<CSurfaceDrawable*>(p);
+        if (s->HasUnfiledPicks() && PickTestBoxInRectangle(m, dLow, dHigh, s->GetBoundsMin(), s->GetBoundsMax()) != 0)
+            pFiling->m_qSurfaces.push_back(s);
+    }
+    const size_t n = pFiling->m_qSurfaces.size();
+    const int nThreads = std::min(GlobalThreadPool()->maxThreadCount(), int(n / size_t(g_nPickFilingPerThread)));
+    if (nThreads < 2)
+        return;
+    // A thread that starts once every tree was taken touches the filing alone.
+    const auto fnFile = [](SFiling& f) {
+        const size_t nCount = f.m_qSurfaces.size();
+        for (size_t i = f.m_nNext.fetch_add(1); i < nCount; i = f.m_nNext.fetch_add(1)) {
+            f.m_qSurfaces[i]->GetPickTree();
+            if (f.m_nDone.fetch_add(1) + 1 == nCount) {
+                std::lock_guard<std::mutex> qLock(f.m_qMutex);
+                f.m_qAllDone.notify_all();
+            }
+        }
+    };
+    for (int t = 1; t < nThreads; ++t)
+        GlobalThreadPool()->start(QRunnable::create([pFiling, fnFile]() { fnFile(*pFiling); }));
+    fnFile(*pFiling);
+    std::unique_lock<std::mutex> qLock(pFiling->m_qMutex);
+    pFiling->m_qAllDone.wait(qLock, [&]() { return pFiling->m_nDone.load() == n; });
 }
 
 } // namespace
@@ -261,6 +314,8 @@ void COpenGLDrawer::PickPoint(const QRect& qPixels)
 QVector<ISelectable*> COpenGLDrawer::PickSelectablesInRect(QPoint qA, QPoint qB)
 {
     QVector<ISelectable*> qResult;
+    // (A rectangle over many zones finds thousands.)
+    QSet<const ISelectable*> qFound;
     const qint64 nActive = CSimulationManager::Instance()->GetActiveSimulationId(m_nViewId);
     if (nActive < 0 || !CSimulationManager::Instance()->GetSimulation(nActive))
         return qResult;
@@ -279,13 +334,16 @@ QVector<ISelectable*> COpenGLDrawer::PickSelectablesInRect(QPoint qA, QPoint qB)
         if (!p->GetPickTree()->HitsAny(m, pLow, pHigh, nKinds, !p->IsShowHoles()))
             return;
         for (ISelectable* s : p->GetOwnerDescendants(nMask, false))
-            if (!qResult.contains(s))
+            if (!qFound.contains(s)) {
+                qFound.insert(s);
                 qResult.append(s);
+            }
     };
     // The drawables whose pick box misses the rectangle find nothing: with
     // the index, only the others are asked, in the list's order.
     std::vector<int> qPlaces;
     if (PickIndexPlaces(nActive, qDrawables, m, dLow, dHigh, qPlaces)) {
+        FileReachedPicks(qDrawables, qPlaces, m, dLow, dHigh);
         for (int i : qPlaces)
             fnAsk(qDrawables[i]);
     } else {
@@ -313,7 +371,9 @@ constexpr int PickIndexPollMs = 5;
 // changed, which a box's change or a pick tree made anew is), the walk that
 // gathers the boxes a round at a time, and the index once ordered. Only the
 // surfaces' boxes are kept (their boxes change only with their state); the
-// other drawables, and surfaces without a box, are asked by every pick.
+// other drawables, and surfaces without a box, are asked by every pick. A
+// hidden surface (its visibility is state too) is picked by none and left
+// out: a view of many zones hides most of their surfaces.
 struct COpenGLDrawer::SPickIndex
 {
     enum Phase_e { Idle, Gather, Order, Ready };
@@ -368,6 +428,19 @@ bool COpenGLDrawer::HasPickIndex() const
                                  CDrawableManager::Instance()->GetUnregisterCount(m_nViewId));
 }
 
+void COpenGLDrawer::SetPickFilingPerThread(int nTrees)
+{
+    g_nPickFilingPerThread = std::max(1, nTrees);
+}
+
+bool COpenGLDrawer::PickIndexUnderWay() const
+{
+    const SPickIndex* p = m_pPickIndex.get();
+    return p
+        && (p->m_ePhase == SPickIndex::Gather || p->m_ePhase == SPickIndex::Order
+            || (p->m_ePhase == SPickIndex::Idle && p->m_pTimer && p->m_pTimer->isActive()));
+}
+
 bool COpenGLDrawer::PickIndexPlaces(qint64 nSimulation, const QVector<IDrawable*>& qDrawables, const DMatrix4x4& m,
                                     const DVector3D& dLow, const DVector3D& dHigh, std::vector<int>& qPlaces) const
 {
@@ -377,7 +450,20 @@ bool COpenGLDrawer::PickIndexPlaces(qint64 nSimulation, const QVector<IDrawable*
         return false;
     p->m_pIndex->Query(m, dLow, dHigh, qPlaces);
     qPlaces.insert(qPlaces.end(), p->m_qAlways.begin(), p->m_qAlways.end());
-    std::sort(qPlaces.begin(), qPlaces.end());
+    // Each place comes once. Many of a long list (a pointer over a view of
+    // many zones reaches a quarter of them) are put in order by marks.
+    const size_t nList = size_t(qDrawables.size());
+    if (qPlaces.size() < nList / 64) {
+        std::sort(qPlaces.begin(), qPlaces.end());
+        return true;
+    }
+    std::vector<quint64> qMarks((nList + 63) / 64, 0);
+    for (int i : qPlaces)
+        qMarks[size_t(i) >> 6] |= quint64(1) << (size_t(i) & 63);
+    qPlaces.clear();
+    for (size_t w = 0; w < qMarks.size(); ++w)
+        for (quint64 b = qMarks[w]; b != 0; b &= b - 1)
+            qPlaces.push_back(int(w * 64 + size_t(__builtin_ctzll(b))));
     return true;
 }
 
@@ -490,6 +576,8 @@ void COpenGLDrawer::PickIndexRound()
         IDrawable* p = x.m_qList[i];
         DVector3D dMin, dMax;
         const CSurface* pSurface = fnSurface(p);
+        if (pSurface && !pSurface->IsVisible())
+            continue;
         if (pSurface && pSurface->PeekPickBox(dMin, dMax) && std::isfinite(dMin.x) && std::isfinite(dMin.y)
             && std::isfinite(dMin.z) && std::isfinite(dMax.x) && std::isfinite(dMax.y) && std::isfinite(dMax.z)
             && dMin.x <= dMax.x && dMin.y <= dMax.y && dMin.z <= dMax.z)
@@ -611,8 +699,22 @@ void COpenGLDrawer::SelectCandidate(ISelectable* pCandidate, bool bToggle)
         if (pCandidate)
             pCandidate->SetSelected(!pCandidate->IsSelected());
     } else {
-        for (ISelectable* s : qAll)
-            s->SetSelected(s == pCandidate);
+        // Only the selected ones and the candidate change, in the list's
+        // order: a view of many zones holds hundreds of thousands of
+        // selectables, and the manager keeps which of them are selected.
+        QList<ISelectable*> qChange = pManager->GetSelectedSelectables(m_nViewId, nActive, -1);
+        if (pCandidate)
+            qChange.append(pCandidate);
+        if (qChange.size() <= 8) {
+            for (ISelectable* s : qAll)
+                if (std::find(qChange.cbegin(), qChange.cend(), s) != qChange.cend())
+                    s->SetSelected(s == pCandidate);
+        } else {
+            const QSet<ISelectable*> qSet(qChange.cbegin(), qChange.cend());
+            for (ISelectable* s : qAll)
+                if (qSet.contains(s))
+                    s->SetSelected(s == pCandidate);
+        }
     }
     ViewerServices().RedrawViewers(m_nViewId, false, true);
     SelectableServices().PanelUpdateSelection(m_nViewId, nActive);

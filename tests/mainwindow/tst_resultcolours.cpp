@@ -569,6 +569,53 @@ private slots:
             p->SetVisible(true);
     }
 
+    // The picks of a fresh wide block through the index, every tree a
+    // rectangle reaches filed on the pool's threads when at least nPerThread
+    // are to be filed for each.
+    void PicksOfFreshBlock(int nPerThread, QStringList& q)
+    {
+        OpenWideShadedByR();
+        if (QTest::currentTestFailed())
+            return;
+        COpenGLDrawer* pDrawer = WindowPixels::ActiveDrawer(*m_pWindow);
+        QVERIFY(pDrawer);
+        COpenGLDrawer::SetPickIndexFrom(1);
+        COpenGLDrawer::SetPickFilingPerThread(nPerThread);
+        pDrawer->update();
+        QTRY_VERIFY(pDrawer->HasPickIndex());
+        for (int y = 0; y < pDrawer->height(); y += 7)
+            for (int x = 0; x < pDrawer->width(); x += 7) {
+                QStringList qAt;
+                for (ISelectable* s : pDrawer->PickSelectablesInRect(QPoint(x, y), QPoint(x + 24, y + 24)))
+                    qAt << s->GetStatusbarString();
+                q << qAt.join('|');
+            }
+        WindowPixels::DiscardSimulations();
+    }
+
+    // The pick trees a rectangle reaches, filed on the pool's threads at
+    // once, answer as those the pick files one after another.
+    void picksFiledOnThreadsAnswerAsFiledInTurn()
+    {
+        struct SRestore
+        {
+            ~SRestore()
+            {
+                COpenGLDrawer::SetPickIndexFrom();
+                COpenGLDrawer::SetPickFilingPerThread();
+            }
+        } qRestore;
+        QStringList qInTurn, qOnThreads;
+        PicksOfFreshBlock(std::numeric_limits<int>::max(), qInTurn);
+        if (QTest::currentTestFailed())
+            return;
+        PicksOfFreshBlock(1, qOnThreads);
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(qInTurn.join(QString()).size() > 0);
+        QCOMPARE(qOnThreads, qInTurn);
+    }
+
     // A freshly shaded block large enough to file its picks on a pool thread
     // and to draw from buffers: the first plain mouse move over it finds it,
     // and a short first drag rotates it while the button is held; the

@@ -489,6 +489,29 @@ private slots:
         pE->SetSelected(false);
         QCOMPARE(fnSame("one set, one cleared"), QString());
         Manager()->UnregisterSelectable(pE.get(), false);
+        // A few changes since the last answer bring the kept ones up to date
+        // in the list's order; many are walked again.
+        std::vector<std::unique_ptr<CTestSelectable>> qMore;
+        for (int i = 0; i < 40; ++i)
+            qMore.push_back(std::make_unique<CTestSelectable>(1 + i % 2, 720, 940));
+        QCOMPARE(fnSame("listed more"), QString());
+        const std::vector<std::vector<std::pair<int, bool>>> qSteps = {
+            {{30, true}},
+            {{5, true}, {20, true}},
+            {{30, false}, {2, true}},
+            {{20, false}, {20, true}, {5, false}, {5, true}},
+            {{39, true}, {0, true}, {2, false}},
+            {{0, false}, {0, true}, {0, false}},
+            {{1, true}, {3, true}, {7, true}, {9, true}, {11, true}, {13, true}, {15, true}, {17, true}, {19, true}},
+            {{1, false}, {39, false}},
+        };
+        for (size_t nStep = 0; nStep < qSteps.size(); ++nStep) {
+            for (const auto& [nAt, bSelected] : qSteps[nStep])
+                qMore[size_t(nAt)]->SetSelected(bSelected);
+            QCOMPARE(fnSame(qPrintable(QString("changes %1").arg(nStep))), QString());
+        }
+        for (auto& p : qMore)
+            Manager()->UnregisterSelectable(p.get(), false);
     }
 
     // The selected count lets the selection questions skip their walk when
