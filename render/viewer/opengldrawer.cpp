@@ -623,6 +623,11 @@ int COpenGLDrawer::SetFrameBuildSlice(int nMilliseconds)
     return nBefore;
 }
 
+int COpenGLDrawer::FrameBuildSlice()
+{
+    return g_nFrameBuildSliceMs;
+}
+
 void COpenGLDrawer::FitAllInRounds()
 {
     // A fit asked for again while one is built is the same fit, made after
