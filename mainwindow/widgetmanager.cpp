@@ -147,6 +147,11 @@ int CWidgetManager::SetFrameBuildSlice(int nMilliseconds)
                                                                 : nMilliseconds);
 }
 
+int CWidgetManager::SetRoundsFramesFrom(int nDrawables)
+{
+    return COpenGLDrawer::SetRoundsFromDrawables(nDrawables < 0 ? COpenGLDrawer::RoundsFromDrawables : nDrawables);
+}
+
 void CWidgetManager::ZoomToFitSimulation(qint64 nSimulationId)
 {
     if (!MainWindow())

@@ -44,6 +44,9 @@ public:
     // before they leave the rest to the next frames (-1: as the program
     // draws); answers the time before.
     int SetFrameBuildSlice(int nMilliseconds);
+    // From how many drawables the views' frames for the screen are drawn in
+    // rounds of events (-1: as the program draws); answers the count before.
+    int SetRoundsFramesFrom(int nDrawables);
     void ZoomToFitSimulation(qint64 nSimulationId);
     // The toggle mask of the active simulation's module; 0 without one.
     qint64 GetActiveModuleActionMask() const;

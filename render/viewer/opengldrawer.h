@@ -192,6 +192,8 @@ public:
     static constexpr int RoundChunkDrawables = 2048;
     static void SetRoundsFrames(int nFromDrawables = RoundsFromDrawables, int nRoundMilliseconds = RoundMilliseconds,
                                 int nChunk = RoundChunkDrawables);
+    // The first of those alone; answers the count before.
+    static int SetRoundsFromDrawables(int nFromDrawables);
     // The milliseconds a frame for the screen drawn at once spends on builds
     // before it leaves the rest to the next frames (a task that paints the
     // views in its own rounds of events shortens them); answers the time

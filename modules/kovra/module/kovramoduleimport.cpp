@@ -36,6 +36,10 @@ constexpr qint64 ImportBoxDelay = 500;
 // as long as one outside the rounds held the window for over a tenth of a
 // second (what it leaves, the next frames and the end build).
 constexpr int ImportFrameBuildMs = 30;
+// From how many drawables the frames of the rounds are drawn in rounds of
+// their own: drawn at once, a frame of 10,000 zones (its walk for stale
+// builds, its passes' sort and draw) held the window for 0.15-0.2 s.
+constexpr int ImportRoundsFramesFrom = 65536;
 
 // Whether the view shows nothing of any simulation.
 bool IsViewEmpty(qint64 nViewId)
@@ -176,7 +180,12 @@ void CKovraModule::SlotImportGlobalLog()
         });
     const int nItemsBefore = pSimulation->GetItemCount();
     const int nFrameBuildBefore = pWidgets->SetFrameBuildSlice(ImportFrameBuildMs);
+    // A count set otherwise than the program's (a comparison's) stays.
+    const int nRoundsFromBefore = pWidgets->SetRoundsFramesFrom(-1);
+    if (pWidgets->SetRoundsFramesFrom(ImportRoundsFramesFrom) != nRoundsFromBefore)
+        pWidgets->SetRoundsFramesFrom(nRoundsFromBefore);
     const bool bImported = pSimulation->ImportGlobalLog(sFile);
+    pWidgets->SetRoundsFramesFrom(nRoundsFromBefore);
     pWidgets->SetFrameBuildSlice(nFrameBuildBefore);
     const bool bCancelled = pSimulation->IsImportCancelled();
     pSimulation->SetImportProgress({});
