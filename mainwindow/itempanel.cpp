@@ -1123,11 +1123,21 @@ void CItemPanel::MakePendingRows(QSet<int>& qHeaders, bool bMayHold)
         // entries from a growth (room made there moves all of them at
         // once; each insert moves a few). The arrival list grows by its
         // own steps: room for exactly this round's rows was a copy of all
-        // of it each round.
+        // of it each round. Room ahead for the rows of all the selectables the manager made
+        // room for (an import of many zones), as many as the share of the
+        // selectables listed so far that have rows: a table grown by steps
+        // in the import's rounds had every page of its larger array come in
+        // within a round (its moves and inserts land all over it), which
+        // held that round for a while.
+        int nRowsAhead = 0;
+        const int nReserved = CSelectableManager::Instance()->GetReserved(m_nViewId, m_nSimulationId);
+        const int nListed = CSelectableManager::Instance()->GetSelectables(m_nViewId, m_nSimulationId).size();
+        if (nListed > 0 && nListed < nReserved)
+            nRowsAhead = int(std::min<qint64>(nReserved, qint64(nReserved) * (m_qRows.size() + qPending.size()) / nListed));
         if (!m_qRows.isGrowing())
-            m_qRows.reserve(m_qRows.size() + qPending.size());
+            m_qRows.reserve(std::max(m_qRows.size() + qPending.size(), nRowsAhead));
         if (!m_qRowOwners.isGrowing())
-            m_qRowOwners.reserve(m_qRowOwners.size() + 2 * qPending.size());
+            m_qRowOwners.reserve(std::max(m_qRowOwners.size() + 2 * qPending.size(), 2 * nRowsAhead));
         QVector<int> qPerType(qNewRows.size(), 0);
         for (const SPendingRow& sPending : qPending)
             if (sPending.m_pSelectable)

@@ -3,6 +3,7 @@
 #include "analysis/analyzeitemmanager.h"
 #include "mainwindow/itempanel.h"
 #include "mainwindow/mainwindow.h"
+#include "render/viewer/opengldrawer.h"
 #include "simulation/moduleinterface.h"
 #include "simulation/simulation.h"
 #include "simulation/simulationmanager.h"
@@ -138,6 +139,17 @@ void CWidgetManager::SuspendSimulationViews(qint64 nSimulationId, bool bSuspend)
     const QVector<qint64> qViews = CSimulationManager::Instance()->GetViewerIdsOfSimulation(nSimulationId);
     for (qint64 nView : qViews)
         pWindow->SuspendViewerUpdates(nView, bSuspend);
+}
+
+int CWidgetManager::SetFrameBuildSlice(int nMilliseconds)
+{
+    return COpenGLDrawer::SetFrameBuildSlice(nMilliseconds < 0 ? COpenGLDrawer::FrameBuildMilliseconds
+                                                                : nMilliseconds);
+}
+
+int CWidgetManager::SetRoundsFramesFrom(int nDrawables)
+{
+    return COpenGLDrawer::SetRoundsFromDrawables(nDrawables < 0 ? COpenGLDrawer::RoundsFromDrawables : nDrawables);
 }
 
 void CWidgetManager::ZoomToFitSimulation(qint64 nSimulationId)

@@ -40,6 +40,13 @@ public:
     // Mouse mode of the active 3-D view (0 normal, 4 zoom box).
     void SetZoomBox(int nMouseMode);
     void SuspendSimulationViews(qint64 nSimulationId, bool bSuspend);
+    // The milliseconds the views' frames drawn at once spend on builds
+    // before they leave the rest to the next frames (-1: as the program
+    // draws); answers the time before.
+    int SetFrameBuildSlice(int nMilliseconds);
+    // From how many drawables the views' frames for the screen are drawn in
+    // rounds of events (-1: as the program draws); answers the count before.
+    int SetRoundsFramesFrom(int nDrawables);
     void ZoomToFitSimulation(qint64 nSimulationId);
     // The toggle mask of the active simulation's module; 0 without one.
     qint64 GetActiveModuleActionMask() const;

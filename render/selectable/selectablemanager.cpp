@@ -193,6 +193,7 @@ void CSelectableManager::Reserve(qint64 nViewId, qint64 nSimulationId, int nMore
     if (nSimulation < 0)
         return;
     m_qSimulationLists[nView][nSimulation].reserve(m_qSimulationLists[nView][nSimulation].size() + nMore);
+    m_qReserved[qMakePair(nViewId, nSimulationId)] = m_qSimulationLists[nView][nSimulation].size() + nMore;
     ItemIndex& qItems = sIndex.m_qSimulationItems[nSimulation];
     qItems.reserve(qItems.size() + nMoreItems);
 }

@@ -37,6 +37,13 @@ public:
     // indexes that exist (the view's and the simulation's once they hold a
     // selectable), for code that makes many at once. Changes no list.
     void Reserve(qint64 nViewId, qint64 nSimulationId, int nMore, int nMoreItems);
+    // The selectables of the simulation in the view the last Reserve made
+    // room for (those listed then and the more), 0 without one: the item
+    // panel makes room for their rows as well.
+    int GetReserved(qint64 nViewId, qint64 nSimulationId) const
+    {
+        return m_qReserved.value(qMakePair(nViewId, nSimulationId), 0);
+    }
     // Emits SignalSelectableDeleted while the selectable is still listed,
     // tells its item panel, then takes it out of every list; with bDelete it
     // is marked unregistered and deleted by the event loop (within a
@@ -237,6 +244,7 @@ private:
     QVector<QVector<qint64>> m_qSimulationIds;          // per view
     QVector<QVector<QList<ISelectable*>>> m_qSimulationLists; // per view and simulation, ascending ids
     TPointerMap<ISelectable*, int> m_qListedViews;             // how many flat lists hold each selectable
+    QHash<QPair<qint64, qint64>, int> m_qReserved;             // per view and simulation: GetReserved
     // Per view: the selectables of each item id, in list order, for the
     // view's flat list and parallel to its simulation lists; and which
     // selectables the flat list holds.

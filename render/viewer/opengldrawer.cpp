@@ -109,7 +109,7 @@ qint64 RoundAway(double d)
 constexpr int IdleReturnMs = 500;
 // The time a frame for the screen spends on builds before it leaves the
 // rest to the next frame.
-constexpr int FrameBuildSliceMs = 50;
+int g_nFrameBuildSliceMs = COpenGLDrawer::FrameBuildMilliseconds;
 // The drawables from which a view's frames build in slices: a view of a few
 // blocks builds whole in its first frame (one frame less to wait for).
 constexpr int FrameBuildSliceFromDrawables = 256;
@@ -408,7 +408,7 @@ void COpenGLDrawer::paintGL()
     std::unique_ptr<CFrameBuildSlice> pSlice;
     if (m_bScreenFrame
         && CDrawableManager::Instance()->GetDrawables(m_nViewId, -1).size() >= FrameBuildSliceFromDrawables)
-        pSlice.reset(new CFrameBuildSlice(FrameBuildSliceMs));
+        pSlice.reset(new CFrameBuildSlice(g_nFrameBuildSliceMs));
 
     qPainter.beginNativePainting();
     m_bDamageFrame = bDamage;
@@ -629,6 +629,18 @@ bool COpenGLDrawer::HasStaleGeometry() const
             if (p->IsComputationPending() || (p->IsVisible() && p->NeedsUpdate()))
                 return true;
     return false;
+}
+
+int COpenGLDrawer::SetFrameBuildSlice(int nMilliseconds)
+{
+    const int nBefore = g_nFrameBuildSliceMs;
+    g_nFrameBuildSliceMs = std::max(1, nMilliseconds);
+    return nBefore;
+}
+
+int COpenGLDrawer::FrameBuildSlice()
+{
+    return g_nFrameBuildSliceMs;
 }
 
 void COpenGLDrawer::FitAllInRounds()

@@ -192,6 +192,15 @@ public:
     static constexpr int RoundChunkDrawables = 2048;
     static void SetRoundsFrames(int nFromDrawables = RoundsFromDrawables, int nRoundMilliseconds = RoundMilliseconds,
                                 int nChunk = RoundChunkDrawables);
+    // The first of those alone; answers the count before.
+    static int SetRoundsFromDrawables(int nFromDrawables);
+    // The milliseconds a frame for the screen drawn at once spends on builds
+    // before it leaves the rest to the next frames (a task that paints the
+    // views in its own rounds of events shortens them); answers the time
+    // before. Without an argument, as the program draws.
+    static constexpr int FrameBuildMilliseconds = 50;
+    static int SetFrameBuildSlice(int nMilliseconds = FrameBuildMilliseconds);
+    static int FrameBuildSlice();
     // Whether a frame drawn in rounds is being drawn or waits to be shown.
     bool IsFrameInRounds() const { return m_pRoundsFrame != nullptr; }
     // From how many drawables of its active simulation a view keeps the

@@ -74,6 +74,13 @@ void COpenGLDrawer::SetRoundsFrames(int nFromDrawables, int nRoundMilliseconds, 
     g_nRoundChunk = std::max(1, nChunk);
 }
 
+int COpenGLDrawer::SetRoundsFromDrawables(int nFromDrawables)
+{
+    const int nBefore = g_nRoundsFrom;
+    g_nRoundsFrom = nFromDrawables;
+    return nBefore;
+}
+
 bool COpenGLDrawer::SRoundsScene::Same(const SRoundsScene& o) const
 {
     if (m_qSimulations != o.m_qSimulations || m_qLists.size() != o.m_qLists.size() || m_nTouches != o.m_nTouches

@@ -331,9 +331,13 @@ bool ReadGlobalLogChimera(CKovraSimulation& qSimulation, const QStringList& qSec
     }
 
     const qint64 nGlobalCut = qSolver.GetInt("Chimera.SurfaceCut", 1);
-    for (CKovraItem* pItem : qZones.qItems)
+    for (int n = 0; n < qZones.qItems.size(); ++n) {
+        if ((n & 2047) == 2047)
+            qSimulation.AnswerWhileReading();
+        CKovraItem* pItem = qZones.qItems.at(n);
         if (GetPackGroupInt64(*pItem, "1D", "SurfaceCut", 4) == nGlobalCut)
             pItem->SetInt("1D.SurfaceCut", 4, 4);
+    }
     qSolver.SetInt("Chimera.AutoEnclave", nEnclave, 0);
     return true;
 }

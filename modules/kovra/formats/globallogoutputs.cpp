@@ -97,6 +97,8 @@ SOutsZones OutsImportedZones(const CKovraSimulation& qSimulation)
     const qint64 nMark = qSimulation.GetItemIdOffset();
     const std::shared_ptr<const SGlobalLogReadingItems> pItems = qSimulation.GlobalLogReadingItems();
     for (int n = 0; n < pItems->qItems.size(); ++n) {
+        if ((n & 2047) == 2047)
+            qSimulation.AnswerWhileReading();
         CKovraItem* pZone = pItems->qItems.at(n);
         if (pZone->GetType() != 0 || pZone->GetId() <= nMark)
             continue;

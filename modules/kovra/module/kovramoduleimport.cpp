@@ -31,6 +31,15 @@ constexpr qint64 ImportEventsInterval = 40000000;
 constexpr qint64 ImportFrameInterval = 100000000;
 // Milliseconds of import before its progress box shows.
 constexpr qint64 ImportBoxDelay = 500;
+// The milliseconds a frame of the rounds spends on builds: with the rows
+// made before it, its paint and the window's composition, a frame that built
+// as long as one outside the rounds held the window for over a tenth of a
+// second (what it leaves, the next frames and the end build).
+constexpr int ImportFrameBuildMs = 30;
+// From how many drawables the frames of the rounds are drawn in rounds of
+// their own: drawn at once, a frame of 10,000 zones (its walk for stale
+// builds, its passes' sort and draw) held the window for 0.15-0.2 s.
+constexpr int ImportRoundsFramesFrom = 65536;
 
 // Whether the view shows nothing of any simulation.
 bool IsViewEmpty(qint64 nViewId)
@@ -144,14 +153,22 @@ void CKovraModule::SlotImportGlobalLog()
                 // The panels paint in the rounds the views paint in: a paint
                 // of a panel's new rows and counts every round cost as much
                 // as the rows.
-                SetPanelUpdates(nSimulationId, bFrame);
-                if (bFrame)
+                // Before a frame, the input that came while the rows were
+                // made is taken first: the rows and the frame's paint one
+                // after the other held the window for a while.
+                CItemPanel::DeferSimulationRows(nSimulationId, false);
+                if (bFrame) {
+                    QCoreApplication::processEvents();
+                    CItemPanel::DeferSimulationRows(nSimulationId, true);
+                    SetPanelUpdates(nSimulationId, true);
                     pWidgets->SuspendSimulationViews(nSimulationId, false);
-                else
-                    CItemPanel::DeferSimulationRows(nSimulationId, false);
+                }
                 QCoreApplication::processEvents();
                 if (bFrame) {
                     pWidgets->SuspendSimulationViews(nSimulationId, true);
+                    // And the input that came during the paint, before the
+                    // import goes on.
+                    QCoreApplication::processEvents();
                     nFrameDue = qMax<qint64>(ImportFrameInterval, 16 * qEvents.nsecsElapsed());
                     qSinceFrame.start();
                 } else {
@@ -162,7 +179,14 @@ void CKovraModule::SlotImportGlobalLog()
             return pProgress && !pProgress->wasCanceled();
         });
     const int nItemsBefore = pSimulation->GetItemCount();
+    const int nFrameBuildBefore = pWidgets->SetFrameBuildSlice(ImportFrameBuildMs);
+    // A count set otherwise than the program's (a comparison's) stays.
+    const int nRoundsFromBefore = pWidgets->SetRoundsFramesFrom(-1);
+    if (pWidgets->SetRoundsFramesFrom(ImportRoundsFramesFrom) != nRoundsFromBefore)
+        pWidgets->SetRoundsFramesFrom(nRoundsFromBefore);
     const bool bImported = pSimulation->ImportGlobalLog(sFile);
+    pWidgets->SetRoundsFramesFrom(nRoundsFromBefore);
+    pWidgets->SetFrameBuildSlice(nFrameBuildBefore);
     const bool bCancelled = pSimulation->IsImportCancelled();
     pSimulation->SetImportProgress({});
     // A round of events between the import's last stretch and the work of

@@ -41,6 +41,7 @@
 #include <QFile>
 #include <QProgressDialog>
 #include <QScopeGuard>
+#include <QSet>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -170,6 +171,8 @@ private slots:
         Module()->GetAction("Global.log...")->trigger();
         QCOMPARE(qAsked, (QStringList{"Grid Not Found", sBox}));
         QCOMPARE(pSimulation->GetItems(0).size(), 1 + nLost);
+        // The views' frames build as before the import.
+        QCOMPARE(COpenGLDrawer::FrameBuildSlice(), COpenGLDrawer::FrameBuildMilliseconds);
 
         // The far zone's corners lie inside the view, spread over it (its
         // faces are drawn as outlines, whose inner points count for nothing).
@@ -386,12 +389,23 @@ private slots:
         QStringList qOff;
         int nRounds = 0;
         int nShownAtCancel = -1;
+        // The build time of the frames painted in the import's rounds, and
+        // from how many drawables they are drawn in rounds of their own.
+        QSet<int> qFrameBuilds;
+        QSet<int> qRoundsFrom;
+        const auto fnRoundsFrom = [] {
+            const int n = COpenGLDrawer::SetRoundsFromDrawables(0);
+            COpenGLDrawer::SetRoundsFromDrawables(n);
+            return n;
+        };
         QTimer qTimer;
         qTimer.setInterval(1);
         connect(&qTimer, &QTimer::timeout, this, [&] {
             QProgressDialog* pBox = OpenProgressBox();
             if (!pBox || nShownAtCancel >= 0)
                 return;
+            qFrameBuilds << COpenGLDrawer::FrameBuildSlice();
+            qRoundsFrom << fnRoundsFrom();
             int nShown = 0;
             for (const CItem* pZone : pSimulation->GetItems(0))
                 nShown += pZone->GetId() > nLastBefore && pZone->GetMainSelectable(View());
@@ -415,6 +429,15 @@ private slots:
         QVERIFY2(nShownAtCancel > 0 && nShownAtCancel < nZones, qPrintable(QString::number(nShownAtCancel)));
         QVERIFY(nRounds >= 2);
         QVERIFY(nFrames > nFramesBefore);
+        // The rounds' frames build for less, and are drawn in rounds of
+        // their own from fewer drawables, than the frames after the import,
+        // which draw as before it.
+        QCOMPARE(qFrameBuilds.size(), 1);
+        QVERIFY(*qFrameBuilds.begin() < COpenGLDrawer::FrameBuildMilliseconds);
+        QCOMPARE(COpenGLDrawer::FrameBuildSlice(), COpenGLDrawer::FrameBuildMilliseconds);
+        QCOMPARE(qRoundsFrom.size(), 1);
+        QVERIFY(*qRoundsFrom.begin() < COpenGLDrawer::RoundsFromDrawables);
+        QCOMPARE(fnRoundsFrom(), COpenGLDrawer::RoundsFromDrawables);
 
         // As it was, with no step of its own, and the window answers.
         QVERIFY(m_pWindow->statusBar()->currentMessage().contains("was cancelled; nothing was imported"));
