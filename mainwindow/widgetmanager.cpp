@@ -3,6 +3,7 @@
 #include "analysis/analyzeitemmanager.h"
 #include "mainwindow/itempanel.h"
 #include "mainwindow/mainwindow.h"
+#include "render/viewer/oglviewer.h"
 #include "render/viewer/opengldrawer.h"
 #include "simulation/moduleinterface.h"
 #include "simulation/simulation.h"
@@ -150,6 +151,18 @@ int CWidgetManager::SetFrameBuildSlice(int nMilliseconds)
 int CWidgetManager::SetRoundsFramesFrom(int nDrawables)
 {
     return COpenGLDrawer::SetRoundsFromDrawables(nDrawables < 0 ? COpenGLDrawer::RoundsFromDrawables : nDrawables);
+}
+
+bool CWidgetManager::IsSimulationFrameInRounds(qint64 nSimulationId) const
+{
+    const CMainWindow* pWindow = MainWindow();
+    if (!pWindow)
+        return false;
+    for (qint64 nView : CSimulationManager::Instance()->GetViewerIdsOfSimulation(nSimulationId))
+        if (const COglViewer* pViewer = pWindow->FindViewerById(nView))
+            if (pViewer->GetDrawer() && pViewer->GetDrawer()->IsFrameInRounds())
+                return true;
+    return false;
 }
 
 void CWidgetManager::ZoomToFitSimulation(qint64 nSimulationId)

@@ -47,6 +47,8 @@ public:
     // From how many drawables the views' frames for the screen are drawn in
     // rounds of events (-1: as the program draws); answers the count before.
     int SetRoundsFramesFrom(int nDrawables);
+    // Whether a view of the simulation has a frame drawn in rounds under way.
+    bool IsSimulationFrameInRounds(qint64 nSimulationId) const;
     void ZoomToFitSimulation(qint64 nSimulationId);
     // The toggle mask of the active simulation's module; 0 without one.
     qint64 GetActiveModuleActionMask() const;

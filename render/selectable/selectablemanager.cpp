@@ -198,6 +198,16 @@ void CSelectableManager::Reserve(qint64 nViewId, qint64 nSimulationId, int nMore
     qItems.reserve(qItems.size() + nMoreItems);
 }
 
+void CSelectableManager::ForgetReserved(qint64 nSimulationId)
+{
+    for (auto it = m_qReserved.begin(); it != m_qReserved.end();) {
+        if (it.key().second == nSimulationId)
+            it = m_qReserved.erase(it);
+        else
+            ++it;
+    }
+}
+
 void CSelectableManager::UnregisterSelectable(ISelectable* pSelectable, bool bDelete)
 {
     if (!pSelectable)

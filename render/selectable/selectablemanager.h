@@ -44,6 +44,11 @@ public:
     {
         return m_qReserved.value(qMakePair(nViewId, nSimulationId), 0);
     }
+    // Forgets what Reserve made room for in the simulation's lists of every
+    // view, once the work that made many at once has ended (done, failed or
+    // cancelled): a later case or view given the same ids reserves nothing
+    // of it.
+    void ForgetReserved(qint64 nSimulationId);
     // Emits SignalSelectableDeleted while the selectable is still listed,
     // tells its item panel, then takes it out of every list; with bDelete it
     // is marked unregistered and deleted by the event loop (within a

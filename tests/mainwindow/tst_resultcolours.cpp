@@ -12,6 +12,7 @@
 #include "core/item.h"
 #include "core/nametables.h"
 #include "core/preferences.h"
+#include "core/threadpool.h"
 #include "docks/coordinatesurfacedatadock.h"
 #include "mainwindow/mainwindow.h"
 #include "modules/plot3d/plot3dsimulation.h"
@@ -46,6 +47,8 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QThreadPool>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -605,6 +608,11 @@ private slots:
                 COpenGLDrawer::SetPickFilingPerThread();
             }
         } qRestore;
+        // Threads to file on however few cores the test is given.
+        QThreadPool* pPool = GlobalThreadPool();
+        const int nThreads = pPool->maxThreadCount();
+        pPool->setMaxThreadCount(std::max(nThreads, 4));
+        const auto qThreads = qScopeGuard([pPool, nThreads] { pPool->setMaxThreadCount(nThreads); });
         QStringList qInTurn, qOnThreads;
         PicksOfFreshBlock(std::numeric_limits<int>::max(), qInTurn);
         if (QTest::currentTestFailed())

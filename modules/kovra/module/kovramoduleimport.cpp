@@ -19,6 +19,7 @@
 #include <QFileInfo>
 #include <QPointer>
 #include <QProgressDialog>
+#include <QTimer>
 
 #include <limits>
 #include <optional>
@@ -36,6 +37,8 @@ constexpr qint64 ImportBoxDelay = 500;
 // as long as one outside the rounds held the window for over a tenth of a
 // second (what it leaves, the next frames and the end build).
 constexpr int ImportFrameBuildMs = 30;
+// The longest an import waits for a view's frame drawn in rounds.
+constexpr qint64 ImportRoundsFrameMs = 5000;
 // From how many drawables the frames of the rounds are drawn in rounds of
 // their own: drawn at once, a frame of 10,000 zones (its walk for stale
 // builds, its passes' sort and draw) held the window for 0.15-0.2 s.
@@ -160,11 +163,30 @@ void CKovraModule::SlotImportGlobalLog()
                 if (bFrame) {
                     QCoreApplication::processEvents();
                     CItemPanel::DeferSimulationRows(nSimulationId, true);
+                    if (!pProgress || pProgress->wasCanceled()) {
+                        qSinceEvents.start();
+                        return false;
+                    }
                     SetPanelUpdates(nSimulationId, true);
                     pWidgets->SuspendSimulationViews(nSimulationId, false);
                 }
                 QCoreApplication::processEvents();
                 if (bFrame) {
+                    // A view of many drawables draws its frame over rounds
+                    // of events of its own, which its paint only started:
+                    // they run here to the frame's end (the import waits,
+                    // the window answers between them). Held again before,
+                    // the view would drop the frame and show nothing new
+                    // until the import's end. A frame that does not end
+                    // within a bound is dropped as before.
+                    QElapsedTimer qRounds;
+                    qRounds.start();
+                    // (The wait for the next event wakes at least this often.)
+                    QTimer qWake;
+                    qWake.start(20);
+                    while (pProgress && !pProgress->wasCanceled() && qRounds.elapsed() < ImportRoundsFrameMs
+                           && pWidgets->IsSimulationFrameInRounds(nSimulationId))
+                        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
                     pWidgets->SuspendSimulationViews(nSimulationId, true);
                     // And the input that came during the paint, before the
                     // import goes on.
@@ -185,6 +207,8 @@ void CKovraModule::SlotImportGlobalLog()
     if (pWidgets->SetRoundsFramesFrom(ImportRoundsFramesFrom) != nRoundsFromBefore)
         pWidgets->SetRoundsFramesFrom(nRoundsFromBefore);
     const bool bImported = pSimulation->ImportGlobalLog(sFile);
+    // The room the reading made ahead in the views' lists is the reading's.
+    CSelectableManager::Instance()->ForgetReserved(nSimulationId);
     pWidgets->SetRoundsFramesFrom(nRoundsFromBefore);
     pWidgets->SetFrameBuildSlice(nFrameBuildBefore);
     const bool bCancelled = pSimulation->IsImportCancelled();

@@ -88,6 +88,28 @@ private slots:
     // Within a bulk deletion the selectables let go of leave the views at
     // once and go together with the event loop after the outermost scope; one
     // deleted directly meanwhile is left out, and their drawables go too.
+    // The room made ahead for many selectables at once is told per view and
+    // simulation until the work that made it forgets its simulation's.
+    void ReservedUntilForgotten()
+    {
+        auto pA = std::make_unique<CTestSelectable>(1, 510, 910);
+        auto pB = std::make_unique<CTestSelectable>(2, 511, 910);
+        auto pC = std::make_unique<CTestSelectable>(3, 510, 911);
+        Manager()->Reserve(910, 510, 1000, 10);
+        Manager()->Reserve(910, 511, 50, 5);
+        Manager()->Reserve(911, 510, 20, 2);
+        QCOMPARE(Manager()->GetReserved(910, 510), 1001);
+        QCOMPARE(Manager()->GetReserved(910, 511), 51);
+        QCOMPARE(Manager()->GetReserved(911, 510), 21);
+        QCOMPARE(Manager()->GetReserved(912, 510), 0);
+        Manager()->ForgetReserved(510);
+        QCOMPARE(Manager()->GetReserved(910, 510), 0);
+        QCOMPARE(Manager()->GetReserved(911, 510), 0);
+        QCOMPARE(Manager()->GetReserved(910, 511), 51);
+        Manager()->ForgetReserved(511);
+        QCOMPARE(Manager()->GetReserved(910, 511), 0);
+    }
+
     void BulkDeletion()
     {
         CDrawableManager* pDrawables = CDrawableManager::Instance();
