@@ -29,6 +29,9 @@ else
 fi
 bash "$here/scripts/sanitize-build.sh"
 echo "Sanitizer build finished after $(( $(date +%s) - start )) s"
+# ORVIK_SANITIZE_BUILD_ONLY=1: the build alone (the test command builds it
+# beside the suite).
+[ "${ORVIK_SANITIZE_BUILD_ONLY:-0}" != 1 ] || exit 0
 
 supp="$here/tests/sanitizers"
 # A finding ends the test at once. Leaks are reported for our code; the

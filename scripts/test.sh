@@ -23,14 +23,36 @@ bash "$here/scripts/check-layers.sh"
 bash "$here/scripts/build.sh"
 lap "Build"
 
+# The sanitizer subset, built with AddressSanitizer and
+# UndefinedBehaviorSanitizer; ORVIK_SANITIZE_SUITE=0 leaves it out. Its build
+# runs beside the suite at the lowest priority: the suite's tests leave part
+# of the cores idle while they wait on their windows and timers, and the
+# build takes that part, next to nothing of the tests' share. Its output is
+# shown once the suite has run.
+sanitize=1
+[ "${ORVIK_SANITIZE_SUITE:-1}" != 0 ] || sanitize=0
+sanlog=""
+sanpid=""
+if [ $sanitize = 1 ]; then
+  sanlog="$(mktemp /tmp/orvik-sanitize-build.XXXXXX)"
+  # In a group of its own, so that it can be stopped with its compilers.
+  ORVIK_SANITIZE_BUILD_ONLY=1 setsid nice -n 19 bash "$here/scripts/sanitize.sh" > "$sanlog" 2>&1 &
+  sanpid=$!
+fi
+# A failed suite stops the command: the build beside it goes too.
+trap '[ -z "$sanpid" ] || kill -- "-$sanpid" 2>/dev/null || true; [ -z "$sanlog" ] || rm -f "$sanlog"' EXIT
+
 bash "$here/scripts/run-suite.sh" "${ORVIK_BUILD_DIR:-$here/build}"
 lap "Tests"
 
-# The sanitizer subset, built with AddressSanitizer and
-# UndefinedBehaviorSanitizer; ORVIK_SANITIZE_SUITE=0 leaves it out.
 # A failure there still lets the fuzz targets run; the command fails at the end.
 failed=0
-if [ "${ORVIK_SANITIZE_SUITE:-1}" != 0 ]; then
+if [ $sanitize = 1 ]; then
+  # A failed build beside the suite is built again below, where it fails.
+  wait "$sanpid" || true
+  sanpid=""
+  cat "$sanlog"
+  lap "Sanitizer build (what was left of it after the suite)"
   bash "$here/scripts/sanitize.sh" || failed=1
   lap "Sanitizer build and subset"
 fi
