@@ -1,6 +1,5 @@
 #include "mainwindow/itempanel.h"
 
-#include "core/eventround.h"
 #include "core/packrelease.h"
 #include "core/preferences.h"
 #include "mainwindow/mainwindow.h"
@@ -781,19 +780,6 @@ void CItemPanel::PutHeldRowsSlice()
         QTimer::singleShot(0, this, [this] { PutHeldRowsSlice(); });
         return;
     }
-    // At most a slice of rows, in parts, and no part begun once the round
-    // has taken its time (rows cost more as the trees and models grow). A
-    // round another slice of the window spent (a view's fit) leaves them
-    // to the next one.
-    constexpr int RowsPerPart = 1024;
-    constexpr qint64 RoundNanoseconds = 20000000;
-    if (EventRoundSpentNs() >= RoundNanoseconds) {
-        m_bSlicing = true;
-        QTimer::singleShot(0, this, [this] { PutHeldRowsSlice(); });
-        return;
-    }
-    const CEventRoundSlice qRoundSlice;
-    const qint64 nRoundNs = RoundNanoseconds - qRoundSlice.SpentBeforeNs();
     CBusyScope qBusy(m_bBusy);
     // While no row of the tree is selected, the rows taken out and put in
     // (unselected) change no row's selection: the kept selection holds
@@ -801,10 +787,14 @@ void CItemPanel::PutHeldRowsSlice()
     const bool bNoneSelected = !m_pUi->m_pCategoryTreeList->selectionModel()->hasSelection();
     const QScopedValueRollback<bool> qApplying(m_bApplyingRows, m_bApplyingRows || bNoneSelected);
     const bool bFilterEmpty = m_pUi->m_pFilterE->text().isEmpty();
+    // At most a slice of rows, in parts, and no part begun once the round
+    // has taken its time (rows cost more as the trees and models grow).
+    constexpr int RowsPerPart = 1024;
+    constexpr qint64 RoundNanoseconds = 20000000;
     QElapsedTimer qRound;
     qRound.start();
     int nLeft = HeldRowsSlice;
-    for (int nType = 0; nType < m_qHeld.size() && nLeft > 0 && qRound.nsecsElapsed() < nRoundNs; ++nType) {
+    for (int nType = 0; nType < m_qHeld.size() && nLeft > 0 && qRound.nsecsElapsed() < RoundNanoseconds; ++nType) {
         QVector<SNewRow>& qHeld = m_qHeld[nType];
         if (qHeld.isEmpty())
             continue;
@@ -815,7 +805,7 @@ void CItemPanel::PutHeldRowsSlice()
         }
         // Every row of the header now goes after those in the tree.
         int nTaken = 0;
-        while (nTaken < qHeld.size() && nLeft > 0 && (nTaken == 0 || qRound.nsecsElapsed() < nRoundNs)) {
+        while (nTaken < qHeld.size() && nLeft > 0 && (nTaken == 0 || qRound.nsecsElapsed() < RoundNanoseconds)) {
             const int nPart = qMin(qMin(nLeft, RowsPerPart), int(qHeld.size()) - nTaken);
             QList<QTreeWidgetItem*> qRows;
             qRows.reserve(nPart);

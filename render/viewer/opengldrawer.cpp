@@ -1,6 +1,5 @@
 #include "render/viewer/opengldrawer.h"
 
-#include "core/eventround.h"
 #include "core/preferences.h"
 #include "core/userprompt.h"
 #include "postprocessing/surfaceshaderprogram.h"
@@ -646,9 +645,6 @@ void COpenGLDrawer::FitAllInRounds()
 void COpenGLDrawer::FitRound()
 {
     m_bFitRoundQueued = false;
-    // The slices that follow it in the round (the item panel's rows) take
-    // what it spent.
-    const CEventRoundSlice qRound;
     if (m_bFitPending && (m_bFitSlicing || !FitSlice(FitRoundMs))) {
         m_bFitRoundQueued = true;
         QTimer::singleShot(RoundTimerMs, this, &COpenGLDrawer::FitRound);

@@ -2,7 +2,6 @@
 // simulation manager as in the program: rows follow the selectables' life,
 // the trees and the selectable manager share one selection, and the
 // panel's keys, mouse buttons and drags reach their receivers.
-#include "core/eventround.h"
 #include "mainwindow/itempanel.h"
 #include "mainwindow/treewidget.h"
 #include "render/selectable/selectablemanager.h"
@@ -13,7 +12,6 @@
 #include "support/testsimulation.h"
 
 #include <QAction>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
@@ -433,7 +431,7 @@ private slots:
         CSelectableManager* pManager = CSelectableManager::Instance();
         const int nHeld = CItemPanel::HeldRowsSlice + 900;
         QStringList qAtOnce;
-        for (const QString& sCase : {"at once", "slices", "after a spent round", "read between", "deleted between", "closed between"}) {
+        for (const QString& sCase : {"at once", "slices", "read between", "deleted between", "closed between"}) {
             Make(Face, "f-10", 10);
             Make(Face, "f-30", 30);
             QList<ISelectable*> qMade;
@@ -459,19 +457,9 @@ private slots:
                 QCOMPARE(qAtOnce.size(), nAll);
                 QCOMPARE(qAtOnce.mid(0, 3), QStringList({"f0", "f40", "f80"}));
             } else {
-                const bool bSpent = sCase == "after a spent round";
-                if (bSpent) {
-                    // Another slice of the window's (a view's fit) spent the
-                    // round just before: the rows wait, and none is lost.
-                    const CEventRoundSlice qSpent;
-                    QElapsedTimer qBusy;
-                    qBusy.start();
-                    while (qBusy.nsecsElapsed() < 25000000) {
-                    }
-                }
                 QCoreApplication::processEvents();
                 const int nFirst = Header(Face)->childCount();
-                QVERIFY2((nFirst > 0 || bSpent) && nFirst < nAll, qPrintable(QString::number(nFirst)));
+                QVERIFY2(nFirst > 0 && nFirst < nAll, qPrintable(QString::number(nFirst)));
                 QStringList qExpected = qAtOnce;
                 if (sCase == "read between") {
                     m_pPanel->UpdateSelection();
