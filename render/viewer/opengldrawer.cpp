@@ -430,6 +430,7 @@ void COpenGLDrawer::FinishFrame(QPainter& qPainter, bool bInteracting, bool bBui
     m_bBuildsLeft = bBuildsLeft;
     if (m_bBuildsLeft && !m_bBuildRoundQueued) {
         m_bBuildRoundQueued = true;
+        m_qBuildRoundList.clear();
         m_nBuildRoundCursor = 0;
         m_bBatchesPlanned = false;
         m_pPlanRounds.reset();
@@ -588,12 +589,20 @@ namespace {
 // How many drawables at the front of a view's list now were looked at by
 // the build rounds, which looked at the first nSeen of the list then. A
 // view's list loses drawables where they stand and gains them at its end,
-// so each drawable not looked at yet stands at most nGone places nearer the
-// front, nGone the drawables let go of since: the rounds go on from there,
-// and none of the list now is passed over, whatever changed.
-int SeenLead(int nSeen, quint64 nGone)
+// so those kept of the first nSeen lead the list now, in their order; the
+// count stops at the first drawable that is not one of them, so no drawable
+// of the list now is passed over, whatever changed.
+int SeenLead(const QVector<IDrawable*>& qThen, int nSeen, const QVector<IDrawable*>& qNow)
 {
-    return nGone >= quint64(nSeen) ? 0 : nSeen - int(nGone);
+    int i = 0;
+    int j = 0;
+    for (; j < qNow.size(); ++i, ++j) {
+        while (i < nSeen && qThen[i] != qNow[j])
+            ++i;
+        if (i == nSeen)
+            break;
+    }
+    return j;
 }
 
 } // namespace
@@ -901,10 +910,9 @@ void COpenGLDrawer::BuildBetweenFrames()
     }
     QMutexLocker qLock(&m_qFrameMutex);
     const QVector<IDrawable*> qDrawables = CDrawableManager::Instance()->GetDrawables(m_nViewId, -1);
-    const quint64 nUnregistered = CDrawableManager::Instance()->GetUnregisterCount(m_nViewId);
-    int nFrom = std::min(m_nBuildRoundCursor, qDrawables.size());
-    if (nFrom > 0 && nUnregistered != m_nBuildRoundUnregistered)
-        nFrom = SeenLead(nFrom, nUnregistered - m_nBuildRoundUnregistered);
+    int nFrom = m_nBuildRoundCursor;
+    if (nFrom > 0 && !qDrawables.isSharedWith(m_qBuildRoundList))
+        nFrom = SeenLead(m_qBuildRoundList, nFrom, qDrawables);
     QElapsedTimer qSlice;
     qSlice.start();
     makeCurrent();
@@ -937,12 +945,13 @@ void COpenGLDrawer::BuildBetweenFrames()
     }
     doneCurrent();
     if (n < qDrawables.size() || !m_bBatchesPlanned || (m_pBatches && m_pBatches->HasPending())) {
-        m_nBuildRoundUnregistered = nUnregistered;
+        m_qBuildRoundList = qDrawables;
         m_nBuildRoundCursor = n;
         m_bBuildRoundQueued = true;
         QTimer::singleShot(RoundTimerMs, this, &COpenGLDrawer::BuildBetweenFrames);
         return;
     }
+    m_qBuildRoundList.clear();
     m_nBuildRoundCursor = 0;
     update();
 }

@@ -480,13 +480,12 @@ private:
     TPointerSet<const IDrawable*> m_qBuildsLeft;
     bool m_bBuildsLeft = false;
     // Builds, between frames, what a frame left (a slice a round), then
-    // asks for the frame that draws it; how many drawables of the view's
-    // list the rounds have looked at, and the view's unregister count when
-    // the last round fetched the list (no copy of the list is held: one
-    // changed meanwhile would copy its million pointers).
+    // asks for the frame that draws it; the view's list the last round
+    // walked (held, so that a list changed since is told by its data) and
+    // how many of its drawables the rounds have looked at.
     void BuildBetweenFrames();
     bool m_bBuildRoundQueued = false;
-    quint64 m_nBuildRoundUnregistered = 0;
+    QVector<IDrawable*> m_qBuildRoundList;
     int m_nBuildRoundCursor = 0;
     // The fit of FitAllInRounds: a slice of its builds and bounds a round,
     // and the fit itself after the last (what is left of them at once, when
