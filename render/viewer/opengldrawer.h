@@ -431,6 +431,9 @@ protected:
     // How far beyond its box a drawable's fragments may lie, in pixels.
     double DamageGrowth(double dLineThickness) const;
     bool m_bRoundsQueued = false;
+    // The context whose driver has copied an image of the frame in rounds'
+    // formats once (it makes its copy routine with the first copy).
+    const void* m_pRoundsCopyWarmed = nullptr;
     // The widget's frame buffer was made anew (a resize): it shows nothing
     // to keep, and the frame in rounds shows the background meanwhile.
     bool m_bRoundsShownLost = false;
@@ -448,6 +451,9 @@ protected:
     bool RoundsStaleSlice(const QElapsedTimer& qRound, int nMilliseconds);
     bool RoundsDrawSlice(const QElapsedTimer& qRound, int nMilliseconds);
     void ShowRoundsFrame();
+    // A copy of a few pixels between two images of the frame in rounds'
+    // formats, in an event round of its own.
+    void WarmRoundsCopy();
     // The frame in rounds f, complete and shown, kept for the next frame as
     // a frame at once keeps its own (its passes, groups and what they were
     // made from), when it built all it met; otherwise the kept frame stays

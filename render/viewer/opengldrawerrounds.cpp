@@ -407,6 +407,11 @@ bool COpenGLDrawer::RoundsDrawSlice(const QElapsedTimer& qRound, int nMillisecon
         qFormat.setAttachment(QOpenGLFramebufferObject::CombinedDepthStencil);
         qFormat.setSamples(std::max(0, format().samples()));
         f.m_pTarget.reset(new QOpenGLFramebufferObject(sScene.m_qPixels, qFormat));
+        // The first copy to the screen would make the driver's copy routine
+        // (a tenth of a second with a software driver): made ahead, in a
+        // round of its own, while the frame draws.
+        if (m_pRoundsCopyWarmed != context())
+            QTimer::singleShot(0, this, &COpenGLDrawer::WarmRoundsCopy);
     }
     if (!f.m_pTarget->isValid() || !f.m_pTarget->bind()) {
         // No image to draw into: the view draws at once from now on.
@@ -594,6 +599,7 @@ void COpenGLDrawer::ShowRoundsFrame()
             return;
         }
         f->glBindFramebuffer(GL_FRAMEBUFFER, defaultFramebufferObject());
+        m_pRoundsCopyWarmed = context();
     }
     KeepRoundsFrame(*pFrame);
     pFrame.reset();
@@ -602,4 +608,44 @@ void COpenGLDrawer::ShowRoundsFrame()
     FinishFrame(qPainter, bInteracting, bDeferred);
     m_bLastFrameInPart = false;
     NoteShownFrame(!bDeferred);
+}
+
+void COpenGLDrawer::WarmRoundsCopy()
+{
+    if (m_pRoundsCopyWarmed == context() || g_bRoundsFailed || !isValid() || !isVisible())
+        return;
+    // Not inside a round or a frame (an event loop a build runs): later.
+    if (!m_qFrameMutex.tryLock()) {
+        QTimer::singleShot(RoundsTimerMs, this, &COpenGLDrawer::WarmRoundsCopy);
+        return;
+    }
+    m_pRoundsCopyWarmed = context();
+    makeCurrent();
+    {
+        // The formats and samples of the frame's image and of the widget's
+        // frame buffer, which are made alike; both of the frame's copies.
+        QOpenGLFramebufferObjectFormat qFormat;
+        qFormat.setAttachment(QOpenGLFramebufferObject::CombinedDepthStencil);
+        qFormat.setSamples(std::max(0, format().samples()));
+        const QSize qSize(4, 4);
+        QOpenGLFramebufferObject qFrom(qSize, qFormat), qTo(qSize, qFormat);
+        if (qFrom.isValid() && qTo.isValid()) {
+            QOpenGLExtraFunctions* f = context()->extraFunctions();
+            while (glGetError() != GL_NO_ERROR) {
+            }
+            f->glBindFramebuffer(GL_READ_FRAMEBUFFER, qFrom.handle());
+            f->glBindFramebuffer(GL_DRAW_FRAMEBUFFER, qTo.handle());
+            f->glBlitFramebuffer(0, 0, qSize.width(), qSize.height(), 0, 0, qSize.width(), qSize.height(),
+                                 GL_COLOR_BUFFER_BIT, GL_NEAREST);
+            f->glBlitFramebuffer(0, 0, qSize.width(), qSize.height(), 0, 0, qSize.width(), qSize.height(),
+                                 GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT, GL_NEAREST);
+            // (A copy refused here is found again by the frame's own.)
+            while (glGetError() != GL_NO_ERROR) {
+            }
+            f->glBindFramebuffer(GL_FRAMEBUFFER, defaultFramebufferObject());
+            glFlush();
+        }
+    }
+    doneCurrent();
+    m_qFrameMutex.unlock();
 }
