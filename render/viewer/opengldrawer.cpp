@@ -638,11 +638,6 @@ int COpenGLDrawer::SetFrameBuildSlice(int nMilliseconds)
     return nBefore;
 }
 
-int COpenGLDrawer::FrameBuildSlice()
-{
-    return g_nFrameBuildSliceMs;
-}
-
 void COpenGLDrawer::FitAllInRounds()
 {
     // A fit asked for again while one is built is the same fit, made after
@@ -1547,11 +1542,14 @@ bool COpenGLDrawer::WalkSkips(SKeptFrame& k, int nMilliseconds)
     size_t& nPass = k.m_nSkipsPlace[0];
     size_t& nSim = k.m_nSkipsPlace[1];
     size_t& i = k.m_nSkipsPlace[2];
+    // The clock is read every few thousand drawables, counted over all the
+    // lists (a view of many simulations has many short ones).
+    size_t nLooked = 0;
     for (; nPass < 2 && k.m_bSkips; ++nPass, nSim = 0)
         for (; nSim < k.m_qPasses[nPass].size() && k.m_bSkips; ++nSim, i = 0) {
             const std::vector<IDrawable*>& v = k.m_qPasses[nPass][nSim];
             for (; i < v.size(); ++i) {
-                if ((i & 4095) == 4095 && qSlice.elapsed() >= nMilliseconds)
+                if ((++nLooked & 4095) == 0 && qSlice.elapsed() >= nMilliseconds)
                     return false;
                 if (i + 16 < v.size())
                     __builtin_prefetch(v[i + 16]);

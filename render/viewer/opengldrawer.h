@@ -200,7 +200,6 @@ public:
     // before. Without an argument, as the program draws.
     static constexpr int FrameBuildMilliseconds = 50;
     static int SetFrameBuildSlice(int nMilliseconds = FrameBuildMilliseconds);
-    static int FrameBuildSlice();
     // Whether a frame drawn in rounds is being drawn or waits to be shown.
     bool IsFrameInRounds() const { return m_pRoundsFrame != nullptr; }
     // From how many drawables of its active simulation a view keeps the

@@ -106,6 +106,13 @@ class TestGlobalLogWindow : public QObject
         const CSimulationGrid* pRecord = CGridManager::Instance()->simulationRecord(nSimulation);
         return pRecord ? pRecord->itemIds().size() : 0;
     }
+    // The build time of the views' frames, read through its setter.
+    static int FrameBuildSlice()
+    {
+        const int n = COpenGLDrawer::SetFrameBuildSlice(1);
+        COpenGLDrawer::SetFrameBuildSlice(n);
+        return n;
+    }
     qint64 NewKovraSimulation() const
     {
         for (QAction* pAction : m_pWindow->GetNewButton()->actions())
@@ -172,7 +179,7 @@ private slots:
         QCOMPARE(qAsked, (QStringList{"Grid Not Found", sBox}));
         QCOMPARE(pSimulation->GetItems(0).size(), 1 + nLost);
         // The views' frames build as before the import.
-        QCOMPARE(COpenGLDrawer::FrameBuildSlice(), COpenGLDrawer::FrameBuildMilliseconds);
+        QCOMPARE(FrameBuildSlice(), COpenGLDrawer::FrameBuildMilliseconds);
 
         // The far zone's corners lie inside the view, spread over it (its
         // faces are drawn as outlines, whose inner points count for nothing).
@@ -404,7 +411,7 @@ private slots:
             QProgressDialog* pBox = OpenProgressBox();
             if (!pBox || nShownAtCancel >= 0)
                 return;
-            qFrameBuilds << COpenGLDrawer::FrameBuildSlice();
+            qFrameBuilds << FrameBuildSlice();
             qRoundsFrom << fnRoundsFrom();
             int nShown = 0;
             for (const CItem* pZone : pSimulation->GetItems(0))
@@ -434,7 +441,7 @@ private slots:
         // which draw as before it.
         QCOMPARE(qFrameBuilds.size(), 1);
         QVERIFY(*qFrameBuilds.begin() < COpenGLDrawer::FrameBuildMilliseconds);
-        QCOMPARE(COpenGLDrawer::FrameBuildSlice(), COpenGLDrawer::FrameBuildMilliseconds);
+        QCOMPARE(FrameBuildSlice(), COpenGLDrawer::FrameBuildMilliseconds);
         QCOMPARE(qRoundsFrom.size(), 1);
         QVERIFY(*qRoundsFrom.begin() < COpenGLDrawer::RoundsFromDrawables);
         QCOMPARE(fnRoundsFrom(), COpenGLDrawer::RoundsFromDrawables);
