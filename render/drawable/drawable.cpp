@@ -211,11 +211,30 @@ CModelMatrix& CModelMatrix::operator=(const QMatrix4x4& q)
         return *this;
     }
     // Equal to the last bit for bit, the type flags included.
-    thread_local std::shared_ptr<const QMatrix4x4> t_pLast;
-    if (!t_pLast || std::memcmp(static_cast<const void*>(t_pLast.get()), static_cast<const void*>(&q), sizeof q) != 0)
-        t_pLast = std::make_shared<const QMatrix4x4>(q);
+    thread_local QExplicitlySharedDataPointer<const SRecord> t_pLast;
+    if (!t_pLast || std::memcmp(static_cast<const void*>(&t_pLast->m_q), static_cast<const void*>(&q), sizeof q) != 0)
+        t_pLast = QExplicitlySharedDataPointer<const SRecord>(new SRecord(q));
     m_p = t_pLast;
     return *this;
+}
+
+void CDisplayListSlots::Set(int i, int n)
+{
+    if (!m_p) {
+        if (n == -1)
+            return;
+        m_p.reset(new int[Count]);
+        std::fill(m_p.get(), m_p.get() + Count, -1);
+    }
+    m_p[i] = n;
+    if (n == -1 && std::all_of(m_p.get(), m_p.get() + Count, [](int x) { return x == -1; }))
+        m_p.reset();
+}
+
+const int* CDisplayListSlots::None()
+{
+    static const int s_none[Count] = {-1, -1, -1, -1, -1, -1};
+    return s_none;
 }
 
 CDrawable::CDrawable(int nRenderKind, qint64 nSimulationId, qint64 nViewId, qint64 nItemId)
@@ -245,7 +264,7 @@ CDrawable::~CDrawable()
         g_qDeferred.remove(this);
         g_nDeferred.store(g_qDeferred.size());
     }
-    if (m_pAnnotationColormap)
+    if (Legend())
         --g_nLegends;
     DeleteDisplayLists();
     CDrawableManager* pManager = CDrawableManager::Instance();
@@ -281,10 +300,11 @@ void CDrawable::Destroy()
 void CDrawable::DeleteDisplayLists()
 {
     TouchState();
-    for (int& n : m_nDisplayLists) {
+    for (int i = 0; i < CDisplayListSlots::Count; ++i) {
+        const int n = m_nDisplayLists[i];
         if (n != -1)
             ReleaseDisplayList(n);
-        n = -1;
+        m_nDisplayLists[i] = -1;
     }
 }
 
@@ -292,8 +312,8 @@ void CDrawable::SetId(qint64 nId)
 {
     TouchState();
     m_nId = nId;
-    if (m_pAnnotationColormap)
-        m_pAnnotationColormap->SetDrawableId(nId);
+    if (CAnnotationColormap* p = Legend())
+        p->SetDrawableId(nId);
 }
 
 int CDrawable::LegendCount()
@@ -303,18 +323,19 @@ int CDrawable::LegendCount()
 
 CAnnotationColormap* CDrawable::GetAnnotationColormap()
 {
-    if (!m_pAnnotationColormap) {
-        m_pAnnotationColormap = std::make_unique<CAnnotationColormap>();
-        m_pAnnotationColormap->SetDrawableId(m_nId);
-        ++g_nLegends;
-    }
-    return m_pAnnotationColormap.get();
+    if (CAnnotationColormap* p = Legend())
+        return p;
+    std::unique_ptr<CAnnotationColormap>& p = RareForWrite().m_pLegend;
+    p = std::make_unique<CAnnotationColormap>();
+    p->SetDrawableId(m_nId);
+    ++g_nLegends;
+    return p.get();
 }
 
 QByteArray CDrawable::LegendState() const
 {
-    if (m_pAnnotationColormap)
-        return m_pAnnotationColormap->WriteDisplayState();
+    if (const CAnnotationColormap* p = Legend())
+        return p->WriteDisplayState();
     CAnnotationColormap qFresh;
     qFresh.SetDrawableId(m_nId);
     return qFresh.WriteDisplayState();
@@ -323,8 +344,8 @@ QByteArray CDrawable::LegendState() const
 QByteArray CDrawable::LegendFileState() const
 {
     CAnnotationColormap qLegend;
-    if (m_pAnnotationColormap)
-        qLegend = *m_pAnnotationColormap;
+    if (const CAnnotationColormap* p = Legend())
+        qLegend = *p;
     qLegend.SetDrawableId(-1);
     return qLegend.WriteDisplayState();
 }

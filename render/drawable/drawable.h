@@ -287,7 +287,7 @@ class CModelMatrix
 {
 public:
     CModelMatrix& operator=(const QMatrix4x4& q);
-    operator const QMatrix4x4&() const { return m_p ? *m_p : Identity(); }
+    operator const QMatrix4x4&() const { return m_p ? m_p->m_q : Identity(); }
     const QMatrix4x4& Matrix() const { return *this; }
 
 private:
@@ -296,7 +296,51 @@ private:
         static const QMatrix4x4 s_identity;
         return s_identity;
     }
-    std::shared_ptr<const QMatrix4x4> m_p;
+    // One word: the count sits in the record.
+    struct SRecord : QSharedData
+    {
+        explicit SRecord(const QMatrix4x4& q) : m_q(q) {}
+        const QMatrix4x4 m_q;
+    };
+    QExplicitlySharedDataPointer<const SRecord> m_p;
+};
+
+// The display list ids of a drawable's slots (-1: none): a word until a
+// list is first kept (most drawables of a large simulation never keep one,
+// their view drawing them from batches), and again once every slot is -1.
+class CDisplayListSlots
+{
+public:
+    static constexpr int Count = 6;
+    // A write of one slot; reads see the id.
+    class CSlot
+    {
+    public:
+        operator int() const { return m_r.Get(m_i); }
+        CSlot& operator=(int n)
+        {
+            m_r.Set(m_i, n);
+            return *this;
+        }
+        CSlot& operator=(const CSlot& o) { return *this = int(o); }
+
+    private:
+        friend class CDisplayListSlots;
+        CSlot(CDisplayListSlots& r, int i) : m_r(r), m_i(i) {}
+        CDisplayListSlots& m_r;
+        const int m_i;
+    };
+    CSlot operator[](int i) { return CSlot(*this, i); }
+    int operator[](int i) const { return Get(i); }
+    int Get(int i) const { return m_p ? m_p[i] : -1; }
+    void Set(int i, int n);
+    // The ids in slot order, for reading (all -1 while none is kept).
+    const int* begin() const { return m_p ? m_p.get() : None(); }
+    const int* end() const { return begin() + Count; }
+
+private:
+    static const int* None();
+    std::unique_ptr<int[]> m_p;
 };
 
 // No QObject: every zone of a large simulation makes a few dozen drawables,
@@ -435,7 +479,7 @@ public:
     void SetColormapBindToLocal(bool b) override;
     bool IsColormapBindToLocal() const override { return m_colormap.m_bBindToLocal; }
     CAnnotationColormap* GetAnnotationColormap() override;
-    CAnnotationColormap* FindAnnotationColormap() override { return m_pAnnotationColormap.get(); }
+    CAnnotationColormap* FindAnnotationColormap() override { return Legend(); }
     // How many drawables hold a legend now: while none does, every one
     // answers FindAnnotationColormap with null (what paints legends skips
     // the walk over a view's drawables).
@@ -703,6 +747,8 @@ protected:
         qint64 m_nPickRingIndex = 0;
         // Null while the mirror transform is the identity.
         std::unique_ptr<STransform> m_pMirrorTransform;
+        // The colour legend, made on first request (GetAnnotationColormap).
+        std::unique_ptr<CAnnotationColormap> m_pLegend;
     };
     const SRareState& Rare() const { return m_pRare ? *m_pRare : DefaultRare(); }
     SRareState& RareForWrite()
@@ -719,12 +765,13 @@ protected:
             RareForWrite().*pField = x;
     }
     static const SRareState& DefaultRare();
+    // The legend if one was made, else null.
+    CAnnotationColormap* Legend() const { return m_pRare ? m_pRare->m_pLegend.get() : nullptr; }
     std::unique_ptr<SRareState> m_pRare;
     CModelMatrix m_modelMatrix;
     SColormap m_colormap;
-    std::unique_ptr<CAnnotationColormap> m_pAnnotationColormap;
     double m_dTimeCode = -1.0;
-    int m_nDisplayLists[6] = {-1, -1, -1, -1, -1, -1};
+    CDisplayListSlots m_nDisplayLists;
     // Widens the colour range's extremes (m_dMinValue, m_dMaxValue) to x,
     // taken at p.
     void TakeValueExtreme(double x, const DVector3D& p)

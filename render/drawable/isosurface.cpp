@@ -1488,10 +1488,10 @@ void CISOSurface::RenewLists(Mode_e eMode, FBuild fBuild)
 
 void CISOSurface::DeleteList(int nSlot)
 {
-    int& n = m_nDisplayLists[nSlot];
+    const int n = m_nDisplayLists[nSlot];
     if (n != -1)
         ReleaseDisplayList(n);
-    n = -1;
+    m_nDisplayLists[nSlot] = -1;
 }
 
 void CISOSurface::CallList(CSurfaceShaderProgram* pProgram, int nSlot)

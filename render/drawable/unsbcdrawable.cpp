@@ -743,10 +743,10 @@ void CUnsBCDrawable::FillState(CSurfaceShaderProgram* pProgram)
 
 void CUnsBCDrawable::DeleteList(int nSlot)
 {
-    int& n = m_nDisplayLists[nSlot];
+    const int n = m_nDisplayLists[nSlot];
     if (n != -1)
         ReleaseDisplayList(n);
-    n = -1;
+    m_nDisplayLists[nSlot] = -1;
 }
 
 void CUnsBCDrawable::CallList(int nSlot)

@@ -81,6 +81,27 @@ private slots:
         a.SetMirrorTransform(STransform());
         QVERIFY(a.GetMirrorTransform().m_bIdentity);
         QCOMPARE(a.GetMirrorTransform().m_qMatrixF, QMatrix4x4());
+        // The legend lives beside the other rare settings: writing or
+        // clearing them keeps it, and making them makes no legend.
+        CAnnotationColormap* pLegend = a.FindAnnotationColormap();
+        a.SetVectorPlane(3);
+        a.SetMirrorTransform(t);
+        a.SetMirrorTransform(STransform());
+        a.SaveColormap();
+        QVERIFY(a.FindAnnotationColormap() == pLegend);
+        QCOMPARE(a.GetVectorPlane(), qint64(3));
+        CTestDrawable e(1, 10, 5);
+        e.SetVectorSkip(2);
+        e.SetMirrorTransform(t);
+        QVERIFY(!e.FindAnnotationColormap());
+        const int nLegends = CDrawable::LegendCount();
+        {
+            CTestDrawable f(1, 10, 5);
+            f.SetVectorSkip(2);
+            QVERIFY(f.GetAnnotationColormap());
+            QCOMPARE(CDrawable::LegendCount(), nLegends + 1);
+        }
+        QCOMPARE(CDrawable::LegendCount(), nLegends);
 
         // A restore before any save gives the default colormap and count.
         CTestDrawable c(1, 10, 5);
