@@ -932,10 +932,10 @@ CDataPack::CDataPack(const CDataPack& o)
 }
 
 // Every member is taken over; a member added to the class must be here too.
-static_assert(sizeof(void*) != 8 || sizeof(CDataPack) == 184, "CDataPack's move constructor takes every member");
+static_assert(sizeof(void*) != 8 || sizeof(CDataPack) == 176, "CDataPack's move constructor takes every member");
 
 CDataPack::CDataPack(CDataPack&& o) noexcept
-    : m_bStringMode(o.m_bStringMode), m_pParent(o.m_pParent),
+    : m_bStringMode(o.m_bStringMode), m_bChanged(o.m_bChanged), m_pParent(o.m_pParent),
       m_qStringKeys(std::move(o.m_qStringKeys)),
       m_qStringValues(std::move(o.m_qStringValues)),
       m_qDoubleKeys(std::move(o.m_qDoubleKeys)),
@@ -952,7 +952,7 @@ CDataPack::CDataPack(CDataPack&& o) noexcept
       m_qDVector3DValues(std::move(o.m_qDVector3DValues)),
       m_qPackKeys(std::move(o.m_qPackKeys)),
       m_qPacks(std::move(o.m_qPacks)),
-      m_bChanged(o.m_bChanged), m_pIndex(std::move(o.m_pIndex)), m_pRare(std::move(o.m_pRare))
+      m_pIndex(std::move(o.m_pIndex)), m_pRare(std::move(o.m_pRare))
 {
     // The nested packs stay where they are; they name this pack as their
     // parent, of their own as a copy's are.

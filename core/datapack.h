@@ -106,7 +106,9 @@ public:
     bool HoldsFonts() const;
 
 protected:
+    // The flags share the word after the table pointer.
     bool m_bStringMode = false;
+    bool m_bChanged = true;
     CDataPack* m_pParent = nullptr;
 
     QStringList m_qStringKeys;
@@ -151,8 +153,6 @@ protected:
 
     QStringList m_qPackKeys;
     QVector<CDataPack> m_qPacks;
-
-    bool m_bChanged = true;
 
 private:
     friend struct SDataPackAccess;

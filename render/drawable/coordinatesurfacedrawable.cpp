@@ -190,7 +190,7 @@ bool CCoordinateSurfaceDrawable::EveryZoneHasSolution(qint64 nVariableId) const
 
 double CCoordinateSurfaceDrawable::FallbackValue() const
 {
-    return m_colormap.GetEffectiveRange().second;
+    return EffectiveColormapRange().second;
 }
 
 bool CCoordinateSurfaceDrawable::CountPoints(bool bSampled, qint64& nTotal) const

@@ -204,6 +204,28 @@ QExplicitlySharedDataPointer<CDrawable::SLook> CDrawable::SharedLook(const SLook
     return RecentRecord<SLook, 8>([&](const SLook& r) { return r.SameAs(q); }, [&] { return new SLook(q); });
 }
 
+bool CDrawable::SColormapRecord::SameAs(const SColormap& o) const
+{
+    return SameBits(m_q.m_dMin, o.m_dMin) && SameBits(m_q.m_dMax, o.m_dMax) && SameBits(m_q.m_dRange, o.m_dRange)
+        && m_q.m_nIndex == o.m_nIndex && m_q.m_bBindToLocal == o.m_bBindToLocal && m_q.m_bDataRange == o.m_bDataRange;
+}
+
+void CDrawable::StoreColormap(const SColormap& q)
+{
+    m_dColormapLocalMin = q.m_dLocalMin;
+    m_dColormapLocalMax = q.m_dLocalMax;
+    if (m_pColormap && m_pColormap->SameAs(q))
+        return;
+    m_pColormap = RecentRecord<SColormapRecord, 8>([&](const SColormapRecord& r) { return r.SameAs(q); },
+                                                   [&] {
+                                                       auto* p = new SColormapRecord;
+                                                       p->m_q = q;
+                                                       p->m_q.m_dLocalMin = DBL_MAX;
+                                                       p->m_q.m_dLocalMax = -DBL_MAX;
+                                                       return p;
+                                                   });
+}
+
 CModelMatrix& CModelMatrix::operator=(const QMatrix4x4& q)
 {
     if (q.isIdentity()) {
@@ -245,6 +267,7 @@ CDrawable::CDrawable(int nRenderKind, qint64 nSimulationId, qint64 nViewId, qint
     SLook qLook;
     qLook.m_dLineThickness = g_nDefaultsScopes > 0 ? g_dScopeLineThickness : PreferredLineThickness();
     m_pLook = SharedLook(qLook);
+    StoreColormap(SColormap());
     m_allowedDisplayTypes = BaseDisplayTypes();
     m_nDisplayType = 2;
     SetDisplayType(0);
@@ -470,17 +493,21 @@ bool CDrawable::IsScalarColored() const
 void CDrawable::SetColormap(const SColormap& q)
 {
     TouchState();
-    m_colormap.m_nIndex = q.m_nIndex;
-    m_colormap.SetRange(q.GetEffectiveRange());
-    m_colormap.m_bDataRange = q.m_bDataRange;
+    EditColormap([&](SColormap& c) {
+        c.m_nIndex = q.m_nIndex;
+        c.SetRange(q.GetEffectiveRange());
+        c.m_bDataRange = q.m_bDataRange;
+    });
     InvalidateColormap();
 }
 
 void CDrawable::SetColormapRange(double dMin, double dMax)
 {
     TouchState();
-    m_colormap.SetRange(dMin, dMax);
-    m_colormap.m_bDataRange = false;
+    EditColormap([&](SColormap& c) {
+        c.SetRange(dMin, dMax);
+        c.m_bDataRange = false;
+    });
     InvalidateColormap();
 }
 
@@ -501,9 +528,9 @@ void CDrawable::SaveColormap()
 {
     SRareState& r = RareForWrite();
     if (r.m_pSavedColormap)
-        *r.m_pSavedColormap = m_colormap;
+        *r.m_pSavedColormap = Colormap();
     else
-        r.m_pSavedColormap = std::make_unique<SColormap>(m_colormap);
+        r.m_pSavedColormap = std::make_unique<SColormap>(Colormap());
     r.m_nSavedContourCount = Look().m_nContourCount;
 }
 
@@ -511,7 +538,7 @@ void CDrawable::RestoreColormap()
 {
     TouchState();
     const SRareState& r = Rare();
-    m_colormap = r.m_pSavedColormap ? *r.m_pSavedColormap : SColormap();
+    StoreColormap(r.m_pSavedColormap ? *r.m_pSavedColormap : SColormap());
     SetLook(&SLook::m_nContourCount, r.m_nSavedContourCount);
     InvalidateColormap();
 }
@@ -519,11 +546,13 @@ void CDrawable::RestoreColormap()
 void CDrawable::UpdateColormapLocalRange(double dMin, double dMax)
 {
     TouchState();
-    m_colormap.m_dLocalMin = dMin;
-    m_colormap.m_dLocalMax = dMax;
-    if (m_colormap.m_bBindToLocal && dMin != DBL_MAX) {
-        m_colormap.m_dMin = dMin;
-        m_colormap.m_dMax = dMax;
+    m_dColormapLocalMin = dMin;
+    m_dColormapLocalMax = dMax;
+    if (SharedColormap().m_bBindToLocal && dMin != DBL_MAX) {
+        EditColormap([&](SColormap& c) {
+            c.m_dMin = dMin;
+            c.m_dMax = dMax;
+        });
     }
 }
 
@@ -563,7 +592,7 @@ void CDrawable::MakePickTreeOfBounds()
 void CDrawable::SetColormapBindToLocal(bool b)
 {
     TouchState();
-    m_colormap.m_bBindToLocal = b;
+    EditColormap([&](SColormap& c) { c.m_bBindToLocal = b; });
     InvalidateColormap();
 }
 
@@ -895,7 +924,7 @@ QVector<double> CDrawable::EvenContourLevels(qint64 nFewestCount) const
     const qint64 n = std::min<qint64>(Look().m_nContourCount, MaxContourCount);
     if (n < nFewestCount || n < 0)
         return qLevels;
-    const QPair<double, double> qRange = m_colormap.GetEffectiveRange();
+    const QPair<double, double> qRange = EffectiveColormapRange();
     const double lo = qRange.first;
     const double hi = qRange.second;
     for (qint64 k = 1; k <= n + 1; ++k)

@@ -22,6 +22,7 @@
 #include <QVector>
 
 #include <atomic>
+#include <cfloat>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -469,15 +470,15 @@ public:
     }
     bool IsScalarColored() const override;
     void SetColormap(const SColormap& q) override;
-    SColormap GetColormap() const override { return m_colormap; }
-    int GetColormapIndex() const override { return m_colormap.m_nIndex; }
+    SColormap GetColormap() const override { return Colormap(); }
+    int GetColormapIndex() const override { return SharedColormap().m_nIndex; }
     void SetColormapRange(double dMin, double dMax) override;
-    QPair<double, double> GetColormapRange() const override { return m_colormap.GetEffectiveRange(); }
+    QPair<double, double> GetColormapRange() const override { return EffectiveColormapRange(); }
     QPair<double, double> GetScalarRange() override;
     void SaveColormap() override;
     void RestoreColormap() override;
     void SetColormapBindToLocal(bool b) override;
-    bool IsColormapBindToLocal() const override { return m_colormap.m_bBindToLocal; }
+    bool IsColormapBindToLocal() const override { return SharedColormap().m_bBindToLocal; }
     CAnnotationColormap* GetAnnotationColormap() override;
     CAnnotationColormap* FindAnnotationColormap() override { return Legend(); }
     // How many drawables hold a legend now: while none does, every one
@@ -769,7 +770,47 @@ protected:
     CAnnotationColormap* Legend() const { return m_pRare ? m_pRare->m_pLegend.get() : nullptr; }
     std::unique_ptr<SRareState> m_pRare;
     CModelMatrix m_modelMatrix;
-    SColormap m_colormap;
+    // The colormap record but for its local range, which is the drawable's
+    // own (its builds set it): shared and never changed in place, as the
+    // look is (the drawables of a simulation mostly show one colormap). The
+    // shared record's local range stays at the defaults.
+    struct SColormapRecord : QSharedData
+    {
+        SColormap m_q;
+        // Bit for bit: records that compare equal are interchangeable.
+        bool SameAs(const SColormap& o) const;
+    };
+    QExplicitlySharedDataPointer<SColormapRecord> m_pColormap;
+    double m_dColormapLocalMin = DBL_MAX;
+    double m_dColormapLocalMax = -DBL_MAX;
+    // The record without the local range (its local fields are the defaults).
+    const SColormap& SharedColormap() const { return m_pColormap->m_q; }
+    // The whole record, the local range filled in.
+    SColormap Colormap() const
+    {
+        SColormap q = SharedColormap();
+        q.m_dLocalMin = m_dColormapLocalMin;
+        q.m_dLocalMax = m_dColormapLocalMax;
+        return q;
+    }
+    // SColormap::GetEffectiveRange of Colormap().
+    QPair<double, double> EffectiveColormapRange() const
+    {
+        if (SharedColormap().m_bBindToLocal && m_dColormapLocalMin != DBL_MAX)
+            return qMakePair(m_dColormapLocalMin, m_dColormapLocalMax);
+        return qMakePair(SharedColormap().m_dMin, SharedColormap().m_dMax);
+    }
+    // Gives the drawable the record q: its local range its own, the rest a
+    // record this thread made lately with the same values, or a new one.
+    void StoreColormap(const SColormap& q);
+    // Stores Colormap() with f applied to it.
+    template <class F>
+    void EditColormap(F f)
+    {
+        SColormap q = Colormap();
+        f(q);
+        StoreColormap(q);
+    }
     double m_dTimeCode = -1.0;
     CDisplayListSlots m_nDisplayLists;
     // Widens the colour range's extremes (m_dMinValue, m_dMaxValue) to x,

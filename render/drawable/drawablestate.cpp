@@ -250,13 +250,13 @@ QJsonObject CDrawable::WriteDisplayState() const
     o["vectorSkip"] = qint32(Rare().m_nVectorSkip);
     o["vectorHeadScale"] = Rare().m_dVectorHeadScale;
     o["vectorBodyScale"] = Rare().m_dVectorBodyScale;
-    if (ValidColormapIndex(m_colormap.m_nIndex))
-        o["colormapName"] = GetColormapNames().at(m_colormap.m_nIndex);
+    if (ValidColormapIndex(SharedColormap().m_nIndex))
+        o["colormapName"] = GetColormapNames().at(SharedColormap().m_nIndex);
     else
-        o["colormapName"] = m_colormap.m_nIndex;
-    const QPair<double, double> qRange = m_colormap.GetEffectiveRange();
+        o["colormapName"] = SharedColormap().m_nIndex;
+    const QPair<double, double> qRange = EffectiveColormapRange();
     o["colormapRange"] = Pair(qRange.first, qRange.second);
-    o["colormapBindToLocal"] = m_colormap.m_bBindToLocal;
+    o["colormapBindToLocal"] = SharedColormap().m_bBindToLocal;
     o["annotationColor_comment"] = QStringLiteral("binary data - do not edit manually");
     o["annotationColormap"] = QString::fromLatin1(LegendFileState().toBase64());
     o["scalarVariable"] = s.VariableName(Look().m_nScalarVariableId);
@@ -330,22 +330,26 @@ bool CDrawable::ReadDisplayState(const QJsonObject& o, double dVersion)
         if (v.isString()) {
             const int nIndex = GetColormapNames().indexOf(v.toString());
             if (nIndex >= 0)
-                m_colormap.m_nIndex = nIndex;
+                EditColormap([&](SColormap& c) { c.m_nIndex = nIndex; });
             else
                 RefuseText(QString("colormap name \"%1\" unknown").arg(v.toString()));
         } else if (ReadInt(o, "colormapName", n)) {
             if (ValidColormapIndex(n))
-                m_colormap.m_nIndex = int(n);
+                EditColormap([&](SColormap& c) { c.m_nIndex = int(n); });
             else
                 Refuse("colormap index", n);
         }
     }
     QPair<double, double> qColormapRange;
     if (o.contains("colormapRange") && ReadRange(o, "colormapRange", qColormapRange)) {
-        m_colormap.SetRange(qColormapRange);
-        m_colormap.m_bDataRange = false;
+        EditColormap([&](SColormap& c) {
+            c.SetRange(qColormapRange);
+            c.m_bDataRange = false;
+        });
     }
-    ReadBool(o, "colormapBindToLocal", m_colormap.m_bBindToLocal);
+    bool bBindToLocal = SharedColormap().m_bBindToLocal;
+    ReadBool(o, "colormapBindToLocal", bBindToLocal);
+    EditColormap([&](SColormap& c) { c.m_bBindToLocal = bBindToLocal; });
     if (o.contains("annotationColormap")) {
         const QJsonValue v = o.value("annotationColormap");
         const auto qDecoded =
@@ -382,7 +386,7 @@ bool CDrawable::ReadDisplayState(const QJsonObject& o, double dVersion)
 QByteArray CDrawable::SaveToByteArray() const
 {
     const SDrawableServices& s = DrawableServices();
-    const QPair<double, double> qRange = m_colormap.GetEffectiveRange();
+    const QPair<double, double> qRange = EffectiveColormapRange();
     QByteArray qData;
     QDataStream st(&qData, QIODevice::WriteOnly);
     st << m_nRevision << m_bVisible << m_bForceInvisible << m_bNodeVisible << m_bDisplayOnNodes
@@ -390,8 +394,8 @@ QByteArray CDrawable::SaveToByteArray() const
        << m_bShowHoles << m_bDrawContours << Look().m_nContourCount << m_bGeometricColor << m_bThresholdEnable
        << Look().m_qThresholdRange.first << Look().m_qThresholdRange.second << Look().m_qShadeColor << Look().m_dLineThickness
        << Look().m_qWireframeColor << Look().m_dAlphaValue << Rare().m_nVectorPlane << Rare().m_nVectorSkip
-       << Rare().m_dVectorHeadScale << Rare().m_dVectorBodyScale << qint64(quint32(m_colormap.m_nIndex)) << qRange.first << qRange.second
-       << m_colormap.m_bBindToLocal << LegendState()
+       << Rare().m_dVectorHeadScale << Rare().m_dVectorBodyScale << qint64(quint32(SharedColormap().m_nIndex)) << qRange.first << qRange.second
+       << SharedColormap().m_bBindToLocal << LegendState()
        << s.VariableKey(Look().m_nScalarVariableId) << s.VariableKey(Look().m_nVectorVariableId)
        << s.VariableKey(Look().m_nThresholdVariableId) << m_dTimeCode << m_dMinValue << m_dMinPoint.x << m_dMinPoint.y
        << m_dMinPoint.z << m_dMaxValue << m_dMaxPoint.x << m_dMaxPoint.y << m_dMaxPoint.z;
@@ -477,16 +481,18 @@ bool CDrawable::LoadFromByteArray(const QByteArray& qData, double dVersion)
         SetRare(&SRareState::m_dVectorBodyScale, q.m_dVectorBodyScale);
     }
     if (ValidColormapIndex(nIndex))
-        m_colormap.m_nIndex = int(nIndex);
+        EditColormap([&](SColormap& c) { c.m_nIndex = int(nIndex); });
     else
         Refuse("colormap index", nIndex);
     if (IsRange(dRangeMin, dRangeMax)) {
-        m_colormap.SetRange(dRangeMin, dRangeMax);
-        m_colormap.m_bDataRange = false;
+        EditColormap([&](SColormap& c) {
+            c.SetRange(dRangeMin, dRangeMax);
+            c.m_bDataRange = false;
+        });
     } else {
         RefuseRange("colormapRange", dRangeMin, dRangeMax);
     }
-    m_colormap.m_bBindToLocal = bBind;
+    EditColormap([&](SColormap& c) { c.m_bBindToLocal = bBind; });
     CAnnotationColormap* pLegend = GetAnnotationColormap();
     const bool bResult = pLegend->ReadDisplayState(qLegend);
     pLegend->SetDrawableId(m_nId);

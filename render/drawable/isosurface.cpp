@@ -257,7 +257,8 @@ CISOSurface::CISOSurface(qint64 nSimulationId, qint64 nViewId, qint64 nItemId)
     SetLook(&SLook::m_qShadeColor, QColor(Qt::magenta));
     m_nIsoVariableId = -1;
     m_dIsoValue = 0.0;
-    m_colormap.m_nIndex = CPreferences::Instance().GetInt("Display.DefaultColormap", m_colormap.m_nIndex);
+    const int nIndex = int(CPreferences::Instance().GetInt("Display.DefaultColormap", SharedColormap().m_nIndex));
+    EditColormap([&](SColormap& c) { c.m_nIndex = nIndex; });
 }
 
 namespace {
@@ -436,9 +437,7 @@ bool CISOSurface::IsComputationPending() const
 
 double CISOSurface::FallbackValue() const
 {
-    if (m_colormap.m_bBindToLocal && m_colormap.m_dLocalMin != DBL_MAX)
-        return m_colormap.m_dLocalMax;
-    return m_colormap.m_dMax;
+    return EffectiveColormapRange().second;
 }
 
 void CISOSurface::GetZoneFields(qint64 nVariableId, SZoneFields& s) const
@@ -1037,7 +1036,7 @@ void CISOSurface::ApplyColourExtremes()
     // A constant colour leaves the colormap as it is.
     if (m_dMinValue < m_dMaxValue) {
         UpdateColormapLocalRange(m_dMinValue, m_dMaxValue);
-        m_colormap.SetRange(m_dMinValue, m_dMaxValue);
+        EditColormap([&](SColormap& c) { c.SetRange(m_dMinValue, m_dMaxValue); });
     }
 }
 

@@ -480,7 +480,7 @@ void CMultiLineDrawable::BuildLineValues()
     UpdateColormapLocalRange(m_dMinValue, m_dMaxValue);
     // No point had a value: the range in force stays as it was.
     if (m_dMinValue != DBL_MAX)
-        m_colormap.SetRange(m_dMinValue, m_dMaxValue);
+        EditColormap([&](SColormap& c) { c.SetRange(m_dMinValue, m_dMaxValue); });
 }
 
 bool CMultiLineDrawable::HasValues() const

@@ -393,9 +393,7 @@ qint64 CSurface::ColumnCount() const
 
 double CSurface::ColormapUpperBound() const
 {
-    if (m_colormap.m_bBindToLocal && m_colormap.m_dLocalMin != DBL_MAX)
-        return m_colormap.m_dLocalMax;
-    return m_colormap.m_dMax;
+    return EffectiveColormapRange().second;
 }
 
 std::unique_ptr<ISurfaceField> CSurface::LatticeField(qint64 nVariableId) const
@@ -1213,9 +1211,9 @@ void CSurface::BuildContourLines()
 
     // Levels from the colormap range, both ends included.
     const qint64 nCount = std::min<qint64>(Look().m_nContourCount, MaxContourCount);
-    const double lo = m_colormap.m_dMin;
-    const double hi = m_colormap.m_dMax;
-    m_colormap.m_bBindToLocal = false;
+    const double lo = SharedColormap().m_dMin;
+    const double hi = SharedColormap().m_dMax;
+    EditColormap([](SColormap& c) { c.m_bBindToLocal = false; });
     QVector<double> qLevels;
     if (nCount >= 1)
         for (qint64 k = 1; k <= nCount + 1; ++k)
@@ -1675,7 +1673,7 @@ bool CSurface::GetBatchKey(SDrawBatchKey& sKey)
     }
     d[k++] = Look().m_dAlphaValue;
     d[k++] = Look().m_dLineThickness;
-    const QPair<double, double> qRange = m_colormap.GetEffectiveRange();
+    const QPair<double, double> qRange = EffectiveColormapRange();
     d[k++] = qRange.first;
     d[k++] = qRange.second;
     d[k++] = double(Rare().m_nVectorPlane);

@@ -264,7 +264,7 @@ bool CUnsBCDrawable::IsModelMissing() const
 
 double CUnsBCDrawable::FallbackValue() const
 {
-    return m_colormap.GetEffectiveRange().second;
+    return EffectiveColormapRange().second;
 }
 
 STransform CUnsBCDrawable::GetGridTransform() const
@@ -610,9 +610,9 @@ void CUnsBCDrawable::BuildContourGeometry()
     // Levels over the colormap's range, both ends included, as the zone
     // surfaces cut them.
     const qint64 nCount = std::min<qint64>(Look().m_nContourCount, MaxContourCount);
-    const double lo = m_colormap.m_dMin;
-    const double hi = m_colormap.m_dMax;
-    m_colormap.m_bBindToLocal = false;
+    const double lo = SharedColormap().m_dMin;
+    const double hi = SharedColormap().m_dMax;
+    EditColormap([](SColormap& c) { c.m_bBindToLocal = false; });
     QVector<double> qLevels;
     if (nCount >= 1)
         for (qint64 k = 1; k <= nCount + 1; ++k)

@@ -508,7 +508,6 @@ protected:
     static void CountSelection(bool bWas, bool bIs);
 
     ISelectable* m_pParent = nullptr;
-    bool m_bRegistered = true;
     QList<ISelectable*> m_qParents;
     QList<ISelectable*> m_qChildren;
     QList<ISelectable*> m_qAttachedChildren;
@@ -517,6 +516,8 @@ protected:
     qint64 m_nViewId;
     qint64 m_nItemId;
     qint64 m_nId;
+    // The flags after the ids fill one word with those of the kinds.
+    bool m_bRegistered = true;
     bool m_bInteractive = false;
     bool m_bSelected = false;
     bool m_bPreview = false;

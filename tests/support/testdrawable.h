@@ -39,8 +39,8 @@ public:
     }
     void SetLocalRange(double dMin, double dMax)
     {
-        m_colormap.m_dLocalMin = dMin;
-        m_colormap.m_dLocalMax = dMax;
+        m_dColormapLocalMin = dMin;
+        m_dColormapLocalMax = dMax;
     }
     void MarkAllBuilt()
     {

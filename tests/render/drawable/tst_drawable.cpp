@@ -348,6 +348,20 @@ private slots:
             [](CDrawable& d) { d.SetScalarVariableId(3); },
             [](CDrawable& d) { d.SetVectorVariableId(4); },
             [](CDrawable& d) { d.SetThresholdVariableId(5); },
+            // The colormap record is shared as the look is; the local range
+            // a build sets is the drawable's own.
+            [](CDrawable& d) { d.SetColormapRange(2.0, 7.0); },
+            [](CDrawable& d) { d.SetColormapRange(-0.0, 1.0); },
+            [](CDrawable& d) { d.SetColormapBindToLocal(true); },
+            [](CDrawable& d) {
+                SColormap q;
+                q.m_nIndex = q.m_nIndex == 2 ? 3 : 2;
+                d.SetColormap(q);
+            },
+            [](CDrawable& d) {
+                d.SetColormapBindToLocal(true);
+                static_cast<CTestDrawable&>(d).BuildLocalRange(-4.0, 4.0);
+            },
         };
         // The saved record, and the variables (saved by key, none here).
         const auto State = [](const CDrawable& d) {

@@ -34,9 +34,11 @@ public:
     }
     void SetColormapLimits(double dMin, double dMax)
     {
-        m_colormap.m_dMin = dMin;
-        m_colormap.m_dMax = dMax;
-        m_colormap.m_bBindToLocal = false;
+        EditColormap([&](SColormap& c) {
+            c.m_dMin = dMin;
+            c.m_dMax = dMax;
+            c.m_bBindToLocal = false;
+        });
     }
 };
 
