@@ -196,7 +196,7 @@ bool CDrawable::SLook::SameAs(const SLook& o) const
            SameColorBits(m_qShadeColor, o.m_qShadeColor) && SameColorBits(m_qWireframeColor, o.m_qWireframeColor) &&
            SameBits(m_dLineThickness, o.m_dLineThickness) && SameBits(m_dAlphaValue, o.m_dAlphaValue) &&
            m_nScalarVariableId == o.m_nScalarVariableId && m_nVectorVariableId == o.m_nVectorVariableId &&
-           m_nThresholdVariableId == o.m_nThresholdVariableId;
+           m_nThresholdVariableId == o.m_nThresholdVariableId && m_allowedDisplayTypes == o.m_allowedDisplayTypes;
 }
 
 QExplicitlySharedDataPointer<CDrawable::SLook> CDrawable::SharedLook(const SLook& q)
@@ -266,9 +266,9 @@ CDrawable::CDrawable(int nRenderKind, qint64 nSimulationId, qint64 nViewId, qint
     m_nId = g_nNextDrawableId++;
     SLook qLook;
     qLook.m_dLineThickness = g_nDefaultsScopes > 0 ? g_dScopeLineThickness : PreferredLineThickness();
+    qLook.m_allowedDisplayTypes = BaseDisplayTypes();
     m_pLook = SharedLook(qLook);
     StoreColormap(SColormap());
-    m_allowedDisplayTypes = BaseDisplayTypes();
     m_nDisplayType = 2;
     SetDisplayType(0);
     m_bShowHoles = true;
@@ -376,7 +376,7 @@ QByteArray CDrawable::LegendFileState() const
 void CDrawable::AllowScalarDisplayTypes()
 {
     static const QVector<int> s_qTypes{0, 2, 1, 3, 5, 4, 6};
-    m_allowedDisplayTypes = s_qTypes;
+    SetLook(&SLook::m_allowedDisplayTypes, s_qTypes);
 }
 
 const STransform& CDrawable::IdentityTransform()
@@ -411,7 +411,8 @@ void CDrawable::SetShowHoles(bool b)
 void CDrawable::SetDisplayType(int nType)
 {
     TouchState();
-    if (m_allowedDisplayTypes.isEmpty() || !m_allowedDisplayTypes.contains(nType))
+    const QVector<int>& qAllowed = Look().m_allowedDisplayTypes;
+    if (qAllowed.isEmpty() || !qAllowed.contains(nType))
         return;
     if (nType == m_nDisplayType)
         return;

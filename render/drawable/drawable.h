@@ -555,7 +555,7 @@ public:
     };
     double GetTimeCode() const { return m_dTimeCode; }
     const QMatrix4x4& GetModelMatrix() const { return m_modelMatrix; }
-    const QVector<int>& GetAllowedDisplayTypes() const { return m_allowedDisplayTypes; }
+    const QVector<int>& GetAllowedDisplayTypes() const { return Look().m_allowedDisplayTypes; }
 
     // Largest contour count a display state may carry.
     static constexpr qint64 MaxContourCount = 1024;
@@ -667,10 +667,10 @@ protected:
     bool m_bUnlisted = false; // taken out of the drawable registry
     int m_nDisplayType = 0;
     int m_nRenderKind;
-    QVector<int> m_allowedDisplayTypes;
     // How the drawable is drawn where it does not differ from drawable to
     // drawable (colours, line thickness, alpha, contour count, threshold
-    // range, the variables): shared, never changed in place. A write makes
+    // range, the variables, the display types its kind allows): shared,
+    // never changed in place. A write makes
     // a new record, or takes one this thread made just before with the same
     // values (the drawables of one owner get the same settings one after
     // another), so that a simulation of many zones holds a few records.
@@ -685,6 +685,7 @@ protected:
         qint64 m_nScalarVariableId = -1;
         qint64 m_nVectorVariableId = -1;
         qint64 m_nThresholdVariableId = -1;
+        QVector<int> m_allowedDisplayTypes;
         // Bit for bit (a colour's padding included): records that compare
         // equal are interchangeable.
         bool SameAs(const SLook& o) const;

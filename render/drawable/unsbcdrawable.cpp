@@ -201,7 +201,7 @@ CUnsBCDrawable::CUnsBCDrawable(qint64 nSimulationId, qint64 nViewId, qint64 nIte
       m_pContourModel(new CSurfaceRawModel),
       m_pVectorModel(new CSurfaceRawModel)
 {
-    m_allowedDisplayTypes = {0, 2, 1, 3, 5, 4, 6};
+    SetLook(&SLook::m_allowedDisplayTypes, QVector<int>{0, 2, 1, 3, 5, 4, 6});
 }
 
 CUnsBCDrawable::~CUnsBCDrawable() = default;

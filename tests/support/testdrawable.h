@@ -15,7 +15,7 @@ public:
         : CDrawable(2, nSimulationId, nViewId, nItemId)
     {
         if (bContoursAndVectors)
-            m_allowedDisplayTypes << 4 << 6;
+            EditLook([](SLook& q) { q.m_allowedDisplayTypes << 4 << 6; });
     }
     void UpdateGeometry() override { ++m_nUpdates; }
     void Draw(bool) override {}
