@@ -364,6 +364,22 @@ QByteArray CDrawable::LegendState() const
     return qFresh.WriteDisplayState();
 }
 
+bool CDrawable::ReadLegendState(const QByteArray& qData)
+{
+    if (CAnnotationColormap* p = Legend()) {
+        const bool bResult = p->ReadDisplayState(qData);
+        p->SetDrawableId(m_nId);
+        return bResult;
+    }
+    CAnnotationColormap qRead;
+    qRead.SetDrawableId(m_nId);
+    const bool bResult = qRead.ReadDisplayState(qData);
+    qRead.SetDrawableId(m_nId);
+    if (qRead.WriteDisplayState() != LegendState())
+        *GetAnnotationColormap() = qRead;
+    return bResult;
+}
+
 QByteArray CDrawable::LegendFileState() const
 {
     CAnnotationColormap qLegend;

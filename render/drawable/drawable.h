@@ -837,6 +837,10 @@ protected:
 
     // The legend's binary state; a legend never made writes what a fresh one would.
     QByteArray LegendState() const;
+    // Reads a legend record as the legend's ReadDisplayState does. While no
+    // legend is made, a record that leaves it as a fresh one would be makes
+    // none: a restored drawable with an untouched legend stays without one.
+    bool ReadLegendState(const QByteArray& qData);
     // The legend's record as display files keep it: without this run's
     // drawable id (a reader gives the legend its own drawable), so that the
     // same display writes the same bytes in every run.

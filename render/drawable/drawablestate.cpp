@@ -357,9 +357,7 @@ bool CDrawable::ReadDisplayState(const QJsonObject& o, double dVersion)
         if (!v.isString() || !qDecoded) {
             RefuseText(QStringLiteral("legend (annotationColormap) is not base64 text"));
         } else {
-            CAnnotationColormap* pLegend = GetAnnotationColormap();
-            pLegend->ReadDisplayState(*qDecoded);
-            pLegend->SetDrawableId(m_nId);
+            ReadLegendState(*qDecoded);
         }
     }
     const QString sNames[3] = {o.value("scalarVariable").toString(), o.value("vectorVariable").toString(),
@@ -493,9 +491,7 @@ bool CDrawable::LoadFromByteArray(const QByteArray& qData, double dVersion)
         RefuseRange("colormapRange", dRangeMin, dRangeMax);
     }
     EditColormap([&](SColormap& c) { c.m_bBindToLocal = bBind; });
-    CAnnotationColormap* pLegend = GetAnnotationColormap();
-    const bool bResult = pLegend->ReadDisplayState(qLegend);
-    pLegend->SetDrawableId(m_nId);
+    const bool bResult = ReadLegendState(qLegend);
     const SDrawableServices& s = DrawableServices();
     qLook.m_nScalarVariableId = s.ResolveVariableKey(qScalarKey);
     qLook.m_nVectorVariableId = s.ResolveVariableKey(qVectorKey);

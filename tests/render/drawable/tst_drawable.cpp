@@ -66,9 +66,20 @@ private slots:
         QCOMPARE(a.SaveToByteArray(), b.SaveToByteArray());
         QCOMPARE(a.WriteDisplayState(), b.WriteDisplayState());
         QVERIFY(!a.FindAnnotationColormap());
-        // Reading a state makes the legend and binds it.
+        // Reading back an untouched legend (also one of another drawable
+        // id) makes none and writes the same bytes; a changed one is made
+        // and bound.
+        CTestDrawable g(1, 10, 5);
+        g.SetId(78);
+        for (const QByteArray& q : {b.SaveToByteArray(), g.SaveToByteArray()}) {
+            QVERIFY(a.LoadFromByteArray(q, 1.7));
+            QVERIFY(a.ReadDisplayState(b.WriteDisplayState(), 1.7));
+            QVERIFY(!a.FindAnnotationColormap());
+            QCOMPARE(a.SaveToByteArray(), b.SaveToByteArray());
+        }
+        b.GetAnnotationColormap()->m_bVisible = true;
         QVERIFY(a.LoadFromByteArray(b.SaveToByteArray(), 1.7));
-        QVERIFY(a.FindAnnotationColormap());
+        QVERIFY(a.FindAnnotationColormap() && a.FindAnnotationColormap()->IsVisible());
         QCOMPARE(a.FindAnnotationColormap()->GetDrawableId(), qint64(77));
 
         QVERIFY(a.GetMirrorTransform().m_bIdentity);
@@ -119,6 +130,18 @@ private slots:
 
         QVERIFY(c.GetPickTree() && c.GetPickTree() == c.GetPickTree());
         QCOMPARE(c.GetPickTree()->GetCount(), qint64(0));
+
+        // Display list ids hold storage only while a slot keeps one.
+        const int* pNone = CDisplayListSlots().begin();
+        CDisplayListSlots qSlots;
+        QCOMPARE(qSlots.begin(), pNone);
+        qSlots[2] = 5;
+        qSlots[4] = 6;
+        qSlots[2] = -1;
+        QVERIFY(qSlots.begin() != pNone);
+        QCOMPARE(int(qSlots[4]), 6);
+        qSlots[4] = -1;
+        QCOMPARE(qSlots.begin(), pNone);
     }
 
     // While a defaults scope lives new drawables take the line thickness
@@ -372,6 +395,7 @@ private slots:
             CTestDrawable a(1, 10, 5, true), b(1, 10, 5, true);
             b.SetId(a.GetId());
             const QByteArray qBefore = State(b);
+            QVERIFY2(State(a) == qBefore, qPrintable(QString::number(i)));
             qChanges[i](a);
             QVERIFY2(State(a) != qBefore, qPrintable(QString::number(i)));
             QVERIFY2(State(b) == qBefore, qPrintable(QString::number(i)));
@@ -379,6 +403,17 @@ private slots:
             qChanges[i](b);
             QVERIFY2(State(a) == State(b), qPrintable(QString::number(i)));
         }
+        // A local range built while unbound stays the builder's: another
+        // drawable bound to its local range shows its own.
+        CTestDrawable f(1, 10, 5), g(1, 10, 5);
+        const QPair<double, double> qDefault = g.GetColormapRange();
+        f.BuildLocalRange(-4.0, 4.0);
+        g.SetColormapBindToLocal(true);
+        QCOMPARE(g.GetColormapRange(), qDefault);
+        g.BuildLocalRange(1.0, 2.0);
+        f.SetColormapBindToLocal(true);
+        QCOMPARE(g.GetColormapRange(), qMakePair(1.0, 2.0));
+        QCOMPARE(f.GetColormapRange(), qMakePair(-4.0, 4.0));
         CTestDrawable c(1, 10, 5), d(1, 10, 5), e(1, 10, 5);
         c.SetShadeColor(qHsl);
         d.SetShadeColor(qNearHsl);
