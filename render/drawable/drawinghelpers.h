@@ -6,6 +6,7 @@
 
 #include "core/debuglog.h"
 #include "core/geometry.h"
+#include "render/drawable/surfaceservices.h"
 
 #include <QMatrix4x4>
 #include <QVector>
@@ -104,6 +105,8 @@ public:
 private:
     // IsTracing too: the grid look-ups of a frame's builds ask it each.
     CTracingScope m_qTracing;
+    // The display grids of a zone's surfaces, looked up once.
+    CDisplayGridScope m_qGrids;
 };
 // Whether n entries of that many bytes each fit one list.
 bool FitsInList(qint64 n, qint64 nBytesEach);

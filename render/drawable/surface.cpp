@@ -499,6 +499,25 @@ IGrid* CSurface::DisplayGridAt(double dTime, QList<IGrid*>& qGrids, bool& bCellG
     const SSurfaceServices& s = SurfaceServices();
     s.ReleaseGrids(qGrids);
     qGrids.clear();
+    // Within a walk over the view the zone's other surfaces looked it up
+    // already: the scope holds it, the caller's list stays empty. A traced
+    // look-up is made each time (it says what it found).
+    if (m_nItemId != -1 && CDisplayGridScope::Active() && !IsTracing()) {
+        IGrid* pGrid = nullptr;
+        if (CDisplayGridScope::Find(m_nSimulationId, m_nItemId, m_bDisplayOnNodes, dTime, pGrid, bCellGrid))
+            return pGrid;
+        QList<IGrid*> qFound;
+        pGrid = LookUpDisplayGrid(dTime, qFound, bCellGrid);
+        CDisplayGridScope::Keep(m_nSimulationId, m_nItemId, m_bDisplayOnNodes, dTime, pGrid, bCellGrid,
+                                std::move(qFound));
+        return pGrid;
+    }
+    return LookUpDisplayGrid(dTime, qGrids, bCellGrid);
+}
+
+IGrid* CSurface::LookUpDisplayGrid(double dTime, QList<IGrid*>& qGrids, bool& bCellGrid) const
+{
+    const SSurfaceServices& s = SurfaceServices();
     if (!m_bDisplayOnNodes) {
         qGrids = s.GetGrids(m_nSimulationId, m_nItemId, 1, dTime);
         if (m_nItemId != -1 && !qGrids.isEmpty()) {

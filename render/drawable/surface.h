@@ -231,6 +231,8 @@ protected:
     qint8 m_nBuiltPath = -1;
 
 private:
+    // DisplayGridAt's look-up through the grid services, every time.
+    IGrid* LookUpDisplayGrid(double dTime, QList<IGrid*>& qGrids, bool& bCellGrid) const;
     // The normals and lattice triangles a shaded build reads, made again if
     // they were let go of.
     void EnsureShadedInputs();

@@ -22,6 +22,107 @@ SSurfaceServices& SurfaceServices()
     return s_qServices;
 }
 
+namespace {
+
+// The display grids kept while a CDisplayGridScope lives on this thread: two,
+// so that a surface of another zone between those of one keeps the zone's.
+struct SKeptDisplayGrid
+{
+    qint64 m_nSimulationId = 0;
+    qint64 m_nItemId = 0;
+    double m_dTime = 0.0;
+    bool m_bOnNodes = false;
+    bool m_bKept = false;
+    bool m_bCellGrid = false;
+    IGrid* m_pGrid = nullptr;
+    quint64 m_nChanges = 0;
+    QList<IGrid*> m_qHeld;
+};
+constexpr int KeptDisplayGrids = 2;
+thread_local int t_nDisplayGridScopes = 0;
+thread_local SKeptDisplayGrid t_sKeptGrids[KeptDisplayGrids];
+thread_local int t_nNextKept = 0;
+
+void GiveBack(SKeptDisplayGrid& k)
+{
+    // Cleared before the grids go back: a hand-back that looks up grids
+    // finds none kept.
+    const QList<IGrid*> qHeld = std::move(k.m_qHeld);
+    k = SKeptDisplayGrid();
+    SurfaceServices().ReleaseGrids(qHeld);
+}
+
+} // namespace
+
+CDisplayGridScope::CDisplayGridScope()
+{
+    ++t_nDisplayGridScopes;
+}
+
+CDisplayGridScope::~CDisplayGridScope()
+{
+    if (t_nDisplayGridScopes == 1)
+        for (SKeptDisplayGrid& k : t_sKeptGrids)
+            GiveBack(k);
+    --t_nDisplayGridScopes;
+}
+
+bool CDisplayGridScope::Active()
+{
+    return t_nDisplayGridScopes > 0;
+}
+
+bool CDisplayGridScope::Find(qint64 nSimulationId, qint64 nItemId, bool bOnNodes, double dTime, IGrid*& pGrid,
+                             bool& bCellGrid)
+{
+    if (t_nDisplayGridScopes == 0)
+        return false;
+    const quint64 nChanges = CGridManager::recordChanges();
+    for (SKeptDisplayGrid& k : t_sKeptGrids) {
+        if (!k.m_bKept || k.m_nSimulationId != nSimulationId || k.m_nItemId != nItemId || k.m_bOnNodes != bOnNodes
+            || std::memcmp(&k.m_dTime, &dTime, sizeof dTime) != 0)
+            continue;
+        if (k.m_nChanges != nChanges) {
+            GiveBack(k);
+            return false;
+        }
+        pGrid = k.m_pGrid;
+        bCellGrid = k.m_bCellGrid;
+        return true;
+    }
+    return false;
+}
+
+void CDisplayGridScope::Keep(qint64 nSimulationId, qint64 nItemId, bool bOnNodes, double dTime, IGrid* pGrid,
+                             bool bCellGrid, QList<IGrid*> qHeld)
+{
+    if (t_nDisplayGridScopes == 0) {
+        SurfaceServices().ReleaseGrids(qHeld);
+        return;
+    }
+    const quint64 nChanges = CGridManager::recordChanges();
+    // A free place first (one given back as stale), else the oldest.
+    int n = t_nNextKept;
+    for (int i = 0; i < KeptDisplayGrids; ++i)
+        if (!t_sKeptGrids[i].m_bKept) {
+            n = i;
+            break;
+        }
+    if (n == t_nNextKept)
+        t_nNextKept = (t_nNextKept + 1) % KeptDisplayGrids;
+    SKeptDisplayGrid& k = t_sKeptGrids[n];
+    GiveBack(k);
+    k.m_nSimulationId = nSimulationId;
+    k.m_nItemId = nItemId;
+    k.m_dTime = dTime;
+    k.m_bOnNodes = bOnNodes;
+    k.m_bCellGrid = bCellGrid;
+    k.m_pGrid = pGrid;
+    k.m_nChanges = nChanges;
+    k.m_qHeld = std::move(qHeld);
+    k.m_bKept = true;
+}
+
 bool SSurfaceServices::ItemDimensions(qint64 nSimulationId, qint64 nItemId, IVector3D& nDimensions) const
 {
     nDimensions = IVector3D(0, 0, 0);

@@ -119,6 +119,32 @@ struct SSurfaceServices
 
 SSurfaceServices& SurfaceServices();
 
+// While one lives on this thread (they nest; the outermost keeps), the
+// display grid a surface looks up (CSurface::DisplayGridAt) serves the next
+// look-ups of the same simulation, item, kind (nodes or cells) and time,
+// and what was handed out for it is given back when the outermost ends: a
+// walk over a view's drawables built or bounded the 18 surfaces of a zone
+// from as many look-ups of one grid, each handed out and given back. A
+// grid kept before the grid manager's records changed is looked up again.
+class CDisplayGridScope
+{
+public:
+    CDisplayGridScope();
+    ~CDisplayGridScope();
+    CDisplayGridScope(const CDisplayGridScope&) = delete;
+    CDisplayGridScope& operator=(const CDisplayGridScope&) = delete;
+
+    // Whether one lives on this thread.
+    static bool Active();
+    // The grid kept for that look-up and its cell-grid flag; false when none.
+    static bool Find(qint64 nSimulationId, qint64 nItemId, bool bOnNodes, double dTime, IGrid*& pGrid,
+                     bool& bCellGrid);
+    // Keeps what a look-up found, qHeld the grids handed out for it (given
+    // back when it is no longer kept).
+    static void Keep(qint64 nSimulationId, qint64 nItemId, bool bOnNodes, double dTime, IGrid* pGrid,
+                     bool bCellGrid, QList<IGrid*> qHeld);
+};
+
 // The index box every solution of a zone lies in, for reading whole zones.
 inline const IVector3D WholeZoneBoxLow{1, 1, 1};
 inline const IVector3D WholeZoneBoxHigh{32000, 32000, 32000};

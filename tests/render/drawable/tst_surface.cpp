@@ -3,6 +3,8 @@
 // ranges, holes, picks and bad input. Contour segments are checked against
 // matplotlib's contour run on the same values.
 #include "core/preferences.h"
+#include "grid/gridmanager.h"
+#include "render/drawable/drawinghelpers.h"
 #include "render/drawable/glitem.h"
 #include "render/drawable/surface.h"
 #include "support/surfaceworld.h"
@@ -940,6 +942,63 @@ for k, segs in enumerate(cs.allsegs):
             QVERIFY(p->m_dPosition.x >= 10.0 && p->m_dPosition.x <= 12.0);
         for (CGLPoint* p : qB)
             QVERIFY(p->m_dPosition.x >= 110.0 && p->m_dPosition.x <= 112.0);
+    }
+
+    void SurfacesOfAZoneShareOneGridLookUpInAWalk()
+    {
+        CSurfaceWorld w;
+        w.AddBoxZone(5, IVector3D(3, 4, 2));
+        w.AddBoxZone(6, IVector3D(3, 4, 2), 1.0, DVector3D(10, 0, 0));
+        const auto fnMake = [](qint64 nItem, qint64 nPlane) {
+            auto p = std::make_unique<CSurfaceDrawable>(1, 10, nItem);
+            p->SetPlaneIndex(2, nPlane);
+            p->SetDisplayType(2);
+            return p;
+        };
+        // Zone 5 between the two kept, then zone 6, then zone 5 again.
+        const QList<QPair<qint64, qint64>> qOrder{{5, 1}, {5, 2}, {6, 1}, {5, 2}};
+        // Outside a walk every build looks its grid up and gives it back.
+        QVector<QVector<DVector3D>> qAlone;
+        for (const auto& o : qOrder) {
+            auto p = fnMake(o.first, o.second);
+            p->UpdateGeometry();
+            qAlone << p->GetPositions();
+        }
+        QCOMPARE(w.m_nGridRequests, 4);
+        QCOMPARE(w.m_nGridReleases, 4);
+        {
+            const CFramePreferencesScope qWalk;
+            for (int n = 0; n < qOrder.size(); ++n) {
+                auto p = fnMake(qOrder[n].first, qOrder[n].second);
+                p->UpdateGeometry();
+                QCOMPARE(p->GetPositions(), qAlone[n]);
+            }
+            // One look-up per zone, held by the walk.
+            QCOMPARE(w.m_nGridRequests, 6);
+            QCOMPARE(w.m_nGridReleases, 4);
+            // The fit's bounds from the data take it too; another time is
+            // another look-up.
+            auto u = fnMake(5, 1);
+            double dMin[3] = {DBL_MAX, DBL_MAX, DBL_MAX};
+            double dMax[3] = {-DBL_MAX, -DBL_MAX, -DBL_MAX};
+            QVERIFY(u->ExtendBoundsUnbuilt(dMin, dMax, {QMatrix4x4()}));
+            QCOMPARE(dMax[1], 3.0);
+            QCOMPARE(w.m_nGridRequests, 6);
+            QList<IGrid*> qGrids;
+            bool bCell = true;
+            QVERIFY(u->DisplayGridAt(2.0, qGrids, bCell) == w.m_qGrids[5].get());
+            QVERIFY(qGrids.isEmpty() && !bCell);
+            QCOMPARE(w.m_nGridRequests, 7);
+            // A change of the grid manager's records looks the grid up again
+            // and gives the kept one back.
+            CGridManager::Instance()->releaseGrid(-12345);
+            const int nReleases = w.m_nGridReleases;
+            QVERIFY(u->DisplayGridAt(2.0, qGrids, bCell) == w.m_qGrids[5].get());
+            QCOMPARE(w.m_nGridRequests, 8);
+            QCOMPARE(w.m_nGridReleases, nReleases + 1);
+        }
+        // What the walk held is given back when it ends.
+        QCOMPARE(w.m_nGridReleases, w.m_nGridRequests);
     }
 
     void TransformMovesBoundsAndPicks()
