@@ -506,10 +506,13 @@ IGrid* CSurface::DisplayGridAt(double dTime, QList<IGrid*>& qGrids, bool& bCellG
         IGrid* pGrid = nullptr;
         if (CDisplayGridScope::Find(m_nSimulationId, m_nItemId, m_bDisplayOnNodes, dTime, pGrid, bCellGrid))
             return pGrid;
+        // The records' count before the look-up: a change during it makes
+        // what it found stale.
+        const quint64 nChanges = CDisplayGridScope::Changes();
         QList<IGrid*> qFound;
         pGrid = LookUpDisplayGrid(dTime, qFound, bCellGrid);
         CDisplayGridScope::Keep(m_nSimulationId, m_nItemId, m_bDisplayOnNodes, dTime, pGrid, bCellGrid,
-                                std::move(qFound));
+                                std::move(qFound), nChanges);
         return pGrid;
     }
     return LookUpDisplayGrid(dTime, qGrids, bCellGrid);

@@ -61,10 +61,16 @@ CDisplayGridScope::CDisplayGridScope()
 
 CDisplayGridScope::~CDisplayGridScope()
 {
-    if (t_nDisplayGridScopes == 1)
+    // The count falls first: a look-up made while the grids go back keeps
+    // nothing.
+    if (--t_nDisplayGridScopes == 0)
         for (SKeptDisplayGrid& k : t_sKeptGrids)
             GiveBack(k);
-    --t_nDisplayGridScopes;
+}
+
+quint64 CDisplayGridScope::Changes()
+{
+    return CGridManager::recordChanges();
 }
 
 bool CDisplayGridScope::Active()
@@ -88,19 +94,20 @@ bool CDisplayGridScope::Find(qint64 nSimulationId, qint64 nItemId, bool bOnNodes
         }
         pGrid = k.m_pGrid;
         bCellGrid = k.m_bCellGrid;
+        // The other place goes first.
+        t_nNextKept = int(&k - t_sKeptGrids + 1) % KeptDisplayGrids;
         return true;
     }
     return false;
 }
 
 void CDisplayGridScope::Keep(qint64 nSimulationId, qint64 nItemId, bool bOnNodes, double dTime, IGrid* pGrid,
-                             bool bCellGrid, QList<IGrid*> qHeld)
+                             bool bCellGrid, QList<IGrid*> qHeld, quint64 nChanges)
 {
     if (t_nDisplayGridScopes == 0) {
         SurfaceServices().ReleaseGrids(qHeld);
         return;
     }
-    const quint64 nChanges = CGridManager::recordChanges();
     // A free place first (one given back as stale), else the oldest.
     int n = t_nNextKept;
     for (int i = 0; i < KeptDisplayGrids; ++i)
@@ -108,8 +115,7 @@ void CDisplayGridScope::Keep(qint64 nSimulationId, qint64 nItemId, bool bOnNodes
             n = i;
             break;
         }
-    if (n == t_nNextKept)
-        t_nNextKept = (t_nNextKept + 1) % KeptDisplayGrids;
+    t_nNextKept = (n + 1) % KeptDisplayGrids;
     SKeptDisplayGrid& k = t_sKeptGrids[n];
     GiveBack(k);
     k.m_nSimulationId = nSimulationId;

@@ -139,10 +139,13 @@ public:
     // The grid kept for that look-up and its cell-grid flag; false when none.
     static bool Find(qint64 nSimulationId, qint64 nItemId, bool bOnNodes, double dTime, IGrid*& pGrid,
                      bool& bCellGrid);
+    // The count of the grid manager's record changes, read before a look-up.
+    static quint64 Changes();
     // Keeps what a look-up found, qHeld the grids handed out for it (given
-    // back when it is no longer kept).
+    // back when it is no longer kept), nChanges the count read before it.
+    // The grid a Find or Keep gave last is the last to be let go of.
     static void Keep(qint64 nSimulationId, qint64 nItemId, bool bOnNodes, double dTime, IGrid* pGrid,
-                     bool bCellGrid, QList<IGrid*> qHeld);
+                     bool bCellGrid, QList<IGrid*> qHeld, quint64 nChanges);
 };
 
 // The index box every solution of a zone lies in, for reading whole zones.

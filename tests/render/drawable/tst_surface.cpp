@@ -949,6 +949,7 @@ for k, segs in enumerate(cs.allsegs):
         CSurfaceWorld w;
         w.AddBoxZone(5, IVector3D(3, 4, 2));
         w.AddBoxZone(6, IVector3D(3, 4, 2), 1.0, DVector3D(10, 0, 0));
+        w.AddBoxZone(7, IVector3D(3, 4, 2), 1.0, DVector3D(20, 0, 0));
         const auto fnMake = [](qint64 nItem, qint64 nPlane) {
             auto p = std::make_unique<CSurfaceDrawable>(1, 10, nItem);
             p->SetPlaneIndex(2, nPlane);
@@ -998,6 +999,19 @@ for k, segs in enumerate(cs.allsegs):
             QCOMPARE(w.m_nGridReleases, nReleases + 1);
         }
         // What the walk held is given back when it ends.
+        QCOMPARE(w.m_nGridReleases, w.m_nGridRequests);
+        // The zone served last is let go of last: zones 5, 6, 5, 7, 5 take
+        // three look-ups, 6 given back for 7; an inner walk gives back none.
+        {
+            const CFramePreferencesScope qWalk;
+            const int nBefore = w.m_nGridRequests;
+            for (qint64 nItem : {5, 6, 5, 7, 5}) {
+                const CFramePreferencesScope qInner;
+                fnMake(nItem, 1)->UpdateGeometry();
+            }
+            QCOMPARE(w.m_nGridRequests, nBefore + 3);
+            QCOMPARE(w.m_nGridReleases, nBefore + 1);
+        }
         QCOMPARE(w.m_nGridReleases, w.m_nGridRequests);
     }
 
