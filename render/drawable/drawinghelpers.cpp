@@ -12,6 +12,7 @@
 #include "postprocessing/surfaceshaderprogram.h"
 
 #include <QElapsedTimer>
+#include <QHash>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions_2_1>
 #include <QSet>
@@ -580,6 +581,52 @@ size_t SListRecording::LayoutVertices() const
     return (m_qVertices.size() - l.m_nFirstFloat) / size_t(l.m_nFloats);
 }
 
+void SListRecording::AddLayout(const SLayout& sLayout)
+{
+    SStep sStep;
+    sStep.m_eKind = StepLayout;
+    sStep.m_nFirst = m_qLayouts.size();
+    m_qLayouts.push_back(sLayout);
+    m_qLayouts.back().m_nFirstFloat = m_qVertices.size();
+    m_qSteps.push_back(sStep);
+    std::fill(m_qSlots.begin(), m_qSlots.end(), ~0u);
+    m_nSlotsUsed = 0;
+}
+
+quint32 SListRecording::AddVertex(const float* pVertex)
+{
+    const SLayout& l = m_qLayouts.back();
+    const size_t nFloats = size_t(l.m_nFloats);
+    const size_t nBytes = nFloats * sizeof(float);
+    if (2 * (m_nSlotsUsed + 1) > m_qSlots.size()) {
+        // Grown, the layout's vertices put again.
+        m_qSlots.assign(std::max<size_t>(1024, 2 * m_qSlots.size()), ~0u);
+        const size_t nVertices = LayoutVertices();
+        m_nSlotsUsed = 0;
+        for (size_t v = 0; v < nVertices; ++v) {
+            const float* p = m_qVertices.data() + l.m_nFirstFloat + v * nFloats;
+            size_t h = qHashBits(p, nBytes) & (m_qSlots.size() - 1);
+            while (m_qSlots[h] != ~0u)
+                h = (h + 1) & (m_qSlots.size() - 1);
+            m_qSlots[h] = quint32(v);
+            ++m_nSlotsUsed;
+        }
+    }
+    const size_t nMask = m_qSlots.size() - 1;
+    size_t h = qHashBits(pVertex, nBytes) & nMask;
+    while (m_qSlots[h] != ~0u) {
+        const quint32 v = m_qSlots[h];
+        if (std::memcmp(m_qVertices.data() + l.m_nFirstFloat + v * nFloats, pVertex, nBytes) == 0)
+            return v;
+        h = (h + 1) & nMask;
+    }
+    const quint32 v = quint32(LayoutVertices());
+    m_qVertices.insert(m_qVertices.end(), pVertex, pVertex + nFloats);
+    m_qSlots[h] = v;
+    ++m_nSlotsUsed;
+    return v;
+}
+
 CListBatchScope::CListBatchScope(SListRecording* pRecording) : m_pOuter(g_pListRecording)
 {
     if (g_nListBatchScopes++ == 0)
@@ -661,9 +708,9 @@ void CListArrays::Record(unsigned int eMode, const quint32* pIndices, qint64 nCo
     SListRecording* pRecording = g_pListRecording;
     if (!pRecording)
         return;
-    // The vertices the draw reads: all of them for indices (none may lie
-    // outside), else the first nCount.
-    const qint64 nVertices = pIndices ? m_nVertices : std::min(nCount, m_nVertices);
+    // The vertices an array draw reads: the first nCount. No index may lie
+    // outside the vertices.
+    const qint64 nVertices = std::min(nCount, m_nVertices);
     if (pIndices && std::any_of(pIndices, pIndices + nCount, [&](quint32 i) { return qint64(i) >= m_nVertices; }))
         return;
     std::vector<SListRecording::SLayout>& qLayouts = pRecording->m_qLayouts;
@@ -673,19 +720,13 @@ void CListArrays::Record(unsigned int eMode, const quint32* pIndices, qint64 nCo
     };
     if (qLayouts.empty() || !fnSame(qLayouts.back())) {
         SListRecording::SLayout l;
-        l.m_nFirstFloat = pRecording->m_qVertices.size();
         l.m_nFloats = m_nFloats;
         std::copy(m_nOffset, m_nOffset + 7, l.m_nOffset);
         std::copy(m_nComponents, m_nComponents + 7, l.m_nComponents);
-        SListRecording::SStep sStep;
-        sStep.m_eKind = SListRecording::StepLayout;
-        sStep.m_nFirst = qLayouts.size();
-        qLayouts.push_back(l);
-        pRecording->m_qSteps.push_back(sStep);
+        pRecording->AddLayout(l);
     }
-    const size_t nBase = pRecording->LayoutVertices();
-    pRecording->m_qVertices.insert(pRecording->m_qVertices.end(), m_qData.begin(),
-                                   m_qData.begin() + std::ptrdiff_t(nVertices * m_nFloats));
+    // Only the vertices drawn, each of the same bits once, as the driver
+    // keeps a list's.
     SListRecording::SStep sStep;
     sStep.m_eKind = SListRecording::StepDraw;
     sStep.m_eMode = eMode;
@@ -693,11 +734,17 @@ void CListArrays::Record(unsigned int eMode, const quint32* pIndices, qint64 nCo
     sStep.m_nCount = size_t(pIndices ? nCount : nVertices);
     std::vector<quint32>& qIndices = pRecording->m_qIndices;
     if (pIndices) {
-        for (qint64 k = 0; k < nCount; ++k)
-            qIndices.push_back(quint32(nBase + pIndices[k]));
+        thread_local std::vector<quint32> t_qMap;
+        t_qMap.assign(size_t(m_nVertices), ~0u);
+        for (qint64 k = 0; k < nCount; ++k) {
+            quint32& n = t_qMap[pIndices[k]];
+            if (n == ~0u)
+                n = pRecording->AddVertex(m_qData.data() + size_t(pIndices[k]) * size_t(m_nFloats));
+            qIndices.push_back(n);
+        }
     } else {
         for (qint64 k = 0; k < nVertices; ++k)
-            qIndices.push_back(quint32(nBase + size_t(k)));
+            qIndices.push_back(pRecording->AddVertex(m_qData.data() + size_t(k) * size_t(m_nFloats)));
     }
     pRecording->m_qSteps.push_back(sStep);
 }

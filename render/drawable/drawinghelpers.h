@@ -220,6 +220,17 @@ struct SListRecording
     void Clear();
     // The vertices of the current layout so far.
     size_t LayoutVertices() const;
+    // The index in the current layout of a vertex of its floats: a vertex
+    // of the same bits already there, else one added.
+    quint32 AddVertex(const float* pVertex);
+    // Starts a layout; its vertices follow those recorded.
+    void AddLayout(const SLayout& sLayout);
+
+private:
+    // The current layout's vertices by the hash of their bits (open
+    // addressing, ~0u empty).
+    std::vector<quint32> m_qSlots;
+    size_t m_nSlotsUsed = 0;
 };
 
 // Interleaved single-precision vertex data compiled into a display list by

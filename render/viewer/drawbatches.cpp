@@ -148,6 +148,9 @@ void CDrawBatches::Upload(SBatch& s)
             t.m_eKind = SDraw::StepDraw;
             t.m_eMode = eOpen;
             t.m_nCount = quint32(q.size() - nOpenFirst);
+            const auto qRange = std::minmax_element(q.begin() + std::ptrdiff_t(nOpenFirst), q.end());
+            t.m_nMin = *qRange.first;
+            t.m_nMax = *qRange.second;
             // A byte offset once the index type is known.
             t.m_nByteOffset = nOpenFirst;
             d.m_qSteps.push_back(t);
@@ -538,8 +541,10 @@ void CDrawBatches::DrawBatch(const SRun& sRun, const std::vector<IDrawable*>& qD
                 pGl->glVertexAttrib3f(t.m_nAttr, t.m_f[0], t.m_f[1], t.m_f[2]);
             break;
         case SDraw::StepDraw:
-            pGl->glDrawElements(t.m_eMode, GLsizei(t.m_nCount), d.m_nIndexType,
-                                reinterpret_cast<const void*>(t.m_nByteOffset));
+            // The range given: the driver does not look for it in the
+            // buffer (nor keep what it found).
+            pGl->glDrawRangeElements(t.m_eMode, t.m_nMin, t.m_nMax, GLsizei(t.m_nCount), d.m_nIndexType,
+                                     reinterpret_cast<const void*>(t.m_nByteOffset));
             break;
         }
     }

@@ -158,8 +158,11 @@ private:
             quint32 m_eMode = 0;
             // A draw: its indices; a layout: its index.
             quint32 m_nCount = 0;
-            // A draw: its first index's byte offset.
+            // A draw: its first index's byte offset, and the least and
+            // greatest index it draws.
             size_t m_nByteOffset = 0;
+            quint32 m_nMin = 0;
+            quint32 m_nMax = 0;
             float m_f[3] = {0.0f, 0.0f, 0.0f};
         };
         unsigned int m_nIndices = 0;
