@@ -12,7 +12,6 @@
 #include "postprocessing/surfaceshaderprogram.h"
 
 #include <QElapsedTimer>
-#include <QHash>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions_2_1>
 #include <QSet>
@@ -581,6 +580,20 @@ size_t SListRecording::LayoutVertices() const
     return (m_qVertices.size() - l.m_nFirstFloat) / size_t(l.m_nFloats);
 }
 
+namespace {
+// A hash of a vertex's bits (a few floats), cheap beside the copy.
+size_t VertexHash(const float* p, size_t nFloats)
+{
+    quint64 h = 0;
+    for (size_t k = 0; k < nFloats; ++k) {
+        quint32 w;
+        std::memcpy(&w, p + k, sizeof w);
+        h = (h ^ w) * 0x9e3779b97f4a7c15ull;
+    }
+    return size_t(h ^ (h >> 29));
+}
+} // namespace
+
 void SListRecording::AddLayout(const SLayout& sLayout)
 {
     SStep sStep;
@@ -605,7 +618,7 @@ quint32 SListRecording::AddVertex(const float* pVertex)
         m_nSlotsUsed = 0;
         for (size_t v = 0; v < nVertices; ++v) {
             const float* p = m_qVertices.data() + l.m_nFirstFloat + v * nFloats;
-            size_t h = qHashBits(p, nBytes) & (m_qSlots.size() - 1);
+            size_t h = VertexHash(p, nFloats) & (m_qSlots.size() - 1);
             while (m_qSlots[h] != ~0u)
                 h = (h + 1) & (m_qSlots.size() - 1);
             m_qSlots[h] = quint32(v);
@@ -613,7 +626,7 @@ quint32 SListRecording::AddVertex(const float* pVertex)
         }
     }
     const size_t nMask = m_qSlots.size() - 1;
-    size_t h = qHashBits(pVertex, nBytes) & nMask;
+    size_t h = VertexHash(pVertex, nFloats) & nMask;
     while (m_qSlots[h] != ~0u) {
         const quint32 v = m_qSlots[h];
         if (std::memcmp(m_qVertices.data() + l.m_nFirstFloat + v * nFloats, pVertex, nBytes) == 0)
@@ -751,29 +764,28 @@ void CListArrays::Record(unsigned int eMode, const quint32* pIndices, qint64 nCo
 
 void CListArrays::Draw(unsigned int eMode, const quint32* pIndices, qint64 nCount) const
 {
-    QOpenGLFunctions_2_1* pGl = LegacyGl();
-    if (!pGl || m_nVertices <= 0)
+    if (m_nVertices <= 0 || (pIndices && nCount <= 0))
         return;
-    if (pIndices) {
-        if (nCount > 0) {
-            if (g_nListBatchScopes > 0)
-                Record(eMode, pIndices, nCount);
-            else
-                pGl->glDrawElements(GLenum(eMode), GLsizei(nCount), GL_UNSIGNED_INT, pIndices);
-        }
-    } else {
-        const qint64 nDrawn = nCount > 0 ? std::min(nCount, m_nVertices) : m_nVertices;
-        if (g_nListBatchScopes > 0)
-            Record(eMode, nullptr, nDrawn);
-        else
-            pGl->glDrawArrays(GLenum(eMode), 0, GLsizei(nDrawn));
+    const qint64 nDrawn = pIndices ? nCount : nCount > 0 ? std::min(nCount, m_nVertices) : m_nVertices;
+    if (g_nListBatchScopes > 0) {
+        Record(eMode, pIndices, nDrawn);
+        return;
     }
+    QOpenGLFunctions_2_1* pGl = LegacyGl();
+    if (!pGl)
+        return;
+    if (pIndices)
+        pGl->glDrawElements(GLenum(eMode), GLsizei(nCount), GL_UNSIGNED_INT, pIndices);
+    else
+        pGl->glDrawArrays(GLenum(eMode), 0, GLsizei(nDrawn));
 }
 
 void CListArrays::End() const
 {
+    if (g_nListBatchScopes > 0)
+        return;
     QOpenGLFunctions_2_1* pGl = LegacyGl();
-    if (!pGl || g_nListBatchScopes > 0)
+    if (!pGl)
         return;
     pGl->glEndList();
     if (m_nVertices > 0)
