@@ -180,7 +180,7 @@ void CDrawBatches::Upload(SBatch& s)
         }
         const quint32* p = r.m_qIndices.data() + t.m_nFirst;
         const size_t n = t.m_nCount;
-        unsigned int eMode = t.m_eMode;
+        const unsigned int eMode = t.m_eMode;
         const int nSize = PrimitiveSize(eMode);
         if (n == 0)
             continue;
@@ -190,10 +190,10 @@ void CDrawBatches::Upload(SBatch& s)
             nStep + 1 < r.m_qSteps.size() && r.m_qSteps[nStep + 1].m_eKind == SListRecording::StepDraw
             ? &r.m_qSteps[nStep + 1]
             : nullptr;
+        const bool bOpenLines = bOpen && eOpen == GL_LINES && (q.size() - nOpenFirst) % 2 == 0;
         if (eMode == GL_LINE_STRIP && n >= 2
-            && ((bOpen && eOpen == GL_LINES)
-                || (pNext && (pNext->m_eMode == GL_LINE_STRIP || pNext->m_eMode == GL_LINES)))) {
-            if (!(bOpen && eOpen == GL_LINES)) {
+            && (bOpenLines || (pNext && (pNext->m_eMode == GL_LINE_STRIP || pNext->m_eMode == GL_LINES)))) {
+            if (!bOpenLines) {
                 fnClose();
                 bOpen = true;
                 eOpen = GL_LINES;
