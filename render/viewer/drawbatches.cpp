@@ -235,12 +235,14 @@ void CDrawBatches::Upload(SBatch& s)
     for (SDraw::SStep& t : d.m_qSteps)
         if (t.m_eKind == SDraw::StepDraw)
             t.m_nByteOffset *= nIndexBytes;
-    if (s.m_nList == 0) {
-        GLuint nNames[2] = {0, 0};
-        pGl->glGenBuffers(2, nNames);
-        s.m_nList = nNames[0];
-        d.m_nIndices = nNames[1];
-    }
+    // New buffers for a batch compiled again: the software driver waits for
+    // the frames that still read a buffer before it writes it again, while
+    // one let go of stays with those frames.
+    Release(s);
+    GLuint nNames[2] = {0, 0};
+    pGl->glGenBuffers(2, nNames);
+    s.m_nList = nNames[0];
+    d.m_nIndices = nNames[1];
     pGl->glBindBuffer(GL_ARRAY_BUFFER, s.m_nList);
     pGl->glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(r.m_qVertices.size() * sizeof(float)), r.m_qVertices.data(),
                       GL_STATIC_DRAW);
