@@ -172,9 +172,10 @@ public:
     // Drawing together with like drawables (a view of many small surfaces):
     // true when the next draw of the first sub-pass (not highlighted) would
     // set the program's state from the key alone and then call one display
-    // list; the view may then draw a run of drawables of one key from one
-    // list that holds what theirs would, in their order (EmitBatchList), with
-    // the state set once (SetupBatchState). The key is filled in.
+    // list; the view may then draw a run of drawables of one key from
+    // buffers that hold what their lists would, drawn in their order
+    // (EmitBatchList), with the state set once (SetupBatchState). The key is
+    // filled in.
     virtual bool GetBatchKey(SDrawBatchKey& sKey)
     {
         Q_UNUSED(sKey);
@@ -183,7 +184,7 @@ public:
     // Settles the built-state flags as the draw would, and answers the
     // revision of the lists' content (a batch holding an older one is stale).
     virtual qint64 PrepareBatchMember() { return 0; }
-    // Compiles into the display list being compiled (the batch's) what the
+    // Records into the batch being compiled (CListBatchScope) what the
     // drawable's own list of the key would hold; its own list is let go of.
     virtual void EmitBatchList() {}
     // The program's state as the draw of the key sets it before its list.

@@ -555,24 +555,104 @@ bool CListArrays::Resize(qint64 nVertices)
 
 namespace {
 thread_local int g_nListBatchScopes = 0;
-// The values the batch being compiled last set for each attribute that
+thread_local SListRecording* g_pListRecording = nullptr;
+// The values the batch being recorded last set for each attribute that
 // lists set once (components 0: none yet): a value set again to what it is
 // changes nothing and is left out, so that the draws of the batch's
-// members follow one another in the list.
+// members follow one another.
 thread_local int g_nBatchConstantComponents[7] = {0, 0, 0, 0, 0, 0, 0};
 thread_local float g_fBatchConstant[7][3];
 } // namespace
 
-CListBatchScope::CListBatchScope()
+void SListRecording::Clear()
+{
+    m_qVertices.clear();
+    m_qIndices.clear();
+    m_qLayouts.clear();
+    m_qSteps.clear();
+}
+
+size_t SListRecording::LayoutVertices() const
+{
+    if (m_qLayouts.empty())
+        return 0;
+    const SLayout& l = m_qLayouts.back();
+    return (m_qVertices.size() - l.m_nFirstFloat) / size_t(l.m_nFloats);
+}
+
+namespace {
+// A hash of a vertex's bits (a few floats), cheap beside the copy.
+size_t VertexHash(const float* p, size_t nFloats)
+{
+    quint64 h = 0;
+    for (size_t k = 0; k < nFloats; ++k) {
+        quint32 w;
+        std::memcpy(&w, p + k, sizeof w);
+        h = (h ^ w) * 0x9e3779b97f4a7c15ull;
+    }
+    return size_t(h ^ (h >> 29));
+}
+} // namespace
+
+void SListRecording::AddLayout(const SLayout& sLayout)
+{
+    SStep sStep;
+    sStep.m_eKind = StepLayout;
+    sStep.m_nFirst = m_qLayouts.size();
+    m_qLayouts.push_back(sLayout);
+    m_qLayouts.back().m_nFirstFloat = m_qVertices.size();
+    m_qSteps.push_back(sStep);
+    std::fill(m_qSlots.begin(), m_qSlots.end(), ~0u);
+    m_nSlotsUsed = 0;
+}
+
+quint32 SListRecording::AddVertex(const float* pVertex)
+{
+    const SLayout& l = m_qLayouts.back();
+    const size_t nFloats = size_t(l.m_nFloats);
+    const size_t nBytes = nFloats * sizeof(float);
+    if (2 * (m_nSlotsUsed + 1) > m_qSlots.size()) {
+        // Grown, the layout's vertices put again.
+        m_qSlots.assign(std::max<size_t>(1024, 2 * m_qSlots.size()), ~0u);
+        const size_t nVertices = LayoutVertices();
+        m_nSlotsUsed = 0;
+        for (size_t v = 0; v < nVertices; ++v) {
+            const float* p = m_qVertices.data() + l.m_nFirstFloat + v * nFloats;
+            size_t h = VertexHash(p, nFloats) & (m_qSlots.size() - 1);
+            while (m_qSlots[h] != ~0u)
+                h = (h + 1) & (m_qSlots.size() - 1);
+            m_qSlots[h] = quint32(v);
+            ++m_nSlotsUsed;
+        }
+    }
+    const size_t nMask = m_qSlots.size() - 1;
+    size_t h = VertexHash(pVertex, nFloats) & nMask;
+    while (m_qSlots[h] != ~0u) {
+        const quint32 v = m_qSlots[h];
+        if (std::memcmp(m_qVertices.data() + l.m_nFirstFloat + v * nFloats, pVertex, nBytes) == 0)
+            return v;
+        h = (h + 1) & nMask;
+    }
+    const quint32 v = quint32(LayoutVertices());
+    m_qVertices.insert(m_qVertices.end(), pVertex, pVertex + nFloats);
+    m_qSlots[h] = v;
+    ++m_nSlotsUsed;
+    return v;
+}
+
+CListBatchScope::CListBatchScope(SListRecording* pRecording) : m_pOuter(g_pListRecording)
 {
     if (g_nListBatchScopes++ == 0)
         for (int& n : g_nBatchConstantComponents)
             n = 0;
+    if (pRecording)
+        g_pListRecording = pRecording;
 }
 
 CListBatchScope::~CListBatchScope()
 {
     --g_nListBatchScopes;
+    g_pListRecording = m_pOuter;
 }
 
 int CListArrays::Begin() const
@@ -580,6 +660,29 @@ int CListArrays::Begin() const
     QOpenGLFunctions_2_1* pGl = LegacyGl();
     if (!pGl)
         return -1;
+    const bool bBatch = g_nListBatchScopes > 0;
+    if (bBatch) {
+        // Recorded: what the list would set once, where it changes.
+        SListRecording* pRecording = g_pListRecording;
+        for (int a = 0; a < 7; ++a) {
+            const int c = m_nConstantComponents[a];
+            if (c == 0 || !pRecording)
+                continue;
+            const float* f = m_fConstant[a];
+            float* g = g_fBatchConstant[a];
+            if (g_nBatchConstantComponents[a] == c && std::memcmp(g, f, sizeof(float) * size_t(c)) == 0)
+                continue;
+            g_nBatchConstantComponents[a] = c;
+            std::memcpy(g, f, sizeof(float) * size_t(c));
+            SListRecording::SStep sStep;
+            sStep.m_eKind = SListRecording::StepConstant;
+            sStep.m_nAttr = quint8(a);
+            sStep.m_nComponents = quint8(c);
+            std::memcpy(sStep.m_f, f, sizeof(float) * size_t(c));
+            pRecording->m_qSteps.push_back(sStep);
+        }
+        return 0;
+    }
     // Client-side arrays: no buffer may be bound while the pointers are set
     // and the draws are recorded.
     pGl->glBindBuffer(GL_ARRAY_BUFFER, 0);
@@ -592,20 +695,10 @@ int CListArrays::Begin() const
                                            m_qData.data() + m_nOffset[a]);
                 pGl->glEnableVertexAttribArray(GLuint(a));
             }
-    const bool bBatch = g_nListBatchScopes > 0;
-    const int nList = bBatch ? 0 : int(pGl->glGenLists(1));
-    if (!bBatch)
-        pGl->glNewList(GLuint(nList), GL_COMPILE);
+    const int nList = int(pGl->glGenLists(1));
+    pGl->glNewList(GLuint(nList), GL_COMPILE);
     for (int a = 0; a < 7; ++a) {
         const float* f = m_fConstant[a];
-        if (bBatch && m_nConstantComponents[a] != 0) {
-            float* g = g_fBatchConstant[a];
-            const int c = m_nConstantComponents[a];
-            if (g_nBatchConstantComponents[a] == c && std::memcmp(g, f, sizeof(float) * size_t(c)) == 0)
-                continue;
-            g_nBatchConstantComponents[a] = c;
-            std::memcpy(g, f, sizeof(float) * size_t(c));
-        }
         switch (m_nConstantComponents[a]) {
         case 1:
             pGl->glVertexAttrib1f(GLuint(a), f[0]);
@@ -623,26 +716,78 @@ int CListArrays::Begin() const
     return nList;
 }
 
+void CListArrays::Record(unsigned int eMode, const quint32* pIndices, qint64 nCount) const
+{
+    SListRecording* pRecording = g_pListRecording;
+    if (!pRecording)
+        return;
+    // The vertices an array draw reads: the first nCount. No index may lie
+    // outside the vertices.
+    const qint64 nVertices = std::min(nCount, m_nVertices);
+    if (pIndices && std::any_of(pIndices, pIndices + nCount, [&](quint32 i) { return qint64(i) >= m_nVertices; }))
+        return;
+    std::vector<SListRecording::SLayout>& qLayouts = pRecording->m_qLayouts;
+    const auto fnSame = [&](const SListRecording::SLayout& l) {
+        return l.m_nFloats == m_nFloats && std::equal(l.m_nOffset, l.m_nOffset + 7, m_nOffset)
+            && std::equal(l.m_nComponents, l.m_nComponents + 7, m_nComponents);
+    };
+    if (qLayouts.empty() || !fnSame(qLayouts.back())) {
+        SListRecording::SLayout l;
+        l.m_nFloats = m_nFloats;
+        std::copy(m_nOffset, m_nOffset + 7, l.m_nOffset);
+        std::copy(m_nComponents, m_nComponents + 7, l.m_nComponents);
+        pRecording->AddLayout(l);
+    }
+    // Only the vertices drawn, each of the same bits once, as the driver
+    // keeps a list's.
+    SListRecording::SStep sStep;
+    sStep.m_eKind = SListRecording::StepDraw;
+    sStep.m_eMode = eMode;
+    sStep.m_nFirst = pRecording->m_qIndices.size();
+    sStep.m_nCount = size_t(pIndices ? nCount : nVertices);
+    std::vector<quint32>& qIndices = pRecording->m_qIndices;
+    if (pIndices) {
+        thread_local std::vector<quint32> t_qMap;
+        t_qMap.assign(size_t(m_nVertices), ~0u);
+        for (qint64 k = 0; k < nCount; ++k) {
+            quint32& n = t_qMap[pIndices[k]];
+            if (n == ~0u)
+                n = pRecording->AddVertex(m_qData.data() + size_t(pIndices[k]) * size_t(m_nFloats));
+            qIndices.push_back(n);
+        }
+    } else {
+        for (qint64 k = 0; k < nVertices; ++k)
+            qIndices.push_back(pRecording->AddVertex(m_qData.data() + size_t(k) * size_t(m_nFloats)));
+    }
+    pRecording->m_qSteps.push_back(sStep);
+}
+
 void CListArrays::Draw(unsigned int eMode, const quint32* pIndices, qint64 nCount) const
 {
-    QOpenGLFunctions_2_1* pGl = LegacyGl();
-    if (!pGl || m_nVertices <= 0)
+    if (m_nVertices <= 0 || (pIndices && nCount <= 0))
         return;
-    if (pIndices) {
-        if (nCount > 0)
-            pGl->glDrawElements(GLenum(eMode), GLsizei(nCount), GL_UNSIGNED_INT, pIndices);
-    } else {
-        pGl->glDrawArrays(GLenum(eMode), 0, GLsizei(nCount > 0 ? std::min(nCount, m_nVertices) : m_nVertices));
+    const qint64 nDrawn = pIndices ? nCount : nCount > 0 ? std::min(nCount, m_nVertices) : m_nVertices;
+    if (g_nListBatchScopes > 0) {
+        Record(eMode, pIndices, nDrawn);
+        return;
     }
+    QOpenGLFunctions_2_1* pGl = LegacyGl();
+    if (!pGl)
+        return;
+    if (pIndices)
+        pGl->glDrawElements(GLenum(eMode), GLsizei(nCount), GL_UNSIGNED_INT, pIndices);
+    else
+        pGl->glDrawArrays(GLenum(eMode), 0, GLsizei(nDrawn));
 }
 
 void CListArrays::End() const
 {
+    if (g_nListBatchScopes > 0)
+        return;
     QOpenGLFunctions_2_1* pGl = LegacyGl();
     if (!pGl)
         return;
-    if (g_nListBatchScopes == 0)
-        pGl->glEndList();
+    pGl->glEndList();
     if (m_nVertices > 0)
         for (int a = 0; a < 7; ++a)
             if (m_nOffset[a] != -1)

@@ -184,21 +184,79 @@ struct SVertexListSource
     float fOutline = 0.0f;
 };
 
+// What the lists of a run of drawables drawn together would hold, recorded
+// to be drawn from buffers (CListBatchScope): the vertices of every draw,
+// and in order the vertex layouts, the values a list sets once and the
+// draws. The vertices of one layout follow one another in m_qVertices, and
+// a draw's indices count from its layout's first vertex.
+struct SListRecording
+{
+    struct SLayout
+    {
+        // The layout's first vertex, in floats from the start.
+        size_t m_nFirstFloat = 0;
+        int m_nFloats = 0;
+        // Per attribute: its offset in a vertex (-1: no array) and its
+        // components.
+        int m_nOffset[7];
+        int m_nComponents[7];
+    };
+    enum EStep : quint8 { StepLayout, StepConstant, StepDraw };
+    struct SStep
+    {
+        EStep m_eKind = StepDraw;
+        // A constant: its attribute and components.
+        quint8 m_nAttr = 0;
+        quint8 m_nComponents = 0;
+        // A draw: its mode.
+        quint32 m_eMode = 0;
+        // A layout: its index; a draw: its first index in m_qIndices.
+        size_t m_nFirst = 0;
+        // A draw: its count of indices.
+        size_t m_nCount = 0;
+        float m_f[3] = {0.0f, 0.0f, 0.0f};
+    };
+    std::vector<float> m_qVertices;
+    std::vector<quint32> m_qIndices;
+    std::vector<SLayout> m_qLayouts;
+    std::vector<SStep> m_qSteps;
+    void Clear();
+    // The vertices of the current layout so far.
+    size_t LayoutVertices() const;
+    // The index in the current layout of a vertex of its floats: a vertex
+    // of the same bits already there, else one added.
+    quint32 AddVertex(const float* pVertex);
+    // Starts a layout; its vertices follow those recorded.
+    void AddLayout(const SLayout& sLayout);
+
+private:
+    // The current layout's vertices by the hash of their bits (open
+    // addressing, ~0u empty).
+    std::vector<quint32> m_qSlots;
+    size_t m_nSlotsUsed = 0;
+};
+
 // Interleaved single-precision vertex data compiled into a display list by
 // one array draw: the driver copies the arrays into the list at compile
 // time, so a list of millions of vertices costs a handful of GL calls.
 // Attributes are declared first (AddAttribute, SetConstant), then the
 // vertices sized and filled; attribute 0 (a_position) is always present.
-// While one lives on this thread, what CListArrays compiles goes into the
-// display list being compiled (one list of a run of drawables drawn
-// together): Begin makes no list of its own and answers 0, End ends none.
+// While one lives on this thread, what CListArrays compiles is recorded
+// into the outermost scope's recording (one draw of a run of drawables
+// drawn together): Begin makes no list and answers 0, touches no GL state,
+// and the values set once are recorded only where they change; Draw
+// records the vertices and the draw; End ends nothing. Without a recording
+// nothing is recorded.
 class CListBatchScope
 {
 public:
-    CListBatchScope();
+    explicit CListBatchScope(SListRecording* pRecording = nullptr);
     ~CListBatchScope();
     CListBatchScope(const CListBatchScope&) = delete;
     CListBatchScope& operator=(const CListBatchScope&) = delete;
+
+private:
+    SListRecording* m_pOuter;
 };
 
 class CListArrays
@@ -235,6 +293,8 @@ public:
     void End() const;
 
 private:
+    // A draw inside a CListBatchScope: into its recording.
+    void Record(unsigned int eMode, const quint32* pIndices, qint64 nCount) const;
     std::vector<float> m_qData;
     qint64 m_nVertices = 0;
     int m_nFloats = 0;

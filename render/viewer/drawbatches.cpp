@@ -4,6 +4,7 @@
 #include "render/drawable/drawablemanager.h"
 #include "render/drawable/drawableservices.h"
 #include "render/drawable/drawinghelpers.h"
+#include "render/viewer/glrelease.h"
 
 #include <QElapsedTimer>
 #include <QOpenGLContext>
@@ -66,8 +67,6 @@ void CDrawBatches::Compile(SBatch& s, IDrawable* const* pMembers, size_t nMember
     QOpenGLFunctions_2_1* pGl = LegacyGl();
     if (!pGl)
         return;
-    if (s.m_nList == 0)
-        s.m_nList = pGl->glGenLists(1);
     s.m_sKey = sKey;
     s.m_qRevisions = m_qScratchRevisions;
     s.m_qIds.resize(nMembers);
@@ -85,13 +84,188 @@ void CDrawBatches::Compile(SBatch& s, IDrawable* const* pMembers, size_t nMember
         b.m_dMax = DVector3D(std::max(b.m_dMax.x, dMax.x), std::max(b.m_dMax.y, dMax.y), std::max(b.m_dMax.z, dMax.z));
         b.m_dLineThickness = std::max(b.m_dLineThickness, pMembers[k]->GetLineThickness());
     }
-    pGl->glNewList(s.m_nList, GL_COMPILE);
-    const CListBatchScope qBatch;
-    for (size_t k = 0; k < nMembers; ++k) {
-        s.m_qIds[k] = pMembers[k]->GetId();
-        pMembers[k]->EmitBatchList();
+    m_qRecording.Clear();
+    {
+        const CListBatchScope qBatch(&m_qRecording);
+        for (size_t k = 0; k < nMembers; ++k) {
+            s.m_qIds[k] = pMembers[k]->GetId();
+            pMembers[k]->EmitBatchList();
+        }
     }
-    pGl->glEndList();
+    Upload(s);
+}
+
+namespace {
+
+// The indices of a primitive a draw's indices make (1 points, 2 lines, 3
+// triangles), 0 for the kinds that join their vertices.
+int PrimitiveSize(unsigned int eMode)
+{
+    switch (eMode) {
+    case GL_POINTS:
+        return 1;
+    case GL_LINES:
+        return 2;
+    case GL_TRIANGLES:
+        return 3;
+    default:
+        return 0;
+    }
+}
+
+} // namespace
+
+void CDrawBatches::Upload(SBatch& s)
+{
+    QOpenGLFunctions_2_1* pGl = LegacyGl();
+    if (!pGl)
+        return;
+    const SListRecording& r = m_qRecording;
+    SDraw& d = s.m_sDraw;
+    d.m_qLayouts.clear();
+    d.m_qSteps.clear();
+    for (const SListRecording::SLayout& l : r.m_qLayouts) {
+        SDraw::SLayout o;
+        o.m_nByteOffset = l.m_nFirstFloat * sizeof(float);
+        o.m_nStride = l.m_nFloats * int(sizeof(float));
+        for (int a = 0; a < 7; ++a) {
+            o.m_nOffset[a] = qint8(l.m_nOffset[a]);
+            o.m_nComponents[a] = qint8(l.m_nComponents[a]);
+        }
+        d.m_qLayouts.push_back(o);
+    }
+    // The draws as one index list; a draw open (mode, its first index in
+    // the list) takes the next of its kind while no other step comes
+    // between.
+    std::vector<quint32>& q = m_qScratchIndices;
+    q.clear();
+    unsigned int eOpen = 0;
+    size_t nOpenFirst = 0;
+    bool bOpen = false;
+    auto fnClose = [&]() {
+        if (bOpen && q.size() > nOpenFirst) {
+            SDraw::SStep t;
+            t.m_eKind = SDraw::StepDraw;
+            t.m_eMode = eOpen;
+            t.m_nCount = quint32(q.size() - nOpenFirst);
+            const auto qRange = std::minmax_element(q.begin() + std::ptrdiff_t(nOpenFirst), q.end());
+            t.m_nMin = *qRange.first;
+            t.m_nMax = *qRange.second;
+            // A byte offset once the index type is known.
+            t.m_nByteOffset = nOpenFirst;
+            d.m_qSteps.push_back(t);
+        }
+        bOpen = false;
+    };
+    // A line strip's segments as lines, the strip's inner vertices twice.
+    auto fnStripAsLines = [&q](const quint32* p, size_t n) {
+        for (size_t j = 0; j < n; ++j) {
+            q.push_back(p[j]);
+            if (j != 0 && j + 1 != n)
+                q.push_back(p[j]);
+        }
+    };
+    for (size_t nStep = 0; nStep < r.m_qSteps.size(); ++nStep) {
+        const SListRecording::SStep& t = r.m_qSteps[nStep];
+        if (t.m_eKind != SListRecording::StepDraw) {
+            fnClose();
+            SDraw::SStep o;
+            o.m_eKind = t.m_eKind == SListRecording::StepLayout ? SDraw::StepLayout : SDraw::StepConstant;
+            o.m_nAttr = t.m_nAttr;
+            o.m_nComponents = t.m_nComponents;
+            o.m_nCount = quint32(t.m_nFirst);
+            std::copy(t.m_f, t.m_f + 3, o.m_f);
+            d.m_qSteps.push_back(o);
+            continue;
+        }
+        const quint32* p = r.m_qIndices.data() + t.m_nFirst;
+        const size_t n = t.m_nCount;
+        const unsigned int eMode = t.m_eMode;
+        const int nSize = PrimitiveSize(eMode);
+        if (n == 0)
+            continue;
+        // The next step, when it is a draw: a line strip followed by lines
+        // or a line strip goes as lines.
+        const SListRecording::SStep* pNext =
+            nStep + 1 < r.m_qSteps.size() && r.m_qSteps[nStep + 1].m_eKind == SListRecording::StepDraw
+            ? &r.m_qSteps[nStep + 1]
+            : nullptr;
+        const bool bOpenLines = bOpen && eOpen == GL_LINES && (q.size() - nOpenFirst) % 2 == 0;
+        if (eMode == GL_LINE_STRIP && n >= 2
+            && (bOpenLines || (pNext && (pNext->m_eMode == GL_LINE_STRIP || pNext->m_eMode == GL_LINES)))) {
+            if (!bOpenLines) {
+                fnClose();
+                bOpen = true;
+                eOpen = GL_LINES;
+                nOpenFirst = q.size();
+            }
+            fnStripAsLines(p, n);
+            continue;
+        }
+        if (bOpen && eOpen == eMode && nSize != 0 && (q.size() - nOpenFirst) % size_t(nSize) == 0
+            && n % size_t(nSize) == 0) {
+            q.insert(q.end(), p, p + n);
+            continue;
+        }
+        if (bOpen && eOpen == GL_TRIANGLE_STRIP && eMode == GL_TRIANGLE_STRIP && q.size() - nOpenFirst >= 3 && n >= 3) {
+            // Joined by triangles of no area, the winding of the next
+            // strip's first triangle kept.
+            const size_t nTriangles = q.size() - nOpenFirst - 2;
+            q.push_back(q.back());
+            q.push_back(p[0]);
+            if (nTriangles % 2 != 0)
+                q.push_back(p[0]);
+            q.insert(q.end(), p, p + n);
+            continue;
+        }
+        fnClose();
+        bOpen = true;
+        eOpen = eMode;
+        nOpenFirst = q.size();
+        q.insert(q.end(), p, p + n);
+        // Kinds that join their vertices other than strips take no other
+        // draw.
+        if (nSize == 0 && eMode != GL_TRIANGLE_STRIP)
+            fnClose();
+    }
+    fnClose();
+    const bool bShort = std::all_of(q.begin(), q.end(), [](quint32 i) { return i <= 0xffffu; });
+    d.m_nIndexType = bShort ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT;
+    const size_t nIndexBytes = bShort ? 2 : 4;
+    for (SDraw::SStep& t : d.m_qSteps)
+        if (t.m_eKind == SDraw::StepDraw)
+            t.m_nByteOffset *= nIndexBytes;
+    // New buffers for a batch compiled again: the software driver waits for
+    // the frames that still read a buffer before it writes it again, while
+    // one let go of stays with those frames.
+    Release(s);
+    GLuint nNames[2] = {0, 0};
+    pGl->glGenBuffers(2, nNames);
+    s.m_nList = nNames[0];
+    d.m_nIndices = nNames[1];
+    pGl->glBindBuffer(GL_ARRAY_BUFFER, s.m_nList);
+    pGl->glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(r.m_qVertices.size() * sizeof(float)), r.m_qVertices.data(),
+                      GL_STATIC_DRAW);
+    pGl->glBindBuffer(GL_ARRAY_BUFFER, 0);
+    pGl->glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, d.m_nIndices);
+    if (bShort) {
+        std::vector<quint16> qShort(q.begin(), q.end());
+        pGl->glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(qShort.size() * 2), qShort.data(), GL_STATIC_DRAW);
+    } else {
+        pGl->glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(q.size() * 4), q.data(), GL_STATIC_DRAW);
+    }
+    pGl->glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    d.m_qSteps.shrink_to_fit();
+    d.m_qLayouts.shrink_to_fit();
+}
+
+void CDrawBatches::Release(SBatch& s)
+{
+    const GLuint nNames[2] = {s.m_nList, s.m_sDraw.m_nIndices};
+    if (s.m_nList != 0)
+        ReleaseBuffers(nNames, 2);
+    s.m_nList = 0;
+    s.m_sDraw.m_nIndices = 0;
 }
 
 namespace {
@@ -210,7 +384,7 @@ void CDrawBatches::Plan(qint64 nViewId, const std::vector<IDrawable*>& qDrawable
                     s.m_nSwitches = f.m_nSwitches;
                 }
                 s.m_bUsed = true;
-                qRuns.push_back(SRun{i, s.m_qMembers.size(), s.m_nList, &s.m_sBox});
+                qRuns.push_back(SRun{i, s.m_qMembers.size(), s.m_nList, &s.m_sBox, &s.m_sDraw});
                 i += s.m_qMembers.size();
                 bNextKnown = false;
                 continue;
@@ -253,7 +427,7 @@ void CDrawBatches::Plan(qint64 nViewId, const std::vector<IDrawable*>& qDrawable
             && s.m_qRevisions == m_qScratchRevisions;
         for (size_t k = i; k < j && bCurrent; ++k)
             bCurrent = s.m_qIds[k - i] == qDrawables[k]->GetId();
-        SRun sRun{i, j - i, s.m_nList, &s.m_sBox};
+        SRun sRun{i, j - i, s.m_nList, &s.m_sBox, &s.m_sDraw};
         if (bCurrent)
             KeepRun(s, qDrawables, i, j, f);
         if (!bCurrent) {
@@ -325,12 +499,68 @@ void CDrawBatches::DrawBatch(const SRun& sRun, const std::vector<IDrawable*>& qD
                              CSurfaceShaderProgram* pProgram)
 {
     QOpenGLFunctions_2_1* pGl = LegacyGl();
-    if (sRun.m_nList == 0 || sRun.m_nList == Deferred || !pGl)
+    if (sRun.m_nList == 0 || sRun.m_nList == Deferred || !sRun.m_pDraw || !pGl)
         return;
+    const SDraw& d = *sRun.m_pDraw;
     qDrawables[sRun.m_nFirst]->SetupBatchState();
-    pGl->glCallList(sRun.m_nList);
+    // The arrays enabled before (none, as the drawables leave them) are
+    // not read by the draws and are enabled again after.
+    int nEnabledBefore = 0;
+    for (int a = 0; a < 7; ++a) {
+        GLint n = 0;
+        pGl->glGetVertexAttribiv(GLuint(a), GL_VERTEX_ATTRIB_ARRAY_ENABLED, &n);
+        if (n)
+            nEnabledBefore |= 1 << a;
+    }
+    int nEnabled = nEnabledBefore;
+    pGl->glBindBuffer(GL_ARRAY_BUFFER, sRun.m_nList);
+    pGl->glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, d.m_nIndices);
+    for (const SDraw::SStep& t : d.m_qSteps) {
+        switch (t.m_eKind) {
+        case SDraw::StepLayout: {
+            const SDraw::SLayout& l = d.m_qLayouts[t.m_nCount];
+            for (int a = 0; a < 7; ++a) {
+                if (l.m_nOffset[a] >= 0) {
+                    pGl->glVertexAttribPointer(
+                        GLuint(a), l.m_nComponents[a], GL_FLOAT, GL_FALSE, l.m_nStride,
+                        reinterpret_cast<const void*>(l.m_nByteOffset + size_t(l.m_nOffset[a]) * sizeof(float)));
+                    if (!(nEnabled & (1 << a)))
+                        pGl->glEnableVertexAttribArray(GLuint(a));
+                    nEnabled |= 1 << a;
+                } else if (nEnabled & (1 << a)) {
+                    pGl->glDisableVertexAttribArray(GLuint(a));
+                    nEnabled &= ~(1 << a);
+                }
+            }
+            break;
+        }
+        case SDraw::StepConstant:
+            if (t.m_nComponents == 1)
+                pGl->glVertexAttrib1f(t.m_nAttr, t.m_f[0]);
+            else if (t.m_nComponents == 2)
+                pGl->glVertexAttrib2f(t.m_nAttr, t.m_f[0], t.m_f[1]);
+            else
+                pGl->glVertexAttrib3f(t.m_nAttr, t.m_f[0], t.m_f[1], t.m_f[2]);
+            break;
+        case SDraw::StepDraw:
+            // The range given: the driver does not look for it in the
+            // buffer (nor keep what it found).
+            pGl->glDrawRangeElements(t.m_eMode, t.m_nMin, t.m_nMax, GLsizei(t.m_nCount), d.m_nIndexType,
+                                     reinterpret_cast<const void*>(t.m_nByteOffset));
+            break;
+        }
+    }
+    for (int a = 0; a < 7; ++a) {
+        const int nBit = 1 << a;
+        if ((nEnabled & nBit) && !(nEnabledBefore & nBit))
+            pGl->glDisableVertexAttribArray(GLuint(a));
+        else if (!(nEnabled & nBit) && (nEnabledBefore & nBit))
+            pGl->glEnableVertexAttribArray(GLuint(a));
+    }
+    pGl->glBindBuffer(GL_ARRAY_BUFFER, 0);
+    pGl->glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
     NoteDrawn(sRun.m_nCount);
-    // As after any list: the value attribute it left is not known.
+    // As after a list: the value attribute's cache is not trusted.
     if (pProgram)
         pProgram->SetValueAttribute(std::numeric_limits<float>::quiet_NaN());
 }
@@ -348,25 +578,21 @@ void CDrawBatches::NoteDrawn(size_t nDrawables)
 
 void CDrawBatches::EndFrame()
 {
-    QOpenGLFunctions_2_1* pGl = LegacyGl();
     for (auto it = m_qBatches.begin(); it != m_qBatches.end();) {
         if (it->second.m_bUsed) {
             it->second.m_bUsed = false;
             ++it;
             continue;
         }
-        if (it->second.m_nList != 0 && pGl)
-            pGl->glDeleteLists(it->second.m_nList, 1);
+        Release(it->second);
         it = m_qBatches.erase(it);
     }
 }
 
 void CDrawBatches::Clear()
 {
-    QOpenGLFunctions_2_1* pGl = LegacyGl();
     for (auto& e : m_qBatches)
-        if (e.second.m_nList != 0 && pGl)
-            pGl->glDeleteLists(e.second.m_nList, 1);
+        Release(e.second);
     m_qBatches.clear();
     m_qPending.clear();
 }

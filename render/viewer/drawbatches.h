@@ -1,14 +1,17 @@
 #pragma once
 // The batches of a view: runs of like small drawables (IDrawable::
-// GetBatchKey) drawn from one display list each instead of one list each.
-// A view of thousands of zones drew and compiled a few small lists per
-// face, each with its program state set again; a batch holds what its
-// members' lists would, in their order, and its state is set once, so
-// the picture is the same. A batch is compiled again when a member or its
-// state changes (its key, its lists' revision) and let go of when a frame
-// no longer draws it. The view's context is current in every call.
+// GetBatchKey) drawn together from buffers of their own instead of one
+// display list each. A view of thousands of zones drew and compiled a few
+// small lists per face, each with its program state set again; a batch
+// holds the vertices their lists would, draws them as the lists would, in
+// their order, with the values the lists set once set where they change,
+// and its state is set once, so the picture is the same. A batch is
+// compiled again when a member or its state changes (its key, its lists'
+// revision) and let go of when a frame no longer draws it. The view's
+// context is current in every call.
 
 #include "render/drawable/drawable.h"
+#include "render/drawable/drawinghelpers.h"
 
 #include <algorithm>
 #include <unordered_map>
@@ -49,10 +52,13 @@ private:
 
 class CDrawBatches
 {
+    struct SDraw;
+
 public:
     // A run of a group's drawables: drawn one by one (m_nList 0), from the
-    // batch list, or not at all this frame (Deferred: its batch is to be
-    // compiled and the frame's build slice is spent).
+    // batch's buffers (m_nList its vertex buffer, m_pDraw what it draws), or
+    // not at all this frame (Deferred: its batch is to be compiled and the
+    // frame's build slice is spent).
     // The box of a batch's members as its list was compiled (model
     // coordinates: the bounds of the members, which the list draws within),
     // and the thickest line of its members; m_bAll when some member has no
@@ -64,14 +70,15 @@ public:
         double m_dLineThickness = 0.0;
         bool m_bAll = true;
     };
-    // m_pBox: the batch's box for a run drawn from a batch list (valid
-    // until the frame's EndFrame), else null.
+    // m_pBox: the batch's box for a run drawn from a batch (valid until the
+    // frame's EndFrame, as m_pDraw), else null.
     struct SRun
     {
         size_t m_nFirst = 0;
         size_t m_nCount = 0;
         unsigned int m_nList = 0;
         const SBox* m_pBox = nullptr;
+        const SDraw* m_pDraw = nullptr;
     };
     static constexpr unsigned int Deferred = ~0u;
     // A batch holds at most this many members, of ids in one block of this
@@ -104,7 +111,7 @@ public:
     // left (a slice of nMilliseconds); whether some are left still.
     bool CompilePending(qint64 nViewId, int nMilliseconds);
     bool HasPending() const { return !m_qPending.empty(); }
-    // Draws a batch run: its first member's state, then the list.
+    // Draws a batch run: its first member's state, then the batch's steps.
     static void DrawBatch(const SRun& sRun, const std::vector<IDrawable*>& qDrawables,
                           CSurfaceShaderProgram* pProgram);
     // Counts drawables drawn (a batch run's members, or one drawn from its
@@ -123,17 +130,54 @@ public:
     // Lets go of the batches the frame did not draw.
     void EndFrame();
     // Lets go of every batch (the view's context current; without one,
-    // the lists go with the context).
+    // the buffers are let go of in the context the views share).
     void Clear();
     size_t Count() const { return m_qBatches.size(); }
 
 private:
+    // What a batch draws, from its vertex buffer (SBatch::m_nList) and
+    // m_nIndices: in order, vertex layouts (the attributes' arrays from a
+    // byte offset on), values set once (constant attributes) and indexed
+    // draws (m_nIndexType, from a byte offset of the index buffer).
+    struct SDraw
+    {
+        struct SLayout
+        {
+            size_t m_nByteOffset = 0;
+            int m_nStride = 0;
+            // Per attribute: offset in floats (-1: no array), components.
+            qint8 m_nOffset[7];
+            qint8 m_nComponents[7];
+        };
+        enum EStep : quint8 { StepLayout, StepConstant, StepDraw };
+        struct SStep
+        {
+            EStep m_eKind = StepDraw;
+            quint8 m_nAttr = 0;
+            quint8 m_nComponents = 0;
+            quint32 m_eMode = 0;
+            // A draw: its indices; a layout: its index.
+            quint32 m_nCount = 0;
+            // A draw: its first index's byte offset, and the least and
+            // greatest index it draws.
+            size_t m_nByteOffset = 0;
+            quint32 m_nMin = 0;
+            quint32 m_nMax = 0;
+            float m_f[3] = {0.0f, 0.0f, 0.0f};
+        };
+        unsigned int m_nIndices = 0;
+        unsigned int m_nIndexType = 0;
+        std::vector<SLayout> m_qLayouts;
+        std::vector<SStep> m_qSteps;
+    };
     struct SBatch
     {
         std::vector<qint64> m_qIds;
         std::vector<qint64> m_qRevisions;
         SDrawBatchKey m_sKey;
+        // The batch's vertex buffer (0: not compiled).
         unsigned int m_nList = 0;
+        SDraw m_sDraw;
         SBox m_sBox;
         bool m_bUsed = false;
         // The run as a frame found its list current: its members and their
@@ -174,6 +218,13 @@ private:
         quint64 m_nUnregistered = 0;
     };
     void Compile(SBatch& s, IDrawable* const* pMembers, size_t nMembers, const SDrawBatchKey& sKey);
+    // The recording's steps into the batch's buffers and steps: the draws
+    // between two changes of layout or constant merged as the driver
+    // merged them in a display list (line strips as lines, triangle strips
+    // joined by triangles of no area).
+    void Upload(SBatch& s);
+    // Lets go of the batch's buffers.
+    static void Release(SBatch& s);
     // Whether the batch's kept run stands at i of the group unchanged.
     static bool KeptRunAt(const SBatch& s, const std::vector<IDrawable*>& q, size_t i, const SFrameState& f);
     // Keeps the run [i, j) of the group as current in the batch.
@@ -182,4 +233,6 @@ private:
     // Keyed by the first member's id.
     std::unordered_map<qint64, SBatch> m_qBatches;
     std::vector<qint64> m_qScratchRevisions;
+    SListRecording m_qRecording;
+    std::vector<quint32> m_qScratchIndices;
 };

@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <limits>
 #include <vector>
@@ -403,6 +404,87 @@ private slots:
         // Table 17 runs from blue (0) to red (1).
         QCOMPARE(QColor(px[0][0], px[0][1], px[0][2]), QColor(255, 0, 0));
         QCOMPARE(QColor(px[1][0], px[1][1], px[1][2]), QColor(0, 0, 255));
+    }
+
+    // Inside a batch scope the arrays are recorded for a draw from buffers:
+    // only the vertices a draw reads, each of the same bits once (0 and -0
+    // apart), the values set once only where they change, a layout again
+    // only where the attributes differ, and no draw with an index outside
+    // the vertices; no GL state is touched.
+    void BatchScopeRecordsWhatTheListsWouldHold()
+    {
+        using R = SListRecording;
+        const int aValue = CSurfaceShaderProgram::AttrValue;
+        const int aOutline = CSurfaceShaderProgram::AttrIsOutline;
+        GLint nBefore = 0;
+        m_pGl->glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &nBefore);
+        R r;
+        {
+            const CListBatchScope qBatch(&r);
+            CListArrays a;
+            a.AddAttribute(aValue, 1);
+            a.SetConstant(aOutline, 1, 0.0f);
+            QVERIFY(a.Resize(5));
+            const DVector3D p[5] = {{0, 0, 0}, {1, 0, 0}, {0, 0, 0}, {-0.0, 0, 0}, {0, 1, 0}};
+            for (int v = 0; v < 5; ++v) {
+                a.Put(v, CSurfaceShaderProgram::AttrPosition, p[v]);
+                a.Put(v, aValue, 1.0f);
+            }
+            QCOMPARE(a.Begin(), 0);
+            const quint32 nTriangle[3] = {0, 1, 2};
+            a.Draw(GL_TRIANGLES, nTriangle, 3);
+            const quint32 nLine[2] = {3, 1};
+            a.Draw(GL_LINES, nLine, 2);
+            const quint32 nOutside[2] = {0, 5};
+            a.Draw(GL_LINES, nOutside, 2);
+            a.End();
+            // The same layout and constant: neither again; two of three
+            // vertices drawn in order, the first one already there.
+            CListArrays b;
+            b.AddAttribute(aValue, 1);
+            b.SetConstant(aOutline, 1, 0.0f);
+            QVERIFY(b.Resize(3));
+            b.Put(0, CSurfaceShaderProgram::AttrPosition, DVector3D(1, 0, 0));
+            b.Put(0, aValue, 1.0f);
+            b.Put(1, CSurfaceShaderProgram::AttrPosition, DVector3D(1, 0, 0));
+            b.Put(1, aValue, 2.0f);
+            QCOMPARE(b.Begin(), 0);
+            b.Draw(GL_POINTS, nullptr, 2);
+            b.End();
+            // Another layout and constant: the vertices count from its own
+            // first one.
+            CListArrays c;
+            c.SetConstant(aOutline, 1, 1.0f);
+            QVERIFY(c.Resize(1));
+            c.Put(0, CSurfaceShaderProgram::AttrPosition, DVector3D(1, 0, 0));
+            QCOMPARE(c.Begin(), 0);
+            c.Draw(GL_POINTS, nullptr, 0);
+            c.End();
+        }
+        std::vector<int> qKinds, qModes;
+        for (const R::SStep& t : r.m_qSteps) {
+            qKinds.push_back(int(t.m_eKind));
+            if (t.m_eKind == R::StepDraw)
+                qModes.push_back(int(t.m_eMode));
+        }
+        const std::vector<int> qExpected = {R::StepConstant, R::StepLayout, R::StepDraw, R::StepDraw,
+                                            R::StepDraw,     R::StepConstant, R::StepLayout, R::StepDraw};
+        QCOMPARE(qKinds, qExpected);
+        QCOMPARE(qModes, std::vector<int>({GL_TRIANGLES, GL_LINES, GL_POINTS, GL_POINTS}));
+        QCOMPARE(r.m_qIndices, std::vector<quint32>({0, 1, 0, 2, 1, 1, 3, 0}));
+        QCOMPARE(r.m_qSteps[5].m_f[0], 1.0f);
+        QCOMPARE(r.m_qLayouts.size(), size_t(2));
+        QCOMPARE(r.m_qLayouts[0].m_nFloats, 4);
+        QCOMPARE(r.m_qLayouts[1].m_nFloats, 3);
+        QCOMPARE(r.m_qLayouts[1].m_nFirstFloat, size_t(4 * 4));
+        QCOMPARE(r.m_qVertices.size(), size_t(4 * 4 + 3));
+        QCOMPARE(r.m_qVertices[2 * 4 + 3], 1.0f); // the -0 vertex, value 1
+        QVERIFY(std::signbit(r.m_qVertices[2 * 4]));
+        QCOMPARE(r.m_qVertices[3 * 4 + 3], 2.0f);
+        GLint nAfter = -1;
+        m_pGl->glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &nAfter);
+        QCOMPARE(nAfter, nBefore);
+        QCOMPARE(m_pGl->glGetError(), GLenum(GL_NO_ERROR));
     }
 
     void PreMultiplyComposesOnTheLeft()
