@@ -566,6 +566,18 @@ thread_local float g_fBatchConstant[7][3];
 
 void SListRecording::Clear()
 {
+    // What a large batch grew is let go of, not kept for the view's life:
+    // a later compile of a few members would fill its whole slot table.
+    constexpr size_t KeptFloats = size_t(1) << 20;
+    constexpr size_t KeptSlots = size_t(1) << 16;
+    if (m_qVertices.capacity() > KeptFloats)
+        std::vector<float>().swap(m_qVertices);
+    if (m_qIndices.capacity() > KeptFloats)
+        std::vector<quint32>().swap(m_qIndices);
+    if (m_qSlots.size() > KeptSlots) {
+        std::vector<quint32>().swap(m_qSlots);
+        m_nSlotsUsed = 0;
+    }
     m_qVertices.clear();
     m_qIndices.clear();
     m_qLayouts.clear();
@@ -602,7 +614,8 @@ void SListRecording::AddLayout(const SLayout& sLayout)
     m_qLayouts.push_back(sLayout);
     m_qLayouts.back().m_nFirstFloat = m_qVertices.size();
     m_qSteps.push_back(sStep);
-    std::fill(m_qSlots.begin(), m_qSlots.end(), ~0u);
+    if (m_nSlotsUsed != 0)
+        std::fill(m_qSlots.begin(), m_qSlots.end(), ~0u);
     m_nSlotsUsed = 0;
 }
 

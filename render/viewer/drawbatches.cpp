@@ -40,7 +40,12 @@ void CDrawableSet::Seal()
     }
 }
 
-CDrawBatches::~CDrawBatches() = default;
+// Buffers left (a view closed without its context, or while batches were
+// off) go in the current context or wait for the shared one.
+CDrawBatches::~CDrawBatches()
+{
+    Clear();
+}
 
 void CDrawBatches::CarryHighlights(quint64 nFrom, quint64 nTo, const CDrawableSet& qChanged)
 {
