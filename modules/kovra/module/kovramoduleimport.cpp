@@ -228,12 +228,19 @@ void CKovraModule::SlotImportGlobalLog()
     if (bImported) {
         // The item panels' rows left aside in the rounds go in through the
         // event loop, in slices (all at once, they held the window for a
-        // while at the end of an import of many zones).
+        // while at the end of an import of many zones), from the loop's
+        // third turn on: the first two compose the window where the box
+        // was (each waiting for a software driver's drawing), and the first
+        // slice beside them (its header's later rows taken out) held the
+        // window for over a tenth of a second. Anything that reads the rows
+        // meanwhile puts them in at once.
         {
             CItemPanel::CRoundScope qRound;
             pWidgets->SuspendSimulationViews(nSimulationId, false);
         }
-        CItemPanel::PutHeldRowsInSlices(nSimulationId);
+        QTimer::singleShot(0, qApp, [nSimulationId] {
+            QTimer::singleShot(0, qApp, [nSimulationId] { CItemPanel::PutHeldRowsInSlices(nSimulationId); });
+        });
     } else {
         pWidgets->SuspendSimulationViews(nSimulationId, false);
     }
