@@ -117,6 +117,12 @@ constexpr int FrameBuildSliceFromDrawables = 256;
 // (FitAllInRounds) takes: two rounds may run between two of the loop's
 // turns to its timers and input.
 constexpr int FitRoundMs = 30;
+// A fit's round shortens by what the loop spent on other work since the
+// last one, beyond this (down to FitRoundLeastMs): the rounds after an
+// import's box closed also paint and compose the window, and a whole round
+// beside that held the window for over a tenth of a second.
+constexpr int FitTurnMs = 60;
+constexpr int FitRoundLeastMs = 5;
 // Those rounds follow one another by a timer, not by posted events: a chain
 // of posted events is handed over without the loop's timers between them.
 constexpr int RoundTimerMs = 1;
@@ -654,6 +660,7 @@ void COpenGLDrawer::FitAllInRounds()
     m_bFitSceneChanged = false;
     m_nFitRestarts = 0;
     m_pFitWatch = std::make_unique<CGeometryWatch>(m_nViewId);
+    m_qSinceFitRound.start();
     if (!m_bFitRoundQueued) {
         m_bFitRoundQueued = true;
         QTimer::singleShot(RoundTimerMs, this, &COpenGLDrawer::FitRound);
@@ -664,7 +671,10 @@ void COpenGLDrawer::FitAllInRounds()
 void COpenGLDrawer::FitRound()
 {
     m_bFitRoundQueued = false;
-    if (m_bFitPending && (m_bFitSlicing || !FitSlice(FitRoundMs))) {
+    const int nElsewhere = m_qSinceFitRound.isValid() ? int(m_qSinceFitRound.elapsed()) : 0;
+    const int nRound = qBound(FitRoundLeastMs, FitTurnMs - nElsewhere, FitRoundMs);
+    if (m_bFitPending && (m_bFitSlicing || !FitSlice(nRound))) {
+        m_qSinceFitRound.start();
         m_bFitRoundQueued = true;
         QTimer::singleShot(RoundTimerMs, this, &COpenGLDrawer::FitRound);
     }

@@ -524,6 +524,9 @@ private:
     bool HasStaleGeometry() const;
     bool m_bFitPending = false;
     bool m_bFitRoundQueued = false;
+    // Since the fit's last round ended (or the fit began): what the loop
+    // spent meanwhile on other work.
+    QElapsedTimer m_qSinceFitRound;
     // The bounds taken so far, simulation by simulation of the view
     // (m_nFitSimulation the one at hand, m_nFitCursor its next selectable).
     void StartFitBounds();

@@ -65,6 +65,21 @@ void ForgetDrawnFence(QOpenGLContext* pContext, GLsync& pFence)
     pFence = nullptr;
 }
 
+// The samples of the frame buffer the widget draws into (its context
+// current), which the widget's format does not tell: it keeps the samples
+// asked for to that frame buffer and reports none.
+int ScreenSamples(QOpenGLContext* pContext, GLuint nScreen)
+{
+    QOpenGLExtraFunctions* f = pContext->extraFunctions();
+    GLint nBound = 0;
+    f->glGetIntegerv(GL_FRAMEBUFFER_BINDING, &nBound);
+    f->glBindFramebuffer(GL_FRAMEBUFFER, nScreen);
+    GLint nSamples = 0;
+    f->glGetIntegerv(GL_SAMPLES, &nSamples);
+    f->glBindFramebuffer(GL_FRAMEBUFFER, GLuint(nBound));
+    return std::max(0, int(nSamples));
+}
+
 } // namespace
 
 void COpenGLDrawer::SetRoundsFrames(int nFromDrawables, int nRoundMilliseconds, int nChunk)
@@ -403,9 +418,13 @@ bool COpenGLDrawer::RoundsDrawSlice(const QElapsedTimer& qRound, int nMillisecon
     }
     const int w = sScene.m_qPixels.width(), h = sScene.m_qPixels.height();
     if (!f.m_pTarget || f.m_pTarget->size() != sScene.m_qPixels) {
+        // The image has the samples of the frame buffer it is copied into:
+        // with fewer, the copy went through the driver's drawing, whose
+        // routine a software driver made within the first copy (over a
+        // tenth of a second).
         QOpenGLFramebufferObjectFormat qFormat;
         qFormat.setAttachment(QOpenGLFramebufferObject::CombinedDepthStencil);
-        qFormat.setSamples(std::max(0, format().samples()));
+        qFormat.setSamples(ScreenSamples(context(), defaultFramebufferObject()));
         f.m_pTarget.reset(new QOpenGLFramebufferObject(sScene.m_qPixels, qFormat));
         // The first copy to the screen would make the driver's copy routine
         // (a tenth of a second with a software driver): made ahead, in a
@@ -626,7 +645,7 @@ void COpenGLDrawer::WarmRoundsCopy()
         // frame buffer, which are made alike; both of the frame's copies.
         QOpenGLFramebufferObjectFormat qFormat;
         qFormat.setAttachment(QOpenGLFramebufferObject::CombinedDepthStencil);
-        qFormat.setSamples(std::max(0, format().samples()));
+        qFormat.setSamples(ScreenSamples(context(), defaultFramebufferObject()));
         const QSize qSize(4, 4);
         QOpenGLFramebufferObject qFrom(qSize, qFormat), qTo(qSize, qFormat);
         if (qFrom.isValid() && qTo.isValid()) {

@@ -41,8 +41,10 @@ constexpr int ImportFrameBuildMs = 30;
 constexpr qint64 ImportRoundsFrameMs = 5000;
 // From how many drawables the frames of the rounds are drawn in rounds of
 // their own: drawn at once, a frame of 10,000 zones (its walk for stale
-// builds, its passes' sort and draw) held the window for 0.15-0.2 s.
-constexpr int ImportRoundsFramesFrom = 65536;
+// builds, its passes' sort and draw) held the window for 0.15-0.2 s, and
+// one of 2,500 zones (60,000 drawables, its builds, draws and the window's
+// composition waiting for the software driver's drawing) 0.11-0.13 s.
+constexpr int ImportRoundsFramesFrom = 32768;
 
 // Whether the view shows nothing of any simulation.
 bool IsViewEmpty(qint64 nViewId)
@@ -226,12 +228,19 @@ void CKovraModule::SlotImportGlobalLog()
     if (bImported) {
         // The item panels' rows left aside in the rounds go in through the
         // event loop, in slices (all at once, they held the window for a
-        // while at the end of an import of many zones).
+        // while at the end of an import of many zones), from the loop's
+        // third turn on: the first two compose the window where the box
+        // was (each waiting for a software driver's drawing), and the first
+        // slice beside them (its header's later rows taken out) held the
+        // window for over a tenth of a second. Anything that reads the rows
+        // meanwhile puts them in at once.
         {
             CItemPanel::CRoundScope qRound;
             pWidgets->SuspendSimulationViews(nSimulationId, false);
         }
-        CItemPanel::PutHeldRowsInSlices(nSimulationId);
+        QTimer::singleShot(0, qApp, [nSimulationId] {
+            QTimer::singleShot(0, qApp, [nSimulationId] { CItemPanel::PutHeldRowsInSlices(nSimulationId); });
+        });
     } else {
         pWidgets->SuspendSimulationViews(nSimulationId, false);
     }
