@@ -121,8 +121,11 @@ constexpr int FitRoundMs = 30;
 // last one, beyond this (down to FitRoundLeastMs): the rounds after an
 // import's box closed also paint and compose the window, and a whole round
 // beside that held the window for over a tenth of a second.
+// At most FitShortRounds in a row shorten: a loop kept busy by other work
+// (rows, other views' rounds) lets the fit take a whole round then.
 constexpr int FitTurnMs = 60;
 constexpr int FitRoundLeastMs = 5;
+constexpr int FitShortRounds = 3;
 // Those rounds follow one another by a timer, not by posted events: a chain
 // of posted events is handed over without the loop's timers between them.
 constexpr int RoundTimerMs = 1;
@@ -659,6 +662,7 @@ void COpenGLDrawer::FitAllInRounds()
     StartFitBounds();
     m_bFitSceneChanged = false;
     m_nFitRestarts = 0;
+    m_nFitShortRounds = 0;
     m_pFitWatch = std::make_unique<CGeometryWatch>(m_nViewId);
     m_qSinceFitRound.start();
     if (!m_bFitRoundQueued) {
@@ -672,8 +676,13 @@ void COpenGLDrawer::FitRound()
 {
     m_bFitRoundQueued = false;
     const int nElsewhere = m_qSinceFitRound.isValid() ? int(m_qSinceFitRound.elapsed()) : 0;
-    const int nRound = qBound(FitRoundLeastMs, FitTurnMs - nElsewhere, FitRoundMs);
-    if (m_bFitPending && (m_bFitSlicing || !FitSlice(nRound))) {
+    int nRound = qBound(FitRoundLeastMs, FitTurnMs - nElsewhere, FitRoundMs);
+    if (nRound < FitRoundMs && ++m_nFitShortRounds > FitShortRounds)
+        nRound = FitRoundMs;
+    if (nRound == FitRoundMs)
+        m_nFitShortRounds = 0;
+    // A round run from a loop inside the slice's builds queued the next.
+    if (m_bFitPending && (m_bFitSlicing || !FitSlice(nRound)) && !m_bFitRoundQueued) {
         m_qSinceFitRound.start();
         m_bFitRoundQueued = true;
         QTimer::singleShot(RoundTimerMs, this, &COpenGLDrawer::FitRound);

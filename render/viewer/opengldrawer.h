@@ -527,6 +527,8 @@ private:
     // Since the fit's last round ended (or the fit began): what the loop
     // spent meanwhile on other work.
     QElapsedTimer m_qSinceFitRound;
+    // The shortened rounds in a row.
+    int m_nFitShortRounds = 0;
     // The bounds taken so far, simulation by simulation of the view
     // (m_nFitSimulation the one at hand, m_nFitCursor its next selectable).
     void StartFitBounds();
