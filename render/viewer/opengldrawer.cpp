@@ -983,15 +983,18 @@ bool COpenGLDrawer::RenderFrame()
     glDepthFunc(GL_LESS);
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_STENCIL_TEST);
-    // A redraw of the damage alone: every draw, the depth clear among them,
-    // within its rectangle. A fragment there does not depend on what is
-    // drawn elsewhere, and every primitive that may reach it is drawn, in
-    // the whole frame's order and state.
+    // The depth is cleared whole: no draw outside the rectangle of a redraw
+    // of the damage reads it, and the software driver clears a part of a
+    // buffer by drawing (a shader of its own made for the first one).
+    glClear(GL_DEPTH_BUFFER_BIT);
+    // A redraw of the damage alone: every draw within its rectangle. A
+    // fragment there does not depend on what is drawn elsewhere, and every
+    // primitive that may reach it is drawn, in the whole frame's order and
+    // state.
     if (m_bDamageFrame) {
         glScissor(m_qDamage.x(), m_qDamage.y(), m_qDamage.width(), m_qDamage.height());
         glEnable(GL_SCISSOR_TEST);
     }
-    glClear(GL_DEPTH_BUFFER_BIT);
     glEnable(GL_DEPTH_TEST);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glEnable(GL_BLEND);
@@ -1572,8 +1575,8 @@ void COpenGLDrawer::SkipsRound()
     if (!m_pShown || !m_pKeptFrame || !m_pKeptFrame->m_bValid || m_bOffscreen
         || m_pKeptFrame->m_nTouches != IDrawable::StateTouches())
         return;
-    // The pick index, which the pointer's first move over the view asks,
-    // goes first.
+    // The pick index's walk, which the pointer's first move over the view
+    // asks, goes first; while a pool thread orders it, the loop walks this.
     if (PickIndexUnderWay()) {
         m_bSkipsRoundQueued = true;
         QTimer::singleShot(SkipsRoundMs, this, &COpenGLDrawer::SkipsRound);

@@ -381,7 +381,8 @@ protected:
     std::shared_ptr<SPickIndex> m_pPickIndex;
     void QueuePickIndex();
     void PickIndexRound();
-    // Whether the pick index is being made or about to be.
+    // Whether the pick index's walk holds the loop's rounds or is about to
+    // (not while a pool thread orders it).
     bool PickIndexUnderWay() const;
     // The places in qDrawables (the active simulation's list) of the
     // drawables a rectangle pick must ask, in order; false when the index

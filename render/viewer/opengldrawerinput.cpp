@@ -197,6 +197,26 @@ bool MissesUnfiledPicks(IDrawable* p, const DMatrix4x4& m, const DVector3D& dLow
     return s->HasUnfiledPicks() && PickTestBoxInRectangle(m, dLow, dHigh, s->GetBoundsMin(), s->GetBoundsMax()) == 0;
 }
 
+// Whether a rectangle that holds the whole box of such a surface hits it,
+// told without filing its tree: a tree asked with its box within the
+// rectangle answers from its root alone (whether it holds an item of the
+// kinds asked), and what the root will hold is known from what is pending
+// (PendingPickKinds). -1 when the tree is to answer. A pointer over a view
+// of many small zones holds thousands of boxes whole.
+int UnfiledPicksWithin(IDrawable* p, const DMatrix4x4& m, const DVector3D& dLow, const DVector3D& dHigh,
+                       qint64 nKinds)
+{
+    if (typeid(*p) != typeid(CSurfaceDrawable))
+        return -1;
+    const auto* s = static_cast<const CSurfaceDrawable*>(p);
+    if (!s->HasUnfiledPicks())
+        return -1;
+    const int nPending = s->PendingPickKinds();
+    if (nPending < 0 || PickTestBoxInRectangle(m, dLow, dHigh, s->GetBoundsMin(), s->GetBoundsMax()) != 2)
+        return -1;
+    return nPending != 0 && (nKinds < 0 || (nPending & nKinds) != 0) ? 1 : 0;
+}
+
 // Files the pick trees still to be filed of the plane surfaces among the
 // places that the rectangle reaches, on the pool's threads and this one,
 // before the pick asks them in turn: a pointer over a view of many zones
@@ -219,7 +239,11 @@ void FileReachedPicks(const QVector<IDrawable*>& qDrawables, const std::vector<i
         if (typeid(*p) != typeid(CSurfaceDrawable) || !p->IsVisible())
             continue;
         auto* s = static_cast<CSurfaceDrawable*>(p);
-        if (s->HasUnfiledPicks() && PickTestBoxInRectangle(m, dLow, dHigh, s->GetBoundsMin(), s->GetBoundsMax()) != 0)
+        if (!s->HasUnfiledPicks())
+            continue;
+        // (A box within the rectangle is answered without its tree.)
+        const int nBox = PickTestBoxInRectangle(m, dLow, dHigh, s->GetBoundsMin(), s->GetBoundsMax());
+        if (nBox == 1 || (nBox == 2 && s->PendingPickKinds() < 0))
             pFiling->m_qSurfaces.push_back(s);
     }
     const size_t n = pFiling->m_qSurfaces.size();
@@ -331,7 +355,8 @@ QVector<ISelectable*> COpenGLDrawer::PickSelectablesInRect(QPoint qA, QPoint qB)
         if (MissesUnfiledPicks(p, m, dLow, dHigh))
             return;
         const qint64 nKinds = DrawerInputRectangleKinds(p->GetDisplayType());
-        if (!p->GetPickTree()->HitsAny(m, pLow, pHigh, nKinds, !p->IsShowHoles()))
+        const int nWithin = UnfiledPicksWithin(p, m, dLow, dHigh, nKinds);
+        if (nWithin == 0 || (nWithin < 0 && !p->GetPickTree()->HitsAny(m, pLow, pHigh, nKinds, !p->IsShowHoles())))
             return;
         for (ISelectable* s : p->GetOwnerDescendants(nMask, false))
             if (!qFound.contains(s)) {
@@ -437,7 +462,7 @@ bool COpenGLDrawer::PickIndexUnderWay() const
 {
     const SPickIndex* p = m_pPickIndex.get();
     return p
-        && (p->m_ePhase == SPickIndex::Gather || p->m_ePhase == SPickIndex::Order
+        && (p->m_ePhase == SPickIndex::Gather
             || (p->m_ePhase == SPickIndex::Idle && p->m_pTimer && p->m_pTimer->isActive()));
 }
 
