@@ -122,6 +122,8 @@ public:
     // Its faces, mesh, outlines, contours and nodes (of the preference's
     // size) stay within its box; arrows and a mirrored copy do not.
     bool DrawsWithinGrownBox() const override { return !IsVectorShown() && !IsMirrored(); }
+    // Points are its nodes alone.
+    bool DrawsPoints() const override { return m_bDrawNodes || m_bNodeVisible; }
     bool SettleEmptyDraw() override;
     // Its answers read its own members (every change of them touches its
     // stamp) and the owner's highlight.

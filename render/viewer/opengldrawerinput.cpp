@@ -22,6 +22,7 @@
 #include "simulation/simulationmanager.h"
 
 #include <QCursor>
+#include <QElapsedTimer>
 #include <QDateTime>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -35,6 +36,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cfloat>
 #include <typeinfo>
 #include <cmath>
@@ -42,6 +44,7 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <thread>
 
 namespace {
 
@@ -388,6 +391,10 @@ int g_nPickIndexFrom = COpenGLDrawer::PickIndexFromDrawables;
 constexpr int PickIndexIdleMs = 20;
 constexpr int PickIndexRoundMs = 10;
 constexpr int PickIndexPollMs = 5;
+// The longest a pick waits for the thread that orders the index (which takes
+// about a tenth of a second at 32,000 zones): a walk of every drawable
+// without it takes longer.
+constexpr int PickIndexOrderWaitMs = 150;
 
 } // namespace
 
@@ -470,9 +477,21 @@ bool COpenGLDrawer::PickIndexPlaces(qint64 nSimulation, const QVector<IDrawable*
                                     const DVector3D& dLow, const DVector3D& dHigh, std::vector<int>& qPlaces) const
 {
     const SPickIndex* p = m_pPickIndex.get();
-    if (!p || qDrawables.size() < g_nPickIndexFrom || p->m_ePhase != SPickIndex::Ready
+    if (!p || qDrawables.size() < g_nPickIndexFrom
+        || (p->m_ePhase != SPickIndex::Ready && p->m_ePhase != SPickIndex::Order)
         || !p->Answers(nSimulation, qDrawables, CDrawableManager::Instance()->GetUnregisterCount(m_nViewId)))
         return false;
+    if (p->m_ePhase == SPickIndex::Order) {
+        // Gathered from the scene as it stands and being ordered: the pick
+        // (the first move over the view after an import) waits for it a
+        // while. The ordered index is the thread's no more once it says so.
+        QElapsedTimer qWait;
+        qWait.start();
+        while (!p->m_pOrdered->load() && qWait.elapsed() < PickIndexOrderWaitMs)
+            std::this_thread::sleep_for(std::chrono::microseconds(250));
+        if (!p->m_pOrdered->load())
+            return false;
+    }
     p->m_pIndex->Query(m, dLow, dHigh, qPlaces);
     qPlaces.insert(qPlaces.end(), p->m_qAlways.begin(), p->m_qAlways.end());
     // Each place comes once. Many of a long list (a pointer over a view of
