@@ -180,6 +180,8 @@ void CSelectableManager::Reserve(qint64 nViewId, qint64 nSimulationId, int nMore
 {
     if (nMore <= 0)
         return;
+    // (A list shared with a kept answer would be copied whole.)
+    ForgetSelectedOfLists();
     m_qListedViews.reserve(m_qListedViews.size() + nMore);
     const int nView = ViewIndex(nViewId);
     if (nView < 0)

@@ -1443,12 +1443,27 @@ void COpenGLDrawer::RegroupChanged(const std::vector<IDrawable*>& qPass, bool bH
     for (size_t g = 0; g < nGroups; ++g) {
         if (!qTouched[g])
             continue;
-        const std::vector<IDrawable*>& qOld = pGroups[g];
+        std::vector<IDrawable*>& qGroup = pGroups[g];
         const std::vector<size_t>& qJoin = qJoins[g];
+        if (qJoin.empty()) {
+            // Only leaving: the others keep their order (the group of a
+            // selected zone's faces holds most of the view).
+            qGroup.erase(std::remove_if(qGroup.begin(), qGroup.end(),
+                                        [&](const IDrawable* p) { return qChanged.Contains(p); }),
+                         qGroup.end());
+            continue;
+        }
+        const std::vector<IDrawable*>& qOld = qGroup;
         qNew.clear();
         qNew.reserve(qOld.size() + qJoin.size());
         size_t nOld = 0, nAt = 0, nJoin = 0;
         for (size_t i = 0; i < qPass.size() && (nOld < qOld.size() || nJoin < qJoin.size()); ++i) {
+            if (nAt == qAt.size()) {
+                // Past the last changed one (every join among them) the
+                // group is as it was.
+                qNew.insert(qNew.end(), qOld.begin() + std::ptrdiff_t(nOld), qOld.end());
+                break;
+            }
             const bool bWas = nOld < qOld.size() && qOld[nOld] == qPass[i];
             if (bWas)
                 ++nOld;
@@ -1462,7 +1477,7 @@ void COpenGLDrawer::RegroupChanged(const std::vector<IDrawable*>& qPass, bool bH
                 qNew.push_back(qPass[i]);
             }
         }
-        pGroups[g].swap(qNew);
+        qGroup.swap(qNew);
     }
 }
 
