@@ -381,6 +381,7 @@ protected:
     struct SRoundsScene;
     // The pick boxes' index and what it was made from (opengldrawerinput.cpp).
     struct SPickIndex;
+    struct SPickOrder;
     std::shared_ptr<SPickIndex> m_pPickIndex;
     void QueuePickIndex();
     void PickIndexRound();

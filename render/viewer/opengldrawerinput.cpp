@@ -398,6 +398,27 @@ constexpr int PickIndexOrderWaitMs = 150;
 
 } // namespace
 
+// The ordering of a gathered index, on a pool thread or by a pick that needs
+// it before a thread took it (the pool may be busy filing surfaces' picks
+// long after the walk queued it): whoever takes it first orders it.
+struct COpenGLDrawer::SPickOrder
+{
+    enum State_e { Waiting = 0, Ordering, Done };
+    std::atomic<int> m_nState{Waiting};
+
+    // Orders the index when no one has started to; true when this call did.
+    bool Run(CPickBoxIndex& qIndex)
+    {
+        int nWaiting = Waiting;
+        if (!m_nState.compare_exchange_strong(nWaiting, Ordering))
+            return false;
+        qIndex.Build();
+        m_nState.store(Done);
+        return true;
+    }
+    bool IsDone() const { return m_nState.load() == Done; }
+};
+
 // What the index was made from (a change to any of it leaves it stale: the
 // list changed or a drawable of the view let go of, or some drawable's state
 // changed, which a box's change or a pick tree made anew is), the walk that
@@ -423,7 +444,7 @@ struct COpenGLDrawer::SPickIndex
     quint64 m_nAskedTouches = 0;
     std::shared_ptr<CPickBoxIndex> m_pIndex;
     std::vector<int> m_qAlways;
-    std::shared_ptr<std::atomic<bool>> m_pOrdered;
+    std::shared_ptr<SPickOrder> m_pOrdered;
     QTimer* m_pTimer = nullptr;
 
     SPickIndex() = default;
@@ -481,15 +502,16 @@ bool COpenGLDrawer::PickIndexPlaces(qint64 nSimulation, const QVector<IDrawable*
         || (p->m_ePhase != SPickIndex::Ready && p->m_ePhase != SPickIndex::Order)
         || !p->Answers(nSimulation, qDrawables, CDrawableManager::Instance()->GetUnregisterCount(m_nViewId)))
         return false;
-    if (p->m_ePhase == SPickIndex::Order) {
-        // Gathered from the scene as it stands and being ordered: the pick
-        // (the first move over the view after an import) waits for it a
-        // while. The ordered index is the thread's no more once it says so.
+    if (p->m_ePhase == SPickIndex::Order && !p->m_pOrdered->IsDone() && !p->m_pOrdered->Run(*p->m_pIndex)) {
+        // Gathered from the scene as it stands and not yet ordered: the pick
+        // (the first move over the view after an import) orders it itself
+        // unless a thread is at it, which it waits for a while. The ordered
+        // index is the thread's no more once it says so.
         QElapsedTimer qWait;
         qWait.start();
-        while (!p->m_pOrdered->load() && qWait.elapsed() < PickIndexOrderWaitMs)
+        while (!p->m_pOrdered->IsDone() && qWait.elapsed() < PickIndexOrderWaitMs)
             std::this_thread::sleep_for(std::chrono::microseconds(250));
-        if (!p->m_pOrdered->load())
+        if (!p->m_pOrdered->IsDone())
             return false;
     }
     p->m_pIndex->Query(m, dLow, dHigh, qPlaces);
@@ -550,7 +572,7 @@ void COpenGLDrawer::PickIndexRound()
     const QVector<IDrawable*>& qList = CDrawableManager::Instance()->GetDrawables(m_nViewId, nActive);
     const quint64 nUnregistered = CDrawableManager::Instance()->GetUnregisterCount(m_nViewId);
     if (x.m_ePhase == SPickIndex::Order) {
-        if (!x.m_pOrdered->load()) {
+        if (!x.m_pOrdered->IsDone()) {
             x.m_pTimer->start(PickIndexPollMs);
             return;
         }
@@ -631,13 +653,10 @@ void COpenGLDrawer::PickIndexRound()
     }
     // Ordered on a pool thread: the index holds plain boxes alone.
     x.m_ePhase = SPickIndex::Order;
-    x.m_pOrdered = std::make_shared<std::atomic<bool>>(false);
+    x.m_pOrdered = std::make_shared<SPickOrder>();
     const std::shared_ptr<CPickBoxIndex> pIndex = x.m_pIndex;
-    const std::shared_ptr<std::atomic<bool>> pOrdered = x.m_pOrdered;
-    GlobalThreadPool()->start(QRunnable::create([pIndex, pOrdered]() {
-        pIndex->Build();
-        pOrdered->store(true);
-    }));
+    const std::shared_ptr<SPickOrder> pOrdered = x.m_pOrdered;
+    GlobalThreadPool()->start(QRunnable::create([pIndex, pOrdered]() { pOrdered->Run(*pIndex); }));
     x.m_pTimer->start(PickIndexPollMs);
 }
 

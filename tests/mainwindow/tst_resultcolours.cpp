@@ -572,6 +572,53 @@ private slots:
             p->SetVisible(true);
     }
 
+    // Rectangles that hold whole surfaces of a moved block, one surface
+    // hidden, answer before any tree is filed as after every tree is; the
+    // left half of the view holds where the block stood before it moved.
+    void wholeRectanglePicksBeforeFilingAnswerAsFiled()
+    {
+        OpenWideShadedByR();
+        if (QTest::currentTestFailed())
+            return;
+        CPlot3DSimulation* pSimulation = dynamic_cast<CPlot3DSimulation*>(
+            CSimulationManager::Instance()->GetSimulation(CSimulationManager::Instance()->GetActiveSimulationId(View())));
+        QVERIFY(pSimulation);
+        QVERIFY(WindowPixels::Translate(*m_pWindow, Block(pSimulation), "400 0 0"));
+        WindowPixels::RenderBox(*m_pWindow, DVector3D(-20, -20, -5), DVector3D(720, 250, 5));
+        COpenGLDrawer* pDrawer = WindowPixels::ActiveDrawer(*m_pWindow);
+        QVERIFY(pDrawer);
+        QVector<CSurface*> qSurfaces;
+        for (IDrawable* p : CDrawableManager::Instance()->GetDrawables(View(), -1))
+            if (auto* pSurface = dynamic_cast<CSurface*>(p))
+                if (pSurface->IsVisible())
+                    qSurfaces << pSurface;
+        QVERIFY(qSurfaces.size() >= 2);
+        qSurfaces.first()->SetVisible(false);
+        const auto qShown = qScopeGuard([&] { qSurfaces.first()->SetVisible(true); });
+        const int w = pDrawer->width(), h = pDrawer->height();
+        const QVector<QRect> qRects = {QRect(0, 0, w, h), QRect(0, 0, w / 2, h), QRect(w / 2, 0, w - w / 2, h),
+                                       QRect(0, 0, w, h / 2), QRect(0, h / 2, w, h - h / 2)};
+        const auto fnPicks = [&]() {
+            QStringList q;
+            for (const QRect& r : qRects) {
+                QStringList qAt;
+                for (ISelectable* s : pDrawer->PickSelectablesInRect(r.topLeft(), r.bottomRight()))
+                    qAt << s->GetStatusbarString();
+                q << qAt.join('|');
+            }
+            return q;
+        };
+        int nUnfiled = 0;
+        for (CSurface* p : qAsConst(qSurfaces))
+            nUnfiled += p->HasUnfiledPicks() ? 1 : 0;
+        QVERIFY(nUnfiled >= 2);
+        const QStringList qBefore = fnPicks();
+        QVERIFY(qBefore.first().size() > 0);
+        for (CSurface* p : qAsConst(qSurfaces))
+            p->GetPickTree();
+        QCOMPARE(fnPicks(), qBefore);
+    }
+
     // The picks of a fresh wide block through the index, every tree a
     // rectangle reaches filed on the pool's threads when at least nPerThread
     // are to be filed for each.
