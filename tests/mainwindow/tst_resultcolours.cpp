@@ -48,6 +48,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QSemaphore>
 #include <QThreadPool>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -570,6 +571,62 @@ private slots:
         QCOMPARE(fnPicks(true), qWalk);
         for (IDrawable* p : qAsConst(qHidden))
             p->SetVisible(true);
+    }
+
+    // While every pool thread is busy (as right after an import, filing the
+    // surfaces' picks), a pick that finds the index gathered orders it
+    // itself: the index then answers with the threads still busy, as the
+    // walk does.
+    void picksOrderTheIndexWhileThePoolIsBusy()
+    {
+        OpenWideShadedByR();
+        if (QTest::currentTestFailed())
+            return;
+        COpenGLDrawer* pDrawer = WindowPixels::ActiveDrawer(*m_pWindow);
+        QVERIFY(pDrawer);
+        struct SRestore
+        {
+            ~SRestore() { COpenGLDrawer::SetPickIndexFrom(); }
+        } qRestore;
+        QThreadPool* pPool = GlobalThreadPool();
+        const int nThreads = pPool->maxThreadCount();
+        QSemaphore qIn, qGate;
+        const auto qOpen = qScopeGuard([&] {
+            qGate.release(nThreads);
+            pPool->waitForDone();
+        });
+        for (int i = 0; i < nThreads; ++i)
+            pPool->start(QRunnable::create([&qIn, &qGate] {
+                qIn.release();
+                qGate.tryAcquire(1, 30000);
+            }));
+        QVERIFY(qIn.tryAcquire(nThreads, 10000));
+        const auto fnPicks = [&](bool bIndex) {
+            COpenGLDrawer::SetPickIndexFrom(bIndex ? 1 : std::numeric_limits<int>::max());
+            QStringList q;
+            for (int y = 0; y < pDrawer->height(); y += 13)
+                for (int x = 0; x < pDrawer->width(); x += 13) {
+                    QStringList qAt;
+                    for (ISelectable* s : pDrawer->PickSelectablesInRect(QPoint(x, y), QPoint(x + 6, y + 6)))
+                        qAt << s->GetStatusbarString();
+                    q << qAt.join('|');
+                }
+            return q;
+        };
+        COpenGLDrawer::SetPickIndexFrom(1);
+        QVERIFY(!pDrawer->HasPickIndex());
+        pDrawer->update();
+        QElapsedTimer qWait;
+        qWait.start();
+        while (!pDrawer->HasPickIndex() && qWait.elapsed() < 5000) {
+            pDrawer->PickSelectablesInRect(QPoint(0, 0), QPoint(pDrawer->width(), pDrawer->height()));
+            QTest::qWait(10);
+        }
+        QVERIFY(pDrawer->HasPickIndex());
+        const QStringList qWhileBusy = fnPicks(true);
+        QVERIFY(qWhileBusy.join(QString()).size() > 0);
+        qGate.release(nThreads);
+        QCOMPARE(fnPicks(false), qWhileBusy);
     }
 
     // Rectangles that hold whole surfaces of a moved block, one surface
