@@ -105,6 +105,9 @@ public:
     // preference (points of their own size, spheres, arrows and glyphs
     // reach beyond it), and the draw sets every state and uniform it reads.
     virtual bool DrawsWithinGrownBox() const { return false; }
+    // Whether a draw may make points (of the point size preference): one
+    // that makes none reaches beyond its box by its lines' width alone.
+    virtual bool DrawsPoints() const { return true; }
     virtual void SetContourCount(qint64 n) = 0;
     virtual qint64 GetContourCount() const = 0;
     virtual void SetGeometricColor(bool b) = 0;

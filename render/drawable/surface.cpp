@@ -941,6 +941,27 @@ void CSurface::BuildSurfaceGeometry()
     KeepGeometryLevels(qHidden, std::move(pTransform));
 }
 
+int CSurface::PendingPickKinds() const
+{
+    if (!m_pLists || m_pLists->m_pPickJob || !m_pLists->m_pPendingPicks)
+        return -1;
+    // What FilePicks inserts: points (kind 1), segments of the strip (2)
+    // and the lattice's triangles (4).
+    const SPendingPicks& q = *m_pLists->m_pPendingPicks;
+    const int n = q.m_qPositions.size();
+    if (q.m_qHidden.size() == n && n > 0)
+        return -1;
+    int nKinds = 0;
+    if (q.m_bOutlines ? !q.m_qOutline.isEmpty() : n > 0)
+        nKinds |= 1;
+    const QVector<quint32>& qStrip = q.m_bOutlines ? q.m_qOutline : q.m_qEdges;
+    if ((q.m_bWireframe || q.m_bOutlines) && qStrip.size() >= 2)
+        nKinds |= 2;
+    if (q.m_bShaded && q.m_nRows >= 2 && q.m_nColumns >= 2)
+        nKinds |= 4;
+    return nKinds;
+}
+
 void CSurface::FilePicks(const SPendingPicks& q, CGLItemTree& qTree, qint64 nDrawableId)
 {
     // One pick vertex per surface vertex; the points, segments and triangles

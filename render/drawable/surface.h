@@ -36,6 +36,12 @@ public:
     // misses the bounds needs no tree, and a view of many surfaces files
     // only those a pick reaches.
     bool HasUnfiledPicks() const { return Lists().m_pPendingPicks || Lists().m_pPickJob; }
+    // The kinds (a mask of pick item kinds) the tree still to be filed will
+    // hold at its root, told from what is pending, when it holds no hidden
+    // vertex either (none of its items is then a hole); -1 when that is not
+    // known without filing (a tree filed on a thread, hidden vertices, none
+    // pending).
+    int PendingPickKinds() const;
     // The box the pick tree spans, or will span once its picks are filed or
     // it is made on use, found without filing or making it; false for a
     // tree that was never made and has no bounds to come (it holds nothing).
@@ -116,6 +122,8 @@ public:
     // Its faces, mesh, outlines, contours and nodes (of the preference's
     // size) stay within its box; arrows and a mirrored copy do not.
     bool DrawsWithinGrownBox() const override { return !IsVectorShown() && !IsMirrored(); }
+    // Points are its nodes alone.
+    bool DrawsPoints() const override { return m_bDrawNodes || m_bNodeVisible; }
     bool SettleEmptyDraw() override;
     // Its answers read its own members (every change of them touches its
     // stamp) and the owner's highlight.

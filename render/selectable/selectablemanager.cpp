@@ -180,6 +180,8 @@ void CSelectableManager::Reserve(qint64 nViewId, qint64 nSimulationId, int nMore
 {
     if (nMore <= 0)
         return;
+    // (A list shared with a kept answer would be copied whole.)
+    ForgetSelectedOfLists();
     m_qListedViews.reserve(m_qListedViews.size() + nMore);
     const int nView = ViewIndex(nViewId);
     if (nView < 0)
@@ -880,11 +882,18 @@ QList<ISelectable*> CSelectableManager::GetSelectedSelectables(qint64 nViewId, q
                                                                qint64 nMask) const
 {
     QList<ISelectable*> qResult;
-    if (CSelectable::GetSelectedCount() == 0)
-        return qResult;
     if (nViewId == -1) {
+        if (CSelectable::GetSelectedCount() == 0)
+            return qResult;
         for (qint64 nView : m_qViewIds)
             qResult += GetSelectedSelectables(nView, nSimulationId, nMask);
+        return qResult;
+    }
+    if (CSelectable::GetSelectedCount() == 0) {
+        // None selected: the list's answer is kept as empty, so that the
+        // first selection follows from the journal (a walk of a view of
+        // many zones asks each of hundreds of thousands of selectables).
+        NoteNoneSelected(nViewId, nSimulationId);
         return qResult;
     }
     const qint64 nResolved = ResolveMask(nSimulationId, nMask);
@@ -895,6 +904,37 @@ QList<ISelectable*> CSelectableManager::GetSelectedSelectables(qint64 nViewId, q
         if ((nResolved & p->GetMask()) == p->GetMask())
             qResult.append(p);
     return qResult;
+}
+
+void CSelectableManager::NoteNoneSelected(qint64 nViewId, qint64 nSimulationId) const
+{
+    const QList<ISelectable*>& qList = GetSelectables(nViewId, nSimulationId);
+    if (qList.isEmpty())
+        return;
+    const QMutexLocker qLock(&m_qSelectedMutex);
+    // (Read before the count: a selection since is in the journal after it.)
+    const quint64 nChanges = CSelectable::SelectionChanges();
+    if (CSelectable::GetSelectedCount() != 0)
+        return;
+    SSelectedOfList* pKept = nullptr;
+    for (SSelectedOfList& s : m_qSelectedOfLists)
+        if (s.m_nViewId == nViewId && s.m_nSimulationId == nSimulationId)
+            pKept = &s;
+    if (pKept && pKept->m_qList.isSharedWith(qList) && pKept->m_nChanges == nChanges)
+        return;
+    if (!pKept) {
+        if (m_qSelectedOfLists.size() >= 8)
+            m_qSelectedOfLists.removeFirst();
+        m_qSelectedOfLists.append(SSelectedOfList());
+        pKept = &m_qSelectedOfLists.last();
+        pKept->m_nViewId = nViewId;
+        pKept->m_nSimulationId = nSimulationId;
+    }
+    pKept->m_qSelected.clear();
+    pKept->m_qSelectedAt.clear();
+    pKept->m_qList = qList;
+    pKept->m_nChanges = nChanges;
+    m_bSelectedOfListsKept.store(true, std::memory_order_relaxed);
 }
 
 QList<ISelectable*> CSelectableManager::SelectedOfList(qint64 nViewId, qint64 nSimulationId) const

@@ -234,6 +234,8 @@ private:
     mutable QMutex m_qSelectedMutex;
     mutable std::atomic<bool> m_bSelectedOfListsKept{false};
     QList<ISelectable*> SelectedOfList(qint64 nViewId, qint64 nSimulationId) const;
+    // Keeps the list's selected ones as none while none is selected.
+    void NoteNoneSelected(qint64 nViewId, qint64 nSimulationId) const;
     // Brings the kept selected ones of a list up to nChanges from the
     // selectables whose selection changed since, when those are few and
     // known; false when the list is to be walked.

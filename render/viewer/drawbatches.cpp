@@ -47,19 +47,36 @@ CDrawBatches::~CDrawBatches()
     Clear();
 }
 
-void CDrawBatches::CarryHighlights(quint64 nFrom, quint64 nTo, const CDrawableSet& qChanged)
+void CDrawBatches::CarryHighlights(quint64 nFrom, quint64 nTo, const CDrawableSet& qChanged,
+                                   std::vector<qint64> qBlocks)
 {
     // A kept run's members and the drawable after it were not highlighted
-    // under nFrom (a highlighted drawable has no batch key and ends a kept
-    // run): unchanged, they are not under nTo.
-    for (auto& e : m_qBatches) {
-        SBatch& s = e.second;
-        if (!s.m_bKept || s.m_nHighlightEpoch != nFrom || (s.m_pEnd && qChanged.Contains(s.m_pEnd)))
-            continue;
-        if (std::none_of(s.m_qMembers.begin(), s.m_qMembers.end(),
-                         [&](const IDrawable* p) { return qChanged.Contains(p); }))
-            s.m_nHighlightEpoch = nTo;
-    }
+    // under the count it was kept under (a highlighted drawable has no
+    // batch key and ends a kept run): kept under nFrom or a later count and
+    // unchanged since nFrom, they are not under nTo. The runs kept under the
+    // range carried so far hold under its end: when that is nFrom or later,
+    // they hold under nTo too.
+    if (m_nCarryFrom <= m_nCarryTo && nFrom <= m_nCarryTo)
+        m_nCarryFrom = std::min(m_nCarryFrom, nFrom);
+    else
+        m_nCarryFrom = nFrom;
+    m_nCarryTo = nTo;
+    // A run and the drawable after it lie in one id block, and its batch is
+    // keyed by its first member's id: the runs that may hold a changed
+    // drawable are those of the changed drawables' blocks.
+    std::sort(qBlocks.begin(), qBlocks.end());
+    qBlocks.erase(std::unique(qBlocks.begin(), qBlocks.end()), qBlocks.end());
+    for (const qint64 nBlock : qBlocks)
+        for (qint64 nId = nBlock * MembersPerBatch; nId < (nBlock + 1) * MembersPerBatch; ++nId) {
+            const auto it = m_qBatches.find(nId);
+            if (it == m_qBatches.end())
+                continue;
+            SBatch& s = it->second;
+            if ((s.m_pEnd && qChanged.Contains(s.m_pEnd))
+                || std::any_of(s.m_qMembers.begin(), s.m_qMembers.end(),
+                               [&](const IDrawable* p) { return qChanged.Contains(p); }))
+                s.m_nHighlightEpoch = Touched;
+        }
 }
 
 void CDrawBatches::BeginFrame()
@@ -280,7 +297,7 @@ bool Highlighted(const IDrawable* p)
 }
 } // namespace
 
-bool CDrawBatches::KeptRunAt(const SBatch& s, const std::vector<IDrawable*>& q, size_t i, const SFrameState& f)
+bool CDrawBatches::KeptRunAt(const SBatch& s, const std::vector<IDrawable*>& q, size_t i, const SFrameState& f) const
 {
     if (!s.m_bKept || s.m_nList == 0 || s.m_bDisplayLists != f.m_bDisplayLists || s.m_nUnregistered != f.m_nUnregistered)
         return false;
@@ -288,7 +305,7 @@ bool CDrawBatches::KeptRunAt(const SBatch& s, const std::vector<IDrawable*>& q, 
     if (m > q.size() - i)
         return false;
     const bool bStamps = s.m_nTouches != f.m_nTouches;
-    const bool bHighlights = s.m_nHighlightEpoch != f.m_nHighlightEpoch || s.m_nSwitches != f.m_nSwitches
+    const bool bHighlights = KeptEpoch(s) != f.m_nHighlightEpoch || s.m_nSwitches != f.m_nSwitches
         || s.m_nSimulation != f.m_nSimulation;
     for (size_t k = 0; k < m; ++k) {
         const IDrawable* p = q[i + k];

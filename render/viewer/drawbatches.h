@@ -123,10 +123,13 @@ public:
     static void NoteDrawn(size_t nDrawables);
     static constexpr size_t FlushMembers = 1024;
     // The highlight count moved from nFrom to nTo by changes that reached
-    // the drawables of qChanged alone: a run kept under nFrom none of whose
-    // members (nor the drawable after it) is one of them holds under nTo,
-    // its members not asked their highlight again.
-    void CarryHighlights(quint64 nFrom, quint64 nTo, const CDrawableSet& qChanged);
+    // the drawables of qChanged alone, whose ids lie in the id blocks
+    // qBlocks (those of the changed drawables the view draws): a run kept
+    // under nFrom (or since) none of whose members (nor the drawable after
+    // it) is one of them holds under nTo, its members not asked their
+    // highlight again. Only the batches of those blocks are looked at: the
+    // others are carried as a range of counts.
+    void CarryHighlights(quint64 nFrom, quint64 nTo, const CDrawableSet& qChanged, std::vector<qint64> qBlocks);
     // Lets go of the batches the frame did not draw.
     void EndFrame();
     // Lets go of every batch (the view's context current; without one,
@@ -226,7 +229,19 @@ private:
     // Lets go of the batch's buffers.
     static void Release(SBatch& s);
     // Whether the batch's kept run stands at i of the group unchanged.
-    static bool KeptRunAt(const SBatch& s, const std::vector<IDrawable*>& q, size_t i, const SFrameState& f);
+    bool KeptRunAt(const SBatch& s, const std::vector<IDrawable*>& q, size_t i, const SFrameState& f) const;
+    // The highlight count a run is kept under: runs kept under a count of
+    // [m_nCarryFrom, m_nCarryTo] and not touched by the changes since hold
+    // under m_nCarryTo (CarryHighlights); a touched one is kept under
+    // Touched, which no count is.
+    quint64 KeptEpoch(const SBatch& s) const
+    {
+        return s.m_nHighlightEpoch >= m_nCarryFrom && s.m_nHighlightEpoch <= m_nCarryTo ? m_nCarryTo
+                                                                                        : s.m_nHighlightEpoch;
+    }
+    static constexpr quint64 Touched = ~quint64(0);
+    quint64 m_nCarryFrom = 1;
+    quint64 m_nCarryTo = 0;
     // Keeps the run [i, j) of the group as current in the batch.
     static void KeepRun(SBatch& s, const std::vector<IDrawable*>& q, size_t i, size_t j, const SFrameState& f);
     std::vector<SPending> m_qPending;

@@ -1002,15 +1002,18 @@ bool COpenGLDrawer::RenderFrame()
     glDepthFunc(GL_LESS);
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_STENCIL_TEST);
-    // A redraw of the damage alone: every draw, the depth clear among them,
-    // within its rectangle. A fragment there does not depend on what is
-    // drawn elsewhere, and every primitive that may reach it is drawn, in
-    // the whole frame's order and state.
+    // The depth is cleared whole: no draw outside the rectangle of a redraw
+    // of the damage reads it, and the software driver clears a part of a
+    // buffer by drawing (a shader of its own made for the first one).
+    glClear(GL_DEPTH_BUFFER_BIT);
+    // A redraw of the damage alone: every draw within its rectangle. A
+    // fragment there does not depend on what is drawn elsewhere, and every
+    // primitive that may reach it is drawn, in the whole frame's order and
+    // state.
     if (m_bDamageFrame) {
         glScissor(m_qDamage.x(), m_qDamage.y(), m_qDamage.width(), m_qDamage.height());
         glEnable(GL_SCISSOR_TEST);
     }
-    glClear(GL_DEPTH_BUFFER_BIT);
     glEnable(GL_DEPTH_TEST);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glEnable(GL_BLEND);
@@ -1280,9 +1283,11 @@ void COpenGLDrawer::DrawPass(int nProgramKind, bool bDrawMeasureLine, const QVec
                             bSkips ? m_qProjectionMatrix * m.m_qModelView[j] : QMatrix4x4();
                         for (const CDrawBatches::SRun& r : qRuns) {
                             if (r.m_nList != 0) {
+                                // (Members of one key draw alike: the first
+                                // tells whether they make points.)
                                 if (bSkips && r.m_pBox && !r.m_pBox->m_bAll
                                     && !MeetsDamage(r.m_pBox->m_dMin, r.m_pBox->m_dMax, r.m_pBox->m_dLineThickness,
-                                                    qProjected))
+                                                    qCollected[r.m_nFirst]->DrawsPoints(), qProjected))
                                     continue;
                                 CDrawBatches::DrawBatch(r, qCollected, pProgram);
                                 continue;
@@ -1421,7 +1426,8 @@ size_t COpenGLDrawer::PlanChunkEnd(const std::vector<IDrawable*>& qGroup, size_t
 }
 
 void COpenGLDrawer::RegroupChanged(const std::vector<IDrawable*>& qPass, bool bHasInstances, bool bOutlineMode,
-                                   const CDrawableSet& qChanged, std::vector<IDrawable*>* pGroups) const
+                                   const CDrawableSet& qChanged, std::vector<IDrawable*>* pGroups,
+                                   std::vector<qint64>& qBlocks) const
 {
     // A group holds its drawables in the pass's order. The changed ones
     // leave the groups they were in and join those they go into now, at
@@ -1444,6 +1450,7 @@ void COpenGLDrawer::RegroupChanged(const std::vector<IDrawable*>& qPass, bool bH
         if (!qChanged.Contains(qPass[i]))
             continue;
         qAt.push_back(i);
+        qBlocks.push_back(qPass[i]->GetId() / CDrawBatches::MembersPerBatch);
         ForEachGroupOf(qPass[i], m_qDisplayTypeOrder, bSettle, bOutlineMode, [&](int nGroup) {
             qJoins[size_t(nGroup)].push_back(i);
             qTouched[size_t(nGroup)] = 1;
@@ -1455,12 +1462,27 @@ void COpenGLDrawer::RegroupChanged(const std::vector<IDrawable*>& qPass, bool bH
     for (size_t g = 0; g < nGroups; ++g) {
         if (!qTouched[g])
             continue;
-        const std::vector<IDrawable*>& qOld = pGroups[g];
+        std::vector<IDrawable*>& qGroup = pGroups[g];
         const std::vector<size_t>& qJoin = qJoins[g];
+        if (qJoin.empty()) {
+            // Only leaving: the others keep their order (the group of a
+            // selected zone's faces holds most of the view).
+            qGroup.erase(std::remove_if(qGroup.begin(), qGroup.end(),
+                                        [&](const IDrawable* p) { return qChanged.Contains(p); }),
+                         qGroup.end());
+            continue;
+        }
+        const std::vector<IDrawable*>& qOld = qGroup;
         qNew.clear();
         qNew.reserve(qOld.size() + qJoin.size());
         size_t nOld = 0, nAt = 0, nJoin = 0;
         for (size_t i = 0; i < qPass.size() && (nOld < qOld.size() || nJoin < qJoin.size()); ++i) {
+            if (nAt == qAt.size()) {
+                // Past the last changed one (every join among them) the
+                // group is as it was.
+                qNew.insert(qNew.end(), qOld.begin() + std::ptrdiff_t(nOld), qOld.end());
+                break;
+            }
             const bool bWas = nOld < qOld.size() && qOld[nOld] == qPass[i];
             if (bWas)
                 ++nOld;
@@ -1474,7 +1496,7 @@ void COpenGLDrawer::RegroupChanged(const std::vector<IDrawable*>& qPass, bool bH
                 qNew.push_back(qPass[i]);
             }
         }
-        pGroups[g].swap(qNew);
+        qGroup.swap(qNew);
     }
 }
 
@@ -1489,10 +1511,11 @@ bool COpenGLDrawer::UpdateKeptHighlights(SKeptFrame& k, quint64 nEpoch)
         return false;
     const bool bOutlineMode = k.m_bOutlineMode;
     const size_t nGroups = size_t(2 * m_qDisplayTypeOrder.size() + 2);
+    std::vector<qint64> qBlocks;
     for (int nKept = 0; nKept < 2; ++nKept)
         for (size_t nSim = 0; nSim < k.m_qPasses[nKept].size(); ++nSim)
             RegroupChanged(k.m_qPasses[nKept][nSim], k.m_qHasInstances[nSim], bOutlineMode, qChanged,
-                           &k.m_qGroups[nKept][nSim * nGroups]);
+                           &k.m_qGroups[nKept][nSim * nGroups], qBlocks);
     Q_ASSERT([&] {
         for (int nKept = 0; nKept < 2; ++nKept) {
             std::vector<std::vector<IDrawable*>> qAll;
@@ -1503,7 +1526,7 @@ bool COpenGLDrawer::UpdateKeptHighlights(SKeptFrame& k, quint64 nEpoch)
         return true;
     }());
     if (m_pBatches)
-        m_pBatches->CarryHighlights(k.m_nHighlightEpoch, nEpoch, qChanged);
+        m_pBatches->CarryHighlights(k.m_nHighlightEpoch, nEpoch, qChanged, std::move(qBlocks));
     k.m_nHighlightEpoch = nEpoch;
     // (As after a whole sort: a drawable settled as drawing nothing.)
     k.m_nTouches = IDrawable::StateTouches();
@@ -1591,8 +1614,8 @@ void COpenGLDrawer::SkipsRound()
     if (!m_pShown || !m_pKeptFrame || !m_pKeptFrame->m_bValid || m_bOffscreen
         || m_pKeptFrame->m_nTouches != IDrawable::StateTouches())
         return;
-    // The pick index, which the pointer's first move over the view asks,
-    // goes first.
+    // The pick index's walk, which the pointer's first move over the view
+    // asks, goes first; while a pool thread orders it, the loop walks this.
     if (PickIndexUnderWay()) {
         m_bSkipsRoundQueued = true;
         QTimer::singleShot(SkipsRoundMs, this, &COpenGLDrawer::SkipsRound);
@@ -1604,12 +1627,14 @@ void COpenGLDrawer::SkipsRound()
     }
 }
 
-double COpenGLDrawer::DamageGrowth(double dLineThickness) const
+double COpenGLDrawer::DamageGrowth(double dLineThickness, bool bPoints) const
 {
     // Lines and points reach half their width beyond the box (twice the
     // widest a draw sets, and a preview's doubled lines); smoothed points
-    // and the rasterizer's rounding a pixel or two more.
-    const double dWidest = std::max({dLineThickness, double(PointSizePreference()), 2.0});
+    // and the rasterizer's rounding a pixel or two more. What draws no
+    // points reaches by its lines alone (a view of many small zones drew
+    // twice the runs for the point size of nodes none showed).
+    const double dWidest = std::max({dLineThickness, bPoints ? double(PointSizePreference()) : 0.0, 2.0});
     return dWidest * GetRenderScale() + 3.0;
 }
 
@@ -1635,12 +1660,12 @@ void ExtendByProjectedBox(const DVector3D& dMin, const DVector3D& dMax, const QM
 
 } // namespace
 
-bool COpenGLDrawer::MeetsDamage(const DVector3D& dMin, const DVector3D& dMax, double dLineThickness,
+bool COpenGLDrawer::MeetsDamage(const DVector3D& dMin, const DVector3D& dMax, double dLineThickness, bool bPoints,
                                 const QMatrix4x4& m) const
 {
     double x0 = DBL_MAX, x1 = -DBL_MAX, y0 = DBL_MAX, y1 = -DBL_MAX;
     ExtendByProjectedBox(dMin, dMax, m, double(m_sDamagePixels.width()), double(m_sDamagePixels.height()),
-                         DamageGrowth(dLineThickness), x0, x1, y0, y1);
+                         DamageGrowth(dLineThickness, bPoints), x0, x1, y0, y1);
     const QRect& r = m_qDamage;
     return x1 > double(r.x()) && x0 < double(r.x() + r.width()) && y1 > double(r.y()) && y0 < double(r.y() + r.height());
 }
@@ -1666,7 +1691,8 @@ bool DrawsWithinItsBox(const IDrawable* p)
 bool COpenGLDrawer::DrawableMeetsDamage(const IDrawable* p, const QMatrix4x4& m) const
 {
     // What may draw anywhere meets every rectangle.
-    return !DrawsWithinItsBox(p) || MeetsDamage(p->GetBoundsMin(), p->GetBoundsMax(), p->GetLineThickness(), m);
+    return !DrawsWithinItsBox(p)
+        || MeetsDamage(p->GetBoundsMin(), p->GetBoundsMax(), p->GetLineThickness(), p->DrawsPoints(), m);
 }
 
 bool COpenGLDrawer::FindDamage(QRect& qDamage)
@@ -1724,7 +1750,7 @@ bool COpenGLDrawer::FindDamage(QRect& qDamage)
             return false;
         const DVector3D& dMin = p->GetBoundsMin();
         const DVector3D& dMax = p->GetBoundsMax();
-        const double g = DamageGrowth(p->GetLineThickness());
+        const double g = DamageGrowth(p->GetLineThickness(), p->DrawsPoints());
         for (const QMatrix4x4& t : sNow.m_qTransforms[nSim])
             ExtendByProjectedBox(dMin, dMax, m_qProjectionMatrix * (m_qViewMatrix * t), W, H, g, x0, x1, y0, y1);
     }

@@ -337,9 +337,12 @@ protected:
     int m_nHighlightRegroups = 0;
     int m_nStaleWalks = 0;
     // The groups of one simulation of a pass (pGroups, nGroups of them)
-    // sorted again for the drawables of qChanged, the others as they were.
+    // sorted again for the drawables of qChanged, the others as they were;
+    // the batch id blocks of the changed ones found in the pass are added
+    // to qBlocks.
     void RegroupChanged(const std::vector<IDrawable*>& qPass, bool bHasInstances, bool bOutlineMode,
-                        const CDrawableSet& qChanged, std::vector<IDrawable*>* pGroups) const;
+                        const CDrawableSet& qChanged, std::vector<IDrawable*>* pGroups,
+                        std::vector<qint64>& qBlocks) const;
     // Between frames, once the geometry is built: the batches the next
     // frame's surface pass draws, compiled for the round's slice (the rest
     // by the next rounds), so that the frame after them draws them all.
@@ -378,10 +381,12 @@ protected:
     struct SRoundsScene;
     // The pick boxes' index and what it was made from (opengldrawerinput.cpp).
     struct SPickIndex;
+    struct SPickOrder;
     std::shared_ptr<SPickIndex> m_pPickIndex;
     void QueuePickIndex();
     void PickIndexRound();
-    // Whether the pick index is being made or about to be.
+    // Whether the pick index's walk holds the loop's rounds or is about to
+    // (not while a pool thread orders it).
     bool PickIndexUnderWay() const;
     // The places in qDrawables (the active simulation's list) of the
     // drawables a rectangle pick must ask, in order; false when the index
@@ -419,16 +424,18 @@ protected:
     static constexpr int SkipsRoundMs = 5;
     bool m_bSkipsRoundQueued = false;
     // Whether a box (model coordinates of qModelView) with lines as thick as
-    // dLineThickness may put a fragment into the damage rectangle.
-    bool MeetsDamage(const DVector3D& dMin, const DVector3D& dMax, double dLineThickness,
+    // dLineThickness, and points when bPoints, may put a fragment into the
+    // damage rectangle.
+    bool MeetsDamage(const DVector3D& dMin, const DVector3D& dMax, double dLineThickness, bool bPoints,
                      const QMatrix4x4& qProjectedModelView) const;
     bool DrawableMeetsDamage(const IDrawable* p, const QMatrix4x4& qProjectedModelView) const;
     // What the overlays are drawn from now, into s; false when they may
     // draw otherwise with nothing of it changed (legends, the marker that
     // shows for a while, extreme points, a box action), or the frame moves.
     bool StillOverlays(SShownFrame& s) const;
-    // How far beyond its box a drawable's fragments may lie, in pixels.
-    double DamageGrowth(double dLineThickness) const;
+    // How far beyond its box a drawable's fragments may lie, in pixels (of
+    // its lines, and its points when bPoints).
+    double DamageGrowth(double dLineThickness, bool bPoints) const;
     bool m_bRoundsQueued = false;
     // The context whose driver has copied an image of the frame in rounds'
     // formats once (it makes its copy routine with the first copy).

@@ -22,6 +22,7 @@
 #include "simulation/simulationmanager.h"
 
 #include <QCursor>
+#include <QElapsedTimer>
 #include <QDateTime>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -35,6 +36,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cfloat>
 #include <typeinfo>
 #include <cmath>
@@ -42,6 +44,7 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <thread>
 
 namespace {
 
@@ -197,6 +200,26 @@ bool MissesUnfiledPicks(IDrawable* p, const DMatrix4x4& m, const DVector3D& dLow
     return s->HasUnfiledPicks() && PickTestBoxInRectangle(m, dLow, dHigh, s->GetBoundsMin(), s->GetBoundsMax()) == 0;
 }
 
+// Whether a rectangle that holds the whole box of such a surface hits it,
+// told without filing its tree: a tree asked with its box within the
+// rectangle answers from its root alone (whether it holds an item of the
+// kinds asked), and what the root will hold is known from what is pending
+// (PendingPickKinds). -1 when the tree is to answer. A pointer over a view
+// of many small zones holds thousands of boxes whole.
+int UnfiledPicksWithin(IDrawable* p, const DMatrix4x4& m, const DVector3D& dLow, const DVector3D& dHigh,
+                       qint64 nKinds)
+{
+    if (typeid(*p) != typeid(CSurfaceDrawable))
+        return -1;
+    const auto* s = static_cast<const CSurfaceDrawable*>(p);
+    if (!s->HasUnfiledPicks())
+        return -1;
+    const int nPending = s->PendingPickKinds();
+    if (nPending < 0 || PickTestBoxInRectangle(m, dLow, dHigh, s->GetBoundsMin(), s->GetBoundsMax()) != 2)
+        return -1;
+    return nPending != 0 && (nKinds < 0 || (nPending & nKinds) != 0) ? 1 : 0;
+}
+
 // Files the pick trees still to be filed of the plane surfaces among the
 // places that the rectangle reaches, on the pool's threads and this one,
 // before the pick asks them in turn: a pointer over a view of many zones
@@ -219,7 +242,11 @@ void FileReachedPicks(const QVector<IDrawable*>& qDrawables, const std::vector<i
         if (typeid(*p) != typeid(CSurfaceDrawable) || !p->IsVisible())
             continue;
         auto* s = static_cast<CSurfaceDrawable*>(p);
-        if (s->HasUnfiledPicks() && PickTestBoxInRectangle(m, dLow, dHigh, s->GetBoundsMin(), s->GetBoundsMax()) != 0)
+        if (!s->HasUnfiledPicks())
+            continue;
+        // (A box within the rectangle is answered without its tree.)
+        const int nBox = PickTestBoxInRectangle(m, dLow, dHigh, s->GetBoundsMin(), s->GetBoundsMax());
+        if (nBox == 1 || (nBox == 2 && s->PendingPickKinds() < 0))
             pFiling->m_qSurfaces.push_back(s);
     }
     const size_t n = pFiling->m_qSurfaces.size();
@@ -331,7 +358,8 @@ QVector<ISelectable*> COpenGLDrawer::PickSelectablesInRect(QPoint qA, QPoint qB)
         if (MissesUnfiledPicks(p, m, dLow, dHigh))
             return;
         const qint64 nKinds = DrawerInputRectangleKinds(p->GetDisplayType());
-        if (!p->GetPickTree()->HitsAny(m, pLow, pHigh, nKinds, !p->IsShowHoles()))
+        const int nWithin = UnfiledPicksWithin(p, m, dLow, dHigh, nKinds);
+        if (nWithin == 0 || (nWithin < 0 && !p->GetPickTree()->HitsAny(m, pLow, pHigh, nKinds, !p->IsShowHoles())))
             return;
         for (ISelectable* s : p->GetOwnerDescendants(nMask, false))
             if (!qFound.contains(s)) {
@@ -363,8 +391,33 @@ int g_nPickIndexFrom = COpenGLDrawer::PickIndexFromDrawables;
 constexpr int PickIndexIdleMs = 20;
 constexpr int PickIndexRoundMs = 10;
 constexpr int PickIndexPollMs = 5;
+// The longest a pick waits for the thread that orders the index (which takes
+// about a tenth of a second at 32,000 zones): a walk of every drawable
+// without it takes longer.
+constexpr int PickIndexOrderWaitMs = 150;
 
 } // namespace
+
+// The ordering of a gathered index, on a pool thread or by a pick that needs
+// it before a thread took it (the pool may be busy filing surfaces' picks
+// long after the walk queued it): whoever takes it first orders it.
+struct COpenGLDrawer::SPickOrder
+{
+    enum State_e { Waiting = 0, Ordering, Done };
+    std::atomic<int> m_nState{Waiting};
+
+    // Orders the index when no one has started to; true when this call did.
+    bool Run(CPickBoxIndex& qIndex)
+    {
+        int nWaiting = Waiting;
+        if (!m_nState.compare_exchange_strong(nWaiting, Ordering))
+            return false;
+        qIndex.Build();
+        m_nState.store(Done);
+        return true;
+    }
+    bool IsDone() const { return m_nState.load() == Done; }
+};
 
 // What the index was made from (a change to any of it leaves it stale: the
 // list changed or a drawable of the view let go of, or some drawable's state
@@ -391,7 +444,7 @@ struct COpenGLDrawer::SPickIndex
     quint64 m_nAskedTouches = 0;
     std::shared_ptr<CPickBoxIndex> m_pIndex;
     std::vector<int> m_qAlways;
-    std::shared_ptr<std::atomic<bool>> m_pOrdered;
+    std::shared_ptr<SPickOrder> m_pOrdered;
     QTimer* m_pTimer = nullptr;
 
     SPickIndex() = default;
@@ -437,7 +490,7 @@ bool COpenGLDrawer::PickIndexUnderWay() const
 {
     const SPickIndex* p = m_pPickIndex.get();
     return p
-        && (p->m_ePhase == SPickIndex::Gather || p->m_ePhase == SPickIndex::Order
+        && (p->m_ePhase == SPickIndex::Gather
             || (p->m_ePhase == SPickIndex::Idle && p->m_pTimer && p->m_pTimer->isActive()));
 }
 
@@ -445,9 +498,22 @@ bool COpenGLDrawer::PickIndexPlaces(qint64 nSimulation, const QVector<IDrawable*
                                     const DVector3D& dLow, const DVector3D& dHigh, std::vector<int>& qPlaces) const
 {
     const SPickIndex* p = m_pPickIndex.get();
-    if (!p || qDrawables.size() < g_nPickIndexFrom || p->m_ePhase != SPickIndex::Ready
+    if (!p || qDrawables.size() < g_nPickIndexFrom
+        || (p->m_ePhase != SPickIndex::Ready && p->m_ePhase != SPickIndex::Order)
         || !p->Answers(nSimulation, qDrawables, CDrawableManager::Instance()->GetUnregisterCount(m_nViewId)))
         return false;
+    if (p->m_ePhase == SPickIndex::Order && !p->m_pOrdered->IsDone() && !p->m_pOrdered->Run(*p->m_pIndex)) {
+        // Gathered from the scene as it stands and not yet ordered: the pick
+        // (the first move over the view after an import) orders it itself
+        // unless a thread is at it, which it waits for a while. The ordered
+        // index is the thread's no more once it says so.
+        QElapsedTimer qWait;
+        qWait.start();
+        while (!p->m_pOrdered->IsDone() && qWait.elapsed() < PickIndexOrderWaitMs)
+            std::this_thread::sleep_for(std::chrono::microseconds(250));
+        if (!p->m_pOrdered->IsDone())
+            return false;
+    }
     p->m_pIndex->Query(m, dLow, dHigh, qPlaces);
     qPlaces.insert(qPlaces.end(), p->m_qAlways.begin(), p->m_qAlways.end());
     // Each place comes once. Many of a long list (a pointer over a view of
@@ -506,7 +572,7 @@ void COpenGLDrawer::PickIndexRound()
     const QVector<IDrawable*>& qList = CDrawableManager::Instance()->GetDrawables(m_nViewId, nActive);
     const quint64 nUnregistered = CDrawableManager::Instance()->GetUnregisterCount(m_nViewId);
     if (x.m_ePhase == SPickIndex::Order) {
-        if (!x.m_pOrdered->load()) {
+        if (!x.m_pOrdered->IsDone()) {
             x.m_pTimer->start(PickIndexPollMs);
             return;
         }
@@ -587,13 +653,10 @@ void COpenGLDrawer::PickIndexRound()
     }
     // Ordered on a pool thread: the index holds plain boxes alone.
     x.m_ePhase = SPickIndex::Order;
-    x.m_pOrdered = std::make_shared<std::atomic<bool>>(false);
+    x.m_pOrdered = std::make_shared<SPickOrder>();
     const std::shared_ptr<CPickBoxIndex> pIndex = x.m_pIndex;
-    const std::shared_ptr<std::atomic<bool>> pOrdered = x.m_pOrdered;
-    GlobalThreadPool()->start(QRunnable::create([pIndex, pOrdered]() {
-        pIndex->Build();
-        pOrdered->store(true);
-    }));
+    const std::shared_ptr<SPickOrder> pOrdered = x.m_pOrdered;
+    GlobalThreadPool()->start(QRunnable::create([pIndex, pOrdered]() { pOrdered->Run(*pIndex); }));
     x.m_pTimer->start(PickIndexPollMs);
 }
 

@@ -48,6 +48,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QSemaphore>
 #include <QThreadPool>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -570,6 +571,109 @@ private slots:
         QCOMPARE(fnPicks(true), qWalk);
         for (IDrawable* p : qAsConst(qHidden))
             p->SetVisible(true);
+    }
+
+    // While every pool thread is busy (as right after an import, filing the
+    // surfaces' picks), a pick that finds the index gathered orders it
+    // itself: the index then answers with the threads still busy, as the
+    // walk does.
+    void picksOrderTheIndexWhileThePoolIsBusy()
+    {
+        OpenWideShadedByR();
+        if (QTest::currentTestFailed())
+            return;
+        COpenGLDrawer* pDrawer = WindowPixels::ActiveDrawer(*m_pWindow);
+        QVERIFY(pDrawer);
+        struct SRestore
+        {
+            ~SRestore() { COpenGLDrawer::SetPickIndexFrom(); }
+        } qRestore;
+        QThreadPool* pPool = GlobalThreadPool();
+        const int nThreads = pPool->maxThreadCount();
+        QSemaphore qIn, qGate;
+        const auto qOpen = qScopeGuard([&] {
+            qGate.release(nThreads);
+            pPool->waitForDone();
+        });
+        for (int i = 0; i < nThreads; ++i)
+            pPool->start(QRunnable::create([&qIn, &qGate] {
+                qIn.release();
+                qGate.tryAcquire(1, 30000);
+            }));
+        QVERIFY(qIn.tryAcquire(nThreads, 10000));
+        const auto fnPicks = [&](bool bIndex) {
+            COpenGLDrawer::SetPickIndexFrom(bIndex ? 1 : std::numeric_limits<int>::max());
+            QStringList q;
+            for (int y = 0; y < pDrawer->height(); y += 13)
+                for (int x = 0; x < pDrawer->width(); x += 13) {
+                    QStringList qAt;
+                    for (ISelectable* s : pDrawer->PickSelectablesInRect(QPoint(x, y), QPoint(x + 6, y + 6)))
+                        qAt << s->GetStatusbarString();
+                    q << qAt.join('|');
+                }
+            return q;
+        };
+        COpenGLDrawer::SetPickIndexFrom(1);
+        QVERIFY(!pDrawer->HasPickIndex());
+        pDrawer->update();
+        QElapsedTimer qWait;
+        qWait.start();
+        while (!pDrawer->HasPickIndex() && qWait.elapsed() < 5000) {
+            pDrawer->PickSelectablesInRect(QPoint(0, 0), QPoint(pDrawer->width(), pDrawer->height()));
+            QTest::qWait(10);
+        }
+        QVERIFY(pDrawer->HasPickIndex());
+        const QStringList qWhileBusy = fnPicks(true);
+        QVERIFY(qWhileBusy.join(QString()).size() > 0);
+        qGate.release(nThreads);
+        QCOMPARE(fnPicks(false), qWhileBusy);
+    }
+
+    // Rectangles that hold whole surfaces of a moved block, one surface
+    // hidden, answer before any tree is filed as after every tree is; the
+    // left half of the view holds where the block stood before it moved.
+    void wholeRectanglePicksBeforeFilingAnswerAsFiled()
+    {
+        OpenWideShadedByR();
+        if (QTest::currentTestFailed())
+            return;
+        CPlot3DSimulation* pSimulation = dynamic_cast<CPlot3DSimulation*>(
+            CSimulationManager::Instance()->GetSimulation(CSimulationManager::Instance()->GetActiveSimulationId(View())));
+        QVERIFY(pSimulation);
+        QVERIFY(WindowPixels::Translate(*m_pWindow, Block(pSimulation), "400 0 0"));
+        WindowPixels::RenderBox(*m_pWindow, DVector3D(-20, -20, -5), DVector3D(720, 250, 5));
+        COpenGLDrawer* pDrawer = WindowPixels::ActiveDrawer(*m_pWindow);
+        QVERIFY(pDrawer);
+        QVector<CSurface*> qSurfaces;
+        for (IDrawable* p : CDrawableManager::Instance()->GetDrawables(View(), -1))
+            if (auto* pSurface = dynamic_cast<CSurface*>(p))
+                if (pSurface->IsVisible())
+                    qSurfaces << pSurface;
+        QVERIFY(qSurfaces.size() >= 2);
+        qSurfaces.first()->SetVisible(false);
+        const auto qShown = qScopeGuard([&] { qSurfaces.first()->SetVisible(true); });
+        const int w = pDrawer->width(), h = pDrawer->height();
+        const QVector<QRect> qRects = {QRect(0, 0, w, h), QRect(0, 0, w / 2, h), QRect(w / 2, 0, w - w / 2, h),
+                                       QRect(0, 0, w, h / 2), QRect(0, h / 2, w, h - h / 2)};
+        const auto fnPicks = [&]() {
+            QStringList q;
+            for (const QRect& r : qRects) {
+                QStringList qAt;
+                for (ISelectable* s : pDrawer->PickSelectablesInRect(r.topLeft(), r.bottomRight()))
+                    qAt << s->GetStatusbarString();
+                q << qAt.join('|');
+            }
+            return q;
+        };
+        int nUnfiled = 0;
+        for (CSurface* p : qAsConst(qSurfaces))
+            nUnfiled += p->HasUnfiledPicks() ? 1 : 0;
+        QVERIFY(nUnfiled >= 2);
+        const QStringList qBefore = fnPicks();
+        QVERIFY(qBefore.first().size() > 0);
+        for (CSurface* p : qAsConst(qSurfaces))
+            p->GetPickTree();
+        QCOMPARE(fnPicks(), qBefore);
     }
 
     // The picks of a fresh wide block through the index, every tree a

@@ -502,6 +502,42 @@ private slots:
             QVERIFY(!p->m_bHidden);
     }
 
+    // The kinds told before the picks are filed are those the filed tree's
+    // root holds (a rectangle holding the whole box is answered from them),
+    // in every display type and for lattices without triangles or lines; a
+    // tree with hidden vertices, or one filed, tells none.
+    void PendingPickKindsAreTheFiledRoots()
+    {
+        CSurfaceWorld w;
+        w.AddBoxZone(5, IVector3D(3, 4, 1));
+        w.AddBoxZone(6, IVector3D(1, 4, 1));
+        w.AddBoxZone(7, IVector3D(1, 1, 1));
+        for (const qint64 nZone : {5, 6, 7})
+            for (int nType = 0; nType <= 6; ++nType) {
+                const QByteArray qCase = QByteArray::number(nZone) + " type " + QByteArray::number(nType);
+                CSurfaceDrawable s(1, 10, nZone);
+                s.SetPlaneIndex(2, 1);
+                s.SetDisplayType(nType);
+                s.UpdateGeometry();
+                QVERIFY2(s.HasUnfiledPicks(), qCase.constData());
+                const int nKinds = s.PendingPickKinds();
+                QVERIFY2(nKinds >= 0, qCase.constData());
+                const CGLItemTree* p = s.GetPickTree();
+                QVERIFY2(p->GetKindMask() == nKinds, qCase.constData());
+                QVERIFY2(nKinds == 0 || !p->IsAllHoles(), qCase.constData());
+                QCOMPARE(s.PendingPickKinds(), -1);
+            }
+        CSurfaceWorld h;
+        h.AddBoxZone(5, IVector3D(3, 3, 1));
+        h.SetBlanking(40, 1, [](qint64 i, qint64 j, qint64) { return (i == 3 && j == 3) ? 0.0 : 1.0; });
+        CSurfaceDrawable s(1, 10, 5);
+        s.SetPlaneIndex(2, 1);
+        s.SetDisplayType(2);
+        s.UpdateGeometry();
+        QVERIFY(s.HasUnfiledPicks());
+        QCOMPARE(s.PendingPickKinds(), -1);
+    }
+
     void ShowingHolesWithoutBlankingFitsEveryPoint()
     {
         // No blanking variable: no hole channel, one threshold triple whose

@@ -639,16 +639,20 @@ private slots:
         // A streamline animated above the zones: its marks move with every
         // frame, unseen by the drawables' state, so every frame is whole.
         QTest::addColumn<bool>("bAnimated");
-        QTest::newRow("one case") << false << "" << Zones / 2 << Zones / 2 - 2 << 0.0 << false;
-        QTest::newRow("two cases") << false << "beside" << Zones / 2 << Zones / 2 - 2 << 0.0 << false;
+        // The nodes of every zone shown: points, drawn in batches of their
+        // own, which reach beyond a zone's box by the point size.
+        QTest::addColumn<bool>("bNodes");
+        QTest::newRow("one case") << false << "" << Zones / 2 << Zones / 2 - 2 << 0.0 << false << false;
+        QTest::newRow("nodes shown") << false << "" << Zones / 2 << Zones / 2 - 2 << 0.0 << false << true;
+        QTest::newRow("two cases") << false << "beside" << Zones / 2 << Zones / 2 - 2 << 0.0 << false << false;
         // The zones at the lower left of the view, the second case above
         // them: a rectangle mirrored in either axis misses them.
-        QTest::newRow("two cases, zones at a corner") << false << "beside" << 0 << 1 << 0.0 << false;
-        QTest::newRow("a large point beside the zone") << false << "" << 1 << 0 << 60.0 << false;
+        QTest::newRow("two cases, zones at a corner") << false << "beside" << 0 << 1 << 0.0 << false << false;
+        QTest::newRow("a large point beside the zone") << false << "" << 1 << 0 << 60.0 << false << false;
         // Outlines of the selection are drawn over the whole frame: no
         // frame is redrawn in part.
-        QTest::newRow("outlined") << true << "" << Zones / 2 << Zones / 2 - 2 << 0.0 << false;
-        QTest::newRow("an animated streamline") << false << "" << Zones / 2 << Zones / 2 - 2 << 0.0 << true;
+        QTest::newRow("outlined") << true << "" << Zones / 2 << Zones / 2 - 2 << 0.0 << false << false;
+        QTest::newRow("an animated streamline") << false << "" << Zones / 2 << Zones / 2 - 2 << 0.0 << true << false;
     }
 
     // A frame whose only change since the frame shown is a selection or
@@ -666,6 +670,7 @@ private slots:
         QFETCH(int, nSecond);
         QFETCH(double, dPointSize);
         QFETCH(bool, bAnimated);
+        QFETCH(bool, bNodes);
         if (!XPointer::Available() || QGuiApplication::platformName() != "xcb")
             QSKIP("no X display or xdotool to click through");
         COpenGLDrawer::SetDamageFrom(1);
@@ -678,6 +683,10 @@ private slots:
         const qint64 nSimulation = pSimulation->GetId();
         COpenGLDrawer* pDrawer = WindowPixels::ActiveDrawer(*m_pWindow);
         QVERIFY(pDrawer);
+        if (bNodes)
+            for (IDrawable* p : CDrawableManager::Instance()->GetDrawables(nView, nSimulation))
+                if (auto* d = dynamic_cast<CDrawable*>(p))
+                    d->SetDrawNodes(true);
         std::unique_ptr<CPointDrawable> pPoint;
         if (dPointSize > 0.0) {
             pPoint = std::make_unique<CPointDrawable>(nSimulation, nView, -1);
