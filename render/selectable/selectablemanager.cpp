@@ -906,6 +906,18 @@ QList<ISelectable*> CSelectableManager::GetSelectedSelectables(qint64 nViewId, q
     return qResult;
 }
 
+CSelectableManager::SSelectedOfList& CSelectableManager::NewSelectedOfList(qint64 nViewId, qint64 nSimulationId) const
+{
+    // A few lists are asked about at a time.
+    if (m_qSelectedOfLists.size() >= 8)
+        m_qSelectedOfLists.removeFirst();
+    m_qSelectedOfLists.append(SSelectedOfList());
+    SSelectedOfList& s = m_qSelectedOfLists.last();
+    s.m_nViewId = nViewId;
+    s.m_nSimulationId = nSimulationId;
+    return s;
+}
+
 void CSelectableManager::NoteNoneSelected(qint64 nViewId, qint64 nSimulationId) const
 {
     const QList<ISelectable*>& qList = GetSelectables(nViewId, nSimulationId);
@@ -922,14 +934,8 @@ void CSelectableManager::NoteNoneSelected(qint64 nViewId, qint64 nSimulationId) 
             pKept = &s;
     if (pKept && pKept->m_qList.isSharedWith(qList) && pKept->m_nChanges == nChanges)
         return;
-    if (!pKept) {
-        if (m_qSelectedOfLists.size() >= 8)
-            m_qSelectedOfLists.removeFirst();
-        m_qSelectedOfLists.append(SSelectedOfList());
-        pKept = &m_qSelectedOfLists.last();
-        pKept->m_nViewId = nViewId;
-        pKept->m_nSimulationId = nSimulationId;
-    }
+    if (!pKept)
+        pKept = &NewSelectedOfList(nViewId, nSimulationId);
     pKept->m_qSelected.clear();
     pKept->m_qSelectedAt.clear();
     pKept->m_qList = qList;
@@ -950,15 +956,8 @@ QList<ISelectable*> CSelectableManager::SelectedOfList(qint64 nViewId, qint64 nS
     if (pKept && pKept->m_qList.isSharedWith(qList)
         && (pKept->m_nChanges == nChanges || UpdateSelectedOfList(*pKept, nChanges)))
         return pKept->m_qSelected;
-    if (!pKept) {
-        // A few lists are asked about at a time.
-        if (m_qSelectedOfLists.size() >= 8)
-            m_qSelectedOfLists.removeFirst();
-        m_qSelectedOfLists.append(SSelectedOfList());
-        pKept = &m_qSelectedOfLists.last();
-        pKept->m_nViewId = nViewId;
-        pKept->m_nSimulationId = nSimulationId;
-    }
+    if (!pKept)
+        pKept = &NewSelectedOfList(nViewId, nSimulationId);
     pKept->m_qSelected.clear();
     pKept->m_qSelectedAt.clear();
     for (int i = 0; i < qList.size(); ++i)

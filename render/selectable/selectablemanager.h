@@ -240,6 +240,9 @@ private:
     // selectables whose selection changed since, when those are few and
     // known; false when the list is to be walked.
     static bool UpdateSelectedOfList(SSelectedOfList& s, quint64 nChanges);
+    // A kept entry for the list of the view and simulation (the oldest of
+    // eight let go of); the caller holds m_qSelectedMutex.
+    SSelectedOfList& NewSelectedOfList(qint64 nViewId, qint64 nSimulationId) const;
     // Lets go of the kept lists before a list changes: a list shared with
     // the kept copy would be copied whole by each registration.
     void ForgetSelectedOfLists();
