@@ -381,8 +381,13 @@ private slots:
         });
         // While the jobs end after the Cancel, the view gets no other lines.
         bool bShownAfterCancel = false;
+        // The last event round of the trace's wait: the jobs had not all
+        // ended yet.
+        qint64 nLastTracingMs = -1;
         QTimer qWatch;
         QObject::connect(&qWatch, &QTimer::timeout, [&]() {
+            if (pStreamline->IsTracing())
+                nLastTracingMs = qClock.elapsed();
             bShownAfterCancel = bShownAfterCancel
                                 || (nCancelMs >= 0 && pStreamline->IsTracing()
                                     && !pStreamline->GetStreamlineDrawable()->GetLines().isSharedWith(qAtCancel));
@@ -400,17 +405,25 @@ private slots:
         QVERIFY(bCancelClicked);
         QVERIFY2(!bShownAfterCancel, "lines were shown while the cancelled trace ended");
         // From the Cancel to the window's answer: the jobs stop within a
-        // step and the kept lines are shown once, no more than showing
-        // them again costs (millions of points: seconds on a software GL).
+        // step, then the kept lines are shown once. Showing millions of
+        // points takes seconds on a software GL and varies by a third from
+        // one showing to the next (more on a loaded machine), so the showing
+        // is bounded by twice what showing them again costs: a cancel not
+        // honoured keeps the trace's wait running, a line display per job
+        // shows them many times.
         const SLineList qKept = pStreamline->GetStreamlineDrawable()->GetLines();
         QElapsedTimer qShow;
         qShow.start();
         pStreamline->SetStreamlines(qKept);
         const qint64 nShowMs = qShow.elapsed();
-        QVERIFY2(nMs - nCancelMs - nShowMs < 2000,
-                 qPrintable(QString("the Cancel took %1 ms to answer; showing its lines again takes %2 ms")
-                                .arg(nMs - nCancelMs)
-                                .arg(nShowMs)));
+        const QString sTimes = QString("cancelled at %1 ms, the trace's wait ended after %2 ms, the window answered at "
+                                       "%3 ms; showing the lines again takes %4 ms")
+                                   .arg(nCancelMs)
+                                   .arg(nLastTracingMs)
+                                   .arg(nMs)
+                                   .arg(nShowMs);
+        QVERIFY2(nLastTracingMs - nCancelMs < 1500, qPrintable(sTimes));
+        QVERIFY2(nMs - nLastTracingMs < 2 * nShowMs + 1000, qPrintable(sTimes));
         QTest::qWait(200);
         QVERIFY2(qPresses.m_nPresses == 0,
                  qPrintable(QString("the view had presses at %1 ms; the trace answered at %2 ms, cancelled at %3 ms")
