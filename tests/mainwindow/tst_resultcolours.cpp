@@ -132,6 +132,27 @@ const char* const s_szKovraLog = R"( KOVRA solver log
   iter    100   residual 1.0e-06
 )";
 
+// What rectangle picks of nSize pixels every nStep pixels over the view
+// answer (the status texts of each), through the pick index or the walk.
+// The index's threshold goes back to its default with the scope's end.
+struct SPickGrid
+{
+    ~SPickGrid() { COpenGLDrawer::SetPickIndexFrom(); }
+    QStringList Picks(COpenGLDrawer* pDrawer, bool bIndex, int nStep, int nSize) const
+    {
+        COpenGLDrawer::SetPickIndexFrom(bIndex ? 1 : std::numeric_limits<int>::max());
+        QStringList q;
+        for (int y = 0; y < pDrawer->height(); y += nStep)
+            for (int x = 0; x < pDrawer->width(); x += nStep) {
+                QStringList qAt;
+                for (ISelectable* s : pDrawer->PickSelectablesInRect(QPoint(x, y), QPoint(x + nSize, y + nSize)))
+                    qAt << s->GetStatusbarString();
+                q << qAt.join('|');
+            }
+        return q;
+    }
+};
+
 } // namespace
 
 class TestResultColours : public QObject
@@ -530,22 +551,8 @@ private slots:
             return;
         COpenGLDrawer* pDrawer = WindowPixels::ActiveDrawer(*m_pWindow);
         QVERIFY(pDrawer);
-        struct SRestore
-        {
-            ~SRestore() { COpenGLDrawer::SetPickIndexFrom(); }
-        } qRestore;
-        const auto fnPicks = [&](bool bIndex) {
-            COpenGLDrawer::SetPickIndexFrom(bIndex ? 1 : std::numeric_limits<int>::max());
-            QStringList q;
-            for (int y = 0; y < pDrawer->height(); y += 9)
-                for (int x = 0; x < pDrawer->width(); x += 9) {
-                    QStringList qAt;
-                    for (ISelectable* s : pDrawer->PickSelectablesInRect(QPoint(x, y), QPoint(x + 4, y + 4)))
-                        qAt << s->GetStatusbarString();
-                    q << qAt.join('|');
-                }
-            return q;
-        };
+        const SPickGrid qGrid;
+        const auto fnPicks = [&](bool bIndex) { return qGrid.Picks(pDrawer, bIndex, 9, 4); };
         COpenGLDrawer::SetPickIndexFrom(1);
         pDrawer->update();
         QTRY_VERIFY(pDrawer->HasPickIndex());
@@ -584,10 +591,7 @@ private slots:
             return;
         COpenGLDrawer* pDrawer = WindowPixels::ActiveDrawer(*m_pWindow);
         QVERIFY(pDrawer);
-        struct SRestore
-        {
-            ~SRestore() { COpenGLDrawer::SetPickIndexFrom(); }
-        } qRestore;
+        const SPickGrid qGrid;
         QThreadPool* pPool = GlobalThreadPool();
         const int nThreads = pPool->maxThreadCount();
         QSemaphore qIn, qGate;
@@ -601,18 +605,7 @@ private slots:
                 qGate.tryAcquire(1, 30000);
             }));
         QVERIFY(qIn.tryAcquire(nThreads, 10000));
-        const auto fnPicks = [&](bool bIndex) {
-            COpenGLDrawer::SetPickIndexFrom(bIndex ? 1 : std::numeric_limits<int>::max());
-            QStringList q;
-            for (int y = 0; y < pDrawer->height(); y += 13)
-                for (int x = 0; x < pDrawer->width(); x += 13) {
-                    QStringList qAt;
-                    for (ISelectable* s : pDrawer->PickSelectablesInRect(QPoint(x, y), QPoint(x + 6, y + 6)))
-                        qAt << s->GetStatusbarString();
-                    q << qAt.join('|');
-                }
-            return q;
-        };
+        const auto fnPicks = [&](bool bIndex) { return qGrid.Picks(pDrawer, bIndex, 13, 6); };
         COpenGLDrawer::SetPickIndexFrom(1);
         QVERIFY(!pDrawer->HasPickIndex());
         pDrawer->update();
