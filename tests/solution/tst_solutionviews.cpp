@@ -1,10 +1,16 @@
 // Views over other solutions: time blends, packs of blocks and variable
 // views, on small in-memory solutions whose values follow a rule.
 #include "solution/expressionvariable.h"
+#include "solution/solutionprecision.h"
 #include "solution/solutionviews.h"
 #include "solution/variablemanager.h"
 
 #include <QtTest>
+
+#include <cmath>
+#include <vector>
+
+Q_DECLARE_METATYPE(IVector3D)
 
 namespace {
 
@@ -124,6 +130,70 @@ private slots:
         QCOMPARE(p->GetMinValueIJK(0), IVector3D(4, 3, 2));
         p->Dispose();
         for (qint64 nId : {e->GetId(), y->GetId(), x->GetId()})
+            CVariableManager::Instance()->RemoveVariable(nId);
+    }
+
+    // A variable's run reads its resident inputs along the run and gives
+    // exactly the values of its point-by-point reads, also where a run leaves
+    // the block (the reads clamp), crosses the reads' chunks or has an input
+    // without resident values.
+    void variableRunsReadAsPoints_data()
+    {
+        QTest::addColumn<IVector3D>("nDimensions");
+        QTest::addColumn<IVector3D>("nStart");
+        QTest::addColumn<IVector3D>("nStep");
+        QTest::addColumn<qint64>("nCount");
+        QTest::newRow("along i") << IVector3D(5, 4, 3) << IVector3D(1, 2, 3) << IVector3D(1, 0, 0) << qint64(5);
+        QTest::newRow("along j of the last i") << IVector3D(5, 4, 3) << IVector3D(5, 1, 2) << IVector3D(0, 1, 0)
+                                               << qint64(4);
+        QTest::newRow("down k") << IVector3D(5, 4, 3) << IVector3D(2, 4, 3) << IVector3D(0, 0, -1) << qint64(3);
+        QTest::newRow("diagonal") << IVector3D(5, 4, 3) << IVector3D(1, 1, 1) << IVector3D(1, 1, 1) << qint64(3);
+        QTest::newRow("past the block's end") << IVector3D(5, 4, 3) << IVector3D(3, 1, 1) << IVector3D(1, 0, 0)
+                                              << qint64(5);
+        QTest::newRow("across chunks") << IVector3D(700, 2, 1) << IVector3D(1, 2, 1) << IVector3D(1, 0, 0)
+                                       << qint64(700);
+    }
+    void variableRunsReadAsPoints()
+    {
+        QFETCH(IVector3D, nDimensions);
+        QFETCH(IVector3D, nStart);
+        QFETCH(IVector3D, nStep);
+        QFETCH(qint64, nCount);
+        auto* x = new IVariable(-1, true);
+        x->SetName("x");
+        auto* y = new IVariable(-1, true);
+        y->SetName("y");
+        auto* z = new IVariable(-1, true);
+        z->SetName("z");
+        auto* e = new CExpressionVariable(-1, true);
+        e->SetCandidateIds({x->GetId(), y->GetId(), z->GetId()});
+        QVERIFY(e->SetFormula("(<x>*<x>-2*<y>)/(<z>+0.3)", false, false));
+        const qint64 nPoints = nDimensions.i * nDimensions.j * nDimensions.k;
+        CSolutionSinglePrecision qSingle;
+        qSingle.SetSource("none", 0, 0, nDimensions, IVector3D(1, 1, 1));
+        QVERIFY(qSingle.AllocateValues(nPoints));
+        CSolutionDoublePrecision qDouble;
+        qDouble.SetSource("none", 0, 0, nDimensions, IVector3D(1, 1, 1));
+        QVERIFY(qDouble.AllocateValues(nPoints));
+        for (qint64 n = 0; n < nPoints; ++n) {
+            qSingle.GetFloatValues()[n] = float(0.37 * double(n) - 3.1);
+            qDouble.GetDoubleValues()[n] = std::sqrt(double(n) + 0.7);
+        }
+        // The third input has no plain values: it is read point by point.
+        auto* pRule = new CRuleSolution(0.25, nDimensions, IVector3D(1, 1, 1));
+        auto* p = new CSolutionVariable({&qSingle, &qDouble, pRule}, e->GetId());
+        std::vector<double> qRun(size_t(nCount), -1.0);
+        QVERIFY(p->ScalarsAlong(nStart, nStep, nCount, qRun.data()));
+        for (qint64 m = 0; m < nCount; ++m) {
+            const IVector3D a(nStart.i + m * nStep.i, nStart.j + m * nStep.j, nStart.k + m * nStep.k);
+            QCOMPARE(qRun[size_t(m)], p->GetScalarAt(a.i, a.j, a.k));
+        }
+        p->Dispose();
+        // A view without a variable gives no run.
+        auto* pNone = new CSolutionVariable({new CRuleSolution(0, nDimensions, IVector3D(1, 1, 1))}, -1);
+        QVERIFY(!pNone->ScalarsAlong(nStart, nStep, nCount, qRun.data()));
+        pNone->Dispose();
+        for (qint64 nId : {e->GetId(), z->GetId(), y->GetId(), x->GetId()})
             CVariableManager::Instance()->RemoveVariable(nId);
     }
 };
