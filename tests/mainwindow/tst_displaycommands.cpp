@@ -41,9 +41,11 @@ public:
     void RedrawViewers(qint64 nViewId, bool bImmediate, bool bRefreshDocks) override
     {
         m_qRedraws << nViewId;
+        m_nImmediate += bImmediate ? 1 : 0;
         CMainWindow::RedrawViewers(nViewId, bImmediate, bRefreshDocks);
     }
     QVector<qint64> m_qRedraws;
+    int m_nImmediate = 0;
 };
 
 // A vector variable: three components in one.
@@ -385,9 +387,16 @@ private slots:
         m_pWindow->ApplyVariableToSelection(0, 987654); // unknown id
         QCOMPARE(m_pSimulation->GetUndoCount(), 0);
 
-        // The scalar by name: table 17 over the selection's own range, one step.
+        // The scalar by name: table 17 over the selection's own range, one step,
+        // drawn with the next frame (nothing is painted within the command, so
+        // a change right after it, such as the selection let go of, makes no
+        // second picture).
+        m_pWindow->m_nImmediate = 0;
+        m_pWindow->m_qRedraws.clear();
         pScalar->setText("Pressure");
         emit pScalar->editingFinished();
+        QCOMPARE(m_pWindow->m_nImmediate, 0);
+        QVERIFY(!m_pWindow->m_qRedraws.isEmpty());
         QCOMPARE(Own(pA)->GetScalarVariableId(), pPressure->GetId());
         QCOMPARE(Own(pB)->GetScalarVariableId(), pPressure->GetId());
         QCOMPARE(m_pSimulation->GetViewScalarVariableId(View), pPressure->GetId());
