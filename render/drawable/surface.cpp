@@ -1237,6 +1237,8 @@ void CSurface::BuildVectorGeometry()
 void CSurface::BuildContourLines()
 {
     StartBuild(true);
+    // The lines' values replace the surface's.
+    m_bScratchValuesCurrent = false;
     // The lines take the positions: no lattice geometry is kept.
     Lists().m_qGeometryLevels.clear();
     Lists().m_qPositions.clear();

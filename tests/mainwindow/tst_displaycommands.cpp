@@ -28,6 +28,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -42,10 +43,14 @@ public:
     {
         m_qRedraws << nViewId;
         m_nImmediate += bImmediate ? 1 : 0;
+        if (m_fOnRedraw)
+            m_fOnRedraw(bRefreshDocks);
         CMainWindow::RedrawViewers(nViewId, bImmediate, bRefreshDocks);
     }
     QVector<qint64> m_qRedraws;
     int m_nImmediate = 0;
+    // Called at each redraw, with whether the docks are refreshed.
+    std::function<void(bool)> m_fOnRedraw;
 };
 
 // A vector variable: three components in one.
@@ -392,11 +397,17 @@ private slots:
         // a change right after it, such as the selection let go of, makes no
         // second picture).
         m_pWindow->m_nImmediate = 0;
-        m_pWindow->m_qRedraws.clear();
+        // The views are redrawn, with the docks, once the colormaps are set.
+        int nColouredRedraws = 0;
+        m_pWindow->m_fOnRedraw = [&](bool bRefreshDocks) {
+            if (bRefreshDocks && Own(pB)->GetColormap().m_nIndex == 17 && Own(pB)->GetColormap().m_dMax == 7.5)
+                ++nColouredRedraws;
+        };
         pScalar->setText("Pressure");
         emit pScalar->editingFinished();
+        m_pWindow->m_fOnRedraw = nullptr;
         QCOMPARE(m_pWindow->m_nImmediate, 0);
-        QVERIFY(!m_pWindow->m_qRedraws.isEmpty());
+        QCOMPARE(nColouredRedraws, 1);
         QCOMPARE(Own(pA)->GetScalarVariableId(), pPressure->GetId());
         QCOMPARE(Own(pB)->GetScalarVariableId(), pPressure->GetId());
         QCOMPARE(m_pSimulation->GetViewScalarVariableId(View), pPressure->GetId());

@@ -7,6 +7,7 @@
 
 #include <QtTest>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -46,6 +47,25 @@ protected:
 
 private:
     double m_dBase;
+};
+
+// Counts the point-by-point reads of a storage.
+template <class TStorage> class CCounted : public TStorage
+{
+public:
+    double getScalar(const qint64* pIJK) override
+    {
+        ++m_nReads;
+        return TStorage::getScalar(pIJK);
+    }
+    qint64 m_nReads = 0;
+};
+
+class CVectorInputVariable : public IVariable
+{
+public:
+    CVectorInputVariable() : IVariable(-1, true) {}
+    qint32 GetInputMode() const override { return 1; }
 };
 
 CRuleSolution* Constant(double dValue)
@@ -143,15 +163,24 @@ private slots:
         QTest::addColumn<IVector3D>("nStart");
         QTest::addColumn<IVector3D>("nStep");
         QTest::addColumn<qint64>("nCount");
-        QTest::newRow("along i") << IVector3D(5, 4, 3) << IVector3D(1, 2, 3) << IVector3D(1, 0, 0) << qint64(5);
-        QTest::newRow("along j of the last i") << IVector3D(5, 4, 3) << IVector3D(5, 1, 2) << IVector3D(0, 1, 0)
-                                               << qint64(4);
-        QTest::newRow("down k") << IVector3D(5, 4, 3) << IVector3D(2, 4, 3) << IVector3D(0, 0, -1) << qint64(3);
-        QTest::newRow("diagonal") << IVector3D(5, 4, 3) << IVector3D(1, 1, 1) << IVector3D(1, 1, 1) << qint64(3);
-        QTest::newRow("past the block's end") << IVector3D(5, 4, 3) << IVector3D(3, 1, 1) << IVector3D(1, 0, 0)
-                                              << qint64(5);
+        QTest::addColumn<QString>("sFormula");
+        // Point-by-point reads of each resident input along the run.
+        QTest::addColumn<qint64>("nResidentReads");
+        const QString f("(<x>*<x>-2*<y>)/(<z>+0.3)");
+        const IVector3D n(5, 4, 3);
+        QTest::newRow("along i") << n << IVector3D(1, 2, 3) << IVector3D(1, 0, 0) << qint64(5) << f << qint64(0);
+        QTest::newRow("along j of the last i")
+            << n << IVector3D(5, 1, 2) << IVector3D(0, 1, 0) << qint64(4) << f << qint64(0);
+        QTest::newRow("down k") << n << IVector3D(2, 4, 3) << IVector3D(0, 0, -1) << qint64(3) << f << qint64(0);
+        QTest::newRow("diagonal") << n << IVector3D(1, 1, 1) << IVector3D(1, 1, 1) << qint64(3) << f << qint64(0);
+        QTest::newRow("past the block's end")
+            << n << IVector3D(3, 1, 1) << IVector3D(1, 0, 0) << qint64(5) << f << qint64(5);
         QTest::newRow("across chunks") << IVector3D(700, 2, 1) << IVector3D(1, 2, 1) << IVector3D(1, 0, 0)
-                                       << qint64(700);
+                                       << qint64(700) << f << qint64(0);
+        QTest::newRow("dividing by a zero input")
+            << n << IVector3D(1, 2, 3) << IVector3D(1, 0, 0) << qint64(5) << QString("<y>/(<z>-<z>)") << qint64(0);
+        QTest::newRow("invalid formula")
+            << n << IVector3D(1, 2, 3) << IVector3D(1, 0, 0) << qint64(5) << QString("(<x>*") << qint64(0);
     }
     void variableRunsReadAsPoints()
     {
@@ -159,6 +188,8 @@ private slots:
         QFETCH(IVector3D, nStart);
         QFETCH(IVector3D, nStep);
         QFETCH(qint64, nCount);
+        QFETCH(QString, sFormula);
+        QFETCH(qint64, nResidentReads);
         auto* x = new IVariable(-1, true);
         x->SetName("x");
         auto* y = new IVariable(-1, true);
@@ -167,12 +198,13 @@ private slots:
         z->SetName("z");
         auto* e = new CExpressionVariable(-1, true);
         e->SetCandidateIds({x->GetId(), y->GetId(), z->GetId()});
-        QVERIFY(e->SetFormula("(<x>*<x>-2*<y>)/(<z>+0.3)", false, false));
+        // A formula ending in an operator does not parse.
+        QCOMPARE(e->SetFormula(sFormula, false, false), !sFormula.endsWith('*'));
         const qint64 nPoints = nDimensions.i * nDimensions.j * nDimensions.k;
-        CSolutionSinglePrecision qSingle;
+        CCounted<CSolutionSinglePrecision> qSingle;
         qSingle.SetSource("none", 0, 0, nDimensions, IVector3D(1, 1, 1));
         QVERIFY(qSingle.AllocateValues(nPoints));
-        CSolutionDoublePrecision qDouble;
+        CCounted<CSolutionDoublePrecision> qDouble;
         qDouble.SetSource("none", 0, 0, nDimensions, IVector3D(1, 1, 1));
         QVERIFY(qDouble.AllocateValues(nPoints));
         for (qint64 n = 0; n < nPoints; ++n) {
@@ -184,6 +216,8 @@ private slots:
         auto* p = new CSolutionVariable({&qSingle, &qDouble, pRule}, e->GetId());
         std::vector<double> qRun(size_t(nCount), -1.0);
         QVERIFY(p->ScalarsAlong(nStart, nStep, nCount, qRun.data()));
+        QCOMPARE(qSingle.m_nReads, nResidentReads);
+        QCOMPARE(qDouble.m_nReads, nResidentReads);
         for (qint64 m = 0; m < nCount; ++m) {
             const IVector3D a(nStart.i + m * nStep.i, nStart.j + m * nStep.j, nStart.k + m * nStep.k);
             QCOMPARE(qRun[size_t(m)], p->GetScalarAt(a.i, a.j, a.k));
@@ -193,7 +227,14 @@ private slots:
         auto* pNone = new CSolutionVariable({new CRuleSolution(0, nDimensions, IVector3D(1, 1, 1))}, -1);
         QVERIFY(!pNone->ScalarsAlong(nStart, nStep, nCount, qRun.data()));
         pNone->Dispose();
-        for (qint64 nId : {e->GetId(), z->GetId(), y->GetId(), x->GetId()})
+        // Nor does a variable of vector inputs, and it writes nothing.
+        auto* v = new CVectorInputVariable;
+        auto* pVector = new CSolutionVariable({new CRuleSolution(0, nDimensions, IVector3D(1, 1, 1))}, v->GetId());
+        std::fill(qRun.begin(), qRun.end(), -1.0);
+        QVERIFY(!pVector->ScalarsAlong(nStart, nStep, nCount, qRun.data()));
+        QVERIFY(std::all_of(qRun.begin(), qRun.end(), [](double d) { return d == -1.0; }));
+        pVector->Dispose();
+        for (qint64 nId : {v->GetId(), e->GetId(), z->GetId(), y->GetId(), x->GetId()})
             CVariableManager::Instance()->RemoveVariable(nId);
     }
 };

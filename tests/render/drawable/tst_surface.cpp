@@ -655,6 +655,10 @@ private slots:
         s.UpdateGeometry();
         QCOMPARE(nReads, nOutline + 12);
         QCOMPARE(s.GetValues()[5], 122.0f);
+        // New geometry reads its values again.
+        s.InvalidateGeometry();
+        s.UpdateGeometry();
+        QCOMPARE(nReads, nOutline + 24);
     }
 
     void CellGridAndCellPoints()
