@@ -90,6 +90,10 @@ public:
                 Run(p, IVector3D(1, 1, 1), n);
                 return;
             }
+        } else if (auto* pVariable = dynamic_cast<CSolutionVariable*>(m_pStructured)) {
+            // A derived variable reads its inputs along the run.
+            if (pVariable->ScalarsAlong(s, d, nCount, pOut))
+                return;
         }
         ISurfaceField::ScalarsAlong(s, d, nCount, pOut);
     }

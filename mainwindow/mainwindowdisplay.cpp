@@ -494,7 +494,11 @@ void CMainWindow::ApplyVariableToSelection(int nKind, qint64 nVariableId)
         // its own that could report "nothing changed".
         for (ISelectable* p : GetSelectedSelectables())
             p->SetColormap(sColormap, bChildren);
-        RedrawViewers(nViewId, true, true);
+        // Drawn with the next frame, as the range's binding above: the
+        // values were read for the range, and a change made right after
+        // the command (the selection let go of) goes into the same picture
+        // instead of a second one of a large block.
+        RedrawViewers(nViewId, false, true);
     }
     pSimulation->endAction(false);
     ShowStatusMessage(QString());

@@ -632,6 +632,18 @@ double CExpressionVariable::EvaluateScalarAt(const double* pValues, qint64 nCoun
     return TreeReadyLocked() ? EvaluateLocked(pValues, nCount, bVectorInput ? 3 : 1, 0) : InvalidValue;
 }
 
+void CExpressionVariable::EvaluateScalarsAt(const double* pValues, qint64 nCount, qint64 nStride, qint64 nPoints,
+                                            double* pOut)
+{
+    QMutexLocker qLock(&CTaskManager::Instance()->GetMutex());
+    if (!TreeReadyLocked()) {
+        std::fill(pOut, pOut + nPoints, double(InvalidValue));
+        return;
+    }
+    for (qint64 m = 0; m < nPoints; ++m)
+        pOut[m] = EvaluateLocked(pValues + m, nCount, nStride, 0);
+}
+
 void CExpressionVariable::EvaluateVector(DVector3D& dOut)
 {
     dOut = GetVectorValue();

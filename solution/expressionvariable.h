@@ -42,6 +42,8 @@ public:
     QString GetFormula(bool bSimulation, bool bTime) const override;
     double EvaluateScalar() override;
     double EvaluateScalarAt(const double* pValues, qint64 nCount, bool bVectorInput) override;
+    // The points in turn under one lock.
+    void EvaluateScalarsAt(const double* pValues, qint64 nCount, qint64 nStride, qint64 nPoints, double* pOut) override;
     void EvaluateVector(DVector3D& dOut) override;
     void EvaluateVectorAt(const double* pValues, qint64 nCount, bool bVectorInput, DVector3D& dOut) override;
     DVector3D GetVectorValue() override;

@@ -10,7 +10,9 @@
 
 #include <QVarLengthArray>
 
+#include <algorithm>
 #include <cfloat>
+#include <vector>
 
 namespace {
 
@@ -659,6 +661,46 @@ double CSolutionVariable::Evaluate(const qint64* pIJK, qint64 nIndex, bool bVect
         }
     };
     return EvaluateVariableOn(m_pVariable, m_nInputMode, m_qSolutions.size(), pRead, bVector, pVector);
+}
+
+bool CSolutionVariable::ScalarsAlong(const IVector3D& s, const IVector3D& d, qint64 nCount, double* pOut)
+{
+    if (!m_pVariable || m_nInputMode == 1 || nCount <= 0 || m_qSolutions.isEmpty())
+        return false;
+    const int nSources = m_qSolutions.size();
+    constexpr qint64 nChunk = 256;
+    std::vector<double> qInputs(size_t(nSources) * size_t(nChunk));
+    for (qint64 m0 = 0; m0 < nCount; m0 += nChunk) {
+        const qint64 nc = std::min(nChunk, nCount - m0);
+        const IVector3D a(s.i + m0 * d.i, s.j + m0 * d.j, s.k + m0 * d.k);
+        const IVector3D e(a.i + (nc - 1) * d.i, a.j + (nc - 1) * d.j, a.k + (nc - 1) * d.k);
+        // Each source along the run before the next is read: one that is
+        // not resident is loaded once for the run, not once per point.
+        for (int n = 0; n < nSources; ++n) {
+            double* pIn = qInputs.data() + size_t(n) * size_t(nChunk);
+            CSolution* p = m_qSolutions[n];
+            const SPlainValues v = PlainValuesOf(p);
+            const IVector3D& w = v.m_nDimensions;
+            if (v.IsSet() && std::min(a.i, e.i) >= 1 && std::max(a.i, e.i) <= w.i && std::min(a.j, e.j) >= 1 &&
+                std::max(a.j, e.j) <= w.j && std::min(a.k, e.k) >= 1 && std::max(a.k, e.k) <= w.k) {
+                qint64 x = ((a.k - 1) * w.j + (a.j - 1)) * w.i + (a.i - 1);
+                const qint64 dx = (d.k * w.j + d.j) * w.i + d.i;
+                if (v.m_pFloat)
+                    for (qint64 m = 0; m < nc; ++m, x += dx)
+                        pIn[m] = double(v.m_pFloat[x]);
+                else
+                    for (qint64 m = 0; m < nc; ++m, x += dx)
+                        pIn[m] = v.m_pDouble[x];
+                continue;
+            }
+            for (qint64 m = 0; m < nc; ++m) {
+                const qint64 ijk[3] = {a.i + m * d.i, a.j + m * d.j, a.k + m * d.k};
+                pIn[m] = p->getScalar(ijk);
+            }
+        }
+        m_pVariable->EvaluateScalarsAt(qInputs.data(), nSources, nChunk, nc, pOut + m0);
+    }
+    return true;
 }
 
 double CSolutionVariable::ViewScalar(qint64 i, qint64 j, qint64 k)

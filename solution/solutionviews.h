@@ -234,6 +234,10 @@ public:
     QVector<ISolution*> GetStorageSolutions() override;
 
     IVariable* GetVariable() const { return m_pVariable; }
+    // The values at nCount points from nStart by nStep, each as GetScalarAt
+    // gives it, every source read along the run at once; false, with
+    // nothing written, for a variable of vector inputs.
+    bool ScalarsAlong(const IVector3D& nStart, const IVector3D& nStep, qint64 nCount, double* pOut);
 
 protected:
     double ViewScalar(qint64 i, qint64 j, qint64 k) override;

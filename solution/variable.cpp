@@ -687,6 +687,16 @@ double IVariable::EvaluateScalarAt(const double*, qint64, bool)
     return 0.0;
 }
 
+void IVariable::EvaluateScalarsAt(const double* pValues, qint64 nCount, qint64 nStride, qint64 nPoints, double* pOut)
+{
+    QVarLengthArray<double, 48> qInputs(nCount);
+    for (qint64 m = 0; m < nPoints; ++m) {
+        for (qint64 n = 0; n < nCount; ++n)
+            qInputs[n] = pValues[n * nStride + m];
+        pOut[m] = EvaluateScalarAt(qInputs.constData(), nCount, false);
+    }
+}
+
 void IVariable::EvaluateVectorAt(const double*, qint64, bool, DVector3D& dOut)
 {
     dOut = DVector3D();

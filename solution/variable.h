@@ -96,6 +96,9 @@ public:
     virtual QString GetFormula(bool bSimulation, bool bTime) const;
     virtual double EvaluateScalar() { return 0.0; }
     virtual double EvaluateScalarAt(const double* pValues, qint64 nCount, bool bVectorInput);
+    // EvaluateScalarAt (scalar inputs) at nPoints points: point m's nCount
+    // inputs are pValues[n * nStride + m], its value goes to pOut[m].
+    virtual void EvaluateScalarsAt(const double* pValues, qint64 nCount, qint64 nStride, qint64 nPoints, double* pOut);
     virtual void EvaluateVector(DVector3D& dOut) { dOut = DVector3D(); }
     virtual void EvaluateVectorAt(const double* pValues, qint64 nCount, bool bVectorInput, DVector3D& dOut);
     virtual DVector3D GetVectorValue() { return DVector3D(); }

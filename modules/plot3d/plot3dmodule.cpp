@@ -167,8 +167,10 @@ qint64 CPlot3DModule::CreateAnalysisSimulation(const QString&, qint64 nViewId)
     CSimulationManager* pManager = CSimulationManager::Instance();
     const qint64 nId = pManager->AddSimulation(pSimulation, nView);
     {
+        // The empty case is drawn with the next frame: behind the dialog,
+        // or within the frame of the data read.
         CWaitCursor qCursor;
-        pSimulation->UpdateViews();
+        pSimulation->UpdateViewsLater();
     }
     if (pSimulation->ReadDataWithDialog()) {
         pSimulation->UpdateViews();

@@ -619,7 +619,7 @@ void CSurface::UpdateGeometry()
             m_bBuildFoundNoGrid = false;
             if (!m_bGeometryBuilt && !(m_bScratchGeometryCurrent && m_nScratchFlags == ScratchBuildFlags()))
                 BuildSurfaceGeometry();
-            if (!m_bValuesBuilt)
+            if (!m_bValuesBuilt && !ScratchValuesCurrent())
                 BuildColorValues(1);
             m_bBuildFoundNoGrid = false;
             if (!m_bThresholdBuilt)
@@ -652,6 +652,12 @@ void CSurface::UpdateGeometry()
         Invalidate();
         Build();
     }
+}
+
+bool CSurface::ScratchValuesCurrent() const
+{
+    return m_bScratchValuesCurrent && m_nScratchValueFlags == ScratchBuildFlags() && m_pLists
+           && qint64(m_pLists->m_qValues.size()) == RowCount() * ColumnCount();
 }
 
 quint8 CSurface::ScratchBuildFlags() const
@@ -998,6 +1004,7 @@ void CSurface::FilePicks(const SPendingPicks& q, CGLItemTree& qTree, qint64 nDra
 
 void CSurface::BuildColorValues(int r)
 {
+    m_bScratchValuesCurrent = false;
     m_dMinValue = DBL_MAX;
     m_dMaxValue = -DBL_MAX;
     // The geometry build just before found no grid (and left the cell-grid
@@ -1047,6 +1054,10 @@ void CSurface::BuildColorValues(int r)
     }
     ShareLikeList<float, 8>(Lists().m_qValues);
     UpdateColormapLocalRange(m_dMinValue, m_dMaxValue);
+    if (r == 1) {
+        m_bScratchValuesCurrent = true;
+        m_nScratchValueFlags = ScratchBuildFlags();
+    }
 }
 
 void CSurface::BuildThresholdValues(int r)
@@ -1226,6 +1237,8 @@ void CSurface::BuildVectorGeometry()
 void CSurface::BuildContourLines()
 {
     StartBuild(true);
+    // The lines' values replace the surface's.
+    m_bScratchValuesCurrent = false;
     // The lines take the positions: no lattice geometry is kept.
     Lists().m_qGeometryLevels.clear();
     Lists().m_qPositions.clear();

@@ -116,6 +116,12 @@ public:
     {
         CDrawable::InvalidateGeometry();
         m_bScratchGeometryCurrent = false;
+        m_bScratchValuesCurrent = false;
+    }
+    void InvalidateScalarRange() override
+    {
+        CDrawable::InvalidateScalarRange();
+        m_bScratchValuesCurrent = false;
     }
     void UpdateGeometry() override;
     void Draw(bool bLinePass) override;
@@ -299,6 +305,15 @@ private:
     // the build read are kept beside it (ScratchBuildFlags).
     bool m_bScratchGeometryCurrent = false;
     quint8 m_nScratchFlags = 0;
+    // Set by a surface value build (one value per point) that ran to its
+    // end, until the values or the geometry are invalidated or another value
+    // build starts: the frame after a build that only asked for the range
+    // (a scalar chosen, then its colormap set from the range) uploads those
+    // values instead of reading them again. The drawing flags the build
+    // read are kept beside it.
+    bool m_bScratchValuesCurrent = false;
+    quint8 m_nScratchValueFlags = 0;
+    bool ScratchValuesCurrent() const;
     quint8 ScratchBuildFlags() const;
     enum ListSlot_e { ListNodes = 0, ListOutline, ListMesh, ListShaded, ListContours, ListVectors };
     void DrawSurfaceLists(CSurfaceShaderProgram* pProgram, bool bLinePass);

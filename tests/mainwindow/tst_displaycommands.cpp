@@ -28,6 +28,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -41,9 +42,15 @@ public:
     void RedrawViewers(qint64 nViewId, bool bImmediate, bool bRefreshDocks) override
     {
         m_qRedraws << nViewId;
+        m_nImmediate += bImmediate ? 1 : 0;
+        if (m_fOnRedraw)
+            m_fOnRedraw(bRefreshDocks);
         CMainWindow::RedrawViewers(nViewId, bImmediate, bRefreshDocks);
     }
     QVector<qint64> m_qRedraws;
+    int m_nImmediate = 0;
+    // Called at each redraw, with whether the docks are refreshed.
+    std::function<void(bool)> m_fOnRedraw;
 };
 
 // A vector variable: three components in one.
@@ -385,9 +392,22 @@ private slots:
         m_pWindow->ApplyVariableToSelection(0, 987654); // unknown id
         QCOMPARE(m_pSimulation->GetUndoCount(), 0);
 
-        // The scalar by name: table 17 over the selection's own range, one step.
+        // The scalar by name: table 17 over the selection's own range, one step,
+        // drawn with the next frame (nothing is painted within the command, so
+        // a change right after it, such as the selection let go of, makes no
+        // second picture).
+        m_pWindow->m_nImmediate = 0;
+        // The views are redrawn, with the docks, once the colormaps are set.
+        int nColouredRedraws = 0;
+        m_pWindow->m_fOnRedraw = [&](bool bRefreshDocks) {
+            if (bRefreshDocks && Own(pB)->GetColormap().m_nIndex == 17 && Own(pB)->GetColormap().m_dMax == 7.5)
+                ++nColouredRedraws;
+        };
         pScalar->setText("Pressure");
         emit pScalar->editingFinished();
+        m_pWindow->m_fOnRedraw = nullptr;
+        QCOMPARE(m_pWindow->m_nImmediate, 0);
+        QCOMPARE(nColouredRedraws, 1);
         QCOMPARE(Own(pA)->GetScalarVariableId(), pPressure->GetId());
         QCOMPARE(Own(pB)->GetScalarVariableId(), pPressure->GetId());
         QCOMPARE(m_pSimulation->GetViewScalarVariableId(View), pPressure->GetId());

@@ -1,10 +1,17 @@
 // Views over other solutions: time blends, packs of blocks and variable
 // views, on small in-memory solutions whose values follow a rule.
 #include "solution/expressionvariable.h"
+#include "solution/solutionprecision.h"
 #include "solution/solutionviews.h"
 #include "solution/variablemanager.h"
 
 #include <QtTest>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+Q_DECLARE_METATYPE(IVector3D)
 
 namespace {
 
@@ -40,6 +47,25 @@ protected:
 
 private:
     double m_dBase;
+};
+
+// Counts the point-by-point reads of a storage.
+template <class TStorage> class CCounted : public TStorage
+{
+public:
+    double getScalar(const qint64* pIJK) override
+    {
+        ++m_nReads;
+        return TStorage::getScalar(pIJK);
+    }
+    qint64 m_nReads = 0;
+};
+
+class CVectorInputVariable : public IVariable
+{
+public:
+    CVectorInputVariable() : IVariable(-1, true) {}
+    qint32 GetInputMode() const override { return 1; }
 };
 
 CRuleSolution* Constant(double dValue)
@@ -124,6 +150,91 @@ private slots:
         QCOMPARE(p->GetMinValueIJK(0), IVector3D(4, 3, 2));
         p->Dispose();
         for (qint64 nId : {e->GetId(), y->GetId(), x->GetId()})
+            CVariableManager::Instance()->RemoveVariable(nId);
+    }
+
+    // A variable's run reads its resident inputs along the run and gives
+    // exactly the values of its point-by-point reads, also where a run leaves
+    // the block (the reads clamp), crosses the reads' chunks or has an input
+    // without resident values.
+    void variableRunsReadAsPoints_data()
+    {
+        QTest::addColumn<IVector3D>("nDimensions");
+        QTest::addColumn<IVector3D>("nStart");
+        QTest::addColumn<IVector3D>("nStep");
+        QTest::addColumn<qint64>("nCount");
+        QTest::addColumn<QString>("sFormula");
+        // Point-by-point reads of each resident input along the run.
+        QTest::addColumn<qint64>("nResidentReads");
+        const QString f("(<x>*<x>-2*<y>)/(<z>+0.3)");
+        const IVector3D n(5, 4, 3);
+        QTest::newRow("along i") << n << IVector3D(1, 2, 3) << IVector3D(1, 0, 0) << qint64(5) << f << qint64(0);
+        QTest::newRow("along j of the last i")
+            << n << IVector3D(5, 1, 2) << IVector3D(0, 1, 0) << qint64(4) << f << qint64(0);
+        QTest::newRow("down k") << n << IVector3D(2, 4, 3) << IVector3D(0, 0, -1) << qint64(3) << f << qint64(0);
+        QTest::newRow("diagonal") << n << IVector3D(1, 1, 1) << IVector3D(1, 1, 1) << qint64(3) << f << qint64(0);
+        QTest::newRow("past the block's end")
+            << n << IVector3D(3, 1, 1) << IVector3D(1, 0, 0) << qint64(5) << f << qint64(5);
+        QTest::newRow("across chunks") << IVector3D(700, 2, 1) << IVector3D(1, 2, 1) << IVector3D(1, 0, 0)
+                                       << qint64(700) << f << qint64(0);
+        QTest::newRow("dividing by a zero input")
+            << n << IVector3D(1, 2, 3) << IVector3D(1, 0, 0) << qint64(5) << QString("<y>/(<z>-<z>)") << qint64(0);
+        QTest::newRow("invalid formula")
+            << n << IVector3D(1, 2, 3) << IVector3D(1, 0, 0) << qint64(5) << QString("(<x>*") << qint64(0);
+    }
+    void variableRunsReadAsPoints()
+    {
+        QFETCH(IVector3D, nDimensions);
+        QFETCH(IVector3D, nStart);
+        QFETCH(IVector3D, nStep);
+        QFETCH(qint64, nCount);
+        QFETCH(QString, sFormula);
+        QFETCH(qint64, nResidentReads);
+        auto* x = new IVariable(-1, true);
+        x->SetName("x");
+        auto* y = new IVariable(-1, true);
+        y->SetName("y");
+        auto* z = new IVariable(-1, true);
+        z->SetName("z");
+        auto* e = new CExpressionVariable(-1, true);
+        e->SetCandidateIds({x->GetId(), y->GetId(), z->GetId()});
+        // A formula ending in an operator does not parse.
+        QCOMPARE(e->SetFormula(sFormula, false, false), !sFormula.endsWith('*'));
+        const qint64 nPoints = nDimensions.i * nDimensions.j * nDimensions.k;
+        CCounted<CSolutionSinglePrecision> qSingle;
+        qSingle.SetSource("none", 0, 0, nDimensions, IVector3D(1, 1, 1));
+        QVERIFY(qSingle.AllocateValues(nPoints));
+        CCounted<CSolutionDoublePrecision> qDouble;
+        qDouble.SetSource("none", 0, 0, nDimensions, IVector3D(1, 1, 1));
+        QVERIFY(qDouble.AllocateValues(nPoints));
+        for (qint64 n = 0; n < nPoints; ++n) {
+            qSingle.GetFloatValues()[n] = float(0.37 * double(n) - 3.1);
+            qDouble.GetDoubleValues()[n] = std::sqrt(double(n) + 0.7);
+        }
+        // The third input has no plain values: it is read point by point.
+        auto* pRule = new CRuleSolution(0.25, nDimensions, IVector3D(1, 1, 1));
+        auto* p = new CSolutionVariable({&qSingle, &qDouble, pRule}, e->GetId());
+        std::vector<double> qRun(size_t(nCount), -1.0);
+        QVERIFY(p->ScalarsAlong(nStart, nStep, nCount, qRun.data()));
+        QCOMPARE(qSingle.m_nReads, nResidentReads);
+        QCOMPARE(qDouble.m_nReads, nResidentReads);
+        for (qint64 m = 0; m < nCount; ++m) {
+            const IVector3D a(nStart.i + m * nStep.i, nStart.j + m * nStep.j, nStart.k + m * nStep.k);
+            QCOMPARE(qRun[size_t(m)], p->GetScalarAt(a.i, a.j, a.k));
+        }
+        p->Dispose();
+        // A view without a variable gives no run.
+        auto* pNone = new CSolutionVariable({new CRuleSolution(0, nDimensions, IVector3D(1, 1, 1))}, -1);
+        QVERIFY(!pNone->ScalarsAlong(nStart, nStep, nCount, qRun.data()));
+        pNone->Dispose();
+        // Nor does a variable of vector inputs, and it writes nothing.
+        auto* v = new CVectorInputVariable;
+        auto* pVector = new CSolutionVariable({new CRuleSolution(0, nDimensions, IVector3D(1, 1, 1))}, v->GetId());
+        std::fill(qRun.begin(), qRun.end(), -1.0);
+        QVERIFY(!pVector->ScalarsAlong(nStart, nStep, nCount, qRun.data()));
+        QVERIFY(std::all_of(qRun.begin(), qRun.end(), [](double d) { return d == -1.0; }));
+        pVector->Dispose();
+        for (qint64 nId : {v->GetId(), e->GetId(), z->GetId(), y->GetId(), x->GetId()})
             CVariableManager::Instance()->RemoveVariable(nId);
     }
 };

@@ -608,6 +608,59 @@ private slots:
         QCOMPARE(n.GetSurfaceVector(1, 1, nullptr), DVector3D(DBL_MAX, DBL_MAX, DBL_MAX));
     }
 
+    // The values a range asked for (the scalar command builds them, then
+    // sets the colormap from their range) are what the next frame's build
+    // uploads: read once; anything that makes them stale reads them again.
+    void ValuesBuiltForTheRangeAreNotReadAgain()
+    {
+        CSurfaceWorld w;
+        w.AddBoxZone(5, IVector3D(3, 4, 1));
+        int nReads = 0;
+        double dOffset = 0;
+        w.SetScalar(7, [&](qint64 i, qint64 j, qint64) {
+            ++nReads;
+            return double(10 * i + j) + dOffset;
+        });
+        w.SetScalar(8, [&](qint64, qint64, qint64) { return 1.0; });
+        CSurfaceDrawable s(1, 10, 5);
+        s.SetPlaneIndex(2, 1);
+        s.SetDisplayType(2);
+        s.SetScalarVariableId(7);
+        QCOMPARE(s.GetScalarRange(), qMakePair(11.0, 34.0));
+        QCOMPARE(nReads, 12);
+        SColormap sColormap;
+        sColormap.SetRange(qMakePair(11.0, 34.0));
+        s.SetColormap(sColormap);
+        s.UpdateGeometry();
+        QCOMPARE(nReads, 12);
+        QCOMPARE(s.GetValues()[5], 22.0f);
+
+        // Stale values are read again: a time step's (values only), another
+        // scalar and back, another display type.
+        dOffset = 100;
+        s.InvalidateScalarRange();
+        s.UpdateGeometry();
+        QCOMPARE(nReads, 24);
+        QCOMPARE(s.GetValues()[5], 122.0f);
+        s.SetScalarVariableId(8);
+        s.UpdateGeometry();
+        s.SetScalarVariableId(7);
+        s.UpdateGeometry();
+        QCOMPARE(nReads, 36);
+        s.SetDisplayType(0);
+        s.UpdateGeometry();
+        QVERIFY(nReads > 36);
+        const int nOutline = nReads;
+        s.SetDisplayType(2);
+        s.UpdateGeometry();
+        QCOMPARE(nReads, nOutline + 12);
+        QCOMPARE(s.GetValues()[5], 122.0f);
+        // New geometry reads its values again.
+        s.InvalidateGeometry();
+        s.UpdateGeometry();
+        QCOMPARE(nReads, nOutline + 24);
+    }
+
     void CellGridAndCellPoints()
     {
         CSurfaceWorld w;
