@@ -73,11 +73,15 @@ bool ClickAt(const QPoint& qGlobal, int nButton, int nHoldMs, int nSettleMs)
     return Run(q, nSettleMs);
 }
 
-CReadyClick::CReadyClick(int nButton) : m_pProcess(new QProcess)
+CReadyClick::CReadyClick(int nButton, int nHoldMs) : m_pProcess(new QProcess)
 {
     // The shell waits for the point on its input, then becomes xdotool.
+    const QString sButton = QString::number(nButton);
+    const QString sPress = nHoldMs > 0
+        ? QStringLiteral("mousedown %1 sleep %2 mouseup %1").arg(sButton, QString::number(double(nHoldMs) / 1000.0, 'f', 3))
+        : QStringLiteral("click %1").arg(sButton);
     m_pProcess->start(QStringLiteral("/bin/sh"),
-                      {"-c", QStringLiteral("read x y && exec xdotool mousemove \"$x\" \"$y\" click %1").arg(nButton)});
+                      {"-c", QStringLiteral("read x y && exec xdotool mousemove \"$x\" \"$y\" %1").arg(sPress)});
     m_pProcess->waitForStarted(5000);
 }
 

@@ -39,11 +39,12 @@ bool ClickAt(const QPoint& qGlobal, int nButton = 1, int nHoldMs = 0, int nSettl
 // at once, and Send hands it the point and returns; the events are handled
 // by the next event loop to run. A process that forks copies its page
 // tables and takes a fault at each page it writes next, so a large one
-// (an import of many zones) starts the sender before it grows.
+// (an import of many zones) starts the sender before it grows. A hold
+// above 0 presses the button, holds it that many milliseconds and lets go.
 class CReadyClick
 {
 public:
-    explicit CReadyClick(int nButton = 1);
+    explicit CReadyClick(int nButton = 1, int nHoldMs = 0);
     ~CReadyClick();
     CReadyClick(const CReadyClick&) = delete;
     CReadyClick& operator=(const CReadyClick&) = delete;
