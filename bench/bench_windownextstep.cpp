@@ -6,11 +6,10 @@
 // resting on it, pressed, held a tenth of a second and let go), timed by the
 // wall clock from the moment the server made the release (the click is the
 // release's) to the first frame the view paints with the new step. The
-// sender of each click is started before that step's anchor, so that the
-// step's frame does not take the faults a fork of the large process leaves
-// at every page it writes next (no user's click forks it). Each
-// repetition opens the case afresh and steps once per further file of the
-// series.
+// sender is spawned without a fork of the large process (a fork would leave
+// the step's frame a fault at every page it writes, which no user's click
+// does). Each repetition opens the case afresh and steps once per further
+// file of the series.
 // The anchor is our own load of the same density field of that step (a
 // fresh storage solution over the Q file, read in full) plus one frame of
 // the view that takes the new step's values as ours must: the field's
@@ -258,12 +257,6 @@ int main(int argc, char** argv)
         BenchXStamp::CEvents qRelease;
         qint64 nAnchorVertices = 0;
         for (int s = 2; s <= nSteps; ++s) {
-            // The click is made ready before the anchor (see CReadyClick): a
-            // sender forked at the click would make the step's frame fault at
-            // each page it writes, which no user's click does; the anchor's
-            // first frame takes those faults instead, and the fastest of its
-            // frames is kept.
-            XPointer::CReadyClick qClick(1, 100);
             // The anchor first, so that its memory has gone before the step:
             // our load of the same field, and a frame that takes its values
             // (the faces' values gathered and uploaded, then an update of the
@@ -301,10 +294,9 @@ int main(int argc, char** argv)
             qRelease.Arm(QEvent::MouseButtonRelease);
             BenchWindow::PerfControl("enable");
             const double tStarted = Now();
-            bool bSent = qClick.Send(qButton);
+            const bool bSent = XPointer::ClickAtUnforked(qButton, 1, 100);
             while (bSent && tReturned < 0 && Now() - tStarted < 10.0)
                 QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-            bSent = bSent && qClick.Finished(10000);
             if (!bSent || tReturned < 0 || tChanged < 0) {
                 std::fprintf(stderr, "The click through the X server did not step the time\n");
                 return 1;

@@ -35,16 +35,21 @@ bool Click(int nButton = 1, int nSettleMs = 200);
 // events handled while it runs and nSettleMs more.
 bool ClickAt(const QPoint& qGlobal, int nButton = 1, int nHoldMs = 0, int nSettleMs = 0);
 
+// As ClickAt, the sender started without a fork of this process: a fork
+// copies the page tables and leaves each page write-protected, so that the
+// process takes a fault at each page it writes next, which no user's click
+// makes it do.
+bool ClickAtUnforked(const QPoint& qGlobal, int nButton = 1, int nHoldMs = 0, int nSettleMs = 0);
+
 // A click made ready before the moment it is sent: the sender is started
 // at once, and Send hands it the point and returns; the events are handled
 // by the next event loop to run. A process that forks copies its page
 // tables and takes a fault at each page it writes next, so a large one
-// (an import of many zones) starts the sender before it grows. A hold
-// above 0 presses the button, holds it that many milliseconds and lets go.
+// (an import of many zones) starts the sender before it grows.
 class CReadyClick
 {
 public:
-    explicit CReadyClick(int nButton = 1, int nHoldMs = 0);
+    explicit CReadyClick(int nButton = 1);
     ~CReadyClick();
     CReadyClick(const CReadyClick&) = delete;
     CReadyClick& operator=(const CReadyClick&) = delete;
