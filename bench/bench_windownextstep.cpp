@@ -5,9 +5,11 @@
 // dock's forward button clicked through the X server (XTest: the pointer
 // resting on it, pressed, held a tenth of a second and let go), timed by the
 // wall clock from the moment the server made the release (the click is the
-// release's) to the first frame the view paints with the new step. Each
-// repetition opens the case afresh and steps once per further file of the
-// series.
+// release's) to the first frame the view paints with the new step. The
+// sender is spawned without a fork of the large process (a fork would leave
+// the step's frame a fault at every page it writes, which no user's click
+// does). Each repetition opens the case afresh and steps once per further
+// file of the series.
 // The anchor is our own load of the same density field of that step (a
 // fresh storage solution over the Q file, read in full) plus one frame of
 // the view that takes the new step's values as ours must: the field's
@@ -292,7 +294,7 @@ int main(int argc, char** argv)
             qRelease.Arm(QEvent::MouseButtonRelease);
             BenchWindow::PerfControl("enable");
             const double tStarted = Now();
-            const bool bSent = XPointer::ClickAt(qButton, 1, 100);
+            const bool bSent = XPointer::ClickAtUnforked(qButton, 1, 100);
             while (bSent && tReturned < 0 && Now() - tStarted < 10.0)
                 QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
             if (!bSent || tReturned < 0 || tChanged < 0) {
