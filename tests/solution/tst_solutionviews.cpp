@@ -1,5 +1,7 @@
 // Views over other solutions: time blends, packs of blocks and variable
 // views, on small in-memory solutions whose values follow a rule.
+#include "app/solutionservices.h"
+#include "render/drawable/surfaceservices.h"
 #include "solution/expressionvariable.h"
 #include "solution/solutionprecision.h"
 #include "solution/solutionviews.h"
@@ -9,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 Q_DECLARE_METATYPE(IVector3D)
@@ -222,7 +225,16 @@ private slots:
             const IVector3D a(nStart.i + m * nStep.i, nStart.j + m * nStep.j, nStart.k + m * nStep.k);
             QCOMPARE(qRun[size_t(m)], p->GetScalarAt(a.i, a.j, a.k));
         }
-        p->Dispose();
+        // The surface field over the view gives the same run, read alike.
+        qSingle.m_nReads = qDouble.m_nReads = 0;
+        std::unique_ptr<ISurfaceField> pField(NewSolutionSurfaceField(p));
+        std::vector<double> qField(size_t(nCount), -1.0);
+        pField->ScalarsAlong(nStart, nStep, nCount, qField.data());
+        QCOMPARE(qSingle.m_nReads, nResidentReads);
+        QCOMPARE(qDouble.m_nReads, nResidentReads);
+        for (qint64 m = 0; m < nCount; ++m)
+            QCOMPARE(qField[size_t(m)], qRun[size_t(m)]);
+        pField.reset();
         // A view without a variable gives no run.
         auto* pNone = new CSolutionVariable({new CRuleSolution(0, nDimensions, IVector3D(1, 1, 1))}, -1);
         QVERIFY(!pNone->ScalarsAlong(nStart, nStep, nCount, qRun.data()));
