@@ -471,6 +471,14 @@ protected:
     // left no builds; whether they were.
     bool PlanFromKeptFrame(SRoundsFrame& f);
     void DropRoundsFrame();
+    // Whether a view of that many drawables draws its frames for the screen
+    // at once (not in rounds).
+    static bool FramesAtOnceFor(int nDrawables);
+    // The groups the rounds between frames collected for their batches, all
+    // of the view's drawables built, kept for the frame after the rounds as
+    // a frame at once keeps its own, when they may serve it (m_bKeep). The
+    // plan is let go of either way.
+    void KeepBetweenFramesPlan();
 
 private:
     struct SInstanceMatrices
