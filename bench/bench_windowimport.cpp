@@ -64,6 +64,7 @@
 #include <QAction>
 #include <QCursor>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QMap>
 #include <QApplication>
 #include <QElapsedTimer>
@@ -183,8 +184,15 @@ public:
     bool eventFilter(QObject* pObject, QEvent* pEvent) override
     {
         if (pEvent->type() == QEvent::Paint && m_bInside) {
-            const QString sName = pObject->objectName().isEmpty() ? QString(pObject->metaObject()->className())
-                                                                  : pObject->objectName();
+            QString sName = pObject->objectName().isEmpty() ? QString(pObject->metaObject()->className())
+                                                            : pObject->objectName();
+            // A scroll area's viewport by its area's name.
+            if (sName == "qt_scrollarea_viewport" && pObject->parent())
+                sName = pObject->parent()->objectName() + "/viewport";
+            if (qEnvironmentVariableIntValue("ORVIK_BENCH_SYNCS") > 1) {
+                const QRect r = static_cast<QPaintEvent*>(pEvent)->rect();
+                sName += QString("(%1,%2 %3x%4)").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+            }
             if (!m_qPainted.contains(sName))
                 m_qPainted << sName;
             return false;
