@@ -1097,6 +1097,7 @@ bool COpenGLDrawer::RenderFrame()
     if (!bKept) {
         // Each drawable is asked its pass and visibility once: a walk per
         // pass asked every one of a large view twice.
+        ++m_nGroupSorts;
         k.m_bValid = false;
         k.ForgetSkips();
         k.m_qLists.assign(nSims, QVector<IDrawable*>());

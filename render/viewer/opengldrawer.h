@@ -181,6 +181,10 @@ public:
     int GetHighlightRegroups() const { return m_nHighlightRegroups; }
     // How many frames at once walked the view's drawables for stale geometry.
     int GetStaleWalks() const { return m_nStaleWalks; }
+    // How many frames at once sorted the view's drawables into their groups
+    // (the others took those kept from a frame or from the rounds between
+    // frames).
+    int GetGroupSorts() const { return m_nGroupSorts; }
 
     // From how many drawables a view's frames for the screen are drawn in
     // rounds, the time a round takes, and how many drawables a round's
@@ -336,6 +340,7 @@ protected:
                            std::vector<bool>& qHasInstances) const;
     int m_nHighlightRegroups = 0;
     int m_nStaleWalks = 0;
+    int m_nGroupSorts = 0;
     // The groups of one simulation of a pass (pGroups, nGroups of them)
     // sorted again for the drawables of qChanged, the others as they were;
     // the batch id blocks of the changed ones found in the pass are added
