@@ -1992,6 +1992,15 @@ void COpenGLDrawer::KeepBetweenFramesPlan()
     // As a frame's walk: what changes from here on makes the frame sort
     // them again.
     k.m_nTouches = IDrawable::StateTouches();
+    // The collection met nothing to build, and what the rounds did since
+    // (the batches' members settled and their lists compiled) makes nothing
+    // of surfaces stale: the frame needs no walk either while nothing
+    // changes (as after a frame whose walk found none).
+    k.m_bNoneStale = true;
+    k.m_nNoneStaleAt = k.m_nTouches;
+    k.m_qTimes.assign(nSims, 0.0);
+    for (size_t nSim = 0; nSim < nSims; ++nSim)
+        k.m_qTimes[nSim] = FrameTime(m_nViewId, qSimulations[int(nSim)]);
     Q_ASSERT([&] {
         for (int nKept = 0; nKept < 2; ++nKept) {
             std::vector<std::vector<IDrawable*>> qAll;

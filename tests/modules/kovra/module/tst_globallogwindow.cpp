@@ -346,10 +346,17 @@ private slots:
         // rounds.
         const int nSliceBefore = COpenGLDrawer::SetFrameBuildSlice(1);
         const auto qSlice = qScopeGuard([nSliceBefore] { COpenGLDrawer::SetFrameBuildSlice(nSliceBefore); });
-        // Each frame swapped: whether it left builds, and the sorts so far.
-        QVector<QPair<bool, int>> qFrames;
+        // Each frame swapped: whether it left builds, and the sorts and
+        // stale walks so far.
+        struct SFrame
+        {
+            bool m_bLeft;
+            int m_nSorts;
+            int m_nWalks;
+        };
+        QVector<SFrame> qFrames;
         const QMetaObject::Connection qSwapped = connect(pDrawer, &QOpenGLWidget::frameSwapped, this, [&] {
-            qFrames << qMakePair(pDrawer->HasBuildsLeft(), pDrawer->GetGroupSorts());
+            qFrames << SFrame{pDrawer->HasBuildsLeft(), pDrawer->GetGroupSorts(), pDrawer->GetStaleWalks()};
         });
         const auto qDisconnect = qScopeGuard([qSwapped] { disconnect(qSwapped); });
         qPrompt.m_qFiles << Path("rounds.log");
@@ -358,15 +365,16 @@ private slots:
         // The frames after the import (its fit in rounds first).
         QVERIFY(pDrawer->IsFitPending());
         qFrames.clear();
-        QTRY_VERIFY_WITH_TIMEOUT(!qFrames.isEmpty() && !qFrames.last().first, 20000);
-        // A frame left builds to the rounds, and the one after them sorted
-        // nothing.
+        QTRY_VERIFY_WITH_TIMEOUT(!qFrames.isEmpty() && !qFrames.last().m_bLeft, 20000);
+        // A frame left builds to the rounds, and the one after them neither
+        // sorted nor walked the drawables.
         int nLeft = -1;
         for (int n = 0; n < qFrames.size(); ++n)
-            if (qFrames[n].first)
+            if (qFrames[n].m_bLeft)
                 nLeft = n;
         QVERIFY(nLeft >= 0 && nLeft + 1 < qFrames.size());
-        QCOMPARE(qFrames.last().second, qFrames[nLeft].second);
+        QCOMPARE(qFrames.last().m_nSorts, qFrames[nLeft].m_nSorts);
+        QCOMPARE(qFrames.last().m_nWalks, qFrames[nLeft].m_nWalks);
         const QImage qKept = WindowPixels::Shown(*m_pWindow).convertToFormat(QImage::Format_RGB32);
         // A drawable touched: the next frame sorts them all again.
         const QVector<IDrawable*> qDrawables = CDrawableManager::Instance()->GetDrawables(View(), nSimulation);
