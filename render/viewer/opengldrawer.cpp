@@ -1870,13 +1870,13 @@ bool COpenGLDrawer::PlanBatchesBetweenFrames(const QElapsedTimer& qRound, int nM
             // Between frames, a drawable still to build (which the next
             // frame builds first and then draws) leaves the groups to that
             // frame.
-            const bool bStale = p->IsComputationPending() || (p->IsVisible() && p->NeedsUpdate());
-            if (r.m_bKeep && bStale)
+            if (r.m_bKeep && (p->IsComputationPending() || (p->IsVisible() && p->NeedsUpdate())))
                 r.m_bKeep = false;
             // A frame's walk leaves out what the frame left to build, as
             // CollectPasses does: what is stale still after its builds.
             if ((nPass == 2 || (nPass == 1 && bBothPasses)) && p->IsVisible()
-                && (r.m_bForFrame ? !r.m_bLeaveStale || p->IsComputationPending() || !p->NeedsUpdate() : !bStale))
+                && (r.m_bForFrame ? !r.m_bLeaveStale || p->IsComputationPending() || !p->NeedsUpdate()
+                                  : !p->IsComputationPending() && !p->NeedsUpdate()))
                 (nPass == 2 ? qChunk : qLineChunk)[0].push_back(p);
         }
         if (!r.m_bForFrame && !r.m_bKeep && !r.m_qLineGroups.empty()) {
