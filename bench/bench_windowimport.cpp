@@ -64,6 +64,7 @@
 #include <QAction>
 #include <QCursor>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QMap>
 #include <QApplication>
 #include <QElapsedTimer>
@@ -163,6 +164,54 @@ qint64 WaitsShownFrom()
     const int nMs = qEnvironmentVariableIntValue("ORVIK_BENCH_WAITS");
     return (nMs > 0 ? qint64(nMs) : 200) * 1000000;
 }
+
+// With ORVIK_BENCH_SYNCS set: the main window's compositions (its update
+// requests: the repaint of its dirty widgets, the views' frames among them,
+// and the flush of the whole window), each with the widgets it painted.
+class CCompositionLog : public QObject
+{
+public:
+    struct SComposition
+    {
+        qint64 m_nAt = 0;
+        qint64 m_nTaken = 0;
+        QStringList m_qPainted;
+    };
+    QVector<SComposition> m_qCompositions;
+    const QElapsedTimer* m_pClock = nullptr;
+    QWidget* m_pWindow = nullptr;
+
+    bool eventFilter(QObject* pObject, QEvent* pEvent) override
+    {
+        if (pEvent->type() == QEvent::Paint && m_bInside) {
+            QString sName = pObject->objectName().isEmpty() ? QString(pObject->metaObject()->className())
+                                                            : pObject->objectName();
+            // A scroll area's viewport by its area's name.
+            if (sName == "qt_scrollarea_viewport" && pObject->parent())
+                sName = pObject->parent()->objectName() + "/viewport";
+            if (qEnvironmentVariableIntValue("ORVIK_BENCH_SYNCS") > 1) {
+                const QRect r = static_cast<QPaintEvent*>(pEvent)->rect();
+                sName += QString("(%1,%2 %3x%4)").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+            }
+            if (!m_qPainted.contains(sName))
+                m_qPainted << sName;
+            return false;
+        }
+        if (pObject != m_pWindow || pEvent->type() != QEvent::UpdateRequest || m_bInside)
+            return false;
+        m_bInside = true;
+        m_qPainted.clear();
+        const qint64 t = m_pClock->nsecsElapsed();
+        QCoreApplication::sendEvent(pObject, pEvent);
+        m_qCompositions.append({t, m_pClock->nsecsElapsed() - t, m_qPainted});
+        m_bInside = false;
+        return true;
+    }
+
+private:
+    bool m_bInside = false;
+    QStringList m_qPainted;
+};
 
 // A fresh main window with a new Kovra simulation in its view, shown and
 // painted, and the import action.
@@ -313,6 +362,12 @@ public:
         QTimer qTimeout;
         qTimeout.setSingleShot(true);
         QObject::connect(&qTimeout, &QTimer::timeout, &qLoop, &QEventLoop::quit);
+        qint64 nReturnedAt = -1;
+        CCompositionLog qCompositions;
+        qCompositions.m_pClock = &m_qClock;
+        qCompositions.m_pWindow = m_pWindow.get();
+        if (qEnvironmentVariableIsSet("ORVIK_BENCH_SYNCS"))
+            qApp->installEventFilter(&qCompositions);
         QTimer::singleShot(0, &qLoop, [&] {
             m_qFrames.clear();
             m_qClock.start();
@@ -325,6 +380,7 @@ public:
             nLastTick = 0;
             qTicks.start();
             m_pImport->trigger();
+            nReturnedAt = m_qClock.nsecsElapsed();
             qWatch.stop();
             bReturned = true;
             fnPost();
@@ -339,6 +395,18 @@ public:
             if (n - nLastTick > WaitsShownFrom() && qEnvironmentVariableIsSet("ORVIK_BENCH_WAITS"))
                 std::fprintf(stderr, "no events from %.3f s to the end at %.3f s\n", double(nLastTick) * 1e-9,
                              double(n) * 1e-9);
+        }
+        QObject::disconnect(qFrames);
+        if (qEnvironmentVariableIsSet("ORVIK_BENCH_SYNCS")) {
+            qApp->removeEventFilter(&qCompositions);
+            std::fprintf(stderr, "returned at %.3f s, box gone at %.3f s, answered at %.3f s; %d compositions:\n",
+                         double(nReturnedAt) * 1e-9, double(nBoxGoneAt) * 1e-9, double(nAnsweredAt) * 1e-9,
+                         int(qCompositions.m_qCompositions.size()));
+            for (const auto& c : qCompositions.m_qCompositions)
+                std::fprintf(stderr, "  %.3f s %.1f ms: %s\n", double(c.m_nAt) * 1e-9, double(c.m_nTaken) * 1e-6,
+                             qPrintable(c.m_qPainted.join(' ')));
+            for (qint64 n : m_qFrames)
+                std::fprintf(stderr, "  whole frame at %.3f s\n", double(n) * 1e-9);
         }
         QObject::disconnect(qFrames);
         if (pClick && !pClick->Finished(10000))

@@ -821,6 +821,10 @@ void CItemPanel::PutHeldRowsSlice()
         }
         qHeld.remove(0, nTaken);
     }
+    // The tree's layout of the rows taken out and put in, now: one repaint
+    // of the tree and its header, where the loop's next turns made two,
+    // each a composition of the whole window.
+    m_pUi->m_pCategoryTreeList->SettleLayout();
     if (HasHeldRows()) {
         m_bSlicing = true;
         QTimer::singleShot(0, this, [this] { PutHeldRowsSlice(); });

@@ -2,6 +2,7 @@
 
 #include "mainwindow/mimedatasupplier.h"
 
+#include <QHeaderView>
 #include <QDropEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -19,6 +20,13 @@ CTreeWidget::CTreeWidget(QWidget* pParent)
 {
     setMouseTracking(true);
     setItemDelegate(&m_qDelegate);
+}
+
+void CTreeWidget::SettleLayout()
+{
+    executeDelayedItemsLayout();
+    // (The header's length is read after its posted layout and resize.)
+    header()->length();
 }
 
 void CTreeWidget::MoveItem(QTreeWidgetItem* pItem, QTreeWidgetItem* pNewParent)

@@ -40,6 +40,11 @@ public:
         return indexFromItem(pItem, nColumn);
     }
     QTreeWidgetItem* ItemOfIndex(const QModelIndex& qIndex) const { return itemFromIndex(qIndex); }
+    // The layout of the rows put in or taken out, and the header's sections
+    // after it, done now rather than by the event loop's next turns (each of
+    // which repainted the tree, and the header's own posted resize, run by
+    // its paint, asked for one more repaint): their repaints go together.
+    void SettleLayout();
 
     qint64 m_nId = -1;
     ITreeDropCheck* m_pDropCheck = nullptr;      // not owned

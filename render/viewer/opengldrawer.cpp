@@ -946,8 +946,14 @@ void COpenGLDrawer::BuildBetweenFrames()
     qSlice.start();
     makeCurrent();
     int n = nFrom;
+    bool bMore = true;
     {
         const CFramePreferencesScope qPreferences;
+        // Groups that may serve the next frame: anything changed since the
+        // last round (but this view's own rounds) makes that frame sort its
+        // own. (The scene is read as a frame reads it, the context current.)
+        if (m_pPlanRounds && m_pPlanRounds->m_bKeep && !m_pPlanRounds->m_sScene.Same(CurrentRoundsScene()))
+            m_pPlanRounds->m_bKeep = false;
         while (n < qDrawables.size() && (n == nFrom || qSlice.elapsed() < FitRoundMs)) {
             IDrawable* p = qDrawables[n++];
             if (!p->IsVisible() || p->IsComputationPending())
@@ -971,9 +977,20 @@ void COpenGLDrawer::BuildBetweenFrames()
                 m_pBatches->CompilePending(m_nViewId, nLeft);
             }
         }
+        bMore = n < qDrawables.size() || !m_bBatchesPlanned || (m_pBatches && m_pBatches->HasPending());
+        if (!bMore) {
+            KeepBetweenFramesPlan();
+        } else if (m_pPlanRounds && m_pPlanRounds->m_bKeep) {
+            // What this round did is no change to the kept groups; a
+            // drawable let go of meanwhile is (an event loop run inside a
+            // build).
+            const quint64 nUnregistered = m_pPlanRounds->m_sScene.m_nUnregistered;
+            m_pPlanRounds->m_sScene = CurrentRoundsScene();
+            m_pPlanRounds->m_sScene.m_nUnregistered = nUnregistered;
+        }
     }
     doneCurrent();
-    if (n < qDrawables.size() || !m_bBatchesPlanned || (m_pBatches && m_pBatches->HasPending())) {
+    if (bMore) {
         m_qBuildRoundList = qDrawables;
         m_nBuildRoundCursor = n;
         m_bBuildRoundQueued = true;
@@ -1080,6 +1097,7 @@ bool COpenGLDrawer::RenderFrame()
     if (!bKept) {
         // Each drawable is asked its pass and visibility once: a walk per
         // pass asked every one of a large view twice.
+        ++m_nGroupSorts;
         k.m_bValid = false;
         k.ForgetSkips();
         k.m_qLists.assign(nSims, QVector<IDrawable*>());
@@ -1814,7 +1832,12 @@ bool COpenGLDrawer::PlanBatchesBetweenFrames(const QElapsedTimer& qRound, int nM
             pPlan->m_qHasInstances.push_back(!ViewerServices().InstanceTransforms(m_nViewId, nSimulationId).isEmpty());
         }
         pPlan->m_qGroups.assign(size_t(qSimulations.size()) * nGroups, std::vector<IDrawable*>());
-        if (pFrame) {
+        // Between frames, the groups may serve the next frame at once (a
+        // view drawn in rounds plans its frames' groups in its own rounds).
+        pPlan->m_bKeep = !pFrame && FramesAtOnceFor(CDrawableManager::Instance()->GetDrawables(m_nViewId, -1).size());
+        if (pPlan->m_bKeep)
+            pPlan->m_sScene = CurrentRoundsScene();
+        if (pFrame || pPlan->m_bKeep) {
             pPlan->m_qLineGroups.assign(size_t(qSimulations.size()) * nGroups, std::vector<IDrawable*>());
             for (PassDrawables& q : pPlan->m_qPasses)
                 q.assign(size_t(qSimulations.size()), std::vector<IDrawable*>());
@@ -1839,24 +1862,37 @@ bool COpenGLDrawer::PlanBatchesBetweenFrames(const QElapsedTimer& qRound, int nM
         const qint64 nSimulationId = r.m_qSimulations[int(r.m_nSim)];
         for (int i = r.m_nAt; i < nEnd; ++i) {
             IDrawable* p = qList[i];
-            if (r.m_bForFrame)
+            const bool bBothPasses = r.m_bForFrame || r.m_bKeep;
+            if (bBothPasses)
                 r.m_bByStamp = r.m_bByStamp && p->GroupsByStamp() && p->GetViewId() == m_nViewId
                     && p->GetSimulationId() == nSimulationId;
             const int nPass = p->GetRenderPass();
+            // Between frames, a drawable still to build (which the next
+            // frame builds first and then draws) leaves the groups to that
+            // frame.
+            if (r.m_bKeep && (p->IsComputationPending() || (p->IsVisible() && p->NeedsUpdate())))
+                r.m_bKeep = false;
             // A frame's walk leaves out what the frame left to build, as
             // CollectPasses does: what is stale still after its builds.
-            if ((nPass == 2 || (nPass == 1 && r.m_bForFrame)) && p->IsVisible()
+            if ((nPass == 2 || (nPass == 1 && bBothPasses)) && p->IsVisible()
                 && (r.m_bForFrame ? !r.m_bLeaveStale || p->IsComputationPending() || !p->NeedsUpdate()
                                   : !p->IsComputationPending() && !p->NeedsUpdate()))
                 (nPass == 2 ? qChunk : qLineChunk)[0].push_back(p);
         }
-        if (r.m_bForFrame)
+        if (!r.m_bForFrame && !r.m_bKeep && !r.m_qLineGroups.empty()) {
+            // Kept no more: only the batches' groups go on.
+            r.m_qLineGroups = std::vector<std::vector<IDrawable*>>();
+            for (PassDrawables& q : r.m_qPasses)
+                q = PassDrawables();
+        }
+        const bool bBothPasses = r.m_bForFrame || r.m_bKeep;
+        if (bBothPasses)
             for (int nPass = 0; nPass < 2; ++nPass) {
                 std::vector<IDrawable*>& qPass = r.m_qPasses[nPass][r.m_nSim];
                 const std::vector<IDrawable*>& qFrom = (nPass == 0 ? qChunk : qLineChunk)[0];
                 qPass.insert(qPass.end(), qFrom.begin(), qFrom.end());
             }
-        for (int nPass = 0; nPass < (r.m_bForFrame ? 2 : 1); ++nPass) {
+        for (int nPass = 0; nPass < (bBothPasses ? 2 : 1); ++nPass) {
             SortIntoGroups(nPass == 0 ? qChunk : qLineChunk, std::vector<bool>{r.m_qHasInstances[r.m_nSim]},
                            bOutlineMode, qChunkGroups);
             std::vector<std::vector<IDrawable*>>& qGroups = nPass == 0 ? r.m_qGroups : r.m_qLineGroups;
@@ -1901,8 +1937,80 @@ bool COpenGLDrawer::PlanBatchesBetweenFrames(const QElapsedTimer& qRound, int nM
     }
     if (r.m_nSim < r.m_qLists.size() || r.m_nGroup < nAllGroups)
         return false;
-    m_pPlanRounds.reset();
+    // Groups that may serve the next frame stay until the rounds end.
+    if (!r.m_bKeep)
+        m_pPlanRounds.reset();
     return true;
+}
+
+void COpenGLDrawer::KeepBetweenFramesPlan()
+{
+    std::unique_ptr<SBatchPlanRounds> pPlan = std::move(m_pPlanRounds);
+    if (!pPlan || !pPlan->m_bKeep || !pPlan->m_bByStamp || pPlan->m_nSim < pPlan->m_qLists.size()
+        || pPlan->m_nGroup < pPlan->m_qGroups.size())
+        return;
+    SBatchPlanRounds& r = *pPlan;
+    // What they were made from, as the frame checks its kept frame against
+    // it (the rounds checked the rest of the scene between them).
+    const QVector<qint64> qSimulations = ViewerServices().SimulationIdsInViewer(m_nViewId);
+    const size_t nSims = size_t(qSimulations.size());
+    std::vector<int> qSwitches;
+    std::vector<bool> qHasInstances;
+    KeptFrameSwitches(qSimulations, qSwitches, qHasInstances);
+    const size_t nGroups = size_t(2 * m_qDisplayTypeOrder.size() + 2);
+    if (r.m_qSimulations != qSimulations || r.m_qLists.size() != nSims || r.m_qHasInstances != qHasInstances
+        || r.m_qTypeOrder != m_qDisplayTypeOrder || r.m_bOutlineMode != CPreferences::Instance().m_bHighlightSelectOutline
+        || r.m_nUnregistered != CDrawableManager::Instance()->GetUnregisterCount(m_nViewId)
+        || r.m_sScene.m_qSwitches != qSwitches || r.m_sScene.m_nHighlightEpoch != HighlightEpoch()
+        || r.m_sScene.m_bDisplayLists != UseDisplayLists() || r.m_sScene.m_bLegacy != (LegacyGl() != nullptr)
+        || r.m_qGroups.size() != nSims * nGroups || r.m_qLineGroups.size() != nSims * nGroups
+        || r.m_qPasses[0].size() != nSims || r.m_qPasses[1].size() != nSims)
+        return;
+    for (size_t nSim = 0; nSim < nSims; ++nSim)
+        if (!CDrawableManager::Instance()->GetDrawables(m_nViewId, qSimulations[int(nSim)]).isSharedWith(r.m_qLists[nSim]))
+            return;
+    if (!m_pKeptFrame)
+        m_pKeptFrame.reset(new SKeptFrame);
+    SKeptFrame& k = *m_pKeptFrame;
+    k.m_bValid = false;
+    k.m_bNoneStale = false;
+    k.m_qSimulations = qSimulations;
+    k.m_qLists = r.m_qLists;
+    k.m_qSwitches = qSwitches;
+    k.m_qHasInstances = qHasInstances;
+    k.m_qTypeOrder = m_qDisplayTypeOrder;
+    k.m_bDisplayLists = UseDisplayLists();
+    k.m_bOutlineMode = r.m_bOutlineMode;
+    k.m_bLegacy = LegacyGl() != nullptr;
+    k.ForgetSkips();
+    k.m_qPasses[0] = std::move(r.m_qPasses[0]);
+    k.m_qPasses[1] = std::move(r.m_qPasses[1]);
+    k.m_qGroups[0] = std::move(r.m_qGroups);
+    k.m_qGroups[1] = std::move(r.m_qLineGroups);
+    k.m_bByStamp = true;
+    k.m_nHighlightEpoch = HighlightEpoch();
+    // As a frame's walk: what changes from here on makes the frame sort
+    // them again.
+    k.m_nTouches = IDrawable::StateTouches();
+    // The collection met nothing to build, and what the rounds did since
+    // (the batches' members settled and their lists compiled) makes nothing
+    // of surfaces stale: the frame needs no walk either while nothing
+    // changes (as after a frame whose walk found none).
+    k.m_bNoneStale = true;
+    k.m_nNoneStaleAt = k.m_nTouches;
+    k.m_qTimes.assign(nSims, 0.0);
+    for (size_t nSim = 0; nSim < nSims; ++nSim)
+        k.m_qTimes[nSim] = FrameTime(m_nViewId, qSimulations[int(nSim)]);
+    Q_ASSERT([&] {
+        for (int nKept = 0; nKept < 2; ++nKept) {
+            std::vector<std::vector<IDrawable*>> qAll;
+            SortIntoGroups(k.m_qPasses[nKept], k.m_qHasInstances, k.m_bOutlineMode, qAll);
+            if (qAll != k.m_qGroups[nKept])
+                return false;
+        }
+        return true;
+    }());
+    k.m_bValid = true;
 }
 
 void COpenGLDrawer::KeepRoundsFrame(SRoundsFrame& f)

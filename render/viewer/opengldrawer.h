@@ -181,6 +181,10 @@ public:
     int GetHighlightRegroups() const { return m_nHighlightRegroups; }
     // How many frames at once walked the view's drawables for stale geometry.
     int GetStaleWalks() const { return m_nStaleWalks; }
+    // How many frames at once sorted the view's drawables into their groups
+    // (the others took those kept from a frame or from the rounds between
+    // frames).
+    int GetGroupSorts() const { return m_nGroupSorts; }
 
     // From how many drawables a view's frames for the screen are drawn in
     // rounds, the time a round takes, and how many drawables a round's
@@ -336,6 +340,7 @@ protected:
                            std::vector<bool>& qHasInstances) const;
     int m_nHighlightRegroups = 0;
     int m_nStaleWalks = 0;
+    int m_nGroupSorts = 0;
     // The groups of one simulation of a pass (pGroups, nGroups of them)
     // sorted again for the drawables of qChanged, the others as they were;
     // the batch id blocks of the changed ones found in the pass are added
@@ -471,6 +476,14 @@ protected:
     // left no builds; whether they were.
     bool PlanFromKeptFrame(SRoundsFrame& f);
     void DropRoundsFrame();
+    // Whether a view of that many drawables draws its frames for the screen
+    // at once (not in rounds).
+    static bool FramesAtOnceFor(int nDrawables);
+    // The groups the rounds between frames collected for their batches, all
+    // of the view's drawables built, kept for the frame after the rounds as
+    // a frame at once keeps its own, when they may serve it (m_bKeep). The
+    // plan is let go of either way.
+    void KeepBetweenFramesPlan();
 
 private:
     struct SInstanceMatrices

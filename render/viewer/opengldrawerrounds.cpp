@@ -140,6 +140,11 @@ COpenGLDrawer::SRoundsScene COpenGLDrawer::CurrentRoundsScene() const
     return s;
 }
 
+bool COpenGLDrawer::FramesAtOnceFor(int nDrawables)
+{
+    return nDrawables < g_nRoundsFrom;
+}
+
 bool COpenGLDrawer::PaintInRounds()
 {
     // Only a frame for the screen of a view of very many drawables whose

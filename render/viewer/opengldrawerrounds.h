@@ -17,35 +17,6 @@
 
 class QOpenGLFramebufferObject;
 
-struct COpenGLDrawer::SBatchPlanRounds
-{
-    // What the walk was started from: a change to any of it starts it
-    // again (a drawable let go of, a list changed, another order or mode).
-    QVector<qint64> m_qSimulations;
-    std::vector<QVector<IDrawable*>> m_qLists;
-    quint64 m_nUnregistered = 0;
-    QVector<int> m_qTypeOrder;
-    bool m_bOutlineMode = false;
-    std::vector<bool> m_qHasInstances;
-    // The groups as DrawPass sorts them, filled while collecting.
-    std::vector<std::vector<IDrawable*>> m_qGroups;
-    // For a frame in rounds: the line pass's groups too.
-    bool m_bForFrame = false;
-    bool m_bLeaveStale = false;
-    std::vector<std::vector<IDrawable*>> m_qLineGroups;
-    // For a frame in rounds: the drawables of both passes of each simulation
-    // the groups were sorted from (CollectPasses's), and whether every
-    // drawable of the lists answers by its stamp.
-    PassDrawables m_qPasses[2];
-    bool m_bByStamp = true;
-    // Collecting: the simulation and the place in its list; then planning:
-    // the group and the place in it.
-    size_t m_nSim = 0;
-    int m_nAt = 0;
-    size_t m_nGroup = 0;
-    size_t m_nGroupAt = 0;
-};
-
 // What a frame in rounds is drawn from: a change to any of it between two
 // rounds starts the frame again.
 struct COpenGLDrawer::SRoundsScene
@@ -70,6 +41,42 @@ struct COpenGLDrawer::SRoundsScene
     QBrush m_qBackground;
     bool Same(const SRoundsScene& o) const;
 };
+
+struct COpenGLDrawer::SBatchPlanRounds
+{
+    // What the walk was started from: a change to any of it starts it
+    // again (a drawable let go of, a list changed, another order or mode).
+    QVector<qint64> m_qSimulations;
+    std::vector<QVector<IDrawable*>> m_qLists;
+    quint64 m_nUnregistered = 0;
+    QVector<int> m_qTypeOrder;
+    bool m_bOutlineMode = false;
+    std::vector<bool> m_qHasInstances;
+    // The groups as DrawPass sorts them, filled while collecting.
+    std::vector<std::vector<IDrawable*>> m_qGroups;
+    // For a frame in rounds: the line pass's groups too.
+    bool m_bForFrame = false;
+    bool m_bLeaveStale = false;
+    std::vector<std::vector<IDrawable*>> m_qLineGroups;
+    // For a frame in rounds: the drawables of both passes of each simulation
+    // the groups were sorted from (CollectPasses's), and whether every
+    // drawable of the lists answers by its stamp.
+    PassDrawables m_qPasses[2];
+    bool m_bByStamp = true;
+    // Between frames: whether the groups may serve the frame after the
+    // rounds as its own (the line pass and both passes collected too), while
+    // no drawable met was stale and nothing changed between two rounds but
+    // what the rounds themselves did; the scene at the last round's end.
+    bool m_bKeep = false;
+    SRoundsScene m_sScene;
+    // Collecting: the simulation and the place in its list; then planning:
+    // the group and the place in it.
+    size_t m_nSim = 0;
+    int m_nAt = 0;
+    size_t m_nGroup = 0;
+    size_t m_nGroupAt = 0;
+};
+
 
 // The frame on screen, whole: its scene and what its overlays were drawn
 // from.

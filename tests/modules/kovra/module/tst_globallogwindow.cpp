@@ -25,6 +25,7 @@
 #include "grid/gridmanager.h"
 #include "grid/simulationgrid.h"
 #include "mainwindow/itempanel.h"
+#include "render/drawable/drawable.h"
 #include "render/drawable/drawablemanager.h"
 #include "render/selectable/selectable.h"
 #include "support/currentdirguard.h"
@@ -322,6 +323,68 @@ private slots:
         const double dMargin = 1.0 + 2.0 * COpenGLDrawer::FitMargin;
         const double dShare = std::max((dMax[0] - dMin[0]) * dMargin / dWidth, (dMax[1] - dMin[1]) * dMargin / dHeight);
         QVERIFY2(std::abs(dShare - 1.0) < 1e-5, qPrintable(QString::number(dShare, 'g', 10)));
+    }
+
+    // The rounds between frames that build what the frame after the import's
+    // fit left keep the groups they planned the view's batches from: the
+    // frame after them draws from those, sorting none, and draws what a
+    // frame that sorts the view anew draws.
+    void frameAfterBuildRoundsTakesTheirGroups()
+    {
+        CCurrentDirGuard qDirGuard;
+        CScriptedPrompt qPrompt;
+        CScriptedGridIssues qIssues;
+        QVERIFY(WriteZonesWithGrids("rounds.log", "rounds.x", 200));
+        const qint64 nSimulation = NewKovraSimulation();
+        const auto qDiscard = qScopeGuard([nSimulation] {
+            CSimulationManager::Instance()->DiscardSimulation(nSimulation);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        });
+        COpenGLDrawer* pDrawer = m_pWindow->GetActiveViewer()->GetDrawer();
+        WindowPixels::Render(*m_pWindow);
+        // Frames that build for a millisecond leave most of the zones to the
+        // rounds.
+        const int nSliceBefore = COpenGLDrawer::SetFrameBuildSlice(1);
+        const auto qSlice = qScopeGuard([nSliceBefore] { COpenGLDrawer::SetFrameBuildSlice(nSliceBefore); });
+        // Each frame swapped: whether it left builds, and the sorts and
+        // stale walks so far.
+        struct SFrame
+        {
+            bool m_bLeft;
+            int m_nSorts;
+            int m_nWalks;
+        };
+        QVector<SFrame> qFrames;
+        const QMetaObject::Connection qSwapped = connect(pDrawer, &QOpenGLWidget::frameSwapped, this, [&] {
+            qFrames << SFrame{pDrawer->HasBuildsLeft(), pDrawer->GetGroupSorts(), pDrawer->GetStaleWalks()};
+        });
+        const auto qDisconnect = qScopeGuard([qSwapped] { disconnect(qSwapped); });
+        qPrompt.m_qFiles << Path("rounds.log");
+        Module()->GetAction("Global.log...")->trigger();
+        QCOMPARE(CKovraModule::FindKovraSimulation(nSimulation)->GetItems(0).size(), 200);
+        // The frames after the import (its fit in rounds first).
+        QVERIFY(pDrawer->IsFitPending());
+        qFrames.clear();
+        QTRY_VERIFY_WITH_TIMEOUT(!qFrames.isEmpty() && !qFrames.last().m_bLeft, 20000);
+        // A frame left builds to the rounds, and the one after them neither
+        // sorted nor walked the drawables.
+        int nLeft = -1;
+        for (int n = 0; n < qFrames.size(); ++n)
+            if (qFrames[n].m_bLeft)
+                nLeft = n;
+        QVERIFY(nLeft >= 0 && nLeft + 1 < qFrames.size());
+        QCOMPARE(qFrames.last().m_nSorts, qFrames[nLeft].m_nSorts);
+        QCOMPARE(qFrames.last().m_nWalks, qFrames[nLeft].m_nWalks);
+        const QImage qKept = WindowPixels::Shown(*m_pWindow).convertToFormat(QImage::Format_RGB32);
+        // A drawable touched: the next frame sorts them all again.
+        const QVector<IDrawable*> qDrawables = CDrawableManager::Instance()->GetDrawables(View(), nSimulation);
+        QVERIFY(!qDrawables.isEmpty());
+        qDrawables.front()->SetVisible(qDrawables.front()->IsVisible());
+        const int nSorts = pDrawer->GetGroupSorts();
+        const QImage qFresh = WindowPixels::Render(*m_pWindow).convertToFormat(QImage::Format_RGB32);
+        QVERIFY(pDrawer->GetGroupSorts() > nSorts);
+        QCOMPARE(qKept.size(), qFresh.size());
+        QVERIFY(qKept == qFresh);
     }
 
     void cancelOfALongImport_data()
