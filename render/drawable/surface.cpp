@@ -712,6 +712,10 @@ bool CSurface::HidesAsGeometry(int r) const
 
 void CSurface::StartBuild(bool bClearBounds)
 {
+    // The lists change from here on: what they held for the picks goes
+    // (every build ends in FinishBounds or EmptyGeometry, which let go of
+    // it too).
+    DropPendingPicks();
     m_bScratchGeometryCurrent = false;
     m_modelMatrix = GetGridTransform().m_qMatrixF;
     if (bClearBounds) {
@@ -724,8 +728,7 @@ void CSurface::StartBuild(bool bClearBounds)
 
 void CSurface::FinishBounds()
 {
-    if (m_pLists)
-        m_pLists->m_pPendingPicks.reset();
+    DropPendingPicks();
     DropPickJob();
     // Nothing is picked from most surfaces (none during an import): their
     // trees are made when a pick first asks for them.
@@ -734,7 +737,8 @@ void CSurface::FinishBounds()
 
 // The picks of one geometry build filed into a tree of their own, on a pool
 // thread or by the first caller that needs them before a thread took them.
-struct CSurface::SPickJob
+// (Counted in place: the surface's lists keep one word for it.)
+struct CSurface::SPickJob : QSharedData
 {
     std::unique_ptr<SPendingPicks> m_pPicks;
     CGLItemTree m_qTree;
@@ -771,7 +775,7 @@ struct CSurface::SPickJob
 
 void CSurface::StartPickJob(std::unique_ptr<SPendingPicks> p)
 {
-    auto pJob = std::make_shared<SPickJob>();
+    const QExplicitlySharedDataPointer<SPickJob> pJob(new SPickJob);
     pJob->m_pPicks = std::move(p);
     pJob->m_nDrawableId = m_nId;
     pJob->m_qTree.SetBounds(m_boundsMin, m_boundsMax);
@@ -788,8 +792,8 @@ void CSurface::EmptyGeometry()
         m_pLists->m_qEdgeIndices.clear();
         m_pLists->m_qTriangleIndices.clear();
         m_pLists->m_qOutlineIndices.clear();
-        m_pLists->m_pPendingPicks.reset();
     }
+    DropPendingPicks();
     DropPickJob();
     ClearPickTree();
     if (m_pLists)
@@ -809,17 +813,36 @@ void CSurface::DropPickJob()
 CGLItemTree* CSurface::GetPickTree()
 {
     if (Lists().m_pPickJob) {
-        const std::shared_ptr<SPickJob> p = std::move(Lists().m_pPickJob);
+        const QExplicitlySharedDataPointer<SPickJob> p = std::move(Lists().m_pPickJob);
         p->Wait();
         PickTree().Swap(p->m_qTree);
         // A display state read meanwhile may have given it another id.
         PickTree().SetDrawableId(m_nId);
     }
-    if (Lists().m_pPendingPicks) {
-        const std::unique_ptr<SPendingPicks> p = std::move(Lists().m_pPendingPicks);
-        FilePicks(*p, PickTree(), m_nId);
+    if (m_pLists && m_pLists->m_qPending.m_bPending) {
+        const SPendingPicks q = PendingFromLists();
+        DropPendingPicks();
+        FilePicks(q, PickTree(), m_nId);
     }
     return &PickTree();
+}
+
+CSurface::SPendingPicks CSurface::PendingFromLists() const
+{
+    const SBuiltLists& l = Lists();
+    SPendingPicks q;
+    q.m_qPositions = l.m_qPositions;
+    q.m_nColumns = l.m_qPending.m_nColumns;
+    q.m_nRows = l.m_qPositions.size() / l.m_qPending.m_nColumns;
+    q.m_qEdges = l.m_qEdgeIndices;
+    q.m_qOutline = l.m_qOutlineIndices;
+    q.m_qHidden = l.m_qGeometryHidden;
+    if (l.m_pGeometryTransform && !l.m_pGeometryTransform->m_bIdentity)
+        q.m_pTransform = l.m_pGeometryTransform;
+    q.m_bOutlines = l.m_qPending.m_bOutlines;
+    q.m_bWireframe = l.m_qPending.m_bWireframe;
+    q.m_bShaded = l.m_qPending.m_bShaded;
+    return q;
 }
 
 void CSurface::ComputeCellNormals(qint64 nr, qint64 nc, int nStride)
@@ -902,9 +925,12 @@ void CSurface::BuildSurfaceGeometry()
     }
 
     ShareLikeList<DVector3D, 12>(Lists().m_qPositions);
-    if (bShadedNormals)
+    if (bShadedNormals) {
         ComputeCellNormals(nr, nc, 1);
-    else if (!pShared)
+        // Faces of one size and direction share their normals (kept apart
+        // from the positions, so that those still find their like).
+        ShareLikeList<DVector3D, 6>(Lists().m_qNormals);
+    } else if (!pShared)
         std::fill(Lists().m_qNormals.begin(), Lists().m_qNormals.end(), DVector3D(0, 0, 1));
 
     // Two triangles per cell, one line strip along every lattice line and the
@@ -918,24 +944,32 @@ void CSurface::BuildSurfaceGeometry()
     }
 
     FinishBounds();
-    auto p = std::make_unique<SPendingPicks>();
-    p->m_qPositions = Lists().m_qPositions;
-    p->m_nColumns = nc;
-    p->m_nRows = nr;
-    p->m_qEdges = Lists().m_qEdgeIndices;
-    p->m_qOutline = Lists().m_qOutlineIndices;
-    if (std::find(qHidden.begin(), qHidden.end(), char(1)) != qHidden.end())
-        p->m_qHidden = qHidden;
     std::shared_ptr<const STransform> pTransform = SharedTransform(GetGridTransform());
-    if (!pTransform->m_bIdentity)
-        p->m_pTransform = pTransform;
-    p->m_bOutlines = m_bDrawOutlines;
-    p->m_bWireframe = m_bDrawWireframe;
-    p->m_bShaded = m_bDrawShaded;
-    if (n >= PickThreadVertices)
+    if (n >= PickThreadVertices) {
+        auto p = std::make_unique<SPendingPicks>();
+        p->m_qPositions = Lists().m_qPositions;
+        p->m_nColumns = nc;
+        p->m_nRows = nr;
+        p->m_qEdges = Lists().m_qEdgeIndices;
+        p->m_qOutline = Lists().m_qOutlineIndices;
+        if (std::find(qHidden.begin(), qHidden.end(), char(1)) != qHidden.end())
+            p->m_qHidden = qHidden;
+        if (!pTransform->m_bIdentity)
+            p->m_pTransform = pTransform;
+        p->m_bOutlines = m_bDrawOutlines;
+        p->m_bWireframe = m_bDrawWireframe;
+        p->m_bShaded = m_bDrawShaded;
         StartPickJob(std::move(p));
-    else
-        Lists().m_pPendingPicks = std::move(p);
+    } else {
+        // The picks are filed from the lists themselves (PendingFromLists):
+        // they keep what this build made until the next build starts.
+        SPendingBuild& q = Lists().m_qPending;
+        q.m_nColumns = qint32(nc);
+        q.m_bOutlines = m_bDrawOutlines;
+        q.m_bWireframe = m_bDrawWireframe;
+        q.m_bShaded = m_bDrawShaded;
+        q.m_bPending = true;
+    }
     m_bScratchGeometryCurrent = true;
     m_nScratchFlags = ScratchBuildFlags();
     KeepGeometryLevels(qHidden, std::move(pTransform));
@@ -943,21 +977,22 @@ void CSurface::BuildSurfaceGeometry()
 
 int CSurface::PendingPickKinds() const
 {
-    if (!m_pLists || m_pLists->m_pPickJob || !m_pLists->m_pPendingPicks)
+    if (!m_pLists || m_pLists->m_pPickJob || !m_pLists->m_qPending.m_bPending)
         return -1;
     // What FilePicks inserts: points (kind 1), segments of the strip (2)
     // and the lattice's triangles (4).
-    const SPendingPicks& q = *m_pLists->m_pPendingPicks;
-    const int n = q.m_qPositions.size();
-    if (q.m_qHidden.size() == n && n > 0)
+    const SBuiltLists& l = *m_pLists;
+    const SPendingBuild& q = l.m_qPending;
+    const int n = l.m_qPositions.size();
+    if (l.m_qGeometryHidden.size() == n && n > 0)
         return -1;
     int nKinds = 0;
-    if (q.m_bOutlines ? !q.m_qOutline.isEmpty() : n > 0)
+    if (q.m_bOutlines ? !l.m_qOutlineIndices.isEmpty() : n > 0)
         nKinds |= 1;
-    const QVector<quint32>& qStrip = q.m_bOutlines ? q.m_qOutline : q.m_qEdges;
+    const QVector<quint32>& qStrip = q.m_bOutlines ? l.m_qOutlineIndices : l.m_qEdgeIndices;
     if ((q.m_bWireframe || q.m_bOutlines) && qStrip.size() >= 2)
         nKinds |= 2;
-    if (q.m_bShaded && q.m_nRows >= 2 && q.m_nColumns >= 2)
+    if (q.m_bShaded && n / q.m_nColumns >= 2 && q.m_nColumns >= 2)
         nKinds |= 4;
     return nKinds;
 }

@@ -35,7 +35,7 @@ public:
     // build (it will span the surface's bounds): a pick whose rectangle
     // misses the bounds needs no tree, and a view of many surfaces files
     // only those a pick reaches.
-    bool HasUnfiledPicks() const { return Lists().m_pPendingPicks || Lists().m_pPickJob; }
+    bool HasUnfiledPicks() const { return Lists().m_qPending.m_bPending || Lists().m_pPickJob; }
     // The kinds (a mask of pick item kinds) the tree still to be filed will
     // hold at its root, told from what is pending, when it holds no hidden
     // vertex either (none of its items is then a hole); -1 when that is not
@@ -312,7 +312,10 @@ private:
     void FinishBounds();
     // What a geometry build leaves for the pick tree: the lists as they were
     // then (shared with the surface's own while neither changes) and the
-    // hole flags (empty when there are none).
+    // hole flags (empty when there are none). A small lattice keeps no such
+    // record: its lists stay as the build left them until the next build
+    // starts, so the record is made from them when the tree is filed
+    // (SPendingBuild, PendingFromLists).
     struct SPendingPicks
     {
         QVector<DVector3D> m_qPositions;
@@ -331,6 +334,19 @@ private:
     };
     static void FilePicks(const SPendingPicks& q, CGLItemTree& qTree, qint64 nDrawableId);
     struct SPickJob;
+    // What the lists do not tell of a small lattice's picks still to be
+    // filed: the lattice's columns (its rows are the positions over them)
+    // and the drawing flags of the build. The positions, strip and outline
+    // are the lists', the hole flags and grid transform those kept for the
+    // build (KeepGeometryLevels; the transform only when not the identity).
+    struct SPendingBuild
+    {
+        qint32 m_nColumns = 1;
+        bool m_bPending = false;
+        bool m_bOutlines = false;
+        bool m_bWireframe = false;
+        bool m_bShaded = false;
+    };
 
     // What a surface holds once it builds: its lists, its GL models, what
     // the last geometry build was made from and its pending picks. Made by
@@ -357,15 +373,22 @@ private:
         QVector<double> m_qGeometryLevels;
         std::shared_ptr<const STransform> m_pGeometryTransform;
         QVector<char> m_qGeometryHidden;
-        std::unique_ptr<SPendingPicks> m_pPendingPicks;
+        SPendingBuild m_qPending;
         // The filing of a large lattice's picks on a pool thread.
-        std::shared_ptr<SPickJob> m_pPickJob;
+        QExplicitlySharedDataPointer<SPickJob> m_pPickJob;
     };
     const SBuiltLists& Lists() const { return m_pLists ? *m_pLists : EmptyLists(); }
     SBuiltLists& Lists() { return m_pLists ? *m_pLists : MakeLists(); }
     static const SBuiltLists& EmptyLists();
     SBuiltLists& MakeLists();
     void StartPickJob(std::unique_ptr<SPendingPicks> p);
+    // The record of the picks the lists still hold (m_qPending set).
+    SPendingPicks PendingFromLists() const;
+    void DropPendingPicks()
+    {
+        if (m_pLists)
+            m_pLists->m_qPending.m_bPending = false;
+    }
     void DropPickJob();
     void EmptyGeometry();
     void CallList(int nSlot);
