@@ -186,10 +186,23 @@ const CSurface::SBuiltLists& CSurface::EmptyLists()
     return s_qEmpty;
 }
 
+const CSurface::SRareLists& CSurface::EmptyRareLists()
+{
+    static const SRareLists s_qEmpty;
+    return s_qEmpty;
+}
+
 CSurface::SBuiltLists& CSurface::MakeLists()
 {
     m_pLists = std::make_unique<SBuiltLists>();
     return *m_pLists;
+}
+
+CSurface::SRareLists& CSurface::MakeRareLists()
+{
+    SBuiltLists& l = Lists();
+    l.m_pRare = std::make_unique<SRareLists>();
+    return *l.m_pRare;
 }
 
 void CSurface::DeleteDisplayLists()
@@ -559,8 +572,8 @@ bool CSurface::NeedsUpdate()
     if (m_nBuiltPath != -1 && m_nBuiltPath != int(IsDisplayListMode()))
         return true;
     if (!IsDisplayListMode()) {
-        if ((bSurface && Lists().m_pSurfaceModel->IsNull()) || (bVectors && Lists().m_pVectorModel->IsNull())
-            || (bContours && Lists().m_pContourModel->IsNull()))
+        if ((bSurface && Lists().m_pSurfaceModel->IsNull()) || (bVectors && RareLists().m_pVectorModel->IsNull())
+            || (bContours && RareLists().m_pContourModel->IsNull()))
             return true;
     }
     if (bSurface)
@@ -585,8 +598,8 @@ void CSurface::UpdateGeometry()
     const bool bContours = IsContourShown();
     bool bModelMissing = false;
     if (!IsDisplayListMode())
-        bModelMissing = (bSurface && Lists().m_pSurfaceModel->IsNull()) || (bVectors && Lists().m_pVectorModel->IsNull())
-            || (bContours && Lists().m_pContourModel->IsNull());
+        bModelMissing = (bSurface && Lists().m_pSurfaceModel->IsNull()) || (bVectors && RareLists().m_pVectorModel->IsNull())
+            || (bContours && RareLists().m_pContourModel->IsNull());
     const int nPath = int(IsDisplayListMode());
     const bool bPathChanged = m_nBuiltPath != -1 && m_nBuiltPath != nPath;
     bool bValuesOnly = false;
@@ -779,7 +792,7 @@ void CSurface::StartPickJob(std::unique_ptr<SPendingPicks> p)
     pJob->m_pPicks = std::move(p);
     pJob->m_nDrawableId = m_nId;
     pJob->m_qTree.SetBounds(m_boundsMin, m_boundsMax);
-    Lists().m_pPickJob = pJob;
+    RareLists().m_pPickJob = pJob;
     GlobalThreadPool()->start(QRunnable::create([pJob]() { pJob->Run(); }));
 }
 
@@ -802,18 +815,18 @@ void CSurface::EmptyGeometry()
 
 void CSurface::DropPickJob()
 {
-    if (!m_pLists || !m_pLists->m_pPickJob)
+    if (!PeekPickJob())
         return;
     // A thread filing them finishes into the job it holds, which then goes.
     int nWaiting = SPickJob::Waiting;
-    Lists().m_pPickJob->m_nState.compare_exchange_strong(nWaiting, SPickJob::Dropped);
-    Lists().m_pPickJob.reset();
+    RareLists().m_pPickJob->m_nState.compare_exchange_strong(nWaiting, SPickJob::Dropped);
+    RareLists().m_pPickJob.reset();
 }
 
 CGLItemTree* CSurface::GetPickTree()
 {
-    if (Lists().m_pPickJob) {
-        const QExplicitlySharedDataPointer<SPickJob> p = std::move(Lists().m_pPickJob);
+    if (PeekPickJob()) {
+        const QExplicitlySharedDataPointer<SPickJob> p = std::move(RareLists().m_pPickJob);
         p->Wait();
         PickTree().Swap(p->m_qTree);
         // A display state read meanwhile may have given it another id.
@@ -888,7 +901,8 @@ void CSurface::BuildSurfaceGeometry()
     Lists().m_qPositions.resize(nPoints);
     // The lattice position of a surface vertex follows from its index: no
     // list is kept for it (the vector build fills its own).
-    Lists().m_qLattice = QVector<DVector3D>();
+    if (m_pLists && m_pLists->m_pRare)
+        m_pLists->m_pRare->m_qLattice = QVector<DVector3D>();
     const SLatticeLists* pShared = SharedLatticeLists(nr, nc);
     const bool bShadedNormals = m_bDrawShaded && nr >= 2 && nc >= 2;
     if (pShared) {
@@ -977,7 +991,7 @@ void CSurface::BuildSurfaceGeometry()
 
 int CSurface::PendingPickKinds() const
 {
-    if (!m_pLists || m_pLists->m_pPickJob || !m_pLists->m_qPending.m_bPending)
+    if (!m_pLists || PeekPickJob() || !m_pLists->m_qPending.m_bPending)
         return -1;
     // What FilePicks inserts: points (kind 1), segments of the strip (2)
     // and the lattice's triangles (4).
@@ -1165,19 +1179,19 @@ void CSurface::BuildVectorValues(int r)
     const qint64 nc = ColumnCount();
     const qint64 n = nr * nc;
     if (!ListsFit(n * r, 24)) {
-        Lists().m_qVectors.clear();
+        RareLists().m_qVectors.clear();
         return;
     }
-    Lists().m_qVectors.resize(int(n * r));
+    RareLists().m_qVectors.resize(int(n * r));
     std::unique_ptr<ISurfaceField> pField = SurfaceServices().GetField(Look().m_nVectorVariableId, m_nSimulationId,
                                                                        m_nItemId, WholeZoneBoxLow, WholeZoneBoxHigh,
                                                                        m_dTimeCode);
     if (!pField) {
         // No vectors: arrows of no length rather than whatever the list held.
-        std::fill(Lists().m_qVectors.begin(), Lists().m_qVectors.end(), DVector3D());
+        std::fill(RareLists().m_qVectors.begin(), RareLists().m_qVectors.end(), DVector3D());
         return;
     }
-    DVector3D* pOut = Lists().m_qVectors.data();
+    DVector3D* pOut = RareLists().m_qVectors.data();
     for (qint64 a = 1; a <= nr; ++a) {
         for (qint64 b = 1; b <= nc; ++b) {
             if (m_bDrawOutlines && a > 1 && a < nr && b > 1 && b < nc)
@@ -1211,7 +1225,7 @@ void CSurface::BuildVectorGeometry()
     const int nVertices = int(n * r);
     Lists().m_qPositions.resize(nVertices);
     Lists().m_qNormals.resize(nVertices);
-    Lists().m_qLattice.resize(nVertices);
+    RareLists().m_qLattice.resize(nVertices);
     Lists().m_qOutlineFlags.fill(0.0f, nVertices);
     QVector<char> qHidden(int(n), 0);
     const bool bNodes = m_bDisplayOnNodes || m_bCellGridInUse;
@@ -1232,7 +1246,7 @@ void CSurface::BuildVectorGeometry()
                 ExtendBoundsByPoint(dPoint);
             for (int role = 0; role < r; ++role) {
                 Lists().m_qPositions[int(p * r + role)] = dPoint;
-                Lists().m_qLattice[int(p * r + role)] = DVector3D(double(a - 1), double(b - 1), double(role));
+                RareLists().m_qLattice[int(p * r + role)] = DVector3D(double(a - 1), double(b - 1), double(role));
             }
         }
     }
@@ -1265,7 +1279,7 @@ void CSurface::BuildContourLines()
     Lists().m_qGeometryLevels.clear();
     Lists().m_qPositions.clear();
     Lists().m_qValues.clear();
-    Lists().m_qContourPayloads.clear();
+    RareLists().m_qContourPayloads.clear();
     Lists().m_qEdgeIndices.clear();
     Lists().m_qTriangleIndices.clear();
     Lists().m_qOutlineIndices.clear();
@@ -1306,7 +1320,7 @@ void CSurface::BuildContourLines()
         Lists().m_qPositions.append(q);
         Lists().m_qValues.append(float(L));
         Lists().m_qValues.append(float(L));
-        Lists().m_qContourPayloads.append(IVector3D(k, 0, 0));
+        RareLists().m_qContourPayloads.append(IVector3D(k, 0, 0));
         ExtendBoundsByPoint(p);
         ExtendBoundsByPoint(q);
     };
@@ -1386,7 +1400,7 @@ void CSurface::BuildContourLines()
     const STransform t = GetGridTransform();
     ResetPickAccumulator();
     for (int i = 0; i < nVertices; ++i) {
-        const IVector3D& nPayload = Lists().m_qContourPayloads[i / 2];
+        const IVector3D& nPayload = RareLists().m_qContourPayloads[i / 2];
         AddPickVertex(Lists().m_qPositions[i], nPayload, 1, t, false);
         AddPickPoint(Lists().m_qPositions[i], nPayload, t, false, double(Lists().m_qValues[i]));
     }
@@ -1959,16 +1973,16 @@ void CSurface::Draw(bool bLinePass)
             ++m_nRevision;
             TouchState();
         }
-        Lists().m_pVectorModel->Create();
+        RareLists().m_pVectorModel->Create();
         if (!m_bGeometryBuilt)
             UploadVectorModel();
         if (!m_bValuesBuilt)
-            UploadColorValues(*Lists().m_pVectorModel);
+            UploadColorValues(*RareLists().m_pVectorModel);
         if (!m_bThresholdBuilt)
-            UploadThresholdValues(*Lists().m_pVectorModel);
+            UploadThresholdValues(*RareLists().m_pVectorModel);
         if (!m_bVectorsBuilt)
-            UploadVectorValues(*Lists().m_pVectorModel);
-        if (Lists().m_pVectorModel->m_nVertexCount == 0)
+            UploadVectorValues(*RareLists().m_pVectorModel);
+        if (RareLists().m_pVectorModel->m_nVertexCount == 0)
             return;
     }
     if (bContours) {
@@ -1976,29 +1990,29 @@ void CSurface::Draw(bool bLinePass)
             ++m_nRevision;
             TouchState();
         }
-        Lists().m_pContourModel->Create();
+        RareLists().m_pContourModel->Create();
         if (!m_bColormapBuilt)
             UploadContourModel();
         if (!m_bValuesBuilt)
-            UploadColorValues(*Lists().m_pContourModel);
+            UploadColorValues(*RareLists().m_pContourModel);
         // Contour lines take no threshold: their vertices have no triples.
         m_bThresholdBuilt = true;
-        if (Lists().m_pContourModel->m_nVertexCount == 0)
+        if (RareLists().m_pContourModel->m_nVertexCount == 0)
             return;
     }
     if (!bSurface) {
         if (bVectors) {
-            Lists().m_pVectorModel->Bind();
+            RareLists().m_pVectorModel->Bind();
             SetLineState(pProgram);
-            if (Lists().m_pVectorModel->m_nEdgeCount > 0)
-                Lists().m_pVectorModel->DrawEdges(GL_LINES);
-            Lists().m_pVectorModel->Release();
+            if (RareLists().m_pVectorModel->m_nEdgeCount > 0)
+                RareLists().m_pVectorModel->DrawEdges(GL_LINES);
+            RareLists().m_pVectorModel->Release();
         } else if (bContours) {
-            Lists().m_pContourModel->Bind();
+            RareLists().m_pContourModel->Bind();
             SetLineState(pProgram);
             pProgram->ClearThresholdMatrix();
-            Lists().m_pContourModel->DrawArrays(GL_LINES);
-            Lists().m_pContourModel->Release();
+            RareLists().m_pContourModel->DrawArrays(GL_LINES);
+            RareLists().m_pContourModel->Release();
         }
         return;
     }
@@ -2052,10 +2066,10 @@ void CSurface::UploadSurfaceModel()
 
 void CSurface::UploadVectorModel()
 {
-    CSurfaceRawModel& m = *Lists().m_pVectorModel;
+    CSurfaceRawModel& m = *RareLists().m_pVectorModel;
     const qint64 n = UploadVertices(m);
-    if (n > 0 && Lists().m_qLattice.size() >= n)
-        SetFloatVec3Attribute(m, CSurfaceShaderProgram::AttrIJ, Lists().m_qLattice.constData(), n);
+    if (n > 0 && qAsConst(*this).RareLists().m_qLattice.size() >= n)
+        SetFloatVec3Attribute(m, CSurfaceShaderProgram::AttrIJ, qAsConst(*this).RareLists().m_qLattice.constData(), n);
     if (!Lists().m_qEdgeIndices.isEmpty())
         m.SetIndexBuffer(Lists().m_qEdgeIndices, 0);
     m.m_nEdgeCount = Lists().m_qEdgeIndices.size();
@@ -2064,7 +2078,7 @@ void CSurface::UploadVectorModel()
 
 void CSurface::UploadContourModel()
 {
-    CSurfaceRawModel& m = *Lists().m_pContourModel;
+    CSurfaceRawModel& m = *RareLists().m_pContourModel;
     const qint64 n = UploadVertices(m);
     if (n > 0 && Lists().m_qValues.size() >= n)
         m.SetVertexAttribute(CSurfaceShaderProgram::AttrValue, 1, 4, n, Lists().m_qValues.constData(), GL_FLOAT);
@@ -2098,8 +2112,8 @@ void CSurface::UploadThresholdValues(CSurfaceRawModel& qModel)
 
 void CSurface::UploadVectorValues(CSurfaceRawModel& qModel)
 {
-    if (qModel.m_bHasGeometry && !Lists().m_qVectors.isEmpty() && Lists().m_qVectors.size() >= qModel.m_nVertexCount)
-        SetFloatVec3Attribute(qModel, CSurfaceShaderProgram::AttrVector, Lists().m_qVectors.constData(),
+    if (qModel.m_bHasGeometry && !RareLists().m_qVectors.isEmpty() && RareLists().m_qVectors.size() >= qModel.m_nVertexCount)
+        SetFloatVec3Attribute(qModel, CSurfaceShaderProgram::AttrVector, RareLists().m_qVectors.constData(),
                               qModel.m_nVertexCount);
     m_bVectorsBuilt = true;
 }
@@ -2290,9 +2304,9 @@ void CSurface::BuildVectorList()
     const int n = Lists().m_qPositions.size();
     const bool bValues = Lists().m_qValues.size() >= n;
     const bool bNormals = Lists().m_qNormals.size() >= n;
-    const bool bVectors = Lists().m_qVectors.size() >= n;
+    const bool bVectors = RareLists().m_qVectors.size() >= n;
     const bool bThreshold = Lists().m_qThreshold.size() >= n;
-    const bool bLattice = Lists().m_qLattice.size() >= n;
+    const bool bLattice = RareLists().m_qLattice.size() >= n;
     CListArrays qArrays;
     qArrays.SetConstant(CSurfaceShaderProgram::AttrIsOutline, 1, 0.0f);
     if (bValues)
@@ -2316,10 +2330,10 @@ void CSurface::BuildVectorList()
             if (bNormals)
                 qArrays.Put(v, CSurfaceShaderProgram::AttrNormal, qAsConst(Lists().m_qNormals)[p]);
             if (bVectors)
-                qArrays.Put(v, CSurfaceShaderProgram::AttrVector, qAsConst(Lists().m_qVectors)[p]);
+                qArrays.Put(v, CSurfaceShaderProgram::AttrVector, qAsConst(RareLists().m_qVectors)[p]);
             if (bLattice)
                 qArrays.Put(v, CSurfaceShaderProgram::AttrIJ,
-                            DVector3D(qAsConst(Lists().m_qLattice)[p].x, qAsConst(Lists().m_qLattice)[p].y, double(nRole)));
+                            DVector3D(qAsConst(RareLists().m_qLattice)[p].x, qAsConst(RareLists().m_qLattice)[p].y, double(nRole)));
             if (bThreshold)
                 qArrays.Put(v, CSurfaceShaderProgram::AttrThreshold, qAsConst(Lists().m_qThreshold)[p]);
         }
