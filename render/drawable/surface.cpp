@@ -920,13 +920,21 @@ void CSurface::BuildSurfaceGeometry()
     if (m_bShowHoles)
         pHole = HoleField(m_bDisplayOnNodes ? 1 : 2);
 
+    // An outline takes the border alone; the interior points of a small
+    // lattice are still placed (neither bounded nor picked nor drawn), so
+    // that its positions are those of the face shaded or meshed, and shared
+    // with them (ShareLikeList).
+    const bool bPlaceInterior = n <= BatchVertices;
     for (qint64 a = 1; a <= nr; ++a) {
         for (qint64 b = 1; b <= nc; ++b) {
-            if (m_bDrawOutlines && a > 1 && a < nr && b > 1 && b < nc)
+            const bool bInterior = m_bDrawOutlines && a > 1 && a < nr && b > 1 && b < nc;
+            if (bInterior && !bPlaceInterior)
                 continue;
             const int v = int((a - 1) * nc + (b - 1));
             bool bValid = false;
             GetSurfacePoint(Lists().m_qPositions[v], a, b, bValid, pGrid, dTolerance);
+            if (bInterior)
+                continue;
             if (!pShared)
                 Lists().m_qOutlineFlags[v] = (a == 1 || a == nr || b == 1 || b == nc) ? 1.0f : 0.0f;
             if (pHole) {

@@ -384,9 +384,18 @@ private slots:
         QCOMPARE(s.GetDisplayType(), 0);
         s.UpdateGeometry();
         QCOMPARE(s.GetPositions().size(), 12);
-        QCOMPARE(s.GetPositions()[5], DVector3D(0, 0, 0)); // interior: not computed
-        QCOMPARE(s.GetPositions()[6], DVector3D(0, 0, 0));
+        // The interior is placed (a small lattice), so that the shaded face
+        // shares the positions; it is neither picked nor bounded.
+        QCOMPARE(s.GetPositions()[5], DVector3D(1, 1, 0));
+        QCOMPARE(s.GetPositions()[6], DVector3D(1, 2, 0));
         QCOMPARE(s.GetPositions()[11], DVector3D(2, 3, 0));
+        {
+            CSurfaceDrawable qShaded(1, 10, 5);
+            qShaded.SetPlaneIndex(2, 1);
+            qShaded.SetDisplayType(2);
+            qShaded.UpdateGeometry();
+            QCOMPARE(qShaded.GetPositions().constData(), s.GetPositions().constData());
+        }
         // Picks: the 11 outline vertices and 10 strip segments.
         QCOMPARE(CountKind(s, 1), 11);
         QCOMPARE(CountKind(s, 2), 10);
