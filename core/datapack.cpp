@@ -1723,27 +1723,3 @@ void CDataPack::ClampIVector3D(const QString& sPath, const IVector3D& nMin, cons
         SetIVector3D(sKey, c, nDefault);
     }
 }
-
-void CDataPack::Squeeze()
-{
-    // (A list shared with another pack is not walked: a write would copy it.)
-    if (m_qPacks.isDetached()) {
-        for (CDataPack& q : m_qPacks)
-            q.Squeeze();
-        if (m_qPacks.capacity() > m_qPacks.size()) {
-            m_qPacks.squeeze();
-            for (CDataPack& q : m_qPacks)
-                q.SetParent(this);
-        }
-    }
-    const auto fnSqueeze = [](auto& q) {
-        if (q.isDetached() && q.capacity() > q.size())
-            q.squeeze();
-    };
-    fnSqueeze(m_qDoubleValues);
-    fnSqueeze(m_qIntValues);
-    fnSqueeze(m_qBoolValues);
-    fnSqueeze(m_qIntVectorValues);
-    fnSqueeze(m_qIVector3DValues);
-    fnSqueeze(m_qDVector3DValues);
-}

@@ -97,11 +97,6 @@ public:
     void ClampInt(const QString& sPath, qint64 nMin, qint64 nMax, qint64 nDefault);
     void ClampIVector3D(const QString& sPath, const IVector3D& nMin, const IVector3D& nMax, const IVector3D& nDefault);
     void RemovePackIfEmpty(int nIndex);
-    // Lets go of the room its value lists and lists of nested packs keep
-    // ahead of their entries, in the whole tree below it (the nested packs
-    // move; lists shared with other packs stay shared). What it holds, and
-    // its forms, are unchanged. For a tree that is built and then kept.
-    void Squeeze();
 
     bool IsStringMode() const { return m_bStringMode; }
     void SetStringMode(bool b) { m_bStringMode = b; }

@@ -32,9 +32,6 @@ public:
     QStringList IVector3DKeys() const { return m_qIVector3DKeys; }
     QVector<IVector3D> IVector3DValues() const { return m_qIVector3DValues; }
     QVector<STransform> Transforms() const { return RareLists().m_qTransformValues; }
-    int PackCapacity() const { return m_qPacks.capacity(); }
-    int IntCapacity() const { return m_qIntValues.capacity(); }
-    bool IntsSharedWith(const CPackProbe& o) const { return m_qIntValues.isSharedWith(o.m_qIntValues); }
     // Every nested pack, at every level, points back at its container.
     static bool ParentsConsistent(const CDataPack& qPack)
     {
@@ -125,7 +122,6 @@ private slots:
     void textModeForeignTexts_data();
     void textModeForeignTexts();
     void copyRepointsParents();
-    void squeezeKeepsContentParentsAndSharing();
     void rareKindsCopyMoveAndEmpty_data();
     void rareKindsCopyMoveAndEmpty();
     void setPackAliasingAndModes();
@@ -663,38 +659,6 @@ void TestDataPack::copyRepointsParents()
     t.SetInt("X.Y", 3, 0);
     QVERIFY(t.GetPack("X").IsStringMode());
     QCOMPARE(t.GetPack("X").GetString("Y", ""), QString("3"));
-}
-
-void TestDataPack::squeezeKeepsContentParentsAndSharing()
-{
-    CPackProbe p;
-    for (int i = 0; i < 3; ++i) {
-        p.SetInt(QString("I%1").arg(i), i + 1, 0);
-        p.SetDouble(QString("D%1").arg(i), 0.5 * i + 1, 0);
-        p.SetInt(QString("P%1.K").arg(i), 10 + i, 0);
-        p.SetInt(QString("P%1.Q.R").arg(i), 20 + i, 0);
-    }
-    p.SetIVector3D("V", IVector3D(1, 2, 3), IVector3D());
-    const QByteArray qBefore = p.Serialize();
-    QVERIFY(p.PackCapacity() > 3);
-    QVERIFY(p.IntCapacity() > 3);
-    p.Squeeze();
-    QCOMPARE(p.PackCapacity(), 3);
-    QCOMPARE(p.IntCapacity(), 3);
-    QVERIFY(CPackProbe::ParentsConsistent(p));
-    QCOMPARE(p.Serialize(), qBefore);
-    QCOMPARE(p.GetInt("P2.Q.R", 0), 22LL);
-    // The nested packs are edited in place after the move.
-    p.SetInt("P1.Q.R", 99, 0);
-    QCOMPARE(p.GetInt("P1.Q.R", 0), 99LL);
-    QVERIFY(CPackProbe::ParentsConsistent(p));
-
-    // A list shared with a copy stays shared, and both read as before.
-    CPackProbe q(p);
-    QVERIFY(q.IntsSharedWith(p));
-    q.Squeeze();
-    QVERIFY(q.IntsSharedWith(p));
-    QCOMPARE(q.Serialize(), p.Serialize());
 }
 
 void TestDataPack::rareKindsCopyMoveAndEmpty_data()

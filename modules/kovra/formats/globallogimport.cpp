@@ -192,14 +192,6 @@ bool CKovraSimulation::ImportGlobalLog(const QString& sPath)
                     return false;
             }
     m_qSolver.ConvertOutputRanges(qConverts);
-    // The zones' packs are read whole: the room their lists grew ahead goes.
-    int nSqueezed = 0;
-    for (CItem* pItem : GetItems(0))
-        if (IsReadingItem(pItem)) {
-            pItem->Squeeze();
-            if ((++nSqueezed & 255) == 0 && !KeepImportAnswering())
-                return false;
-        }
     if (!KeepImportAnswering())
         return false;
     // The selectables of every item in every view (ISimulation::UpdateViewItems
