@@ -186,10 +186,23 @@ const CSurface::SBuiltLists& CSurface::EmptyLists()
     return s_qEmpty;
 }
 
+const CSurface::SRareLists& CSurface::EmptyRareLists()
+{
+    static const SRareLists s_qEmpty;
+    return s_qEmpty;
+}
+
 CSurface::SBuiltLists& CSurface::MakeLists()
 {
     m_pLists = std::make_unique<SBuiltLists>();
     return *m_pLists;
+}
+
+CSurface::SRareLists& CSurface::MakeRareLists()
+{
+    SBuiltLists& l = Lists();
+    l.m_pRare = std::make_unique<SRareLists>();
+    return *l.m_pRare;
 }
 
 void CSurface::DeleteDisplayLists()
@@ -559,8 +572,8 @@ bool CSurface::NeedsUpdate()
     if (m_nBuiltPath != -1 && m_nBuiltPath != int(IsDisplayListMode()))
         return true;
     if (!IsDisplayListMode()) {
-        if ((bSurface && Lists().m_pSurfaceModel->IsNull()) || (bVectors && Lists().m_pVectorModel->IsNull())
-            || (bContours && Lists().m_pContourModel->IsNull()))
+        if ((bSurface && Lists().m_pSurfaceModel->IsNull()) || (bVectors && RareLists().m_pVectorModel->IsNull())
+            || (bContours && RareLists().m_pContourModel->IsNull()))
             return true;
     }
     if (bSurface)
@@ -585,8 +598,8 @@ void CSurface::UpdateGeometry()
     const bool bContours = IsContourShown();
     bool bModelMissing = false;
     if (!IsDisplayListMode())
-        bModelMissing = (bSurface && Lists().m_pSurfaceModel->IsNull()) || (bVectors && Lists().m_pVectorModel->IsNull())
-            || (bContours && Lists().m_pContourModel->IsNull());
+        bModelMissing = (bSurface && Lists().m_pSurfaceModel->IsNull()) || (bVectors && RareLists().m_pVectorModel->IsNull())
+            || (bContours && RareLists().m_pContourModel->IsNull());
     const int nPath = int(IsDisplayListMode());
     const bool bPathChanged = m_nBuiltPath != -1 && m_nBuiltPath != nPath;
     bool bValuesOnly = false;
@@ -718,6 +731,10 @@ bool CSurface::HidesAsGeometry(int r) const
 
 void CSurface::StartBuild(bool bClearBounds)
 {
+    // The lists change from here on: what they held for the picks goes
+    // (every build ends in FinishBounds or EmptyGeometry, which let go of
+    // it too).
+    DropPendingPicks();
     m_bScratchGeometryCurrent = false;
     m_modelMatrix = GetGridTransform().m_qMatrixF;
     if (bClearBounds) {
@@ -730,8 +747,7 @@ void CSurface::StartBuild(bool bClearBounds)
 
 void CSurface::FinishBounds()
 {
-    if (m_pLists)
-        m_pLists->m_pPendingPicks.reset();
+    DropPendingPicks();
     DropPickJob();
     // Nothing is picked from most surfaces (none during an import): their
     // trees are made when a pick first asks for them.
@@ -740,7 +756,8 @@ void CSurface::FinishBounds()
 
 // The picks of one geometry build filed into a tree of their own, on a pool
 // thread or by the first caller that needs them before a thread took them.
-struct CSurface::SPickJob
+// (Counted in place: the surface's lists keep one word for it.)
+struct CSurface::SPickJob : QSharedData
 {
     std::unique_ptr<SPendingPicks> m_pPicks;
     CGLItemTree m_qTree;
@@ -777,11 +794,11 @@ struct CSurface::SPickJob
 
 void CSurface::StartPickJob(std::unique_ptr<SPendingPicks> p)
 {
-    auto pJob = std::make_shared<SPickJob>();
+    const QExplicitlySharedDataPointer<SPickJob> pJob(new SPickJob);
     pJob->m_pPicks = std::move(p);
     pJob->m_nDrawableId = m_nId;
     pJob->m_qTree.SetBounds(m_boundsMin, m_boundsMax);
-    Lists().m_pPickJob = pJob;
+    RareLists().m_pPickJob = pJob;
     GlobalThreadPool()->start(QRunnable::create([pJob]() { pJob->Run(); }));
 }
 
@@ -794,8 +811,8 @@ void CSurface::EmptyGeometry()
         m_pLists->m_qEdgeIndices.clear();
         m_pLists->m_qTriangleIndices.clear();
         m_pLists->m_qOutlineIndices.clear();
-        m_pLists->m_pPendingPicks.reset();
     }
+    DropPendingPicks();
     DropPickJob();
     ClearPickTree();
     if (m_pLists)
@@ -804,28 +821,47 @@ void CSurface::EmptyGeometry()
 
 void CSurface::DropPickJob()
 {
-    if (!m_pLists || !m_pLists->m_pPickJob)
+    if (!PeekPickJob())
         return;
     // A thread filing them finishes into the job it holds, which then goes.
     int nWaiting = SPickJob::Waiting;
-    Lists().m_pPickJob->m_nState.compare_exchange_strong(nWaiting, SPickJob::Dropped);
-    Lists().m_pPickJob.reset();
+    RareLists().m_pPickJob->m_nState.compare_exchange_strong(nWaiting, SPickJob::Dropped);
+    RareLists().m_pPickJob.reset();
 }
 
 CGLItemTree* CSurface::GetPickTree()
 {
-    if (Lists().m_pPickJob) {
-        const std::shared_ptr<SPickJob> p = std::move(Lists().m_pPickJob);
+    if (PeekPickJob()) {
+        const QExplicitlySharedDataPointer<SPickJob> p = std::move(RareLists().m_pPickJob);
         p->Wait();
         PickTree().Swap(p->m_qTree);
         // A display state read meanwhile may have given it another id.
         PickTree().SetDrawableId(m_nId);
     }
-    if (Lists().m_pPendingPicks) {
-        const std::unique_ptr<SPendingPicks> p = std::move(Lists().m_pPendingPicks);
-        FilePicks(*p, PickTree(), m_nId);
+    if (m_pLists && m_pLists->m_qPending.m_bPending) {
+        const SPendingPicks q = PendingFromLists();
+        DropPendingPicks();
+        FilePicks(q, PickTree(), m_nId);
     }
     return &PickTree();
+}
+
+CSurface::SPendingPicks CSurface::PendingFromLists() const
+{
+    const SBuiltLists& l = Lists();
+    SPendingPicks q;
+    q.m_qPositions = l.m_qPositions;
+    q.m_nColumns = l.m_qPending.m_nColumns;
+    q.m_nRows = l.m_qPositions.size() / l.m_qPending.m_nColumns;
+    q.m_qEdges = l.m_qEdgeIndices;
+    q.m_qOutline = l.m_qOutlineIndices;
+    q.m_qHidden = l.m_qGeometryHidden;
+    if (l.m_pGeometryTransform && !l.m_pGeometryTransform->m_bIdentity)
+        q.m_pTransform = l.m_pGeometryTransform;
+    q.m_bOutlines = l.m_qPending.m_bOutlines;
+    q.m_bWireframe = l.m_qPending.m_bWireframe;
+    q.m_bShaded = l.m_qPending.m_bShaded;
+    return q;
 }
 
 void CSurface::ComputeCellNormals(qint64 nr, qint64 nc, int nStride)
@@ -871,7 +907,8 @@ void CSurface::BuildSurfaceGeometry()
     Lists().m_qPositions.resize(nPoints);
     // The lattice position of a surface vertex follows from its index: no
     // list is kept for it (the vector build fills its own).
-    Lists().m_qLattice = QVector<DVector3D>();
+    if (m_pLists && m_pLists->m_pRare)
+        m_pLists->m_pRare->m_qLattice = QVector<DVector3D>();
     const SLatticeLists* pShared = SharedLatticeLists(nr, nc);
     const bool bShadedNormals = m_bDrawShaded && nr >= 2 && nc >= 2;
     if (pShared) {
@@ -889,13 +926,21 @@ void CSurface::BuildSurfaceGeometry()
     if (m_bShowHoles)
         pHole = HoleField(m_bDisplayOnNodes ? 1 : 2);
 
+    // An outline takes the border alone; the interior points of a small
+    // lattice are still placed (neither bounded nor picked nor drawn), so
+    // that its positions are those of the face shaded or meshed, and shared
+    // with them (ShareLikeList).
+    const bool bPlaceInterior = n <= BatchVertices;
     for (qint64 a = 1; a <= nr; ++a) {
         for (qint64 b = 1; b <= nc; ++b) {
-            if (m_bDrawOutlines && a > 1 && a < nr && b > 1 && b < nc)
+            const bool bInterior = m_bDrawOutlines && a > 1 && a < nr && b > 1 && b < nc;
+            if (bInterior && !bPlaceInterior)
                 continue;
             const int v = int((a - 1) * nc + (b - 1));
             bool bValid = false;
             GetSurfacePoint(Lists().m_qPositions[v], a, b, bValid, pGrid, dTolerance);
+            if (bInterior)
+                continue;
             if (!pShared)
                 Lists().m_qOutlineFlags[v] = (a == 1 || a == nr || b == 1 || b == nc) ? 1.0f : 0.0f;
             if (pHole) {
@@ -908,9 +953,12 @@ void CSurface::BuildSurfaceGeometry()
     }
 
     ShareLikeList<DVector3D, 12>(Lists().m_qPositions);
-    if (bShadedNormals)
+    if (bShadedNormals) {
         ComputeCellNormals(nr, nc, 1);
-    else if (!pShared)
+        // Faces of one size and direction share their normals (kept apart
+        // from the positions, so that those still find their like).
+        ShareLikeList<DVector3D, 6>(Lists().m_qNormals);
+    } else if (!pShared)
         std::fill(Lists().m_qNormals.begin(), Lists().m_qNormals.end(), DVector3D(0, 0, 1));
 
     // Two triangles per cell, one line strip along every lattice line and the
@@ -924,24 +972,32 @@ void CSurface::BuildSurfaceGeometry()
     }
 
     FinishBounds();
-    auto p = std::make_unique<SPendingPicks>();
-    p->m_qPositions = Lists().m_qPositions;
-    p->m_nColumns = nc;
-    p->m_nRows = nr;
-    p->m_qEdges = Lists().m_qEdgeIndices;
-    p->m_qOutline = Lists().m_qOutlineIndices;
-    if (std::find(qHidden.begin(), qHidden.end(), char(1)) != qHidden.end())
-        p->m_qHidden = qHidden;
     std::shared_ptr<const STransform> pTransform = SharedTransform(GetGridTransform());
-    if (!pTransform->m_bIdentity)
-        p->m_pTransform = pTransform;
-    p->m_bOutlines = m_bDrawOutlines;
-    p->m_bWireframe = m_bDrawWireframe;
-    p->m_bShaded = m_bDrawShaded;
-    if (n >= PickThreadVertices)
+    if (n >= PickThreadVertices) {
+        auto p = std::make_unique<SPendingPicks>();
+        p->m_qPositions = Lists().m_qPositions;
+        p->m_nColumns = nc;
+        p->m_nRows = nr;
+        p->m_qEdges = Lists().m_qEdgeIndices;
+        p->m_qOutline = Lists().m_qOutlineIndices;
+        if (std::find(qHidden.begin(), qHidden.end(), char(1)) != qHidden.end())
+            p->m_qHidden = qHidden;
+        if (!pTransform->m_bIdentity)
+            p->m_pTransform = pTransform;
+        p->m_bOutlines = m_bDrawOutlines;
+        p->m_bWireframe = m_bDrawWireframe;
+        p->m_bShaded = m_bDrawShaded;
         StartPickJob(std::move(p));
-    else
-        Lists().m_pPendingPicks = std::move(p);
+    } else {
+        // The picks are filed from the lists themselves (PendingFromLists):
+        // they keep what this build made until the next build starts.
+        SPendingBuild& q = Lists().m_qPending;
+        q.m_nColumns = qint32(nc);
+        q.m_bOutlines = m_bDrawOutlines;
+        q.m_bWireframe = m_bDrawWireframe;
+        q.m_bShaded = m_bDrawShaded;
+        q.m_bPending = true;
+    }
     m_bScratchGeometryCurrent = true;
     m_nScratchFlags = ScratchBuildFlags();
     KeepGeometryLevels(qHidden, std::move(pTransform));
@@ -949,21 +1005,22 @@ void CSurface::BuildSurfaceGeometry()
 
 int CSurface::PendingPickKinds() const
 {
-    if (!m_pLists || m_pLists->m_pPickJob || !m_pLists->m_pPendingPicks)
+    if (!m_pLists || PeekPickJob() || !m_pLists->m_qPending.m_bPending)
         return -1;
     // What FilePicks inserts: points (kind 1), segments of the strip (2)
     // and the lattice's triangles (4).
-    const SPendingPicks& q = *m_pLists->m_pPendingPicks;
-    const int n = q.m_qPositions.size();
-    if (q.m_qHidden.size() == n && n > 0)
+    const SBuiltLists& l = *m_pLists;
+    const SPendingBuild& q = l.m_qPending;
+    const int n = l.m_qPositions.size();
+    if (l.m_qGeometryHidden.size() == n && n > 0)
         return -1;
     int nKinds = 0;
-    if (q.m_bOutlines ? !q.m_qOutline.isEmpty() : n > 0)
+    if (q.m_bOutlines ? !l.m_qOutlineIndices.isEmpty() : n > 0)
         nKinds |= 1;
-    const QVector<quint32>& qStrip = q.m_bOutlines ? q.m_qOutline : q.m_qEdges;
+    const QVector<quint32>& qStrip = q.m_bOutlines ? l.m_qOutlineIndices : l.m_qEdgeIndices;
     if ((q.m_bWireframe || q.m_bOutlines) && qStrip.size() >= 2)
         nKinds |= 2;
-    if (q.m_bShaded && q.m_nRows >= 2 && q.m_nColumns >= 2)
+    if (q.m_bShaded && n / q.m_nColumns >= 2 && q.m_nColumns >= 2)
         nKinds |= 4;
     return nKinds;
 }
@@ -1141,19 +1198,19 @@ void CSurface::BuildVectorValues(int r)
     const qint64 nc = ColumnCount();
     const qint64 n = nr * nc;
     if (!ListsFit(n * r, 24)) {
-        Lists().m_qVectors.clear();
+        RareLists().m_qVectors.clear();
         return;
     }
-    Lists().m_qVectors.resize(int(n * r));
+    RareLists().m_qVectors.resize(int(n * r));
     std::unique_ptr<ISurfaceField> pField = SurfaceServices().GetField(Look().m_nVectorVariableId, m_nSimulationId,
                                                                        m_nItemId, WholeZoneBoxLow, WholeZoneBoxHigh,
                                                                        m_dTimeCode);
     if (!pField) {
         // No vectors: arrows of no length rather than whatever the list held.
-        std::fill(Lists().m_qVectors.begin(), Lists().m_qVectors.end(), DVector3D());
+        std::fill(RareLists().m_qVectors.begin(), RareLists().m_qVectors.end(), DVector3D());
         return;
     }
-    DVector3D* pOut = Lists().m_qVectors.data();
+    DVector3D* pOut = RareLists().m_qVectors.data();
     for (qint64 a = 1; a <= nr; ++a) {
         for (qint64 b = 1; b <= nc; ++b) {
             if (m_bDrawOutlines && a > 1 && a < nr && b > 1 && b < nc)
@@ -1187,7 +1244,7 @@ void CSurface::BuildVectorGeometry()
     const int nVertices = int(n * r);
     Lists().m_qPositions.resize(nVertices);
     Lists().m_qNormals.resize(nVertices);
-    Lists().m_qLattice.resize(nVertices);
+    RareLists().m_qLattice.resize(nVertices);
     Lists().m_qOutlineFlags.fill(0.0f, nVertices);
     QVector<char> qHidden(int(n), 0);
     const bool bNodes = m_bDisplayOnNodes || m_bCellGridInUse;
@@ -1208,7 +1265,7 @@ void CSurface::BuildVectorGeometry()
                 ExtendBoundsByPoint(dPoint);
             for (int role = 0; role < r; ++role) {
                 Lists().m_qPositions[int(p * r + role)] = dPoint;
-                Lists().m_qLattice[int(p * r + role)] = DVector3D(double(a - 1), double(b - 1), double(role));
+                RareLists().m_qLattice[int(p * r + role)] = DVector3D(double(a - 1), double(b - 1), double(role));
             }
         }
     }
@@ -1243,7 +1300,7 @@ void CSurface::BuildContourLines()
     Lists().m_qGeometryLevels.clear();
     Lists().m_qPositions.clear();
     Lists().m_qValues.clear();
-    Lists().m_qContourPayloads.clear();
+    RareLists().m_qContourPayloads.clear();
     Lists().m_qEdgeIndices.clear();
     Lists().m_qTriangleIndices.clear();
     Lists().m_qOutlineIndices.clear();
@@ -1284,7 +1341,7 @@ void CSurface::BuildContourLines()
         Lists().m_qPositions.append(q);
         Lists().m_qValues.append(float(L));
         Lists().m_qValues.append(float(L));
-        Lists().m_qContourPayloads.append(IVector3D(k, 0, 0));
+        RareLists().m_qContourPayloads.append(IVector3D(k, 0, 0));
         ExtendBoundsByPoint(p);
         ExtendBoundsByPoint(q);
     };
@@ -1364,7 +1421,7 @@ void CSurface::BuildContourLines()
     const STransform t = GetGridTransform();
     ResetPickAccumulator();
     for (int i = 0; i < nVertices; ++i) {
-        const IVector3D& nPayload = Lists().m_qContourPayloads[i / 2];
+        const IVector3D& nPayload = RareLists().m_qContourPayloads[i / 2];
         AddPickVertex(Lists().m_qPositions[i], nPayload, 1, t, false);
         AddPickPoint(Lists().m_qPositions[i], nPayload, t, false, double(Lists().m_qValues[i]));
     }
@@ -1937,16 +1994,16 @@ void CSurface::Draw(bool bLinePass)
             ++m_nRevision;
             TouchState();
         }
-        Lists().m_pVectorModel->Create();
+        RareLists().m_pVectorModel->Create();
         if (!m_bGeometryBuilt)
             UploadVectorModel();
         if (!m_bValuesBuilt)
-            UploadColorValues(*Lists().m_pVectorModel);
+            UploadColorValues(*RareLists().m_pVectorModel);
         if (!m_bThresholdBuilt)
-            UploadThresholdValues(*Lists().m_pVectorModel);
+            UploadThresholdValues(*RareLists().m_pVectorModel);
         if (!m_bVectorsBuilt)
-            UploadVectorValues(*Lists().m_pVectorModel);
-        if (Lists().m_pVectorModel->m_nVertexCount == 0)
+            UploadVectorValues(*RareLists().m_pVectorModel);
+        if (RareLists().m_pVectorModel->m_nVertexCount == 0)
             return;
     }
     if (bContours) {
@@ -1954,29 +2011,29 @@ void CSurface::Draw(bool bLinePass)
             ++m_nRevision;
             TouchState();
         }
-        Lists().m_pContourModel->Create();
+        RareLists().m_pContourModel->Create();
         if (!m_bColormapBuilt)
             UploadContourModel();
         if (!m_bValuesBuilt)
-            UploadColorValues(*Lists().m_pContourModel);
+            UploadColorValues(*RareLists().m_pContourModel);
         // Contour lines take no threshold: their vertices have no triples.
         m_bThresholdBuilt = true;
-        if (Lists().m_pContourModel->m_nVertexCount == 0)
+        if (RareLists().m_pContourModel->m_nVertexCount == 0)
             return;
     }
     if (!bSurface) {
         if (bVectors) {
-            Lists().m_pVectorModel->Bind();
+            RareLists().m_pVectorModel->Bind();
             SetLineState(pProgram);
-            if (Lists().m_pVectorModel->m_nEdgeCount > 0)
-                Lists().m_pVectorModel->DrawEdges(GL_LINES);
-            Lists().m_pVectorModel->Release();
+            if (RareLists().m_pVectorModel->m_nEdgeCount > 0)
+                RareLists().m_pVectorModel->DrawEdges(GL_LINES);
+            RareLists().m_pVectorModel->Release();
         } else if (bContours) {
-            Lists().m_pContourModel->Bind();
+            RareLists().m_pContourModel->Bind();
             SetLineState(pProgram);
             pProgram->ClearThresholdMatrix();
-            Lists().m_pContourModel->DrawArrays(GL_LINES);
-            Lists().m_pContourModel->Release();
+            RareLists().m_pContourModel->DrawArrays(GL_LINES);
+            RareLists().m_pContourModel->Release();
         }
         return;
     }
@@ -2030,10 +2087,10 @@ void CSurface::UploadSurfaceModel()
 
 void CSurface::UploadVectorModel()
 {
-    CSurfaceRawModel& m = *Lists().m_pVectorModel;
+    CSurfaceRawModel& m = *RareLists().m_pVectorModel;
     const qint64 n = UploadVertices(m);
-    if (n > 0 && Lists().m_qLattice.size() >= n)
-        SetFloatVec3Attribute(m, CSurfaceShaderProgram::AttrIJ, Lists().m_qLattice.constData(), n);
+    if (n > 0 && qAsConst(*this).RareLists().m_qLattice.size() >= n)
+        SetFloatVec3Attribute(m, CSurfaceShaderProgram::AttrIJ, qAsConst(*this).RareLists().m_qLattice.constData(), n);
     if (!Lists().m_qEdgeIndices.isEmpty())
         m.SetIndexBuffer(Lists().m_qEdgeIndices, 0);
     m.m_nEdgeCount = Lists().m_qEdgeIndices.size();
@@ -2042,7 +2099,7 @@ void CSurface::UploadVectorModel()
 
 void CSurface::UploadContourModel()
 {
-    CSurfaceRawModel& m = *Lists().m_pContourModel;
+    CSurfaceRawModel& m = *RareLists().m_pContourModel;
     const qint64 n = UploadVertices(m);
     if (n > 0 && Lists().m_qValues.size() >= n)
         m.SetVertexAttribute(CSurfaceShaderProgram::AttrValue, 1, 4, n, Lists().m_qValues.constData(), GL_FLOAT);
@@ -2076,8 +2133,8 @@ void CSurface::UploadThresholdValues(CSurfaceRawModel& qModel)
 
 void CSurface::UploadVectorValues(CSurfaceRawModel& qModel)
 {
-    if (qModel.m_bHasGeometry && !Lists().m_qVectors.isEmpty() && Lists().m_qVectors.size() >= qModel.m_nVertexCount)
-        SetFloatVec3Attribute(qModel, CSurfaceShaderProgram::AttrVector, Lists().m_qVectors.constData(),
+    if (qModel.m_bHasGeometry && !RareLists().m_qVectors.isEmpty() && RareLists().m_qVectors.size() >= qModel.m_nVertexCount)
+        SetFloatVec3Attribute(qModel, CSurfaceShaderProgram::AttrVector, RareLists().m_qVectors.constData(),
                               qModel.m_nVertexCount);
     m_bVectorsBuilt = true;
 }
@@ -2268,9 +2325,9 @@ void CSurface::BuildVectorList()
     const int n = Lists().m_qPositions.size();
     const bool bValues = Lists().m_qValues.size() >= n;
     const bool bNormals = Lists().m_qNormals.size() >= n;
-    const bool bVectors = Lists().m_qVectors.size() >= n;
+    const bool bVectors = RareLists().m_qVectors.size() >= n;
     const bool bThreshold = Lists().m_qThreshold.size() >= n;
-    const bool bLattice = Lists().m_qLattice.size() >= n;
+    const bool bLattice = RareLists().m_qLattice.size() >= n;
     CListArrays qArrays;
     qArrays.SetConstant(CSurfaceShaderProgram::AttrIsOutline, 1, 0.0f);
     if (bValues)
@@ -2294,10 +2351,10 @@ void CSurface::BuildVectorList()
             if (bNormals)
                 qArrays.Put(v, CSurfaceShaderProgram::AttrNormal, qAsConst(Lists().m_qNormals)[p]);
             if (bVectors)
-                qArrays.Put(v, CSurfaceShaderProgram::AttrVector, qAsConst(Lists().m_qVectors)[p]);
+                qArrays.Put(v, CSurfaceShaderProgram::AttrVector, qAsConst(RareLists().m_qVectors)[p]);
             if (bLattice)
                 qArrays.Put(v, CSurfaceShaderProgram::AttrIJ,
-                            DVector3D(qAsConst(Lists().m_qLattice)[p].x, qAsConst(Lists().m_qLattice)[p].y, double(nRole)));
+                            DVector3D(qAsConst(RareLists().m_qLattice)[p].x, qAsConst(RareLists().m_qLattice)[p].y, double(nRole)));
             if (bThreshold)
                 qArrays.Put(v, CSurfaceShaderProgram::AttrThreshold, qAsConst(Lists().m_qThreshold)[p]);
         }

@@ -35,7 +35,7 @@ public:
     // build (it will span the surface's bounds): a pick whose rectangle
     // misses the bounds needs no tree, and a view of many surfaces files
     // only those a pick reaches.
-    bool HasUnfiledPicks() const { return Lists().m_pPendingPicks || Lists().m_pPickJob; }
+    bool HasUnfiledPicks() const { return Lists().m_qPending.m_bPending || RareLists().m_pPickJob; }
     // The kinds (a mask of pick item kinds) the tree still to be filed will
     // hold at its root, told from what is pending, when it holds no hidden
     // vertex either (none of its items is then a hole); -1 when that is not
@@ -163,16 +163,16 @@ public:
     // The scratch lists, read by the tests and the benchmark.
     const QVector<DVector3D>& GetPositions() const { return Lists().m_qPositions; }
     const QVector<DVector3D>& GetNormals() const { return Lists().m_qNormals; }
-    const QVector<DVector3D>& GetLatticeCoordinates() const { return Lists().m_qLattice; }
+    const QVector<DVector3D>& GetLatticeCoordinates() const { return RareLists().m_qLattice; }
     const QVector<DVector3D>& GetThresholdTriples() const { return Lists().m_qThreshold; }
-    const QVector<DVector3D>& GetVectors() const { return Lists().m_qVectors; }
+    const QVector<DVector3D>& GetVectors() const { return RareLists().m_qVectors; }
     const QVector<float>& GetOutlineFlags() const { return Lists().m_qOutlineFlags; }
     const QVector<float>& GetValues() const { return Lists().m_qValues; }
     const QVector<quint32>& GetEdgeIndices() const { return Lists().m_qEdgeIndices; }
     const QVector<quint32>& GetTriangleIndices() const { return Lists().m_qTriangleIndices; }
     const QVector<quint32>& GetOutlineIndices() const { return Lists().m_qOutlineIndices; }
     // Level index of each contour segment.
-    const QVector<IVector3D>& GetContourPayloads() const { return Lists().m_qContourPayloads; }
+    const QVector<IVector3D>& GetContourPayloads() const { return RareLists().m_qContourPayloads; }
 
 protected:
     // Rows and columns of the geometry: N1, N2, each one less while the
@@ -327,7 +327,10 @@ private:
     void FinishBounds();
     // What a geometry build leaves for the pick tree: the lists as they were
     // then (shared with the surface's own while neither changes) and the
-    // hole flags (empty when there are none).
+    // hole flags (empty when there are none). A small lattice keeps no such
+    // record: its lists stay as the build left them until the next build
+    // starts, so the record is made from them when the tree is filed
+    // (SPendingBuild, PendingFromLists).
     struct SPendingPicks
     {
         QVector<DVector3D> m_qPositions;
@@ -346,41 +349,78 @@ private:
     };
     static void FilePicks(const SPendingPicks& q, CGLItemTree& qTree, qint64 nDrawableId);
     struct SPickJob;
+    // What the lists do not tell of a small lattice's picks still to be
+    // filed: the lattice's columns (its rows are the positions over them)
+    // and the drawing flags of the build. The positions, strip and outline
+    // are the lists', the hole flags and grid transform those kept for the
+    // build (KeepGeometryLevels; the transform only when not the identity).
+    struct SPendingBuild
+    {
+        qint32 m_nColumns = 1;
+        bool m_bPending = false;
+        bool m_bOutlines = false;
+        bool m_bWireframe = false;
+        bool m_bShaded = false;
+    };
 
     // What a surface holds once it builds: its lists, its GL models, what
     // the last geometry build was made from and its pending picks. Made by
     // the first write; reads before see empty ones (the defaults): most
     // surfaces of a large simulation are never built (hidden faces, the
     // partners of conditions that draw none).
+    // What only contours, arrows and large lattices use (SRareLists below).
+    struct SRareLists;
     struct SBuiltLists
     {
         TMadeOnUse<CSurfaceRawModel> m_pSurfaceModel;
-        TMadeOnUse<CSurfaceRawModel> m_pContourModel;
-        TMadeOnUse<CSurfaceRawModel> m_pVectorModel;
         QVector<DVector3D> m_qPositions;
         QVector<DVector3D> m_qNormals;
-        QVector<DVector3D> m_qLattice;
         QVector<DVector3D> m_qThreshold;
-        QVector<DVector3D> m_qVectors;
         QVector<float> m_qOutlineFlags;
         QVector<float> m_qValues;
         QVector<quint32> m_qEdgeIndices;
         QVector<quint32> m_qTriangleIndices;
         QVector<quint32> m_qOutlineIndices;
-        QVector<IVector3D> m_qContourPayloads;
         // See KeepGeometryLevels.
         QVector<double> m_qGeometryLevels;
         std::shared_ptr<const STransform> m_pGeometryTransform;
         QVector<char> m_qGeometryHidden;
-        std::unique_ptr<SPendingPicks> m_pPendingPicks;
-        // The filing of a large lattice's picks on a pool thread.
-        std::shared_ptr<SPickJob> m_pPickJob;
+        SPendingBuild m_qPending;
+        std::unique_ptr<SRareLists> m_pRare;
+    };
+    // The lists and models of contour lines and arrows, and the filing of a
+    // large lattice's picks on a pool thread: made by the first write (the
+    // faces of most surfaces hold none of them); reads before see empty ones.
+    struct SRareLists
+    {
+        TMadeOnUse<CSurfaceRawModel> m_pContourModel;
+        TMadeOnUse<CSurfaceRawModel> m_pVectorModel;
+        QVector<DVector3D> m_qLattice;
+        QVector<DVector3D> m_qVectors;
+        QVector<IVector3D> m_qContourPayloads;
+        QExplicitlySharedDataPointer<SPickJob> m_pPickJob;
     };
     const SBuiltLists& Lists() const { return m_pLists ? *m_pLists : EmptyLists(); }
     SBuiltLists& Lists() { return m_pLists ? *m_pLists : MakeLists(); }
     static const SBuiltLists& EmptyLists();
     SBuiltLists& MakeLists();
+    const SRareLists& RareLists() const { return Lists().m_pRare ? *Lists().m_pRare : EmptyRareLists(); }
+    SRareLists& RareLists() { return Lists().m_pRare ? *Lists().m_pRare : MakeRareLists(); }
+    static const SRareLists& EmptyRareLists();
+    SRareLists& MakeRareLists();
+    // The pick job, if any, read without making the rare lists (on any thread).
+    SPickJob* PeekPickJob() const
+    {
+        return m_pLists && m_pLists->m_pRare ? m_pLists->m_pRare->m_pPickJob.data() : nullptr;
+    }
     void StartPickJob(std::unique_ptr<SPendingPicks> p);
+    // The record of the picks the lists still hold (m_qPending set).
+    SPendingPicks PendingFromLists() const;
+    void DropPendingPicks()
+    {
+        if (m_pLists)
+            m_pLists->m_qPending.m_bPending = false;
+    }
     void DropPickJob();
     void EmptyGeometry();
     void CallList(int nSlot);

@@ -384,9 +384,18 @@ private slots:
         QCOMPARE(s.GetDisplayType(), 0);
         s.UpdateGeometry();
         QCOMPARE(s.GetPositions().size(), 12);
-        QCOMPARE(s.GetPositions()[5], DVector3D(0, 0, 0)); // interior: not computed
-        QCOMPARE(s.GetPositions()[6], DVector3D(0, 0, 0));
+        // The interior is placed (a small lattice), so that the shaded face
+        // shares the positions; it is neither picked nor bounded.
+        QCOMPARE(s.GetPositions()[5], DVector3D(1, 1, 0));
+        QCOMPARE(s.GetPositions()[6], DVector3D(1, 2, 0));
         QCOMPARE(s.GetPositions()[11], DVector3D(2, 3, 0));
+        {
+            CSurfaceDrawable qShaded(1, 10, 5);
+            qShaded.SetPlaneIndex(2, 1);
+            qShaded.SetDisplayType(2);
+            qShaded.UpdateGeometry();
+            QCOMPARE(qShaded.GetPositions().constData(), s.GetPositions().constData());
+        }
         // Picks: the 11 outline vertices and 10 strip segments.
         QCOMPARE(CountKind(s, 1), 11);
         QCOMPARE(CountKind(s, 2), 10);
@@ -428,6 +437,42 @@ private slots:
         QCOMPARE(CountKind(s, 2), 0);
         QCOMPARE(CountKind(s, 4), 12);
         QCOMPARE(s.GetPickTree()->GetCount(), qint64(24));
+    }
+
+    // Picks still to be filed are those of the last geometry build as it was
+    // made: a values-only build after it keeps them, and a change of the
+    // drawing flags not yet built again files them as the build drew.
+    void PendingPicksKeepTheirBuildsFlags()
+    {
+        CSurfaceWorld w;
+        w.AddBoxZone(5, IVector3D(3, 4, 1));
+        w.SetScalar(7, [](qint64 i, qint64 j, qint64) { return double(10 * i + j); });
+        for (const bool bValuesBetween : {false, true}) {
+            CSurfaceDrawable s(1, 10, 5);
+            s.SetPlaneIndex(2, 1);
+            s.SetDisplayType(2);
+            s.UpdateGeometry();
+            if (bValuesBetween) {
+                s.SetScalarVariableId(7);
+                s.InvalidateScalarRange();
+                s.UpdateGeometry();
+                QCOMPARE(s.GetValues()[5], 22.0f);
+            }
+            QVERIFY(s.HasUnfiledPicks());
+            QCOMPARE(s.PendingPickKinds(), 1 | 4);
+            s.SetDisplayType(0);
+            QCOMPARE(s.PendingPickKinds(), 1 | 4);
+            QCOMPARE(CountKind(s, 1), 12);
+            QCOMPARE(CountKind(s, 2), 0);
+            QCOMPARE(CountKind(s, 4), 12);
+            QVERIFY(!s.HasUnfiledPicks());
+            // The outline build of the new type files its border alone.
+            s.UpdateGeometry();
+            QVERIFY(s.HasUnfiledPicks());
+            QCOMPARE(CountKind(s, 1), 11);
+            QCOMPARE(CountKind(s, 2), 10);
+            QCOMPARE(CountKind(s, 4), 0);
+        }
     }
 
     // The pick tree is made when a pick first asks for it, spanning the
