@@ -234,6 +234,9 @@ private:
     std::unique_ptr<SBuiltLists> m_pLists;
 
 protected:
+    // Whether the part of the lists that only contours, arrows and a large
+    // lattice's picks use was made (read by the tests).
+    bool HoldsRareLists() const;
     // Which threshold channels had values at the last threshold build.
     bool m_bThresholdChannel[3] = {false, false, false};
     bool IsThresholdChannelInUse() const

@@ -3,6 +3,7 @@
 // ranges, holes, picks and bad input. Contour segments are checked against
 // matplotlib's contour run on the same values.
 #include "core/preferences.h"
+#include "core/threadpool.h"
 #include "grid/gridmanager.h"
 #include "render/drawable/drawinghelpers.h"
 #include "render/drawable/glitem.h"
@@ -25,6 +26,7 @@ class CTestSurface : public CSurfaceDrawable
 {
 public:
     using CSurfaceDrawable::CSurfaceDrawable;
+    using CSurfaceDrawable::HoldsRareLists;
     void MarkBuilt() { m_bGeometryBuilt = m_bValuesBuilt = m_bThresholdBuilt = m_bVectorsBuilt = m_bColormapBuilt = true; }
     bool NoneBuilt() const
     {
@@ -368,11 +370,36 @@ private slots:
         QCOMPARE(m.GetNormals().size(), 9);
         for (const DVector3D& d : m.GetNormals())
             QVERIFY(std::fabs(d.x + r) < 1e-12 && std::fabs(d.z - r) < 1e-12);
+        QCOMPARE(m.GetNormals().constData(), s.GetNormals().constData());
         QCOMPARE(m2.GetNormals().size(), 9);
         for (const DVector3D& d : m2.GetNormals())
             QCOMPARE(d, DVector3D(0, 0, 1));
         QCOMPARE(m2.GetEdgeIndices(), m.GetEdgeIndices());
         QCOMPARE(m2.GetTriangleIndices().size(), 24);
+        // Shaded faces alike share their normals; one built again tilted
+        // leaves the other's as they were. Plane K = 1 is flat, K = 2 is
+        // z = 10 + x.
+        w.AddZone(6, IVector3D(3, 3, 2), [](qint64 i, qint64 j, qint64 k) {
+            return DVector3D(double(i), double(j), k == 1 ? 0.0 : 10.0 + double(i));
+        });
+        CSurfaceDrawable f(1, 10, 6), g(1, 10, 6);
+        for (CSurfaceDrawable* p : {&f, &g}) {
+            p->SetPlaneIndex(2, 1);
+            p->SetDisplayType(2);
+            p->UpdateGeometry();
+        }
+        const DVector3D* pFlat = f.GetNormals().constData();
+        QCOMPARE(g.GetNormals().constData(), pFlat);
+        g.SetPlaneIndex(2, 2);
+        g.UpdateGeometry();
+        QCOMPARE(g.GetPositions()[3], DVector3D(2, 1, 12));
+        QCOMPARE(g.GetNormals().size(), 9);
+        for (const DVector3D& d : g.GetNormals())
+            QVERIFY(std::fabs(d.x + r) < 1e-12 && std::fabs(d.z - r) < 1e-12);
+        QCOMPARE(f.GetNormals().constData(), pFlat);
+        QCOMPARE(f.GetNormals().size(), 9);
+        for (const DVector3D& d : f.GetNormals())
+            QCOMPARE(d, DVector3D(0, 0, 1));
     }
 
     void OutlineBuildsOnlyTheBorder()
@@ -417,26 +444,71 @@ private slots:
 
     // The pick primitives are filed on the tree's first use, from the last
     // geometry build only: a build that was never picked leaves nothing, and
-    // one that was is replaced, not added to.
+    // one that was is replaced, not added to. A large lattice files them on
+    // a pool thread (or the caller that cannot wait); what a small build
+    // left to file goes when the next build starts. A face drawn and picked
+    // as an outline or shaded makes nothing of what contours, arrows and a
+    // large lattice's filing use.
+    void PicksFollowTheLastGeometryBuild_data()
+    {
+        QTest::addColumn<int>("nRows");
+        QTest::addColumn<int>("nColumns");
+        QTest::addColumn<bool>("bWait");
+        QTest::addColumn<bool>("bDisplayLists");
+        QTest::newRow("3 x 4") << 3 << 4 << false << true;
+        QTest::newRow("3 x 4, buffers") << 3 << 4 << false << false;
+        QTest::newRow("128 x 128, filed by the picker") << 128 << 128 << false << true;
+        QTest::newRow("128 x 128, filed on the pool") << 128 << 128 << true << true;
+    }
     void PicksFollowTheLastGeometryBuild()
     {
+        QFETCH(int, nRows);
+        QFETCH(int, nColumns);
+        QFETCH(bool, bWait);
+        QFETCH(bool, bDisplayLists);
+        SetDisplayLists(bDisplayLists);
+        const bool bLarge = qint64(nRows) * nColumns >= CSurface::PickThreadVertices;
         CSurfaceWorld w;
-        w.AddBoxZone(5, IVector3D(3, 4, 1));
-        CSurfaceDrawable s(1, 10, 5);
+        w.AddBoxZone(5, IVector3D(nRows, nColumns, 1));
+        CTestSurface s(1, 10, 5);
         s.SetPlaneIndex(2, 1);
+        // Picks left to file seen when the build first reads its grid.
+        int nUnfiledInBuild = -1;
+        const auto fGetGrids = SurfaceServices().m_fnGetGrids;
+        SurfaceServices().m_fnGetGrids = [&](qint64 nSim, qint64 nItem, int nSub, double dTime) {
+            if (nUnfiledInBuild < 0)
+                nUnfiledInBuild = int(s.HasUnfiledPicks());
+            return fGetGrids(nSim, nItem, nSub, dTime);
+        };
+        const auto fPicked = [&](int nKind) {
+            if (bWait)
+                GlobalThreadPool()->waitForDone();
+            return CountKind(s, nKind);
+        };
+        // A small corner first, left to file, then the whole face.
+        s.SetRangeMaxIJK(IVector3D(2, 3, 1));
         s.SetDisplayType(2);
         s.UpdateGeometry();
+        QVERIFY(s.HasUnfiledPicks());
+        nUnfiledInBuild = -1;
+        s.SetRangeMaxIJK(IVector3D(nRows, nColumns, 1));
+        s.UpdateGeometry();
+        SurfaceServices().m_fnGetGrids = fGetGrids;
+        QCOMPARE(nUnfiledInBuild, 0);
         s.SetDisplayType(0);
         s.UpdateGeometry();
-        QCOMPARE(CountKind(s, 1), 11);
-        QCOMPARE(CountKind(s, 2), 10);
-        QCOMPARE(CountKind(s, 4), 0);
+        const int nOutline = 2 * nRows + 2 * nColumns - 3;
+        QCOMPARE(fPicked(1), nOutline);
+        QCOMPARE(fPicked(2), nOutline - 1);
+        QCOMPARE(fPicked(4), 0);
         s.SetDisplayType(2);
         s.UpdateGeometry();
-        QCOMPARE(CountKind(s, 1), 12);
-        QCOMPARE(CountKind(s, 2), 0);
-        QCOMPARE(CountKind(s, 4), 12);
-        QCOMPARE(s.GetPickTree()->GetCount(), qint64(24));
+        const int nTriangles = 2 * (nRows - 1) * (nColumns - 1);
+        QCOMPARE(fPicked(1), nRows * nColumns);
+        QCOMPARE(fPicked(2), 0);
+        QCOMPARE(fPicked(4), nTriangles);
+        QCOMPARE(s.GetPickTree()->GetCount(), qint64(nRows * nColumns + nTriangles));
+        QCOMPARE(s.HoldsRareLists(), bLarge);
     }
 
     // Picks still to be filed are those of the last geometry build as it was
