@@ -2266,6 +2266,11 @@ int COpenGLDrawer::GetTimerInterval() const
     return m_pRedrawTimer->interval();
 }
 
+bool COpenGLDrawer::IsKeepingRoundsGroups() const
+{
+    return m_pPlanRounds && m_pPlanRounds->m_bKeep;
+}
+
 size_t COpenGLDrawer::GetBatchCount() const
 {
     return m_pBatches ? m_pBatches->Count() : 0;

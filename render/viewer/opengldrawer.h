@@ -185,6 +185,10 @@ public:
     // (the others took those kept from a frame or from the rounds between
     // frames).
     int GetGroupSorts() const { return m_nGroupSorts; }
+    // Whether a round between frames is queued, and whether those rounds
+    // keep the groups they plan for the next frame.
+    bool IsBuildRoundQueued() const { return m_bBuildRoundQueued; }
+    bool IsKeepingRoundsGroups() const;
 
     // From how many drawables a view's frames for the screen are drawn in
     // rounds, the time a round takes, and how many drawables a round's

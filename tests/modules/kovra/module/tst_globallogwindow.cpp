@@ -18,6 +18,7 @@
 #include "modules/kovra/zones/zone.h"
 #include "modules/kovra/zones/zonedatadock.h"
 #include "render/selectable/selectablemanager.h"
+#include "render/viewer/drawbatches.h"
 #include "render/viewer/oglviewer.h"
 #include "render/viewer/opengldrawer.h"
 #include "simulation/moduleinterface.h"
@@ -27,6 +28,7 @@
 #include "mainwindow/itempanel.h"
 #include "render/drawable/drawable.h"
 #include "render/drawable/drawablemanager.h"
+#include "render/drawable/drawinghelpers.h"
 #include "render/selectable/selectable.h"
 #include "support/currentdirguard.h"
 #include "support/gridfixture.h"
@@ -39,6 +41,7 @@
 #include "support/windowpixels.h"
 
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProgressDialog>
 #include <QScopeGuard>
@@ -328,13 +331,27 @@ private slots:
     // The rounds between frames that build what the frame after the import's
     // fit left keep the groups they planned the view's batches from: the
     // frame after them draws from those, sorting none, and draws what a
-    // frame that sorts the view anew draws.
+    // frame that sorts the view anew draws. A zone hidden or selected while
+    // those rounds are under way leaves the groups to the frames, which sort
+    // them again.
+    void frameAfterBuildRoundsTakesTheirGroups_data()
+    {
+        QTest::addColumn<int>("nChange");
+        QTest::newRow("nothing changed") << 0;
+        QTest::newRow("a zone hidden") << 1;
+        QTest::newRow("a zone selected") << 2;
+    }
+
     void frameAfterBuildRoundsTakesTheirGroups()
     {
+        QFETCH(int, nChange);
+        // Enough zones that the batches planned in the rounds take rounds
+        // of their own to compile.
+        const int nZones = 2000;
         CCurrentDirGuard qDirGuard;
         CScriptedPrompt qPrompt;
         CScriptedGridIssues qIssues;
-        QVERIFY(WriteZonesWithGrids("rounds.log", "rounds.x", 200));
+        QVERIFY(WriteZonesWithGrids("rounds.log", "rounds.x", nZones));
         const qint64 nSimulation = NewKovraSimulation();
         const auto qDiscard = qScopeGuard([nSimulation] {
             CSimulationManager::Instance()->DiscardSimulation(nSimulation);
@@ -342,44 +359,83 @@ private slots:
         });
         COpenGLDrawer* pDrawer = m_pWindow->GetActiveViewer()->GetDrawer();
         WindowPixels::Render(*m_pWindow);
+        pDrawer->makeCurrent();
+        const bool bLegacy = LegacyGl() != nullptr;
+        pDrawer->doneCurrent();
+        if (!CDrawBatches::IsEnabled() || !bLegacy)
+            QSKIP("the rounds keep their groups only for batched drawing on legacy GL");
         // Frames that build for a millisecond leave most of the zones to the
         // rounds.
         const int nSliceBefore = COpenGLDrawer::SetFrameBuildSlice(1);
         const auto qSlice = qScopeGuard([nSliceBefore] { COpenGLDrawer::SetFrameBuildSlice(nSliceBefore); });
-        // Each frame swapped: whether it left builds, and the sorts and
-        // stale walks so far.
+        // Each frame swapped: whether it left builds or rounds, and the
+        // sorts and stale walks so far.
         struct SFrame
         {
             bool m_bLeft;
+            bool m_bQueued;
             int m_nSorts;
             int m_nWalks;
         };
         QVector<SFrame> qFrames;
         const QMetaObject::Connection qSwapped = connect(pDrawer, &QOpenGLWidget::frameSwapped, this, [&] {
-            qFrames << SFrame{pDrawer->HasBuildsLeft(), pDrawer->GetGroupSorts(), pDrawer->GetStaleWalks()};
+            qFrames << SFrame{pDrawer->HasBuildsLeft(), pDrawer->IsBuildRoundQueued(), pDrawer->GetGroupSorts(),
+                              pDrawer->GetStaleWalks()};
         });
         const auto qDisconnect = qScopeGuard([qSwapped] { disconnect(qSwapped); });
+        const auto fnLeft = [&] {
+            for (int n = qFrames.size() - 1; n >= 0; --n)
+                if (qFrames[n].m_bLeft)
+                    return n;
+            return -1;
+        };
         qPrompt.m_qFiles << Path("rounds.log");
         Module()->GetAction("Global.log...")->trigger();
-        QCOMPARE(CKovraModule::FindKovraSimulation(nSimulation)->GetItems(0).size(), 200);
+        QCOMPARE(CKovraModule::FindKovraSimulation(nSimulation)->GetItems(0).size(), nZones);
         // The frames after the import (its fit in rounds first).
         QVERIFY(pDrawer->IsFitPending());
         qFrames.clear();
-        QTRY_VERIFY_WITH_TIMEOUT(!qFrames.isEmpty() && !qFrames.last().m_bLeft, 20000);
-        // A frame left builds to the rounds, and the one after them neither
-        // sorted nor walked the drawables.
-        int nLeft = -1;
-        for (int n = 0; n < qFrames.size(); ++n)
-            if (qFrames[n].m_bLeft)
-                nLeft = n;
+        const QVector<IDrawable*> qDrawables = CDrawableManager::Instance()->GetDrawables(View(), nSimulation);
+        QVERIFY(qDrawables.size() >= 2);
+        int nChangedAt = -1;
+        if (nChange != 0) {
+            // Between two of the rounds after a frame that left them builds,
+            // once they plan groups to keep.
+            QElapsedTimer qWait;
+            qWait.start();
+            const auto fnUnderWay = [&] {
+                return fnLeft() >= 0 && pDrawer->IsKeepingRoundsGroups() && pDrawer->IsBuildRoundQueued();
+            };
+            while (!fnUnderWay() && qWait.elapsed() < 20000)
+                QCoreApplication::processEvents();
+            QVERIFY(fnUnderWay());
+            nChangedAt = qFrames.size();
+            if (nChange == 1) {
+                qDrawables.front()->SetVisible(false);
+            } else {
+                QVERIFY(qDrawables[1]->GetSelectable());
+                qDrawables[1]->GetSelectable()->SetSelected(true);
+            }
+        }
+        // Until the rounds have ended and the frame they asked for is drawn.
+        QTRY_VERIFY_WITH_TIMEOUT(!qFrames.isEmpty() && !qFrames.last().m_bLeft && !qFrames.last().m_bQueued
+                                     && !pDrawer->HasBuildsLeft() && !pDrawer->IsBuildRoundQueued(),
+                                 20000);
+        const int nLeft = fnLeft();
         QVERIFY(nLeft >= 0 && nLeft + 1 < qFrames.size());
-        QCOMPARE(qFrames.last().m_nSorts, qFrames[nLeft].m_nSorts);
-        QCOMPARE(qFrames.last().m_nWalks, qFrames[nLeft].m_nWalks);
+        if (nChange == 0) {
+            // A frame left builds to the rounds, and the one after them
+            // neither sorted nor walked the drawables.
+            QCOMPARE(qFrames.last().m_nSorts, qFrames[nLeft].m_nSorts);
+            QCOMPARE(qFrames.last().m_nWalks, qFrames[nLeft].m_nWalks);
+        } else {
+            // The last frame before the change, against the frames after.
+            QVERIFY(nChangedAt > 0 && nChangedAt < qFrames.size());
+            QVERIFY(qFrames.last().m_nSorts > qFrames[nChangedAt - 1].m_nSorts);
+        }
         const QImage qKept = WindowPixels::Shown(*m_pWindow).convertToFormat(QImage::Format_RGB32);
         // A drawable touched: the next frame sorts them all again.
-        const QVector<IDrawable*> qDrawables = CDrawableManager::Instance()->GetDrawables(View(), nSimulation);
-        QVERIFY(!qDrawables.isEmpty());
-        qDrawables.front()->SetVisible(qDrawables.front()->IsVisible());
+        qDrawables.back()->SetVisible(qDrawables.back()->IsVisible());
         const int nSorts = pDrawer->GetGroupSorts();
         const QImage qFresh = WindowPixels::Render(*m_pWindow).convertToFormat(QImage::Format_RGB32);
         QVERIFY(pDrawer->GetGroupSorts() > nSorts);
