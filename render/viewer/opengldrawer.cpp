@@ -1433,6 +1433,17 @@ void COpenGLDrawer::SortIntoGroups(const PassDrawables& qDrawables, const std::v
     }
 }
 
+bool COpenGLDrawer::KeptGroupsAsSorted(const SKeptFrame& k) const
+{
+    for (int nKept = 0; nKept < 2; ++nKept) {
+        std::vector<std::vector<IDrawable*>> qAll;
+        SortIntoGroups(k.m_qPasses[nKept], k.m_qHasInstances, k.m_bOutlineMode, qAll);
+        if (qAll != k.m_qGroups[nKept])
+            return false;
+    }
+    return true;
+}
+
 size_t COpenGLDrawer::PlanChunkEnd(const std::vector<IDrawable*>& qGroup, size_t nAt, size_t nChunk)
 {
     size_t nEnd = std::min(qGroup.size(), nAt + nChunk);
@@ -1534,15 +1545,7 @@ bool COpenGLDrawer::UpdateKeptHighlights(SKeptFrame& k, quint64 nEpoch)
         for (size_t nSim = 0; nSim < k.m_qPasses[nKept].size(); ++nSim)
             RegroupChanged(k.m_qPasses[nKept][nSim], k.m_qHasInstances[nSim], bOutlineMode, qChanged,
                            &k.m_qGroups[nKept][nSim * nGroups], qBlocks);
-    Q_ASSERT([&] {
-        for (int nKept = 0; nKept < 2; ++nKept) {
-            std::vector<std::vector<IDrawable*>> qAll;
-            SortIntoGroups(k.m_qPasses[nKept], k.m_qHasInstances, bOutlineMode, qAll);
-            if (qAll != k.m_qGroups[nKept])
-                return false;
-        }
-        return true;
-    }());
+    Q_ASSERT(KeptGroupsAsSorted(k));
     if (m_pBatches)
         m_pBatches->CarryHighlights(k.m_nHighlightEpoch, nEpoch, qChanged, std::move(qBlocks));
     k.m_nHighlightEpoch = nEpoch;
@@ -2001,15 +2004,7 @@ void COpenGLDrawer::KeepBetweenFramesPlan()
     k.m_qTimes.assign(nSims, 0.0);
     for (size_t nSim = 0; nSim < nSims; ++nSim)
         k.m_qTimes[nSim] = FrameTime(m_nViewId, qSimulations[int(nSim)]);
-    Q_ASSERT([&] {
-        for (int nKept = 0; nKept < 2; ++nKept) {
-            std::vector<std::vector<IDrawable*>> qAll;
-            SortIntoGroups(k.m_qPasses[nKept], k.m_qHasInstances, k.m_bOutlineMode, qAll);
-            if (qAll != k.m_qGroups[nKept])
-                return false;
-        }
-        return true;
-    }());
+    Q_ASSERT(KeptGroupsAsSorted(k));
     k.m_bValid = true;
 }
 
@@ -2088,15 +2083,7 @@ void COpenGLDrawer::KeepRoundsFrame(SRoundsFrame& f)
         k.m_qTimes = s.m_qTimes;
     }
     // (Groups the next frame may take: nothing changed since they were done.)
-    Q_ASSERT(k.m_nTouches != IDrawable::StateTouches() || [&] {
-        for (int nKept = 0; nKept < 2; ++nKept) {
-            std::vector<std::vector<IDrawable*>> qAll;
-            SortIntoGroups(k.m_qPasses[nKept], k.m_qHasInstances, k.m_bOutlineMode, qAll);
-            if (qAll != k.m_qGroups[nKept])
-                return false;
-        }
-        return true;
-    }());
+    Q_ASSERT(k.m_nTouches != IDrawable::StateTouches() || KeptGroupsAsSorted(k));
     k.m_bValid = true;
 }
 

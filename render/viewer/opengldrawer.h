@@ -331,6 +331,9 @@ protected:
     // type of the order, then the selected and the previewed ones).
     void SortIntoGroups(const PassDrawables& qDrawables, const std::vector<bool>& qHasInstances, bool bOutlineMode,
                         std::vector<std::vector<IDrawable*>>& qGroups) const;
+    // Whether the kept frame's groups of both passes are what sorting its
+    // passes anew makes (for assertions).
+    bool KeptGroupsAsSorted(const SKeptFrame& k) const;
     // The kept frame brought up to the highlight count nEpoch when the
     // changes since its own count were flags of a few selectables: the
     // drawables below them sorted again into the kept groups, in place and
