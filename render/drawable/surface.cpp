@@ -205,11 +205,6 @@ CSurface::SRareLists& CSurface::MakeRareLists()
     return *l.m_pRare;
 }
 
-bool CSurface::HoldsRareLists() const
-{
-    return m_pLists && m_pLists->m_pRare;
-}
-
 void CSurface::DeleteDisplayLists()
 {
     TouchState();

@@ -235,8 +235,8 @@ private:
 
 protected:
     // Whether the part of the lists that only contours, arrows and a large
-    // lattice's picks use was made (read by the tests).
-    bool HoldsRareLists() const;
+    // lattice's picks use was made.
+    bool HoldsRareLists() const { return m_pLists && m_pLists->m_pRare; }
     // Which threshold channels had values at the last threshold build.
     bool m_bThresholdChannel[3] = {false, false, false};
     bool IsThresholdChannelInUse() const
@@ -407,14 +407,14 @@ private:
     SBuiltLists& Lists() { return m_pLists ? *m_pLists : MakeLists(); }
     static const SBuiltLists& EmptyLists();
     SBuiltLists& MakeLists();
-    const SRareLists& RareLists() const { return Lists().m_pRare ? *Lists().m_pRare : EmptyRareLists(); }
-    SRareLists& RareLists() { return Lists().m_pRare ? *Lists().m_pRare : MakeRareLists(); }
+    const SRareLists& RareLists() const { return HoldsRareLists() ? *m_pLists->m_pRare : EmptyRareLists(); }
+    SRareLists& RareLists() { return HoldsRareLists() ? *m_pLists->m_pRare : MakeRareLists(); }
     static const SRareLists& EmptyRareLists();
     SRareLists& MakeRareLists();
     // The pick job, if any, read without making the rare lists (on any thread).
     SPickJob* PeekPickJob() const
     {
-        return m_pLists && m_pLists->m_pRare ? m_pLists->m_pRare->m_pPickJob.data() : nullptr;
+        return HoldsRareLists() ? m_pLists->m_pRare->m_pPickJob.data() : nullptr;
     }
     void StartPickJob(std::unique_ptr<SPendingPicks> p);
     // The record of the picks the lists still hold (m_qPending set).
