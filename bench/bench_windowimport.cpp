@@ -408,7 +408,6 @@ public:
             for (qint64 n : m_qFrames)
                 std::fprintf(stderr, "  whole frame at %.3f s\n", double(n) * 1e-9);
         }
-        QObject::disconnect(qFrames);
         if (pClick && !pClick->Finished(10000))
             std::fprintf(stderr, "cancel: the click's sender failed\n");
         if (bClickSent && qRelease.Handled() >= 0) {

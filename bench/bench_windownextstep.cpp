@@ -294,7 +294,7 @@ int main(int argc, char** argv)
             qRelease.Arm(QEvent::MouseButtonRelease);
             BenchWindow::PerfControl("enable");
             const double tStarted = Now();
-            const bool bSent = XPointer::ClickAtUnforked(qButton, 1, 100);
+            const bool bSent = XPointer::ClickAt(qButton, 1, 100);
             while (bSent && tReturned < 0 && Now() - tStarted < 10.0)
                 QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
             if (!bSent || tReturned < 0 || tChanged < 0) {

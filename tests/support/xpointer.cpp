@@ -16,26 +16,38 @@ namespace XPointer {
 
 namespace {
 
-// Handles events while the process runs, then nSettleMs more.
+// Handles events while xdotool runs, then nSettleMs more. The sender is
+// spawned without a fork of this process: posix_spawn runs the child in the
+// parent's memory until its exec, so no page tables are copied and no page
+// is left write-protected (the next write to each would fault, which no
+// user's click makes a process do).
 bool Run(const QStringList& qArguments, int nSettleMs)
 {
-    QProcess qProcess;
-    qProcess.start(QStringLiteral("xdotool"), qArguments);
-    if (!qProcess.waitForStarted(5000))
+    QList<QByteArray> qBytes{"xdotool"};
+    for (const QString& s : qArguments)
+        qBytes << s.toLocal8Bit();
+    std::vector<char*> qArgv;
+    for (QByteArray& s : qBytes)
+        qArgv.push_back(s.data());
+    qArgv.push_back(nullptr);
+    pid_t nPid = -1;
+    if (posix_spawnp(&nPid, "xdotool", nullptr, nullptr, qArgv.data(), environ) != 0)
         return false;
     QElapsedTimer qClock;
     qClock.start();
-    while (qProcess.state() != QProcess::NotRunning && qClock.elapsed() < 60000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    if (qProcess.state() != QProcess::NotRunning) {
-        qProcess.kill();
-        qProcess.waitForFinished(1000);
+    int nStatus = 0;
+    pid_t nDone = 0;
+    while ((nDone = waitpid(nPid, &nStatus, WNOHANG)) == 0 && qClock.elapsed() < 60000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+    if (nDone == 0) {
+        kill(nPid, SIGKILL);
+        waitpid(nPid, &nStatus, 0);
         return false;
     }
     qClock.restart();
     while (qClock.elapsed() < nSettleMs)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    return qProcess.exitStatus() == QProcess::NormalExit && qProcess.exitCode() == 0;
+    return nDone == nPid && WIFEXITED(nStatus) && WEXITSTATUS(nStatus) == 0;
 }
 
 } // namespace
@@ -61,41 +73,6 @@ bool ClickUnhandled(const QPoint& qGlobal, int nButton)
         return false;
     }
     return qProcess.exitStatus() == QProcess::NormalExit && qProcess.exitCode() == 0;
-}
-
-bool ClickAtUnforked(const QPoint& qGlobal, int nButton, int nHoldMs, int nSettleMs)
-{
-    const QByteArray sButton = QByteArray::number(nButton);
-    QList<QByteArray> qArguments{"xdotool", "mousemove", QByteArray::number(qGlobal.x()), QByteArray::number(qGlobal.y())};
-    if (nHoldMs > 0)
-        qArguments << "mousedown" << sButton << "sleep" << QByteArray::number(double(nHoldMs) / 1000.0, 'f', 3)
-                   << "mouseup" << sButton;
-    else
-        qArguments << "click" << sButton;
-    std::vector<char*> qArgv;
-    for (QByteArray& s : qArguments)
-        qArgv.push_back(s.data());
-    qArgv.push_back(nullptr);
-    // posix_spawn starts the child in the parent's memory until its exec (no
-    // copy of the page tables, no write-protected pages left behind).
-    pid_t nPid = -1;
-    if (posix_spawnp(&nPid, "xdotool", nullptr, nullptr, qArgv.data(), environ) != 0)
-        return false;
-    QElapsedTimer qClock;
-    qClock.start();
-    int nStatus = 0;
-    pid_t nDone = 0;
-    while ((nDone = waitpid(nPid, &nStatus, WNOHANG)) == 0 && qClock.elapsed() < 60000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-    if (nDone == 0) {
-        kill(nPid, SIGKILL);
-        waitpid(nPid, &nStatus, 0);
-        return false;
-    }
-    qClock.restart();
-    while (qClock.elapsed() < nSettleMs)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    return nDone == nPid && WIFEXITED(nStatus) && WEXITSTATUS(nStatus) == 0;
 }
 
 bool Click(int nButton, int nSettleMs)

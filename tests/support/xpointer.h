@@ -35,12 +35,6 @@ bool Click(int nButton = 1, int nSettleMs = 200);
 // events handled while it runs and nSettleMs more.
 bool ClickAt(const QPoint& qGlobal, int nButton = 1, int nHoldMs = 0, int nSettleMs = 0);
 
-// As ClickAt, the sender started without a fork of this process: a fork
-// copies the page tables and leaves each page write-protected, so that the
-// process takes a fault at each page it writes next, which no user's click
-// makes it do.
-bool ClickAtUnforked(const QPoint& qGlobal, int nButton = 1, int nHoldMs = 0, int nSettleMs = 0);
-
 // A click made ready before the moment it is sent: the sender is started
 // at once, and Send hands it the point and returns; the events are handled
 // by the next event loop to run. A process that forks copies its page
