@@ -401,8 +401,14 @@ void COpenGLDrawer::paintGL()
                                    qDamage.height()));
     qPainter.drawRect(rect());
     // While the fit's geometry is built, the screen shows the background:
-    // the scene at the camera before the fit would jump at its end.
-    if (m_bFitPending) {
+    // the scene at the camera before the fit would jump at its end. So it
+    // does while the rounds after the fit build what is left: a frame at
+    // once there walked and sorted every drawable to draw the few its build
+    // slice made (the rounds start again from a paint that finds them
+    // stopped, as when the view's updates were suspended).
+    if (m_bFitPending || (m_bScreenFrame && m_bFrameAfterRounds)) {
+        if (!m_bFitPending)
+            QueueBuildRounds();
         m_pShown.reset();
         return;
     }
@@ -452,14 +458,8 @@ void COpenGLDrawer::FinishFrame(QPainter& qPainter, bool bInteracting, bool bBui
 {
     // What the frame left to build is built between frames.
     m_bBuildsLeft = bBuildsLeft;
-    if (m_bBuildsLeft && !m_bBuildRoundQueued) {
-        m_bBuildRoundQueued = true;
-        m_qBuildRoundList.clear();
-        m_nBuildRoundCursor = 0;
-        m_bBatchesPlanned = false;
-        m_pPlanRounds.reset();
-        QTimer::singleShot(RoundTimerMs, this, &COpenGLDrawer::BuildBetweenFrames);
-    }
+    if (m_bBuildsLeft)
+        QueueBuildRounds();
     glDisable(GL_DEPTH_TEST);
     qPainter.setPen(Qt::SolidLine);
     DrawOverlays(qPainter, bInteracting);
@@ -473,6 +473,18 @@ void COpenGLDrawer::FinishFrame(QPainter& qPainter, bool bInteracting, bool bBui
         NoteShownTimes();
     m_pIdleTimer->start();
     QueuePickIndex();
+}
+
+void COpenGLDrawer::QueueBuildRounds()
+{
+    if (m_bBuildRoundQueued)
+        return;
+    m_bBuildRoundQueued = true;
+    m_qBuildRoundList.clear();
+    m_nBuildRoundCursor = 0;
+    m_bBatchesPlanned = false;
+    m_pPlanRounds.reset();
+    QTimer::singleShot(RoundTimerMs, this, &COpenGLDrawer::BuildBetweenFrames);
 }
 
 void COpenGLDrawer::NoteShownTimes()
@@ -892,6 +904,11 @@ bool COpenGLDrawer::FitSlice(int nMilliseconds)
     m_bFitPending = false;
     m_pFitWatch.reset();
     m_qFitCounted.Clear();
+    // What the fit left to build is built by the rounds between frames at
+    // the fitted camera, and the screen's next frame drawn once they end.
+    m_bFrameAfterRounds = true;
+    m_bBuildsLeft = true;
+    QueueBuildRounds();
     FitToBounds(DVector3D(m_dFitMin[0], m_dFitMin[1], m_dFitMin[2]),
                 DVector3D(m_dFitMax[0], m_dFitMax[1], m_dFitMax[2]), false);
     update();
@@ -908,6 +925,11 @@ bool COpenGLDrawer::event(QEvent* pEvent)
     case QEvent::KeyPress:
     case QEvent::ContextMenu:
         SettleFit();
+        // Input shows the view as it is built so far.
+        if (m_bFrameAfterRounds) {
+            m_bFrameAfterRounds = false;
+            update();
+        }
         break;
     default:
         break;
@@ -999,6 +1021,7 @@ void COpenGLDrawer::BuildBetweenFrames()
     }
     m_qBuildRoundList.clear();
     m_nBuildRoundCursor = 0;
+    m_bFrameAfterRounds = false;
     update();
 }
 

@@ -164,7 +164,7 @@ public:
     // to the next frames (which it asked for).
     // A fit being built (FitAllInRounds) counts as builds left.
     // So does a frame being drawn in rounds.
-    bool HasBuildsLeft() const { return m_bBuildsLeft || m_bFitPending || m_pRoundsFrame; }
+    bool HasBuildsLeft() const { return m_bBuildsLeft || m_bFitPending || m_pRoundsFrame || m_bFrameAfterRounds; }
     // How the view draws while its camera is moved with the mouse: 0 as
     // usual, 1 as wireframe, 2 as bounding boxes.
     int GetDemotionMode() const { return m_nDemotionMode; }
@@ -523,7 +523,14 @@ private:
     // walked (held, so that a list changed since is told by its data) and
     // how many of its drawables the rounds have looked at.
     void BuildBetweenFrames();
+    // Starts those rounds from the view's first drawable, unless they are
+    // under way.
+    void QueueBuildRounds();
     bool m_bBuildRoundQueued = false;
+    // Set at the end of a fit in rounds: the screen's frames show the
+    // background until the rounds between frames have built what the fit
+    // left (input in the view ends it).
+    bool m_bFrameAfterRounds = false;
     QVector<IDrawable*> m_qBuildRoundList;
     int m_nBuildRoundCursor = 0;
     // The fit of FitAllInRounds: a slice of its builds and bounds a round,

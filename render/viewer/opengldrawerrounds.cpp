@@ -157,7 +157,7 @@ bool COpenGLDrawer::PaintInRounds()
             return true;
         m_qFrameMutex.unlock();
     }
-    const bool bWanted = m_bScreenFrame && !m_bOffscreen && !m_bFitPending && isValid() && updatesEnabled()
+    const bool bWanted = m_bScreenFrame && !m_bOffscreen && !m_bFitPending && !m_bFrameAfterRounds && isValid() && updatesEnabled()
         && !g_bRoundsFailed && !IsInteracting() && !m_bLeftButton && !m_bMiddleButton && !m_bRightButton
         && m_qHeldKeys.isEmpty() && !m_bAnswerClick
         && CDrawableManager::Instance()->GetDrawables(m_nViewId, -1).size() >= g_nRoundsFrom;
@@ -259,7 +259,7 @@ void COpenGLDrawer::RoundsFrameRound()
         return;
     // A view that cannot draw now (hidden, its updates suspended, a fit
     // being made) starts again with its next paint.
-    if (!isValid() || !isVisible() || !updatesEnabled() || m_bFitPending) {
+    if (!isValid() || !isVisible() || !updatesEnabled() || m_bFitPending || m_bFrameAfterRounds) {
         DropRoundsFrame();
         return;
     }
