@@ -258,7 +258,7 @@ void COpenGLDrawer::RoundsFrameRound()
     if (!m_pRoundsFrame || m_pRoundsFrame->m_ePhase == SRoundsFrame::Done || m_pRoundsFrame->m_bAtOnce)
         return;
     // A view that cannot draw now (hidden, its updates suspended, a fit
-    // being made) starts again with its next paint.
+    // being made or the builds it left) starts again with its next paint.
     if (!isValid() || !isVisible() || !updatesEnabled() || m_bFitPending || m_bFrameAfterRounds) {
         DropRoundsFrame();
         return;

@@ -108,6 +108,8 @@ public:
         ++m_nUpdates;
         if (m_fnBuild)
             m_fnBuild();
+        if (m_nBuildMicroseconds > 0)
+            QThread::usleep(m_nBuildMicroseconds);
     }
     bool ExtendBoundsUnbuilt(double* pMin, double* pMax, const QList<QMatrix4x4>& qViews) override
     {
@@ -122,6 +124,8 @@ public:
     static inline int m_nUnbuiltBounds = 0;
     // Where set, the bounds need the build, which calls it.
     std::function<void()> m_fnBuild;
+    // How long a build takes (the bounds unbuilt do not wait for it).
+    unsigned long m_nBuildMicroseconds = 0;
 };
 
 class CPartSelectable : public CTestSelectable
@@ -828,6 +832,83 @@ private slots:
         const double dTolerance = 1e-6 * (dRight - dLeft);
         QVERIFY(std::abs((dLeft + dRight) / 2 - (dMin[0] + dMax[0]) / 2) < dTolerance);
         QVERIFY(std::abs((dTop + dBottom) / 2 - (dMin[1] + dMax[1]) / 2) < dTolerance);
+        ResetCamera();
+    }
+
+    // What a fit in rounds left to build is built by the rounds between
+    // frames, each part once, before the view is drawn: until they end the
+    // screen's frames walk and sort nothing and count as builds left, and
+    // the frame they ask for draws every part. A press in the view
+    // meanwhile draws it at once, and the rounds still build the rest once.
+    void FrameAfterFitInRoundsWaitsForTheBuilds_data()
+    {
+        QTest::addColumn<bool>("bPress");
+        QTest::newRow("untouched") << false;
+        QTest::newRow("a press in the view meanwhile") << true;
+    }
+
+    void FrameAfterFitInRoundsWaitsForTheBuilds()
+    {
+        QFETCH(bool, bPress);
+        const int nParts = 400;
+        QVector<CUnbuiltDrawable*> qDrawables;
+        for (int n = 0; n < nParts; ++n) {
+            auto* pSelectable = new CPartSelectable(256, m_nSimulationId, ViewId);
+            auto* pDrawable = new CUnbuiltDrawable(m_nSimulationId, ViewId);
+            pSelectable->AddDrawable(pDrawable);
+            pDrawable->SetSelectable(pSelectable);
+            pDrawable->m_qBoundsPoints = {DVector3D(0.01 * n, -0.02 * n, 0)};
+            // Builds that take a while: the rounds take several turns.
+            pDrawable->m_nBuildMicroseconds = 1000;
+            m_qParts << pSelectable;
+            qDrawables << pDrawable;
+        }
+        // Each frame swapped: whether it left builds, and the walks and
+        // sorts so far.
+        struct SFrame
+        {
+            bool m_bLeft;
+            int m_nWalks;
+            int m_nSorts;
+        };
+        QVector<SFrame> qFrames;
+        const QMetaObject::Connection qSwapped = connect(m_pDrawer.get(), &QOpenGLWidget::frameSwapped, this, [&] {
+            qFrames << SFrame{m_pDrawer->HasBuildsLeft(), m_pDrawer->GetStaleWalks(), m_pDrawer->GetGroupSorts()};
+        });
+        const auto qDisconnect = qScopeGuard([qSwapped] { disconnect(qSwapped); });
+        m_pDrawer->FitAllInRounds();
+        QVERIFY(m_pDrawer->IsFitPending());
+        QTRY_VERIFY_WITH_TIMEOUT(!m_pDrawer->IsFitPending(), 20000);
+        const int nWalks = m_pDrawer->GetStaleWalks();
+        const int nSorts = m_pDrawer->GetGroupSorts();
+        // The fit took the parts' bounds unbuilt: the rounds build them.
+        QVERIFY(m_pDrawer->HasBuildsLeft());
+        QVERIFY(m_pDrawer->IsBuildRoundQueued());
+        QCOMPARE(qDrawables.back()->m_nUpdates, 0);
+        if (bPress) {
+            // Once the rounds have built some of the parts.
+            QTRY_VERIFY_WITH_TIMEOUT(qDrawables.front()->m_nUpdates > 0, 20000);
+            QVERIFY(m_pDrawer->IsBuildRoundQueued());
+            QVERIFY(qDrawables.back()->m_nUpdates == 0);
+            QTest::keyPress(m_pDrawer.get(), Qt::Key_Shift);
+            QTest::keyRelease(m_pDrawer.get(), Qt::Key_Shift);
+            QTRY_VERIFY_WITH_TIMEOUT(m_pDrawer->GetStaleWalks() > nWalks, 20000);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!m_pDrawer->HasBuildsLeft() && !m_pDrawer->IsBuildRoundQueued() && !qFrames.isEmpty()
+                                     && !qFrames.last().m_bLeft,
+                                 20000);
+        for (CUnbuiltDrawable* p : qAsConst(qDrawables))
+            QCOMPARE(p->m_nUpdates, 1);
+        if (!bPress) {
+            // Only the frame after the rounds walked (it found nothing to
+            // build) and sorted the parts; those before it left builds.
+            for (int n = 0; n + 1 < qFrames.size(); ++n) {
+                QVERIFY(qFrames[n].m_bLeft);
+                QCOMPARE(qFrames[n].m_nWalks, nWalks);
+                QCOMPARE(qFrames[n].m_nSorts, nSorts);
+            }
+            QVERIFY(qFrames.last().m_nWalks <= nWalks + 1);
+        }
         ResetCamera();
     }
 
