@@ -410,8 +410,10 @@ void COpenGLDrawer::paintGL()
         if (!m_bFitPending)
             QueueBuildRounds();
         m_pShown.reset();
+        m_bShowsBackground = m_bScreenFrame;
         return;
     }
+    m_bShowsBackground = false;
     qPainter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     const bool bInteracting = IsInteracting();
     const CDrawable::CHighlightScope qHighlights(CSelectableManager::Instance()->GetViewSelectables(m_nViewId).size());
@@ -671,6 +673,7 @@ void COpenGLDrawer::FitAllInRounds()
         return;
     }
     m_bFitPending = true;
+    m_bShowsBackground = false;
     StartFitBounds();
     m_bFitSceneChanged = false;
     m_nFitRestarts = 0;
@@ -909,9 +912,16 @@ bool COpenGLDrawer::FitSlice(int nMilliseconds)
     m_bFrameAfterRounds = true;
     m_bBuildsLeft = true;
     QueueBuildRounds();
+    // A screen that shows the background already needs no frame for the
+    // camera (a composition of the window under a software driver).
+    const bool bQuiet = m_bShowsBackground && !m_bQuietCamera;
+    m_bQuietCamera = m_bQuietCamera || bQuiet;
     FitToBounds(DVector3D(m_dFitMin[0], m_dFitMin[1], m_dFitMin[2]),
                 DVector3D(m_dFitMax[0], m_dFitMax[1], m_dFitMax[2]), false);
-    update();
+    if (bQuiet)
+        m_bQuietCamera = false;
+    else
+        update();
     return true;
 }
 

@@ -531,6 +531,9 @@ private:
     // background until the rounds between frames have built what the fit
     // left (input in the view ends it).
     bool m_bFrameAfterRounds = false;
+    // Whether the screen's last frame showed only the background (a fit or
+    // the builds it left under way).
+    bool m_bShowsBackground = false;
     QVector<IDrawable*> m_qBuildRoundList;
     int m_nBuildRoundCursor = 0;
     // The fit of FitAllInRounds: a slice of its builds and bounds a round,

@@ -837,8 +837,9 @@ private slots:
 
     // What a fit in rounds left to build is built by the rounds between
     // frames, each part once, before the view is drawn: until they end the
-    // screen's frames walk and sort nothing and count as builds left, and
-    // the frame they ask for draws every part. A press in the view
+    // screen's frames walk and sort nothing and count as builds left (the
+    // screen shows the background from the fit on, with no frame for the
+    // fitted camera), and the frame they ask for draws every part. A press in the view
     // meanwhile draws it at once, and the rounds still build the rest once.
     void FrameAfterFitInRoundsWaitsForTheBuilds_data()
     {
@@ -879,6 +880,8 @@ private slots:
         m_pDrawer->FitAllInRounds();
         QVERIFY(m_pDrawer->IsFitPending());
         QTRY_VERIFY_WITH_TIMEOUT(!m_pDrawer->IsFitPending(), 20000);
+        const int nFramesAtFitEnd = qFrames.size();
+        QVERIFY(nFramesAtFitEnd > 0);
         const int nWalks = m_pDrawer->GetStaleWalks();
         const int nSorts = m_pDrawer->GetGroupSorts();
         // The fit took the parts' bounds unbuilt: the rounds build them.
@@ -908,6 +911,9 @@ private slots:
                 QCOMPARE(qFrames[n].m_nSorts, nSorts);
             }
             QVERIFY(qFrames.last().m_nWalks <= nWalks + 1);
+            // The screen showed the background during the fit: the fitted
+            // camera asked for no frame of its own before the rounds' one.
+            QCOMPARE(qFrames.size(), nFramesAtFitEnd + 1);
         }
         ResetCamera();
     }
