@@ -935,16 +935,22 @@ bool COpenGLDrawer::event(QEvent* pEvent)
     case QEvent::KeyPress:
     case QEvent::ContextMenu:
         SettleFit();
-        // Input shows the view as it is built so far.
-        if (m_bFrameAfterRounds) {
-            m_bFrameAfterRounds = false;
-            update();
-        }
+        DrawBuiltSoFar();
         break;
     default:
         break;
     }
     return QOpenGLWidget::event(pEvent);
+}
+
+void COpenGLDrawer::DrawBuiltSoFar()
+{
+    // Input and camera operations show the view as it is built so far; the
+    // rounds go on building the rest.
+    if (m_bFrameAfterRounds) {
+        m_bFrameAfterRounds = false;
+        update();
+    }
 }
 
 void COpenGLDrawer::BuildBetweenFrames()
@@ -2647,8 +2653,10 @@ void COpenGLDrawer::resizeGL(int w, int h)
 
 void COpenGLDrawer::SlotCameraChange(CameraOperator_e eKind, SCameraOperator qOperator)
 {
-    if (eKind != CameraFitAll)
+    if (eKind != CameraFitAll) {
         SettleFit();
+        DrawBuiltSoFar();
+    }
     const double dSensitivity = CPreferences::Instance().m_dMouseSensitivity;
     const double dPanX = qOperator.m_dX * dSensitivity * (m_dRight - m_dLeft) * 0.1;
     const double dPanY = qOperator.m_dY * dSensitivity * (m_dTop - m_dBottom) * 0.1;

@@ -529,8 +529,10 @@ private:
     bool m_bBuildRoundQueued = false;
     // Set at the end of a fit in rounds: the screen's frames show the
     // background until the rounds between frames have built what the fit
-    // left (input in the view ends it).
+    // left (input in the view and camera operations end it,
+    // DrawBuiltSoFar).
     bool m_bFrameAfterRounds = false;
+    void DrawBuiltSoFar();
     // Whether the screen's last frame showed only the background (a fit or
     // the builds it left under way).
     bool m_bShowsBackground = false;

@@ -839,18 +839,21 @@ private slots:
     // frames, each part once, before the view is drawn: until they end the
     // screen's frames walk and sort nothing and count as builds left (the
     // screen shows the background from the fit on, with no frame for the
-    // fitted camera), and the frame they ask for draws every part. A press in the view
-    // meanwhile draws it at once, and the rounds still build the rest once.
+    // fitted camera), and the frame they ask for draws every part. A key in
+    // the view or a camera operation meanwhile draws it at once, and the
+    // rounds still build the rest once.
     void FrameAfterFitInRoundsWaitsForTheBuilds_data()
     {
-        QTest::addColumn<bool>("bPress");
-        QTest::newRow("untouched") << false;
-        QTest::newRow("a press in the view meanwhile") << true;
+        QTest::addColumn<int>("nInput");
+        QTest::newRow("untouched") << 0;
+        QTest::newRow("a key in the view meanwhile") << 1;
+        QTest::newRow("a pan meanwhile") << 2;
     }
 
     void FrameAfterFitInRoundsWaitsForTheBuilds()
     {
-        QFETCH(bool, bPress);
+        QFETCH(int, nInput);
+        const bool bPress = nInput != 0;
         const int nParts = 400;
         QVector<CUnbuiltDrawable*> qDrawables;
         for (int n = 0; n < nParts; ++n) {
@@ -893,9 +896,17 @@ private slots:
             QTRY_VERIFY_WITH_TIMEOUT(qDrawables.front()->m_nUpdates > 0, 20000);
             QVERIFY(m_pDrawer->IsBuildRoundQueued());
             QVERIFY(qDrawables.back()->m_nUpdates == 0);
-            QTest::keyPress(m_pDrawer.get(), Qt::Key_Shift);
-            QTest::keyRelease(m_pDrawer.get(), Qt::Key_Shift);
+            if (nInput == 1) {
+                QTest::keyPress(m_pDrawer.get(), Qt::Key_Shift);
+                QTest::keyRelease(m_pDrawer.get(), Qt::Key_Shift);
+            } else {
+                SCameraOperator qPan;
+                qPan.m_dX = 0.5;
+                m_pDrawer->SlotCameraChange(CameraPan, qPan);
+            }
+            // Drawn before the rounds reached the last part.
             QTRY_VERIFY_WITH_TIMEOUT(m_pDrawer->GetStaleWalks() > nWalks, 20000);
+            QCOMPARE(qDrawables.back()->m_nUpdates, 0);
         }
         QTRY_VERIFY_WITH_TIMEOUT(!m_pDrawer->HasBuildsLeft() && !m_pDrawer->IsBuildRoundQueued() && !qFrames.isEmpty()
                                      && !qFrames.last().m_bLeft,
