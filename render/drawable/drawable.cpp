@@ -260,7 +260,7 @@ const int* CDisplayListSlots::None()
 }
 
 CDrawable::CDrawable(int nRenderKind, qint64 nSimulationId, qint64 nViewId, qint64 nItemId)
-    : m_nSimulationId(nSimulationId), m_nViewId(nViewId), m_nItemId(nItemId), m_nRenderKind(nRenderKind)
+    : m_nSimulationId(nSimulationId), m_nViewId(nViewId), m_nItemId(nItemId), m_nRenderKind(qint8(nRenderKind))
 {
     setAutoDelete(false);
     m_nId = g_nNextDrawableId++;
@@ -586,7 +586,7 @@ void CDrawable::FinishPickBounds()
 
 void CDrawable::FinishPickBoundsOnUse()
 {
-    if (m_pickTree.Peek()) {
+    if (PeekPickTree()) {
         m_bPickBoundsPending = false;
         FinishPickBounds();
         return;
@@ -599,7 +599,7 @@ void CDrawable::FinishPickBoundsOnUse()
 void CDrawable::MakePickTreeOfBounds()
 {
     m_bPickBoundsPending = false;
-    CGLItemTree& qTree = *m_pickTree;
+    CGLItemTree& qTree = MadePickTree();
     qTree.Clear();
     const double dMin[3] = {m_boundsMin.x, m_boundsMin.y, m_boundsMin.z};
     const double dMax[3] = {m_boundsMax.x, m_boundsMax.y, m_boundsMax.z};

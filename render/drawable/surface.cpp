@@ -214,8 +214,8 @@ void CSurface::DeleteDisplayLists()
         m_bShadedFromBuffers = false;
         m_bPerCellShading = false;
         m_bThresholdUploaded = false;
-        if (IsDisplayListMode())
-            Lists().m_pSurfaceModel.Reset();
+        if (IsDisplayListMode() && HoldsRareLists())
+            m_pLists->m_pRare->m_pSurfaceModel.Reset();
     }
 }
 
@@ -251,7 +251,7 @@ bool CSurface::KeepShadingBuffers()
     // hold the values too, are compiled again.
     if (!m_bGeometryBuilt || !m_bShadedFromBuffers || m_bPerCellShading || HoleValuesDiffer())
         return false;
-    CSurfaceRawModel& m = *Lists().m_pSurfaceModel;
+    CSurfaceRawModel& m = *RareLists().m_pSurfaceModel;
     if (!m.m_bHasGeometry || m.m_nVertexCount != qint64(Lists().m_qPositions.size()))
         return false;
     CDrawable::DeleteDisplayLists();
@@ -274,10 +274,10 @@ void CSurface::StartBufferedShading()
         return;
     }
     // The upload lets go of the normals and triangles.
-    Lists().m_pSurfaceModel->Create();
+    RareLists().m_pSurfaceModel->Create();
     UploadSurfaceModel();
-    UploadColorValues(*Lists().m_pSurfaceModel);
-    UploadThresholdValues(*Lists().m_pSurfaceModel);
+    UploadColorValues(*RareLists().m_pSurfaceModel);
+    UploadThresholdValues(*RareLists().m_pSurfaceModel);
     m_bShadedFromBuffers = true;
     TouchState();
 }
@@ -354,7 +354,7 @@ bool CSurface::UploadPerCellShading()
     const qint64 nVertices = n + qint64(qCopyOf.size());
     if (!FitsInList(nVertices, 12) || nVertices > qint64(UINT_MAX))
         return false;
-    CSurfaceRawModel& m = *Lists().m_pSurfaceModel;
+    CSurfaceRawModel& m = *RareLists().m_pSurfaceModel;
     m.Create();
     m_bThresholdUploaded = false;
     auto Vec3 = [&](int nAttr, const DVector3D* pData, bool bHole) {
@@ -572,7 +572,7 @@ bool CSurface::NeedsUpdate()
     if (m_nBuiltPath != -1 && m_nBuiltPath != int(IsDisplayListMode()))
         return true;
     if (!IsDisplayListMode()) {
-        if ((bSurface && Lists().m_pSurfaceModel->IsNull()) || (bVectors && RareLists().m_pVectorModel->IsNull())
+        if ((bSurface && RareLists().m_pSurfaceModel->IsNull()) || (bVectors && RareLists().m_pVectorModel->IsNull())
             || (bContours && RareLists().m_pContourModel->IsNull()))
             return true;
     }
@@ -598,7 +598,7 @@ void CSurface::UpdateGeometry()
     const bool bContours = IsContourShown();
     bool bModelMissing = false;
     if (!IsDisplayListMode())
-        bModelMissing = (bSurface && Lists().m_pSurfaceModel->IsNull()) || (bVectors && RareLists().m_pVectorModel->IsNull())
+        bModelMissing = (bSurface && RareLists().m_pSurfaceModel->IsNull()) || (bVectors && RareLists().m_pVectorModel->IsNull())
             || (bContours && RareLists().m_pContourModel->IsNull());
     const int nPath = int(IsDisplayListMode());
     const bool bPathChanged = m_nBuiltPath != -1 && m_nBuiltPath != nPath;
@@ -684,9 +684,9 @@ void CSurface::KeepGeometryLevels(const QVector<char>& qHidden, std::shared_ptr<
     Lists().m_qGeometryLevels = SharedLevels(SurfaceServices().GridLevels(m_nSimulationId, m_nItemId, m_dTimeCode));
     Lists().m_pGeometryTransform = std::move(pTransform);
     if (std::find(qHidden.begin(), qHidden.end(), char(1)) != qHidden.end())
-        Lists().m_qGeometryHidden = qHidden;
-    else
-        Lists().m_qGeometryHidden = QVector<char>();
+        RareLists().m_qGeometryHidden = qHidden;
+    else if (HoldsRareLists())
+        m_pLists->m_pRare->m_qGeometryHidden = QVector<char>();
 }
 
 bool CSurface::KeepsGeometryAt(double dTime) const
@@ -709,14 +709,15 @@ bool CSurface::HidesAsGeometry(int r) const
     if (IsVectorShown() && m_bDrawOutlines)
         return false;
     if (!m_bThresholdChannel[2])
-        return Lists().m_qGeometryHidden.isEmpty();
+        return RareLists().m_qGeometryHidden.isEmpty();
     const qint64 nr = RowCount();
     const qint64 nc = ColumnCount();
     const qint64 n = nr * nc;
-    if (qint64(Lists().m_qThreshold.size()) < n * r || (!Lists().m_qGeometryHidden.isEmpty() && qint64(Lists().m_qGeometryHidden.size()) != n))
+    const QVector<char>& qGeometryHidden = RareLists().m_qGeometryHidden;
+    if (qint64(Lists().m_qThreshold.size()) < n * r || (!qGeometryHidden.isEmpty() && qint64(qGeometryHidden.size()) != n))
         return false;
     const DVector3D* pThreshold = Lists().m_qThreshold.constData();
-    const char* pHidden = Lists().m_qGeometryHidden.isEmpty() ? nullptr : Lists().m_qGeometryHidden.constData();
+    const char* pHidden = qGeometryHidden.isEmpty() ? nullptr : qGeometryHidden.constData();
     for (qint64 a = 1; a <= nr; ++a)
         for (qint64 b = 1; b <= nc; ++b) {
             // Interior points of an outline are neither built nor hidden.
@@ -855,7 +856,7 @@ CSurface::SPendingPicks CSurface::PendingFromLists() const
     q.m_nRows = l.m_qPositions.size() / l.m_qPending.m_nColumns;
     q.m_qEdges = l.m_qEdgeIndices;
     q.m_qOutline = l.m_qOutlineIndices;
-    q.m_qHidden = l.m_qGeometryHidden;
+    q.m_qHidden = RareLists().m_qGeometryHidden;
     if (l.m_pGeometryTransform && !l.m_pGeometryTransform->m_bIdentity)
         q.m_pTransform = l.m_pGeometryTransform;
     q.m_bOutlines = l.m_qPending.m_bOutlines;
@@ -1012,7 +1013,7 @@ int CSurface::PendingPickKinds() const
     const SBuiltLists& l = *m_pLists;
     const SPendingBuild& q = l.m_qPending;
     const int n = l.m_qPositions.size();
-    if (l.m_qGeometryHidden.size() == n && n > 0)
+    if (RareLists().m_qGeometryHidden.size() == n && n > 0)
         return -1;
     int nKinds = 0;
     if (q.m_bOutlines ? !l.m_qOutlineIndices.isEmpty() : n > 0)
@@ -1670,7 +1671,7 @@ void CSurface::DrawSurfaceLists(CSurfaceShaderProgram* pProgram, bool bLinePass)
             && qint64(Lists().m_qPositions.size()) == nr * nc && nr * nc >= BufferedShadedVertices)
             StartBufferedShading();
         if (m_bShadedFromBuffers) {
-            CSurfaceRawModel& m = *Lists().m_pSurfaceModel;
+            CSurfaceRawModel& m = *RareLists().m_pSurfaceModel;
             m.Bind();
             SetTriangleState(pProgram);
             m.DrawTriangles();
@@ -1855,7 +1856,7 @@ void CSurface::SetupBatchState()
 
 void CSurface::DrawSurfaceModel(CSurfaceShaderProgram* pProgram, bool bLinePass)
 {
-    CSurfaceRawModel& m = *Lists().m_pSurfaceModel;
+    CSurfaceRawModel& m = *RareLists().m_pSurfaceModel;
     const bool bNodesOnEdges = (m_bDrawNodes || m_bNodeVisible) && !m_bDrawOutlines;
     if ((bNodesOnEdges || m_bDrawWireframe || (bLinePass && m_bDrawShaded)) && !m.IsSlotInUse(0)
         && !Lists().m_qEdgeIndices.isEmpty())
@@ -1979,14 +1980,14 @@ void CSurface::Draw(bool bLinePass)
             ++m_nRevision;
             TouchState();
         }
-        Lists().m_pSurfaceModel->Create();
+        RareLists().m_pSurfaceModel->Create();
         if (!m_bGeometryBuilt)
             UploadSurfaceModel();
         if (!m_bValuesBuilt)
-            UploadColorValues(*Lists().m_pSurfaceModel);
+            UploadColorValues(*RareLists().m_pSurfaceModel);
         if (!m_bThresholdBuilt)
-            UploadThresholdValues(*Lists().m_pSurfaceModel);
-        if (Lists().m_pSurfaceModel->m_nVertexCount == 0)
+            UploadThresholdValues(*RareLists().m_pSurfaceModel);
+        if (RareLists().m_pSurfaceModel->m_nVertexCount == 0)
             return;
     }
     if (bVectors) {
@@ -2051,7 +2052,7 @@ qint64 CSurface::UploadVertices(CSurfaceRawModel& qModel)
 
 void CSurface::UploadSurfaceModel()
 {
-    CSurfaceRawModel& m = *Lists().m_pSurfaceModel;
+    CSurfaceRawModel& m = *RareLists().m_pSurfaceModel;
     m_bThresholdUploaded = false;
     UploadVertices(m);
     // A slot left empty draws nothing: its count is 0. The edges are
@@ -2127,7 +2128,7 @@ void CSurface::UploadThresholdValues(CSurfaceRawModel& qModel)
     if (bUpload)
         SetFloatVec3Attribute(qModel, CSurfaceShaderProgram::AttrThreshold, Lists().m_qThreshold.constData(),
                               qModel.m_nVertexCount);
-    m_bThresholdUploaded = bUpload && &qModel == Lists().m_pSurfaceModel.Peek() && qModel.m_nVertexCount == Lists().m_qThreshold.size();
+    m_bThresholdUploaded = bUpload && &qModel == PeekSurfaceModel() && qModel.m_nVertexCount == Lists().m_qThreshold.size();
     m_bThresholdBuilt = true;
 }
 
@@ -2372,15 +2373,18 @@ void CSurface::BuildVectorList()
 
 // -------------------------------------------------------- CSurfaceDrawable
 
-void CSurfaceDrawable::SetRanges(const IVector3D& nPlaneIndex, const IVector3D& nMinimum, const IVector3D& nMaximum)
+void CSurfaceDrawable::SetRanges(int nDirection, const IVector3D& nPlaneIndex, const IVector3D& nMinimum,
+                                 const IVector3D& nMaximum)
 {
     const auto Same = [&](const SRanges& r) {
-        return r.m_nPlaneIndex == nPlaneIndex && r.m_nMinimum == nMinimum && r.m_nMaximum == nMaximum;
+        return r.m_nDirection == nDirection && r.m_nPlaneIndex == nPlaneIndex && r.m_nMinimum == nMinimum
+            && r.m_nMaximum == nMaximum;
     };
     if (m_pRange && Same(*m_pRange))
         return;
     m_pRange = RecentRecord<SRanges, 24>(Same, [&] {
         auto* p = new SRanges;
+        p->m_nDirection = nDirection;
         p->m_nPlaneIndex = nPlaneIndex;
         p->m_nMinimum = nMinimum;
         p->m_nMaximum = nMaximum;
@@ -2393,16 +2397,15 @@ CSurfaceDrawable::CSurfaceDrawable(qint64 nSimulationId, qint64 nViewId, qint64 
 {
     IVector3D nMaximum(0, 0, 0);
     SurfaceServices().ItemDimensions(nSimulationId, nItemId, nMaximum);
-    SetRanges(IVector3D(0, 0, 0), IVector3D(1, 1, 1), nMaximum);
+    SetRanges(2, IVector3D(0, 0, 0), IVector3D(1, 1, 1), nMaximum);
     AllowScalarDisplayTypes();
 }
 
 CSurfaceDrawable::CSurfaceDrawable(qint64 nSimulationId, qint64 nViewId, qint64 nItemId, int nDirection,
                                    const IVector3D& nPlaneIndex, const IVector3D& nMinimum, const IVector3D& nMaximum)
-    : CSurface(nSimulationId, nViewId, nItemId),
-      m_nDirection(nDirection >= 0 && nDirection <= 2 ? nDirection : 2)
+    : CSurface(nSimulationId, nViewId, nItemId)
 {
-    SetRanges(nPlaneIndex, nMinimum, nMaximum);
+    SetRanges(nDirection >= 0 && nDirection <= 2 ? nDirection : 2, nPlaneIndex, nMinimum, nMaximum);
     AllowScalarDisplayTypes();
 }
 
@@ -2435,7 +2438,7 @@ qint64 CSurfaceDrawable::GetColumnPointCount() const
 
 qint64 CSurfaceDrawable::GetDepthPointCount() const
 {
-    return At(m_pRange->m_nMaximum, m_nDirection) - At(m_pRange->m_nMinimum, m_nDirection) + 1;
+    return At(m_pRange->m_nMaximum, GetDirection()) - At(m_pRange->m_nMinimum, GetDirection()) + 1;
 }
 
 void CSurfaceDrawable::GetSurfacePoint(DVector3D& dPoint, qint64 a, qint64 b, bool& bValid, IGrid* pGrid,
@@ -2509,9 +2512,9 @@ DVector3D CSurfaceDrawable::GetSurfaceVector(qint64 a, qint64 b, ISurfaceField* 
 void CSurfaceDrawable::SetDirection(int nDirection)
 {
     TouchState();
-    if (nDirection == m_nDirection || nDirection < 0 || nDirection > 2)
+    if (nDirection == GetDirection() || nDirection < 0 || nDirection > 2)
         return;
-    m_nDirection = nDirection;
+    SetRanges(nDirection, m_pRange->m_nPlaneIndex, m_pRange->m_nMinimum, m_pRange->m_nMaximum);
     Invalidate();
 }
 
@@ -2522,8 +2525,8 @@ void CSurfaceDrawable::SetPlaneIndex(int nAxis, qint64 nValue)
         return;
     IVector3D nPlane = m_pRange->m_nPlaneIndex;
     At(nPlane, nAxis) = nValue;
-    SetRanges(nPlane, m_pRange->m_nMinimum, m_pRange->m_nMaximum);
-    if (nAxis == m_nDirection)
+    SetRanges(GetDirection(), nPlane, m_pRange->m_nMinimum, m_pRange->m_nMaximum);
+    if (nAxis == GetDirection())
         Invalidate();
 }
 
@@ -2548,9 +2551,9 @@ void CSurfaceDrawable::SetRangeMin(int nAxis, qint64 nValue)
         return;
     IVector3D nMinimum = m_pRange->m_nMinimum;
     At(nMinimum, nAxis) = nValue;
-    SetRanges(m_pRange->m_nPlaneIndex, nMinimum, m_pRange->m_nMaximum);
+    SetRanges(GetDirection(), m_pRange->m_nPlaneIndex, nMinimum, m_pRange->m_nMaximum);
     SetPlaneIndex(nAxis, At(m_pRange->m_nPlaneIndex, nAxis));
-    if (nAxis != m_nDirection)
+    if (nAxis != GetDirection())
         Invalidate();
 }
 
@@ -2575,9 +2578,9 @@ void CSurfaceDrawable::SetRangeMax(int nAxis, qint64 nValue)
         return;
     IVector3D nMaximum = m_pRange->m_nMaximum;
     At(nMaximum, nAxis) = nValue;
-    SetRanges(m_pRange->m_nPlaneIndex, m_pRange->m_nMinimum, nMaximum);
+    SetRanges(GetDirection(), m_pRange->m_nPlaneIndex, m_pRange->m_nMinimum, nMaximum);
     SetPlaneIndex(nAxis, At(m_pRange->m_nPlaneIndex, nAxis));
-    if (nAxis != m_nDirection)
+    if (nAxis != GetDirection())
         Invalidate();
 }
 
@@ -2596,6 +2599,6 @@ void CSurfaceDrawable::SetSurface(qint64 nItemId, const IVector3D& nPlaneIndex, 
 {
     TouchState();
     m_nItemId = nItemId;
-    SetRanges(nPlaneIndex, nMinimum, nMaximum);
+    SetRanges(GetDirection(), nPlaneIndex, nMinimum, nMaximum);
     Invalidate();
 }

@@ -447,8 +447,8 @@ private slots:
     // one that was is replaced, not added to. A large lattice files them on
     // a pool thread (or the caller that cannot wait); what a small build
     // left to file goes when the next build starts. A face drawn and picked
-    // as an outline or shaded makes nothing of what contours, arrows and a
-    // large lattice's filing use.
+    // as an outline or shaded from display lists makes nothing of what
+    // contours, arrows, buffers and a large lattice's filing use.
     void PicksFollowTheLastGeometryBuild_data()
     {
         QTest::addColumn<int>("nRows");
@@ -508,7 +508,7 @@ private slots:
         QCOMPARE(fPicked(2), 0);
         QCOMPARE(fPicked(4), nTriangles);
         QCOMPARE(s.GetPickTree()->GetCount(), qint64(nRows * nColumns + nTriangles));
-        QCOMPARE(s.HoldsRareLists(), bLarge);
+        QCOMPARE(s.HoldsRareLists(), bLarge || !bDisplayLists);
     }
 
     // Picks still to be filed are those of the last geometry build as it was
