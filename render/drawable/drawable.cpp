@@ -260,7 +260,11 @@ const int* CDisplayListSlots::None()
 }
 
 CDrawable::CDrawable(int nRenderKind, qint64 nSimulationId, qint64 nViewId, qint64 nItemId)
-    : m_nSimulationId(nSimulationId), m_nViewId(nViewId), m_nItemId(nItemId), m_nRenderKind(qint8(nRenderKind))
+    : m_nSimulationId(nSimulationId), m_nViewId(nViewId), m_nItemId(nItemId), m_bVisible(true),
+      m_bForceInvisible(false), m_bNodeVisible(false), m_bDisplayOnNodes(true), m_bDrawWireframe(false),
+      m_bDrawShaded(false), m_bDrawNodes(false), m_bDrawOutlines(false), m_bShowHoles(true), m_bDrawContours(false),
+      m_bDrawVectors(false), m_bGeometricColor(true), m_bThresholdEnable(false), m_bMirrored(false),
+      m_bUnlisted(false), m_bNoHighlight(false), m_nRenderKind(qint8(nRenderKind))
 {
     setAutoDelete(false);
     m_nId = g_nNextDrawableId++;

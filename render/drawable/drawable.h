@@ -819,35 +819,40 @@ protected:
     // The pick tree if one was made, else null.
     CGLItemTree* PeekPickTree() const { return m_pRare ? m_pRare->m_pPickTree.get() : nullptr; }
     // The flags, last, so that a kind's own small members take up the room
-    // after them.
-    bool m_bVisible = true;
-    bool m_bForceInvisible = false;
-    bool m_bNodeVisible = false;
-    bool m_bDisplayOnNodes = true;
+    // after them. Those set only on the thread that shows the drawable (its
+    // setters, a display state read back, the registry) share bytes, the
+    // constructor giving them their defaults; those a build writes, on
+    // whatever thread it runs, are bytes of their own.
+    bool m_bVisible : 1;
+    bool m_bForceInvisible : 1;
+    bool m_bNodeVisible : 1;
+    bool m_bDisplayOnNodes : 1;
+    bool m_bDrawWireframe : 1;
+    bool m_bDrawShaded : 1;
+    bool m_bDrawNodes : 1;
+    bool m_bDrawOutlines : 1;
+    bool m_bShowHoles : 1;
+    bool m_bDrawContours : 1;
+    bool m_bDrawVectors : 1;
+    bool m_bGeometricColor : 1;
+    bool m_bThresholdEnable : 1;
+    bool m_bMirrored : 1;
+    bool m_bUnlisted : 1; // taken out of the drawable registry
+public:
+    bool m_bNoHighlight : 1;
+protected:
     bool m_bCellGridInUse = false;
-    bool m_bDrawWireframe = false;
-    bool m_bDrawShaded = false;
-    bool m_bDrawNodes = false;
-    bool m_bDrawOutlines = false;
-    bool m_bShowHoles = true;
-    bool m_bDrawContours = false;
-    bool m_bDrawVectors = false;
-    bool m_bGeometricColor = true;
-    bool m_bThresholdEnable = false;
     // The pick tree is to be made spanning the bounds (FinishPickBoundsOnUse).
     bool m_bPickBoundsPending = false;
-    bool m_bUnlisted = false; // taken out of the drawable registry
     // The render pass of the kind (GetRenderPass without arrows).
     qint8 m_nRenderKind;
 public:
-    bool m_bNoHighlight = false;
     // The highlight answers a frame found for the owner (bits 1 and 2 the
     // selection, 4 and 8 the preview) and the highlight count they hold
     // under (0: none kept): a frame of a view of many drawables asked each
     // its owner's ancestors again.
     mutable quint8 m_nHighlightKept = 0;
 protected:
-    bool m_bMirrored = false;
     bool m_bGeometryBuilt = false;
     bool m_bValuesBuilt = false;
     bool m_bThresholdBuilt = false;

@@ -171,7 +171,8 @@ const SLatticeLists* SharedLatticeLists(qint64 nr, qint64 nc)
 // ---------------------------------------------------------------- CSurface
 
 CSurface::CSurface(qint64 nSimulationId, qint64 nViewId, qint64 nItemId)
-    : CDrawable(2, nSimulationId, nViewId, nItemId)
+    : CDrawable(2, nSimulationId, nViewId, nItemId), m_bShadedFromBuffers(false), m_bPerCellShading(false),
+      m_bSelectedState(false), m_bPreviewState(false)
 {
 }
 
@@ -1582,7 +1583,11 @@ void CSurface::SetupProgram()
     CSurfaceShaderProgram* pProgram = GetDrawProgram(*this);
     if (!pProgram)
         return;
-    SetupHighlight(pProgram, *this, m_bSelectedState, m_bPreviewState);
+    bool bSelected = false;
+    bool bPreview = false;
+    SetupHighlight(pProgram, *this, bSelected, bPreview);
+    m_bSelectedState = bSelected;
+    m_bPreviewState = bPreview;
     SetupPointsLinesAndVectors(pProgram, *this);
     SetupColormap(pProgram, *this);
 

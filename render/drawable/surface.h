@@ -268,10 +268,12 @@ private:
     // shaded list then gives each cell vertices of its own, which buffers do
     // not.
     bool HoleValuesDiffer() const;
-    bool m_bShadedFromBuffers = false;
+    // The flags the draw alone sets share a byte (the constructor gives
+    // them their defaults); those a build writes are bytes of their own.
+    bool m_bShadedFromBuffers : 1;
     // Set while those buffers hold each cell's corners of their own
     // (UploadPerCellShading) rather than the lattice's vertices.
-    bool m_bPerCellShading = false;
+    bool m_bPerCellShading : 1;
     // The surface model's threshold attribute holds m_qThreshold as it is.
     bool m_bThresholdUploaded = false;
     // What the last lattice geometry build (surface or vectors) was made
@@ -438,8 +440,9 @@ private:
     // The one list the first sub-pass of a display-list draw calls, or -1
     // when it calls none or more than one.
     int BatchSlot() const;
-    bool m_bSelectedState = false;
-    bool m_bPreviewState = false;
+    // The highlight the last draw set up (SetupHighlight).
+    bool m_bSelectedState : 1;
+    bool m_bPreviewState : 1;
     std::unique_ptr<SBuiltLists> m_pLists;
 };
 
