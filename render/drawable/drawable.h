@@ -370,10 +370,14 @@ public:
     bool LoadFromByteArray(const QByteArray& qData, double dVersion) override;
     void SetId(qint64 nId) override;
     qint64 GetId() const override { return m_nId; }
-    void SetViewId(qint64 nId) override { TouchState(); m_nViewId = nId; }
-    qint64 GetViewId() const override { return m_nViewId; }
-    qint64 GetSimulationId() const override { return m_nSimulationId; }
-    qint64 GetItemId() const { return m_nItemId; }
+    void SetViewId(qint64 nId) override
+    {
+        TouchState();
+        SetOwner(m_pOwner->m_nSimulationId, nId, m_pOwner->m_nItemId);
+    }
+    qint64 GetViewId() const override { return m_pOwner->m_nViewId; }
+    qint64 GetSimulationId() const override { return m_pOwner->m_nSimulationId; }
+    qint64 GetItemId() const { return m_pOwner->m_nItemId; }
     void SetSelectable(ISelectable* pSelectable) override
     {
         TouchState();
@@ -656,9 +660,22 @@ protected:
     void TellGeometryWatches() const;
     static inline std::atomic<int> s_nGeometryWatches{0};
     friend class CGeometryWatch;
-    qint64 m_nSimulationId;
-    qint64 m_nViewId;
-    qint64 m_nItemId;
+    // The simulation, view and item the drawable shows: shared, never
+    // changed in place, by the drawables made for them one after another
+    // (the two dozen of a zone).
+    struct SOwner : QSharedData
+    {
+        qint64 m_nSimulationId = -1;
+        qint64 m_nViewId = -1;
+        qint64 m_nItemId = -1;
+    };
+    QExplicitlySharedDataPointer<SOwner> m_pOwner;
+    qint64 OwnerSimulationId() const { return m_pOwner->m_nSimulationId; }
+    qint64 OwnerViewId() const { return m_pOwner->m_nViewId; }
+    qint64 OwnerItemId() const { return m_pOwner->m_nItemId; }
+    // Gives the drawable the record of these ids: its own if it holds them,
+    // else one this thread made lately, or a new one.
+    void SetOwner(qint64 nSimulationId, qint64 nViewId, qint64 nItemId);
     qint64 m_nId;
     ISelectable* m_pSelectable = nullptr;
     // How the drawable is drawn where it does not differ from drawable to

@@ -374,7 +374,7 @@ bool CDrawable::ReadDisplayState(const QJsonObject& o, double dVersion)
         *p = -1;
     const SDrawableServices& s = DrawableServices();
     for (int i = 0; i < 3; ++i)
-        *pIds[i] = s.ResolveVariableName(m_nSimulationId, sNames[i]);
+        *pIds[i] = s.ResolveVariableName(OwnerSimulationId(), sNames[i]);
     ReadDouble(o, "timeCode", m_dTimeCode);
     ReadDouble(o, "minValue", m_dMinValue);
     ReadDouble(o, "maxValue", m_dMaxValue);

@@ -414,13 +414,13 @@ std::unique_ptr<ISurfaceField> CSurface::LatticeField(qint64 nVariableId) const
 {
     const qint64 n1 = GetRowPointCount();
     const qint64 n2 = GetColumnPointCount();
-    return SurfaceServices().GetField(nVariableId, m_nSimulationId, m_nItemId, SurfaceIJK(1, 1), SurfaceIJK(n1, n2),
+    return SurfaceServices().GetField(nVariableId, OwnerSimulationId(), OwnerItemId(), SurfaceIJK(1, 1), SurfaceIJK(n1, n2),
                                       m_dTimeCode);
 }
 
 std::unique_ptr<ISurfaceField> CSurface::ColourField() const
 {
-    return SurfaceServices().GetField(Look().m_nScalarVariableId, m_nSimulationId, m_nItemId, WholeZoneBoxLow, WholeZoneBoxHigh,
+    return SurfaceServices().GetField(Look().m_nScalarVariableId, OwnerSimulationId(), OwnerItemId(), WholeZoneBoxLow, WholeZoneBoxHigh,
                                       m_dTimeCode);
 }
 
@@ -463,7 +463,7 @@ void CSurface::ReadWithinLattice(ISurfaceField* pField) const
 
 std::unique_ptr<ISurfaceField> CSurface::HoleField(int nKind) const
 {
-    const qint64 nId = SurfaceServices().BlankingVariable(m_nSimulationId, nKind);
+    const qint64 nId = SurfaceServices().BlankingVariable(OwnerSimulationId(), nKind);
     if (nId == -1)
         return nullptr;
     return LatticeField(nId);
@@ -516,16 +516,16 @@ IGrid* CSurface::DisplayGridAt(double dTime, QList<IGrid*>& qGrids, bool& bCellG
     // Within a walk over the view the zone's other surfaces looked it up
     // already: the scope holds it, the caller's list stays empty. A traced
     // look-up is made each time (it says what it found).
-    if (m_nItemId != -1 && CDisplayGridScope::Active() && !IsTracing()) {
+    if (OwnerItemId() != -1 && CDisplayGridScope::Active() && !IsTracing()) {
         IGrid* pGrid = nullptr;
-        if (CDisplayGridScope::Find(m_nSimulationId, m_nItemId, m_bDisplayOnNodes, dTime, pGrid, bCellGrid))
+        if (CDisplayGridScope::Find(OwnerSimulationId(), OwnerItemId(), m_bDisplayOnNodes, dTime, pGrid, bCellGrid))
             return pGrid;
         // The records' count before the look-up: a change during it makes
         // what it found stale.
         const quint64 nChanges = CDisplayGridScope::Changes();
         QList<IGrid*> qFound;
         pGrid = LookUpDisplayGrid(dTime, qFound, bCellGrid);
-        CDisplayGridScope::Keep(m_nSimulationId, m_nItemId, m_bDisplayOnNodes, dTime, pGrid, bCellGrid,
+        CDisplayGridScope::Keep(OwnerSimulationId(), OwnerItemId(), m_bDisplayOnNodes, dTime, pGrid, bCellGrid,
                                 std::move(qFound), nChanges);
         return pGrid;
     }
@@ -536,26 +536,26 @@ IGrid* CSurface::LookUpDisplayGrid(double dTime, QList<IGrid*>& qGrids, bool& bC
 {
     const SSurfaceServices& s = SurfaceServices();
     if (!m_bDisplayOnNodes) {
-        qGrids = s.GetGrids(m_nSimulationId, m_nItemId, 1, dTime);
-        if (m_nItemId != -1 && !qGrids.isEmpty()) {
+        qGrids = s.GetGrids(OwnerSimulationId(), OwnerItemId(), 1, dTime);
+        if (OwnerItemId() != -1 && !qGrids.isEmpty()) {
             bCellGrid = true;
             if (IsTracing())
-                LogTrace(QString("getDisplayGrid: found cell grid (subId=1) for item %1").arg(m_nItemId));
+                LogTrace(QString("getDisplayGrid: found cell grid (subId=1) for item %1").arg(OwnerItemId()));
             return qGrids.last();
         }
         s.ReleaseGrids(qGrids);
         qGrids.clear();
     }
-    qGrids = s.GetGrids(m_nSimulationId, m_nItemId, 0, dTime);
+    qGrids = s.GetGrids(OwnerSimulationId(), OwnerItemId(), 0, dTime);
     bCellGrid = false;
-    if (m_nItemId == -1)
+    if (OwnerItemId() == -1)
         return nullptr;
     if (!qGrids.isEmpty())
         return qGrids.last();
     if (IsTracing())
         LogTrace(QString("getDisplayGrid: subId=0 NULL for simId=%1 item=%2 timeCode=%3")
-                     .arg(m_nSimulationId)
-                     .arg(m_nItemId)
+                     .arg(OwnerSimulationId())
+                     .arg(OwnerItemId())
                      .arg(dTime, 0, 'g'));
     return nullptr;
 }
@@ -564,7 +564,7 @@ IGrid* CSurface::LookUpDisplayGrid(double dTime, QList<IGrid*>& qGrids, bool& bC
 
 bool CSurface::NeedsUpdate()
 {
-    const double t = FrameTime(m_nViewId, m_nSimulationId);
+    const double t = FrameTime(OwnerViewId(), OwnerSimulationId());
     if (!SameTime(t, m_dTimeCode))
         return true;
     const bool bSurface = IsSurfaceMode();
@@ -593,7 +593,7 @@ void CSurface::UpdateGeometry()
     // time (ExtendBoundsUnbuilt): its own invalidations below change no
     // bounds a fit took from the data or from an earlier build at that time.
     const COwnBuildScope qOwnBuild(this);
-    const double t = FrameTime(m_nViewId, m_nSimulationId);
+    const double t = FrameTime(OwnerViewId(), OwnerSimulationId());
     const bool bSurface = IsSurfaceMode();
     const bool bVectors = IsVectorShown();
     const bool bContours = IsContourShown();
@@ -682,7 +682,7 @@ quint8 CSurface::ScratchBuildFlags() const
 
 void CSurface::KeepGeometryLevels(const QVector<char>& qHidden, std::shared_ptr<const STransform> pTransform)
 {
-    Lists().m_qGeometryLevels = SharedLevels(SurfaceServices().GridLevels(m_nSimulationId, m_nItemId, m_dTimeCode));
+    Lists().m_qGeometryLevels = SharedLevels(SurfaceServices().GridLevels(OwnerSimulationId(), OwnerItemId(), m_dTimeCode));
     Lists().m_pGeometryTransform = std::move(pTransform);
     if (std::find(qHidden.begin(), qHidden.end(), char(1)) != qHidden.end())
         RareLists().m_qGeometryHidden = qHidden;
@@ -692,9 +692,9 @@ void CSurface::KeepGeometryLevels(const QVector<char>& qHidden, std::shared_ptr<
 
 bool CSurface::KeepsGeometryAt(double dTime) const
 {
-    if (!m_bGeometryBuilt || Lists().m_qGeometryLevels.isEmpty() || m_nItemId == -1 || !Lists().m_pGeometryTransform)
+    if (!m_bGeometryBuilt || Lists().m_qGeometryLevels.isEmpty() || OwnerItemId() == -1 || !Lists().m_pGeometryTransform)
         return false;
-    if (SurfaceServices().GridLevels(m_nSimulationId, m_nItemId, dTime) != Lists().m_qGeometryLevels)
+    if (SurfaceServices().GridLevels(OwnerSimulationId(), OwnerItemId(), dTime) != Lists().m_qGeometryLevels)
         return false;
     return GetGridTransformAt(dTime).m_dMatrix == Lists().m_pGeometryTransform->m_dMatrix;
 }
@@ -904,7 +904,7 @@ void CSurface::BuildSurfaceGeometry()
         EmptyGeometry();
         return;
     }
-    const double dTolerance = SurfaceServices().CellPointTolerance(m_nSimulationId, m_nItemId);
+    const double dTolerance = SurfaceServices().CellPointTolerance(OwnerSimulationId(), OwnerItemId());
     const int nPoints = int(n);
     Lists().m_qPositions.resize(nPoints);
     // The lattice position of a surface vertex follows from its index: no
@@ -1077,7 +1077,7 @@ void CSurface::BuildColorValues(int r)
     const qint64 n = nr * nc;
     if (!pGrid || n == 0 || !ListsFit(n * r, 24))
         return;
-    const double dTolerance = SurfaceServices().CellPointTolerance(m_nSimulationId, m_nItemId);
+    const double dTolerance = SurfaceServices().CellPointTolerance(OwnerSimulationId(), OwnerItemId());
     Lists().m_qValues.resize(int(n * r));
     std::unique_ptr<ISurfaceField> pColour = ColourField();
     ReadWithinLattice(pColour.get());
@@ -1204,8 +1204,8 @@ void CSurface::BuildVectorValues(int r)
         return;
     }
     RareLists().m_qVectors.resize(int(n * r));
-    std::unique_ptr<ISurfaceField> pField = SurfaceServices().GetField(Look().m_nVectorVariableId, m_nSimulationId,
-                                                                       m_nItemId, WholeZoneBoxLow, WholeZoneBoxHigh,
+    std::unique_ptr<ISurfaceField> pField = SurfaceServices().GetField(Look().m_nVectorVariableId, OwnerSimulationId(),
+                                                                       OwnerItemId(), WholeZoneBoxLow, WholeZoneBoxHigh,
                                                                        m_dTimeCode);
     if (!pField) {
         // No vectors: arrows of no length rather than whatever the list held.
@@ -1228,7 +1228,7 @@ void CSurface::BuildVectorValues(int r)
 void CSurface::BuildVectorGeometry()
 {
     StartBuild(true);
-    const double dTolerance = SurfaceServices().CellPointTolerance(m_nSimulationId, m_nItemId);
+    const double dTolerance = SurfaceServices().CellPointTolerance(OwnerSimulationId(), OwnerItemId());
     SGridHold qHold;
     IGrid* pGrid = getDisplayGrid(qHold.m_qGrids);
     const qint64 nr = RowCount();
@@ -1317,7 +1317,7 @@ void CSurface::BuildContourLines()
     SGridHold qHold;
     IGrid* pGrid = getDisplayGrid(qHold.m_qGrids);
     const SSurfaceServices& s = SurfaceServices();
-    std::unique_ptr<ISurfaceField> pColour = s.GetField(GetColorVariableId(), m_nSimulationId, m_nItemId, WholeZoneBoxLow,
+    std::unique_ptr<ISurfaceField> pColour = s.GetField(GetColorVariableId(), OwnerSimulationId(), OwnerItemId(), WholeZoneBoxLow,
                                                         WholeZoneBoxHigh, m_dTimeCode);
     int nKind = s.VariableIndex(GetColorVariableId());
     if (nKind == -1)
@@ -1456,11 +1456,11 @@ bool CSurface::ExtendBoundsUnbuilt(double* pMin, double* pMax, const QList<QMatr
     if (!IsSurfaceMode() || IsVectorShown() || IsContourShown())
         return false;
     // The points a hole field hides are left out: that takes its values.
-    if (m_bShowHoles && SurfaceServices().BlankingVariable(m_nSimulationId, m_bDisplayOnNodes ? 1 : 2) != -1)
+    if (m_bShowHoles && SurfaceServices().BlankingVariable(OwnerSimulationId(), m_bDisplayOnNodes ? 1 : 2) != -1)
         return false;
     // The build's time and grid: those of the frame, as UpdateGeometry
     // takes them (the drawable's own are left as they are).
-    const double t = FrameTime(m_nViewId, m_nSimulationId);
+    const double t = FrameTime(OwnerViewId(), OwnerSimulationId());
     const bool bCellGridBefore = m_bCellGridInUse;
     SGridHold qHold;
     bool bCellGrid = false;
@@ -1473,7 +1473,7 @@ bool CSurface::ExtendBoundsUnbuilt(double* pMin, double* pMax, const QList<QMatr
         m_bCellGridInUse = bCellGridBefore;
         return true;
     }
-    const double dTolerance = SurfaceServices().CellPointTolerance(m_nSimulationId, m_nItemId);
+    const double dTolerance = SurfaceServices().CellPointTolerance(OwnerSimulationId(), OwnerItemId());
     const QMatrix4x4 qGrid = GetGridTransformAt(t).m_qMatrixF;
     QVarLengthArray<QMatrix4x4, 2> qMatrices;
     for (const QMatrix4x4& qView : qViews)
@@ -1550,8 +1550,8 @@ void CSurface::GetPickInfo(const SPickHit& qHit, DVector3D& dPosition, IVector3D
         dValue = qHit.m_dValue;
     } else {
         const IVector3D ijk = SurfaceIJK(a, b);
-        std::unique_ptr<ISurfaceField> pField = SurfaceServices().GetField(Look().m_nScalarVariableId, m_nSimulationId,
-                                                                           m_nItemId, ijk, ijk, m_dTimeCode);
+        std::unique_ptr<ISurfaceField> pField = SurfaceServices().GetField(Look().m_nScalarVariableId, OwnerSimulationId(),
+                                                                           OwnerItemId(), ijk, ijk, m_dTimeCode);
         dValue = GetSurfaceValue(a, b, pField.get());
     }
     if (sVariable.isEmpty() && Look().m_nScalarVariableId == -1)
@@ -1561,7 +1561,7 @@ void CSurface::GetPickInfo(const SPickHit& qHit, DVector3D& dPosition, IVector3D
     QString sItem;
     const double dId = std::fabs(dValue);
     const qint64 nItem = dId < 9.2e18 ? qint64(dId) : -1;
-    if (SurfaceServices().ItemDisplayText(m_nSimulationId, nItem, sItem))
+    if (SurfaceServices().ItemDisplayText(OwnerSimulationId(), nItem, sItem))
         sText = QString(": %1 [%2]").arg(dValue, 0, 'g', 6).arg(sItem);
     else
         sText = ": None";
@@ -2544,7 +2544,7 @@ void CSurfaceDrawable::SetPlaneIJK(const IVector3D& nPlane)
 
 STransform CSurfaceDrawable::GetGridTransformAt(double dTime) const
 {
-    return SurfaceServices().ItemTransform(m_nSimulationId, m_nItemId, dTime);
+    return SurfaceServices().ItemTransform(OwnerSimulationId(), OwnerItemId(), dTime);
 }
 
 void CSurfaceDrawable::SetRangeMin(int nAxis, qint64 nValue)
@@ -2578,7 +2578,7 @@ void CSurfaceDrawable::SetRangeMax(int nAxis, qint64 nValue)
     if (nAxis < 0 || nAxis > 2 || nValue == At(m_pRange->m_nMaximum, nAxis))
         return;
     IVector3D nDimensions;
-    SurfaceServices().ItemDimensions(m_nSimulationId, m_nItemId, nDimensions);
+    SurfaceServices().ItemDimensions(OwnerSimulationId(), OwnerItemId(), nDimensions);
     if (nValue > At(nDimensions, nAxis) || nValue < At(m_pRange->m_nMinimum, nAxis))
         return;
     IVector3D nMaximum = m_pRange->m_nMaximum;
@@ -2603,7 +2603,7 @@ void CSurfaceDrawable::SetSurface(qint64 nItemId, const IVector3D& nPlaneIndex, 
                                   const IVector3D& nMaximum)
 {
     TouchState();
-    m_nItemId = nItemId;
+    SetOwner(OwnerSimulationId(), OwnerViewId(), nItemId);
     SetRanges(GetDirection(), nPlaneIndex, nMinimum, nMaximum);
     Invalidate();
 }
