@@ -19,7 +19,7 @@ CCellPackDrawable::~CCellPackDrawable() = default;
 
 STransform CCellPackDrawable::GetGridTransform() const
 {
-    return SurfaceServices().ItemTransform(m_nSimulationId, m_nItemId, m_dTimeCode);
+    return SurfaceServices().ItemTransform(OwnerSimulationId(), OwnerItemId(), m_dTimeCode);
 }
 
 void CCellPackDrawable::SetCells(const QVector<IVector3D>& qCells)
@@ -58,7 +58,7 @@ double CCellPackDrawable::GetCellValue(qint64 nCell, ISurfaceField* pField) cons
 
 bool CCellPackDrawable::NeedsUpdate()
 {
-    const double t = SurfaceServices().Time(m_nViewId, m_nSimulationId);
+    const double t = SurfaceServices().Time(OwnerViewId(), OwnerSimulationId());
     if (!(t == m_dTimeCode) || m_pRawModel->IsNull() || !m_bGeometryBuilt || !m_bValuesBuilt)
         return true;
     return !m_bThresholdBuilt;
@@ -66,7 +66,7 @@ bool CCellPackDrawable::NeedsUpdate()
 
 void CCellPackDrawable::UpdateGeometry()
 {
-    const double t = SurfaceServices().Time(m_nViewId, m_nSimulationId);
+    const double t = SurfaceServices().Time(OwnerViewId(), OwnerSimulationId());
     if (!(t == m_dTimeCode) || m_pRawModel->IsNull()) {
         Invalidate();
         m_dTimeCode = t;
@@ -85,8 +85,8 @@ void CCellPackDrawable::BuildPositions()
     m_modelMatrix = t.m_qMatrixF;
     m_boundsMin = DVector3D(DBL_MAX, DBL_MAX, DBL_MAX);
     m_boundsMax = DVector3D(-DBL_MAX, -DBL_MAX, -DBL_MAX);
-    const double dTolerance = SurfaceServices().CellPointTolerance(m_nSimulationId, m_nItemId);
-    SGridHold qHold(m_nSimulationId, m_nItemId, m_dTimeCode);
+    const double dTolerance = SurfaceServices().CellPointTolerance(OwnerSimulationId(), OwnerItemId());
+    SGridHold qHold(OwnerSimulationId(), OwnerItemId(), m_dTimeCode);
     IGrid* pGrid = qHold.Grid();
 
     m_qDrawnCells.clear();
@@ -116,7 +116,7 @@ void CCellPackDrawable::BuildValues()
     m_dMinValue = DBL_MAX;
     m_dMaxValue = -DBL_MAX;
     std::unique_ptr<ISurfaceField> pField = SurfaceServices().GetField(
-        Look().m_nScalarVariableId, m_nSimulationId, m_nItemId, WholeZoneBoxLow, WholeZoneBoxHigh, m_dTimeCode);
+        Look().m_nScalarVariableId, OwnerSimulationId(), OwnerItemId(), WholeZoneBoxLow, WholeZoneBoxHigh, m_dTimeCode);
     for (int d = 0; d < nDrawn; ++d) {
         const float f = float(GetCellValue(m_qDrawnCells[d], pField.get()));
         m_qValues[d] = f;
@@ -135,7 +135,7 @@ void CCellPackDrawable::BuildThresholdValues()
     const int k = qFilter.m_bEnabled ? qFilter.m_qEntries.size() : 0;
     for (int c = 0; c < 3 && c < k; ++c) {
         std::unique_ptr<ISurfaceField> pField =
-            SurfaceServices().GetField(qFilter.m_qEntries[c].m_nVariableId, m_nSimulationId, m_nItemId,
+            SurfaceServices().GetField(qFilter.m_qEntries[c].m_nVariableId, OwnerSimulationId(), OwnerItemId(),
                                        WholeZoneBoxLow, WholeZoneBoxHigh, m_dTimeCode);
         if (!pField)
             continue;

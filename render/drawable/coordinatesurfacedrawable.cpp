@@ -89,7 +89,7 @@ bool CCoordinateSurfaceDrawable::IsComputationPending() const
 
 bool CCoordinateSurfaceDrawable::NeedsUpdate()
 {
-    const double t = SelectableServices().GetTime(m_nViewId, m_nSimulationId);
+    const double t = SelectableServices().GetTime(OwnerViewId(), OwnerSimulationId());
     if (!(t == m_dTimeCode))
         return true;
     if (IsModelMissing())
@@ -107,7 +107,7 @@ bool CCoordinateSurfaceDrawable::NeedsUpdate()
 
 void CCoordinateSurfaceDrawable::UpdateGeometry()
 {
-    const double t = SelectableServices().GetTime(m_nViewId, m_nSimulationId);
+    const double t = SelectableServices().GetTime(OwnerViewId(), OwnerSimulationId());
     const bool bSurface = IsSurfaceMode();
     if (!m_pIntersector)
         return;
@@ -152,7 +152,7 @@ qint64 CCoordinateSurfaceDrawable::ZoneOfEntry(int nEntry) const
     const qint64 nId = m_pIntersector->m_SelectableIds[nEntry];
     if (nId == -1)
         return -1;
-    const ISelectable* p = CSelectableManager::Instance()->GetSelectable(m_nViewId, m_nSimulationId, nId);
+    const ISelectable* p = CSelectableManager::Instance()->GetSelectable(OwnerViewId(), OwnerSimulationId(), nId);
     return p ? p->GetItemId() : -1;
 }
 
@@ -166,7 +166,7 @@ std::vector<CSolutionRef> CCoordinateSurfaceDrawable::ZoneSolutions(qint64 nVari
     const SSelectableServices& s = SelectableServices();
     for (int e = 0; e < nEntries; ++e) {
         const qint64 nZone = nVariableId == -1 ? -1 : ZoneOfEntry(e);
-        qSolutions.emplace_back(nZone == -1 ? nullptr : s.GetSolution(nVariableId, m_nSimulationId, nZone, m_dTimeCode));
+        qSolutions.emplace_back(nZone == -1 ? nullptr : s.GetSolution(nVariableId, OwnerSimulationId(), nZone, m_dTimeCode));
     }
     return qSolutions;
 }
@@ -175,7 +175,7 @@ std::vector<CSolutionRef> CCoordinateSurfaceDrawable::HoleSolutions() const
 {
     if (!m_bShowHoles)
         return std::vector<CSolutionRef>();
-    return ZoneSolutions(SelectableServices().FindHoleVariable(m_nSimulationId, m_bDisplayOnNodes ? 1 : 2));
+    return ZoneSolutions(SelectableServices().FindHoleVariable(OwnerSimulationId(), m_bDisplayOnNodes ? 1 : 2));
 }
 
 bool CCoordinateSurfaceDrawable::EveryZoneHasSolution(qint64 nVariableId) const
@@ -472,7 +472,7 @@ void CCoordinateSurfaceDrawable::BuildContourLines()
     int nIndex = s.VariableDataLocation(nColour);
     if (nIndex < 0)
         nIndex = 1;
-    const std::vector<CSolutionRef> qHoles = ZoneSolutions(s.FindHoleVariable(m_nSimulationId, nIndex));
+    const std::vector<CSolutionRef> qHoles = ZoneSolutions(s.FindHoleVariable(OwnerSimulationId(), nIndex));
     const double dFallback = FallbackValue();
     const QVector<double> qLevels = GetContourLevels();
     const double dFirst = qLevels.isEmpty() ? -DBL_MAX : qLevels.first();
@@ -620,11 +620,11 @@ void CCoordinateSurfaceDrawable::GetPickInfo(const SPickHit& qHit, DVector3D& dP
     }
     if (!bEntry || nPoint < 0 || nPoint >= c.m_Points[int(nEntry)].size())
         return;
-    const ISelectable* p = CSelectableManager::Instance()->GetSelectable(m_nViewId, m_nSimulationId, nSelectable);
+    const ISelectable* p = CSelectableManager::Instance()->GetSelectable(OwnerViewId(), OwnerSimulationId(), nSelectable);
     const qint64 nVariable = GetColorVariableId();
     if (!p || p->GetItemId() == -1 || nVariable == -1)
         return;
-    const CSolutionRef s(SelectableServices().GetSolution(nVariable, m_nSimulationId, p->GetItemId(), m_dTimeCode));
+    const CSolutionRef s(SelectableServices().GetSolution(nVariable, OwnerSimulationId(), p->GetItemId(), m_dTimeCode));
     if (s)
         dValue = CutPointValue(c, s, int(nEntry), int(nPoint));
 }
@@ -658,7 +658,7 @@ void CCoordinateSurfaceDrawable::SetShaderUniforms(CSurfaceShaderProgram* pProgr
         qThreshold(2, 0) = float(Look().m_qThresholdRange.second);
     }
     if (m_bShowHoles
-        && EveryZoneHasSolution(SelectableServices().FindHoleVariable(m_nSimulationId, m_bDisplayOnNodes ? 1 : 2))) {
+        && EveryZoneHasSolution(SelectableServices().FindHoleVariable(OwnerSimulationId(), m_bDisplayOnNodes ? 1 : 2))) {
         qThreshold(0, 2) = 1.0f;
         qThreshold(1, 2) = 1.0f;
         qThreshold(2, 2) = 1.0f;

@@ -112,8 +112,8 @@ void CDrawable::TellGeometryWatches() const
         return;
     const std::lock_guard<std::mutex> qLock(g_qWatchMutex);
     for (CGeometryWatch* pWatch : g_qWatches)
-        if (pWatch->m_nViewId == m_nViewId)
-            pWatch->Tell(this, m_nId, m_nSimulationId);
+        if (pWatch->m_nViewId == OwnerViewId())
+            pWatch->Tell(this, m_nId, OwnerSimulationId());
 }
 
 CGeometryWatch::CGeometryWatch(qint64 nViewId) : m_nViewId(nViewId)
@@ -199,6 +199,22 @@ bool CDrawable::SLook::SameAs(const SLook& o) const
            m_nThresholdVariableId == o.m_nThresholdVariableId && m_allowedDisplayTypes == o.m_allowedDisplayTypes;
 }
 
+void CDrawable::SetOwner(qint64 nSimulationId, qint64 nViewId, qint64 nItemId)
+{
+    const auto fnSame = [&](const SOwner& r) {
+        return r.m_nSimulationId == nSimulationId && r.m_nViewId == nViewId && r.m_nItemId == nItemId;
+    };
+    if (m_pOwner && fnSame(*m_pOwner))
+        return;
+    m_pOwner = RecentRecord<SOwner, 4>(fnSame, [&] {
+        auto* p = new SOwner;
+        p->m_nSimulationId = nSimulationId;
+        p->m_nViewId = nViewId;
+        p->m_nItemId = nItemId;
+        return p;
+    });
+}
+
 QExplicitlySharedDataPointer<CDrawable::SLook> CDrawable::SharedLook(const SLook& q)
 {
     return RecentRecord<SLook, 8>([&](const SLook& r) { return r.SameAs(q); }, [&] { return new SLook(q); });
@@ -260,9 +276,14 @@ const int* CDisplayListSlots::None()
 }
 
 CDrawable::CDrawable(int nRenderKind, qint64 nSimulationId, qint64 nViewId, qint64 nItemId)
-    : m_nSimulationId(nSimulationId), m_nViewId(nViewId), m_nItemId(nItemId), m_nRenderKind(nRenderKind)
+    : m_bVisible(true),
+      m_bForceInvisible(false), m_bNodeVisible(false), m_bDisplayOnNodes(true), m_bDrawWireframe(false),
+      m_bDrawShaded(false), m_bDrawNodes(false), m_bDrawOutlines(false), m_bShowHoles(true), m_bDrawContours(false),
+      m_bDrawVectors(false), m_bGeometricColor(true), m_bThresholdEnable(false), m_bMirrored(false),
+      m_bUnlisted(false), m_bNoHighlight(false), m_nRenderKind(qint8(nRenderKind))
 {
     setAutoDelete(false);
+    SetOwner(nSimulationId, nViewId, nItemId);
     m_nId = g_nNextDrawableId++;
     SLook qLook;
     qLook.m_dLineThickness = g_nDefaultsScopes > 0 ? g_dScopeLineThickness : PreferredLineThickness();
@@ -586,7 +607,7 @@ void CDrawable::FinishPickBounds()
 
 void CDrawable::FinishPickBoundsOnUse()
 {
-    if (m_pickTree.Peek()) {
+    if (PeekPickTree()) {
         m_bPickBoundsPending = false;
         FinishPickBounds();
         return;
@@ -599,7 +620,7 @@ void CDrawable::FinishPickBoundsOnUse()
 void CDrawable::MakePickTreeOfBounds()
 {
     m_bPickBoundsPending = false;
-    CGLItemTree& qTree = *m_pickTree;
+    CGLItemTree& qTree = MadePickTree();
     qTree.Clear();
     const double dMin[3] = {m_boundsMin.x, m_boundsMin.y, m_boundsMin.z};
     const double dMax[3] = {m_boundsMax.x, m_boundsMax.y, m_boundsMax.z};

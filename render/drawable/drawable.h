@@ -370,10 +370,14 @@ public:
     bool LoadFromByteArray(const QByteArray& qData, double dVersion) override;
     void SetId(qint64 nId) override;
     qint64 GetId() const override { return m_nId; }
-    void SetViewId(qint64 nId) override { TouchState(); m_nViewId = nId; }
-    qint64 GetViewId() const override { return m_nViewId; }
-    qint64 GetSimulationId() const override { return m_nSimulationId; }
-    qint64 GetItemId() const { return m_nItemId; }
+    void SetViewId(qint64 nId) override
+    {
+        TouchState();
+        SetOwner(m_pOwner->m_nSimulationId, nId, m_pOwner->m_nItemId);
+    }
+    qint64 GetViewId() const override { return m_pOwner->m_nViewId; }
+    qint64 GetSimulationId() const override { return m_pOwner->m_nSimulationId; }
+    qint64 GetItemId() const { return m_pOwner->m_nItemId; }
     void SetSelectable(ISelectable* pSelectable) override
     {
         TouchState();
@@ -616,26 +620,35 @@ protected:
             MakePickTreeOfBounds();
     }
     void MakePickTreeOfBounds();
+    CGLItemTree& MadePickTree()
+    {
+        std::unique_ptr<CGLItemTree>& p = RareForWrite().m_pPickTree;
+        if (!p)
+            p = std::make_unique<CGLItemTree>();
+        return *p;
+    }
     // Empties the pick tree; one not made yet stays so (it comes empty).
     void ClearPickTree()
     {
-        if (m_bPickBoundsPending || m_pickTree.Peek())
+        if (m_bPickBoundsPending || PeekPickTree())
             PickTree().Clear();
     }
     // The pick tree, made on first use (most drawables are never shown).
     CGLItemTree& PickTree()
     {
         SettlePickBounds();
-        return *m_pickTree;
+        return MadePickTree();
     }
     // The allowed display types of the kinds that also draw contours and
     // vectors (0, 2, 1, 3, 5, 4, 6), shared by every such drawable.
     void AllowScalarDisplayTypes();
     static const STransform& IdentityTransform();
 
-    // The members are ordered so that the flags fill what the alignment of
-    // the larger ones would leave empty (every zone of a large simulation
-    // makes a few dozen drawables).
+    // The members are ordered so that nothing is left to the alignment:
+    // the display type fills the base's last word, the flags come last, and
+    // a kind's own flags follow them (every zone of a large simulation makes
+    // a few dozen drawables).
+    int m_nDisplayType = 0;
     qint64 m_nRevision = 1;
     // A change of what the bounds take: its geometry invalidated, its
     // visibility, its display modes (told to the watches of its view).
@@ -647,30 +660,24 @@ protected:
     void TellGeometryWatches() const;
     static inline std::atomic<int> s_nGeometryWatches{0};
     friend class CGeometryWatch;
-    qint64 m_nSimulationId;
-    qint64 m_nViewId;
-    qint64 m_nItemId;
+    // The simulation, view and item the drawable shows: shared, never
+    // changed in place, by the drawables made for them one after another
+    // (the two dozen of a zone).
+    struct SOwner : QSharedData
+    {
+        qint64 m_nSimulationId = -1;
+        qint64 m_nViewId = -1;
+        qint64 m_nItemId = -1;
+    };
+    QExplicitlySharedDataPointer<SOwner> m_pOwner;
+    qint64 OwnerSimulationId() const { return m_pOwner->m_nSimulationId; }
+    qint64 OwnerViewId() const { return m_pOwner->m_nViewId; }
+    qint64 OwnerItemId() const { return m_pOwner->m_nItemId; }
+    // Gives the drawable the record of these ids: its own if it holds them,
+    // else one this thread made lately, or a new one.
+    void SetOwner(qint64 nSimulationId, qint64 nViewId, qint64 nItemId);
     qint64 m_nId;
     ISelectable* m_pSelectable = nullptr;
-    bool m_bVisible = true;
-    bool m_bForceInvisible = false;
-    bool m_bNodeVisible = false;
-    bool m_bDisplayOnNodes = true;
-    bool m_bCellGridInUse = false;
-    bool m_bDrawWireframe = false;
-    bool m_bDrawShaded = false;
-    bool m_bDrawNodes = false;
-    bool m_bDrawOutlines = false;
-    bool m_bShowHoles = true;
-    bool m_bDrawContours = false;
-    bool m_bDrawVectors = false;
-    bool m_bGeometricColor = true;
-    bool m_bThresholdEnable = false;
-    // The pick tree is to be made spanning the bounds (FinishPickBoundsOnUse).
-    bool m_bPickBoundsPending = false;
-    bool m_bUnlisted = false; // taken out of the drawable registry
-    int m_nDisplayType = 0;
-    int m_nRenderKind;
     // How the drawable is drawn where it does not differ from drawable to
     // drawable (colours, line thickness, alpha, contour count, threshold
     // range, the variables, the display types its kind allows): shared,
@@ -714,25 +721,11 @@ protected:
     static QExplicitlySharedDataPointer<SLook> SharedLook(const SLook& q);
     QExplicitlySharedDataPointer<SLook> m_pLook;
 public:
-    bool m_bNoHighlight = false;
-    // The highlight answers a frame found for the owner (bits 1 and 2 the
-    // selection, 4 and 8 the preview) and the highlight count they hold
-    // under (0: none kept): a frame of a view of many drawables asked each
-    // its owner's ancestors again.
-    mutable quint8 m_nHighlightKept = 0;
-protected:
-    bool m_bMirrored = false;
-    bool m_bGeometryBuilt = false;
-    bool m_bValuesBuilt = false;
-    bool m_bThresholdBuilt = false;
-    bool m_bVectorsBuilt = false;
-    bool m_bColormapBuilt = false;
-public:
     mutable quint64 m_nHighlightEpoch = 0;
 protected:
     // What few drawables hold other than the defaults (vector arrows, a
     // saved colormap, the accumulator of picks from primitive streams, a
-    // mirror transform other than the identity): made
+    // mirror transform other than the identity, a legend, a pick tree): made
     // by the first write that changes a value; reads see the defaults until
     // then (every zone of a large simulation makes a few dozen drawables).
     struct SRareState
@@ -755,6 +748,9 @@ protected:
         std::unique_ptr<STransform> m_pMirrorTransform;
         // The colour legend, made on first request (GetAnnotationColormap).
         std::unique_ptr<CAnnotationColormap> m_pLegend;
+        // The pick tree, made on first use (PickTree(): most drawables are
+        // never shown, and most shown ones never picked).
+        std::unique_ptr<CGLItemTree> m_pPickTree;
     };
     const SRareState& Rare() const { return m_pRare ? *m_pRare : DefaultRare(); }
     SRareState& RareForWrite()
@@ -837,7 +833,48 @@ protected:
     DVector3D m_dMaxPoint;
     DVector3D m_boundsMin;
     DVector3D m_boundsMax;
-    TMadeOnUse<CGLItemTree> m_pickTree;
+    // The pick tree if one was made, else null.
+    CGLItemTree* PeekPickTree() const { return m_pRare ? m_pRare->m_pPickTree.get() : nullptr; }
+    // The flags, last, so that a kind's own small members take up the room
+    // after them. Those set only on the thread that shows the drawable (its
+    // setters, a display state read back, the registry) share bytes, the
+    // constructor giving them their defaults; those a build writes, on
+    // whatever thread it runs, are bytes of their own.
+    bool m_bVisible : 1;
+    bool m_bForceInvisible : 1;
+    bool m_bNodeVisible : 1;
+    bool m_bDisplayOnNodes : 1;
+    bool m_bDrawWireframe : 1;
+    bool m_bDrawShaded : 1;
+    bool m_bDrawNodes : 1;
+    bool m_bDrawOutlines : 1;
+    bool m_bShowHoles : 1;
+    bool m_bDrawContours : 1;
+    bool m_bDrawVectors : 1;
+    bool m_bGeometricColor : 1;
+    bool m_bThresholdEnable : 1;
+    bool m_bMirrored : 1;
+    bool m_bUnlisted : 1; // taken out of the drawable registry
+public:
+    bool m_bNoHighlight : 1;
+protected:
+    bool m_bCellGridInUse = false;
+    // The pick tree is to be made spanning the bounds (FinishPickBoundsOnUse).
+    bool m_bPickBoundsPending = false;
+    // The render pass of the kind (GetRenderPass without arrows).
+    qint8 m_nRenderKind;
+public:
+    // The highlight answers a frame found for the owner (bits 1 and 2 the
+    // selection, 4 and 8 the preview) and the highlight count they hold
+    // under (0: none kept): a frame of a view of many drawables asked each
+    // its owner's ancestors again.
+    mutable quint8 m_nHighlightKept = 0;
+protected:
+    bool m_bGeometryBuilt = false;
+    bool m_bValuesBuilt = false;
+    bool m_bThresholdBuilt = false;
+    bool m_bVectorsBuilt = false;
+    bool m_bColormapBuilt = false;
 
     // The legend's binary state; a legend never made writes what a fresh one would.
     QByteArray LegendState() const;

@@ -51,7 +51,6 @@ void CDrawableManager::Register(qint64 nViewId, qint64 nSimulationId, IDrawable*
         m_viewDrawableSets.append(TPointerSet<IDrawable*>());
         m_viewSimulationIds.append(QVector<qint64>());
         m_viewSimulationDrawables.append(QVector<QVector<IDrawable*>>());
-        m_viewSimulationDrawableIds.append(QVector<QVector<qint64>>());
         v = m_viewIds.size() - 1;
     }
     // The set grows, and the list with it, only for a drawable new to the view.
@@ -66,12 +65,10 @@ void CDrawableManager::Register(qint64 nViewId, qint64 nSimulationId, IDrawable*
     if (s < 0) {
         m_viewSimulationIds[v].append(nSimulationId);
         m_viewSimulationDrawables[v].append(QVector<IDrawable*>());
-        m_viewSimulationDrawableIds[v].append(QVector<qint64>());
         s = m_viewSimulationIds[v].size() - 1;
     }
     const qint64 nId = pDrawable->GetId();
     m_viewSimulationDrawables[v][s].append(pDrawable);
-    m_viewSimulationDrawableIds[v][s].append(nId);
     m_drawables.append(pDrawable);
     m_drawableIds.append(nId);
 }
@@ -92,7 +89,6 @@ void CDrawableManager::Reserve(qint64 nViewId, qint64 nSimulationId, int nMore)
     if (s < 0)
         return;
     m_viewSimulationDrawables[v][s].reserve(m_viewSimulationDrawables[v][s].size() + nMore);
-    m_viewSimulationDrawableIds[v][s].reserve(m_viewSimulationDrawableIds[v][s].size() + nMore);
 }
 
 void CDrawableManager::Unregister(IDrawable* pDrawable)
@@ -196,10 +192,8 @@ void CDrawableManager::RemoveNow(IDrawable* pDrawable)
             if (i < 0)
                 continue;
             qList.remove(i);
-            m_viewSimulationDrawableIds[v][s].remove(i);
             if (qList.isEmpty()) {
                 m_viewSimulationDrawables[v].remove(s);
-                m_viewSimulationDrawableIds[v].remove(s);
                 m_viewSimulationIds[v].remove(s);
             }
             break;
@@ -308,7 +302,6 @@ void CDrawableManager::RemovePending() const
             m.m_viewDrawableSets[v] = TPointerSet<IDrawable*>();
             m.m_viewSimulationIds[v].clear();
             m.m_viewSimulationDrawables[v].clear();
-            m.m_viewSimulationDrawableIds[v].clear();
         }
         m.m_drawables.clear();
         m.m_drawableIds.clear();
@@ -348,12 +341,11 @@ void CDrawableManager::RemovePending() const
             qLeft = qCounts;
         for (int s = m.m_viewSimulationIds[v].size() - 1; s >= 0; --s) {
             if (bOnce)
-                fnCompact(m.m_viewSimulationDrawables[v][s], &m.m_viewSimulationDrawableIds[v][s], fnGoes);
+                fnCompact(m.m_viewSimulationDrawables[v][s], nullptr, fnGoes);
             else
-                fnKeep(m.m_viewSimulationDrawables[v][s], &m.m_viewSimulationDrawableIds[v][s], qLeft);
+                fnKeep(m.m_viewSimulationDrawables[v][s], nullptr, qLeft);
             if (m.m_viewSimulationDrawables[v][s].isEmpty()) {
                 m.m_viewSimulationDrawables[v].remove(s);
-                m.m_viewSimulationDrawableIds[v].remove(s);
                 m.m_viewSimulationIds[v].remove(s);
             }
         }

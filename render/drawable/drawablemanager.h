@@ -113,7 +113,6 @@ private:
     QVector<TPointerSet<IDrawable*>> m_viewDrawableSets;
     QVector<QVector<qint64>> m_viewSimulationIds;
     QVector<QVector<QVector<IDrawable*>>> m_viewSimulationDrawables;
-    QVector<QVector<QVector<qint64>>> m_viewSimulationDrawableIds;
     QVector<qint64> m_drawableIds;
     QVector<IDrawable*> m_drawables;
     // Each late build asked for, with the drawable's view then.

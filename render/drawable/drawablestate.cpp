@@ -42,6 +42,13 @@ void ReadBool(const QJsonObject& o, const char* sKey, bool& b)
         b = v.toBool();
 }
 
+// The flag the key gives, else bNow (for flags that share bytes).
+bool ReadFlag(const QJsonObject& o, const char* sKey, bool bNow)
+{
+    ReadBool(o, sKey, bNow);
+    return bNow;
+}
+
 void RefuseText(const QString& sWhat);
 
 // The JSON text of a value, for the list of what was left out.
@@ -275,10 +282,10 @@ bool CDrawable::ReadDisplayState(const QJsonObject& o, double dVersion)
     TouchState();
     SLook qLook(Look());
     Q_UNUSED(dVersion);
-    ReadBool(o, "visible", m_bVisible);
-    ReadBool(o, "forceInvisible", m_bForceInvisible);
-    ReadBool(o, "nodeVisible", m_bNodeVisible);
-    ReadBool(o, "displayOnNodes", m_bDisplayOnNodes);
+    m_bVisible = ReadFlag(o, "visible", m_bVisible);
+    m_bForceInvisible = ReadFlag(o, "forceInvisible", m_bForceInvisible);
+    m_bNodeVisible = ReadFlag(o, "nodeVisible", m_bNodeVisible);
+    m_bDisplayOnNodes = ReadFlag(o, "displayOnNodes", m_bDisplayOnNodes);
     qint64 n = 0;
     if (ReadInt(o, "displayType", n)) {
         if (ValidDisplayType(n))
@@ -286,20 +293,20 @@ bool CDrawable::ReadDisplayState(const QJsonObject& o, double dVersion)
         else
             Refuse("display type", n);
     }
-    ReadBool(o, "drawWireframe", m_bDrawWireframe);
-    ReadBool(o, "drawShaded", m_bDrawShaded);
-    ReadBool(o, "drawNodes", m_bDrawNodes);
-    ReadBool(o, "drawOutlines", m_bDrawOutlines);
-    ReadBool(o, "showHoles", m_bShowHoles);
-    ReadBool(o, "drawContours", m_bDrawContours);
+    m_bDrawWireframe = ReadFlag(o, "drawWireframe", m_bDrawWireframe);
+    m_bDrawShaded = ReadFlag(o, "drawShaded", m_bDrawShaded);
+    m_bDrawNodes = ReadFlag(o, "drawNodes", m_bDrawNodes);
+    m_bDrawOutlines = ReadFlag(o, "drawOutlines", m_bDrawOutlines);
+    m_bShowHoles = ReadFlag(o, "showHoles", m_bShowHoles);
+    m_bDrawContours = ReadFlag(o, "drawContours", m_bDrawContours);
     if (ReadInt(o, "contourCount", n)) {
         if (ValidContourCount(n))
             qLook.m_nContourCount = n;
         else
             Refuse("contour count", n);
     }
-    ReadBool(o, "geometricColor", m_bGeometricColor);
-    ReadBool(o, "thresholdEnable", m_bThresholdEnable);
+    m_bGeometricColor = ReadFlag(o, "geometricColor", m_bGeometricColor);
+    m_bThresholdEnable = ReadFlag(o, "thresholdEnable", m_bThresholdEnable);
     if (o.contains("thresholdRange"))
         ReadRange(o, "thresholdRange", qLook.m_qThresholdRange, false);
     if (o.contains("shadeColor"))
@@ -367,7 +374,7 @@ bool CDrawable::ReadDisplayState(const QJsonObject& o, double dVersion)
         *p = -1;
     const SDrawableServices& s = DrawableServices();
     for (int i = 0; i < 3; ++i)
-        *pIds[i] = s.ResolveVariableName(m_nSimulationId, sNames[i]);
+        *pIds[i] = s.ResolveVariableName(OwnerSimulationId(), sNames[i]);
     ReadDouble(o, "timeCode", m_dTimeCode);
     ReadDouble(o, "minValue", m_dMinValue);
     ReadDouble(o, "maxValue", m_dMaxValue);

@@ -450,10 +450,10 @@ void CISOSurface::GetZoneFields(qint64 nVariableId, SZoneFields& s) const
         return;
     const SSurfaceServices& qServices = SurfaceServices();
     for (qint64 nZone : pOwner->GetZoneIds()) {
-        const CItem* pItem = nZone == -1 ? nullptr : CSimulationManager::Instance()->FindItem(m_nSimulationId, nZone);
+        const CItem* pItem = nZone == -1 ? nullptr : CSimulationManager::Instance()->FindItem(OwnerSimulationId(), nZone);
         s.m_qUnstructured.push_back(pItem && pItem->GetGridType() == 2);
         s.m_qFields.push_back(nZone == -1 ? nullptr
-                                          : qServices.GetField(nVariableId, m_nSimulationId, nZone, WholeZoneBoxLow,
+                                          : qServices.GetField(nVariableId, OwnerSimulationId(), nZone, WholeZoneBoxLow,
                                                                WholeZoneBoxHigh, m_dTimeCode));
         ISurfaceField* f = s.m_qFields.back().get();
         s.m_qStored.push_back(f && !s.m_qUnstructured.back() ? f->StoredValues() : SSurfaceFieldValues());
@@ -466,7 +466,7 @@ qint64 CISOSurface::BlankingVariable(qint64 nReferenceId) const
     int nIndex = s.VariableIndex(nReferenceId);
     if (nIndex == -1)
         nIndex = 1;
-    return s.BlankingVariable(m_nSimulationId, nIndex);
+    return s.BlankingVariable(OwnerSimulationId(), nIndex);
 }
 
 void CISOSurface::GetBlankingFields(qint64 nReferenceId, SZoneFields& s) const
@@ -491,7 +491,7 @@ qint64 CISOSurface::TotalVertexCount() const
 
 bool CISOSurface::NeedsUpdate()
 {
-    const double t = SurfaceServices().Time(m_nViewId, m_nSimulationId);
+    const double t = SurfaceServices().Time(OwnerViewId(), OwnerSimulationId());
     if (!(t == m_dTimeCode))
         return true;
     const QVector<Mode_e> qModes = ShownModes();
@@ -512,7 +512,7 @@ bool CISOSurface::NeedsUpdate()
 
 void CISOSurface::UpdateGeometry()
 {
-    const double t = SurfaceServices().Time(m_nViewId, m_nSimulationId);
+    const double t = SurfaceServices().Time(OwnerViewId(), OwnerSimulationId());
     const QVector<Mode_e> qModes = ShownModes();
     const bool bLists = IsDisplayListMode();
     CSurfaceRawModel* pModels[3] = {m_pSurfaceModel.get(), m_pVectorModel.get(), m_pContourModel.get()};
@@ -1364,7 +1364,7 @@ bool CISOSurface::ReadDisplayState(const QJsonObject& qState, double dVersion)
     const bool bResult = CDrawable::ReadDisplayState(qState, dVersion);
     const qint64 nBefore = m_nIsoVariableId;
     const double dBefore = m_dIsoValue;
-    m_nIsoVariableId = DrawableServices().ResolveVariableName(m_nSimulationId, qState.value("isoVariable").toString());
+    m_nIsoVariableId = DrawableServices().ResolveVariableName(OwnerSimulationId(), qState.value("isoVariable").toString());
     if (qState.value("isoValue").isDouble())
         m_dIsoValue = qState.value("isoValue").toDouble();
     if (bResult) {
@@ -1437,7 +1437,7 @@ void CISOSurface::SetupProgram(CSurfaceShaderProgram* pProgram)
             if (nVariable == -1 || pOwner->GetZoneIds().isEmpty())
                 return false;
             for (qint64 nZone : pOwner->GetZoneIds())
-                if (!s.HasSolution(nVariable, m_nSimulationId, nZone, m_dTimeCode))
+                if (!s.HasSolution(nVariable, OwnerSimulationId(), nZone, m_dTimeCode))
                     return false;
             return true;
         };

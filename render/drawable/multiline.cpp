@@ -279,7 +279,7 @@ void CMultiLineDrawable::ComputeLineLengths()
     } else {
         m_dExtent = 0.0;
     }
-    const ISimulation* pSimulation = CSimulationManager::Instance()->GetSimulation(m_nSimulationId);
+    const ISimulation* pSimulation = CSimulationManager::Instance()->GetSimulation(OwnerSimulationId());
     m_dTubeDivisor = pSimulation && (pSimulation->GetModuleId() == 0 || pSimulation->GetModuleId() == 1) ? 4000.0
                                                                                                         : 40000.0;
 }
@@ -322,7 +322,7 @@ void CMultiLineDrawable::SetLineThickness(const double& d)
 
 bool CMultiLineDrawable::NeedsUpdate()
 {
-    const double t = SurfaceServices().Time(m_nViewId, m_nSimulationId);
+    const double t = SurfaceServices().Time(OwnerViewId(), OwnerSimulationId());
     if (m_bDrawWireframe || m_bDrawShaded || m_bDrawOutlines || m_bDrawNodes)
         return !(t == m_dTimeCode && m_bGeometryBuilt && m_bValuesBuilt && m_bThresholdBuilt);
     return true;
@@ -331,7 +331,7 @@ bool CMultiLineDrawable::NeedsUpdate()
 void CMultiLineDrawable::UpdateGeometry()
 {
     // Values are read at the view's time: a new time rebuilds them.
-    const double t = SurfaceServices().Time(m_nViewId, m_nSimulationId);
+    const double t = SurfaceServices().Time(OwnerViewId(), OwnerSimulationId());
     if (!(t == m_dTimeCode)) {
         InvalidateScalarRange();
         m_dTimeCode = t;
@@ -425,8 +425,8 @@ void CMultiLineDrawable::BuildLineValues()
             // value stays 0 and no grid needs to be fetched.
             if (Look().m_nScalarVariableId != -1 && (!bStarted || nZone != nPreviousZone)) {
                 Release();
-                pSolution = DrawableServices().GetSolution(Look().m_nScalarVariableId, m_nSimulationId, nZone, m_dTimeCode);
-                qGrids = s.GetGrids(m_nSimulationId, nZone, -1, -1.0);
+                pSolution = DrawableServices().GetSolution(Look().m_nScalarVariableId, OwnerSimulationId(), nZone, m_dTimeCode);
+                qGrids = s.GetGrids(OwnerSimulationId(), nZone, -1, -1.0);
                 pGrid = qGrids.isEmpty() ? nullptr : qGrids.last();
                 if (pGrid && pGrid->GetGridType() == 2) {
                     pUnstructured = dynamic_cast<CUnstructuredGrid*>(pGrid);
@@ -434,7 +434,7 @@ void CMultiLineDrawable::BuildLineValues()
                     if (pUnstructured && pUnstructured->GetHeldPointCount() == 0)
                         pUnstructured->PointByIndex(0);
                 }
-                if (!s.ItemDimensions(m_nSimulationId, nZone, nDim))
+                if (!s.ItemDimensions(OwnerSimulationId(), nZone, nDim))
                     nDim = IVector3D(0, 0, 0);
                 nPreviousZone = nZone;
                 bStarted = true;

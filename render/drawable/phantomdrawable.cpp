@@ -162,7 +162,7 @@ DVector3D CPhantomDrawable::GetPoint(qint64 i, qint64 j, qint64 nSurface) const
 STransform CPhantomDrawable::GetGridTransform() const
 {
     STransform t;
-    if (const CItem* pItem = CSimulationManager::Instance()->FindItem(m_nSimulationId, m_nItemId)) {
+    if (const CItem* pItem = CSimulationManager::Instance()->FindItem(OwnerSimulationId(), OwnerItemId())) {
         t.m_dMatrix = pItem->GetGridTransform();
         t.Refresh();
     }
@@ -178,14 +178,14 @@ bool CPhantomDrawable::NeedsUpdate()
                 return true;
     if (m_nBuiltPath != -1 && m_nBuiltPath != int(bLists))
         return true;
-    const double t = PhantomTime(m_nViewId, m_nSimulationId);
+    const double t = PhantomTime(OwnerViewId(), OwnerSimulationId());
     return !(t == m_dTimeCode) || !m_bGeometryBuilt;
 }
 
 void CPhantomDrawable::UpdateGeometry()
 {
     const bool bLists = UseDisplayLists();
-    const double t = PhantomTime(m_nViewId, m_nSimulationId);
+    const double t = PhantomTime(OwnerViewId(), OwnerSimulationId());
     bool bReset = !(t == m_dTimeCode) || (m_nBuiltPath != -1 && m_nBuiltPath != int(bLists));
     if (!bLists)
         for (const auto& p : m_qModels)
@@ -895,7 +895,7 @@ void CRegionDrawable::SetStartEnd(const DVector3D& dStart, const DVector3D& dEnd
 bool CRegionDrawable::NeedsUpdate()
 {
     const bool bLists = UseDisplayLists();
-    const double t = PhantomTime(m_nViewId, m_nSimulationId);
+    const double t = PhantomTime(OwnerViewId(), OwnerSimulationId());
     if (!(t == m_dTimeCode) || (!bLists && m_pModel->IsNull()))
         return true;
     if (m_nBuiltPath != -1 && m_nBuiltPath != int(bLists))
@@ -906,7 +906,7 @@ bool CRegionDrawable::NeedsUpdate()
 void CRegionDrawable::UpdateGeometry()
 {
     const bool bLists = UseDisplayLists();
-    const double t = PhantomTime(m_nViewId, m_nSimulationId);
+    const double t = PhantomTime(OwnerViewId(), OwnerSimulationId());
     if (!(t == m_dTimeCode) || (!bLists && m_pModel->IsNull())
         || (m_nBuiltPath != -1 && m_nBuiltPath != int(bLists))) {
         Invalidate();

@@ -32,7 +32,7 @@ CPolygonPackDrawable::~CPolygonPackDrawable() = default;
 
 bool CPolygonPackDrawable::NeedsUpdate()
 {
-    const double t = SurfaceServices().Time(m_nViewId, m_nSimulationId);
+    const double t = SurfaceServices().Time(OwnerViewId(), OwnerSimulationId());
     if (!(t == m_dTimeCode) || !m_bGeometryBuilt)
         return true;
     // Drawn from buffers only: a new GL context needs the buffers again.
@@ -41,7 +41,7 @@ bool CPolygonPackDrawable::NeedsUpdate()
 
 void CPolygonPackDrawable::UpdateGeometry()
 {
-    const double t = SurfaceServices().Time(m_nViewId, m_nSimulationId);
+    const double t = SurfaceServices().Time(OwnerViewId(), OwnerSimulationId());
     if (!(t == m_dTimeCode)) {
         Invalidate();
         m_dTimeCode = t;

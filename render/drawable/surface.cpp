@@ -171,7 +171,8 @@ const SLatticeLists* SharedLatticeLists(qint64 nr, qint64 nc)
 // ---------------------------------------------------------------- CSurface
 
 CSurface::CSurface(qint64 nSimulationId, qint64 nViewId, qint64 nItemId)
-    : CDrawable(2, nSimulationId, nViewId, nItemId)
+    : CDrawable(2, nSimulationId, nViewId, nItemId), m_bShadedFromBuffers(false), m_bPerCellShading(false),
+      m_bSelectedState(false), m_bPreviewState(false)
 {
 }
 
@@ -214,8 +215,8 @@ void CSurface::DeleteDisplayLists()
         m_bShadedFromBuffers = false;
         m_bPerCellShading = false;
         m_bThresholdUploaded = false;
-        if (IsDisplayListMode())
-            Lists().m_pSurfaceModel.Reset();
+        if (IsDisplayListMode() && HoldsRareLists())
+            m_pLists->m_pRare->m_pSurfaceModel.Reset();
     }
 }
 
@@ -251,7 +252,7 @@ bool CSurface::KeepShadingBuffers()
     // hold the values too, are compiled again.
     if (!m_bGeometryBuilt || !m_bShadedFromBuffers || m_bPerCellShading || HoleValuesDiffer())
         return false;
-    CSurfaceRawModel& m = *Lists().m_pSurfaceModel;
+    CSurfaceRawModel& m = *RareLists().m_pSurfaceModel;
     if (!m.m_bHasGeometry || m.m_nVertexCount != qint64(Lists().m_qPositions.size()))
         return false;
     CDrawable::DeleteDisplayLists();
@@ -274,10 +275,10 @@ void CSurface::StartBufferedShading()
         return;
     }
     // The upload lets go of the normals and triangles.
-    Lists().m_pSurfaceModel->Create();
+    RareLists().m_pSurfaceModel->Create();
     UploadSurfaceModel();
-    UploadColorValues(*Lists().m_pSurfaceModel);
-    UploadThresholdValues(*Lists().m_pSurfaceModel);
+    UploadColorValues(*RareLists().m_pSurfaceModel);
+    UploadThresholdValues(*RareLists().m_pSurfaceModel);
     m_bShadedFromBuffers = true;
     TouchState();
 }
@@ -354,7 +355,7 @@ bool CSurface::UploadPerCellShading()
     const qint64 nVertices = n + qint64(qCopyOf.size());
     if (!FitsInList(nVertices, 12) || nVertices > qint64(UINT_MAX))
         return false;
-    CSurfaceRawModel& m = *Lists().m_pSurfaceModel;
+    CSurfaceRawModel& m = *RareLists().m_pSurfaceModel;
     m.Create();
     m_bThresholdUploaded = false;
     auto Vec3 = [&](int nAttr, const DVector3D* pData, bool bHole) {
@@ -413,13 +414,13 @@ std::unique_ptr<ISurfaceField> CSurface::LatticeField(qint64 nVariableId) const
 {
     const qint64 n1 = GetRowPointCount();
     const qint64 n2 = GetColumnPointCount();
-    return SurfaceServices().GetField(nVariableId, m_nSimulationId, m_nItemId, SurfaceIJK(1, 1), SurfaceIJK(n1, n2),
+    return SurfaceServices().GetField(nVariableId, OwnerSimulationId(), OwnerItemId(), SurfaceIJK(1, 1), SurfaceIJK(n1, n2),
                                       m_dTimeCode);
 }
 
 std::unique_ptr<ISurfaceField> CSurface::ColourField() const
 {
-    return SurfaceServices().GetField(Look().m_nScalarVariableId, m_nSimulationId, m_nItemId, WholeZoneBoxLow, WholeZoneBoxHigh,
+    return SurfaceServices().GetField(Look().m_nScalarVariableId, OwnerSimulationId(), OwnerItemId(), WholeZoneBoxLow, WholeZoneBoxHigh,
                                       m_dTimeCode);
 }
 
@@ -462,7 +463,7 @@ void CSurface::ReadWithinLattice(ISurfaceField* pField) const
 
 std::unique_ptr<ISurfaceField> CSurface::HoleField(int nKind) const
 {
-    const qint64 nId = SurfaceServices().BlankingVariable(m_nSimulationId, nKind);
+    const qint64 nId = SurfaceServices().BlankingVariable(OwnerSimulationId(), nKind);
     if (nId == -1)
         return nullptr;
     return LatticeField(nId);
@@ -515,16 +516,16 @@ IGrid* CSurface::DisplayGridAt(double dTime, QList<IGrid*>& qGrids, bool& bCellG
     // Within a walk over the view the zone's other surfaces looked it up
     // already: the scope holds it, the caller's list stays empty. A traced
     // look-up is made each time (it says what it found).
-    if (m_nItemId != -1 && CDisplayGridScope::Active() && !IsTracing()) {
+    if (OwnerItemId() != -1 && CDisplayGridScope::Active() && !IsTracing()) {
         IGrid* pGrid = nullptr;
-        if (CDisplayGridScope::Find(m_nSimulationId, m_nItemId, m_bDisplayOnNodes, dTime, pGrid, bCellGrid))
+        if (CDisplayGridScope::Find(OwnerSimulationId(), OwnerItemId(), m_bDisplayOnNodes, dTime, pGrid, bCellGrid))
             return pGrid;
         // The records' count before the look-up: a change during it makes
         // what it found stale.
         const quint64 nChanges = CDisplayGridScope::Changes();
         QList<IGrid*> qFound;
         pGrid = LookUpDisplayGrid(dTime, qFound, bCellGrid);
-        CDisplayGridScope::Keep(m_nSimulationId, m_nItemId, m_bDisplayOnNodes, dTime, pGrid, bCellGrid,
+        CDisplayGridScope::Keep(OwnerSimulationId(), OwnerItemId(), m_bDisplayOnNodes, dTime, pGrid, bCellGrid,
                                 std::move(qFound), nChanges);
         return pGrid;
     }
@@ -535,26 +536,26 @@ IGrid* CSurface::LookUpDisplayGrid(double dTime, QList<IGrid*>& qGrids, bool& bC
 {
     const SSurfaceServices& s = SurfaceServices();
     if (!m_bDisplayOnNodes) {
-        qGrids = s.GetGrids(m_nSimulationId, m_nItemId, 1, dTime);
-        if (m_nItemId != -1 && !qGrids.isEmpty()) {
+        qGrids = s.GetGrids(OwnerSimulationId(), OwnerItemId(), 1, dTime);
+        if (OwnerItemId() != -1 && !qGrids.isEmpty()) {
             bCellGrid = true;
             if (IsTracing())
-                LogTrace(QString("getDisplayGrid: found cell grid (subId=1) for item %1").arg(m_nItemId));
+                LogTrace(QString("getDisplayGrid: found cell grid (subId=1) for item %1").arg(OwnerItemId()));
             return qGrids.last();
         }
         s.ReleaseGrids(qGrids);
         qGrids.clear();
     }
-    qGrids = s.GetGrids(m_nSimulationId, m_nItemId, 0, dTime);
+    qGrids = s.GetGrids(OwnerSimulationId(), OwnerItemId(), 0, dTime);
     bCellGrid = false;
-    if (m_nItemId == -1)
+    if (OwnerItemId() == -1)
         return nullptr;
     if (!qGrids.isEmpty())
         return qGrids.last();
     if (IsTracing())
         LogTrace(QString("getDisplayGrid: subId=0 NULL for simId=%1 item=%2 timeCode=%3")
-                     .arg(m_nSimulationId)
-                     .arg(m_nItemId)
+                     .arg(OwnerSimulationId())
+                     .arg(OwnerItemId())
                      .arg(dTime, 0, 'g'));
     return nullptr;
 }
@@ -563,7 +564,7 @@ IGrid* CSurface::LookUpDisplayGrid(double dTime, QList<IGrid*>& qGrids, bool& bC
 
 bool CSurface::NeedsUpdate()
 {
-    const double t = FrameTime(m_nViewId, m_nSimulationId);
+    const double t = FrameTime(OwnerViewId(), OwnerSimulationId());
     if (!SameTime(t, m_dTimeCode))
         return true;
     const bool bSurface = IsSurfaceMode();
@@ -572,7 +573,7 @@ bool CSurface::NeedsUpdate()
     if (m_nBuiltPath != -1 && m_nBuiltPath != int(IsDisplayListMode()))
         return true;
     if (!IsDisplayListMode()) {
-        if ((bSurface && Lists().m_pSurfaceModel->IsNull()) || (bVectors && RareLists().m_pVectorModel->IsNull())
+        if ((bSurface && RareLists().m_pSurfaceModel->IsNull()) || (bVectors && RareLists().m_pVectorModel->IsNull())
             || (bContours && RareLists().m_pContourModel->IsNull()))
             return true;
     }
@@ -592,13 +593,13 @@ void CSurface::UpdateGeometry()
     // time (ExtendBoundsUnbuilt): its own invalidations below change no
     // bounds a fit took from the data or from an earlier build at that time.
     const COwnBuildScope qOwnBuild(this);
-    const double t = FrameTime(m_nViewId, m_nSimulationId);
+    const double t = FrameTime(OwnerViewId(), OwnerSimulationId());
     const bool bSurface = IsSurfaceMode();
     const bool bVectors = IsVectorShown();
     const bool bContours = IsContourShown();
     bool bModelMissing = false;
     if (!IsDisplayListMode())
-        bModelMissing = (bSurface && Lists().m_pSurfaceModel->IsNull()) || (bVectors && RareLists().m_pVectorModel->IsNull())
+        bModelMissing = (bSurface && RareLists().m_pSurfaceModel->IsNull()) || (bVectors && RareLists().m_pVectorModel->IsNull())
             || (bContours && RareLists().m_pContourModel->IsNull());
     const int nPath = int(IsDisplayListMode());
     const bool bPathChanged = m_nBuiltPath != -1 && m_nBuiltPath != nPath;
@@ -681,19 +682,19 @@ quint8 CSurface::ScratchBuildFlags() const
 
 void CSurface::KeepGeometryLevels(const QVector<char>& qHidden, std::shared_ptr<const STransform> pTransform)
 {
-    Lists().m_qGeometryLevels = SharedLevels(SurfaceServices().GridLevels(m_nSimulationId, m_nItemId, m_dTimeCode));
+    Lists().m_qGeometryLevels = SharedLevels(SurfaceServices().GridLevels(OwnerSimulationId(), OwnerItemId(), m_dTimeCode));
     Lists().m_pGeometryTransform = std::move(pTransform);
     if (std::find(qHidden.begin(), qHidden.end(), char(1)) != qHidden.end())
-        Lists().m_qGeometryHidden = qHidden;
-    else
-        Lists().m_qGeometryHidden = QVector<char>();
+        RareLists().m_qGeometryHidden = qHidden;
+    else if (HoldsRareLists())
+        m_pLists->m_pRare->m_qGeometryHidden = QVector<char>();
 }
 
 bool CSurface::KeepsGeometryAt(double dTime) const
 {
-    if (!m_bGeometryBuilt || Lists().m_qGeometryLevels.isEmpty() || m_nItemId == -1 || !Lists().m_pGeometryTransform)
+    if (!m_bGeometryBuilt || Lists().m_qGeometryLevels.isEmpty() || OwnerItemId() == -1 || !Lists().m_pGeometryTransform)
         return false;
-    if (SurfaceServices().GridLevels(m_nSimulationId, m_nItemId, dTime) != Lists().m_qGeometryLevels)
+    if (SurfaceServices().GridLevels(OwnerSimulationId(), OwnerItemId(), dTime) != Lists().m_qGeometryLevels)
         return false;
     return GetGridTransformAt(dTime).m_dMatrix == Lists().m_pGeometryTransform->m_dMatrix;
 }
@@ -709,14 +710,15 @@ bool CSurface::HidesAsGeometry(int r) const
     if (IsVectorShown() && m_bDrawOutlines)
         return false;
     if (!m_bThresholdChannel[2])
-        return Lists().m_qGeometryHidden.isEmpty();
+        return RareLists().m_qGeometryHidden.isEmpty();
     const qint64 nr = RowCount();
     const qint64 nc = ColumnCount();
     const qint64 n = nr * nc;
-    if (qint64(Lists().m_qThreshold.size()) < n * r || (!Lists().m_qGeometryHidden.isEmpty() && qint64(Lists().m_qGeometryHidden.size()) != n))
+    const QVector<char>& qGeometryHidden = RareLists().m_qGeometryHidden;
+    if (qint64(Lists().m_qThreshold.size()) < n * r || (!qGeometryHidden.isEmpty() && qint64(qGeometryHidden.size()) != n))
         return false;
     const DVector3D* pThreshold = Lists().m_qThreshold.constData();
-    const char* pHidden = Lists().m_qGeometryHidden.isEmpty() ? nullptr : Lists().m_qGeometryHidden.constData();
+    const char* pHidden = qGeometryHidden.isEmpty() ? nullptr : qGeometryHidden.constData();
     for (qint64 a = 1; a <= nr; ++a)
         for (qint64 b = 1; b <= nc; ++b) {
             // Interior points of an outline are neither built nor hidden.
@@ -855,7 +857,7 @@ CSurface::SPendingPicks CSurface::PendingFromLists() const
     q.m_nRows = l.m_qPositions.size() / l.m_qPending.m_nColumns;
     q.m_qEdges = l.m_qEdgeIndices;
     q.m_qOutline = l.m_qOutlineIndices;
-    q.m_qHidden = l.m_qGeometryHidden;
+    q.m_qHidden = RareLists().m_qGeometryHidden;
     if (l.m_pGeometryTransform && !l.m_pGeometryTransform->m_bIdentity)
         q.m_pTransform = l.m_pGeometryTransform;
     q.m_bOutlines = l.m_qPending.m_bOutlines;
@@ -902,7 +904,7 @@ void CSurface::BuildSurfaceGeometry()
         EmptyGeometry();
         return;
     }
-    const double dTolerance = SurfaceServices().CellPointTolerance(m_nSimulationId, m_nItemId);
+    const double dTolerance = SurfaceServices().CellPointTolerance(OwnerSimulationId(), OwnerItemId());
     const int nPoints = int(n);
     Lists().m_qPositions.resize(nPoints);
     // The lattice position of a surface vertex follows from its index: no
@@ -1012,7 +1014,7 @@ int CSurface::PendingPickKinds() const
     const SBuiltLists& l = *m_pLists;
     const SPendingBuild& q = l.m_qPending;
     const int n = l.m_qPositions.size();
-    if (l.m_qGeometryHidden.size() == n && n > 0)
+    if (RareLists().m_qGeometryHidden.size() == n && n > 0)
         return -1;
     int nKinds = 0;
     if (q.m_bOutlines ? !l.m_qOutlineIndices.isEmpty() : n > 0)
@@ -1075,7 +1077,7 @@ void CSurface::BuildColorValues(int r)
     const qint64 n = nr * nc;
     if (!pGrid || n == 0 || !ListsFit(n * r, 24))
         return;
-    const double dTolerance = SurfaceServices().CellPointTolerance(m_nSimulationId, m_nItemId);
+    const double dTolerance = SurfaceServices().CellPointTolerance(OwnerSimulationId(), OwnerItemId());
     Lists().m_qValues.resize(int(n * r));
     std::unique_ptr<ISurfaceField> pColour = ColourField();
     ReadWithinLattice(pColour.get());
@@ -1202,8 +1204,8 @@ void CSurface::BuildVectorValues(int r)
         return;
     }
     RareLists().m_qVectors.resize(int(n * r));
-    std::unique_ptr<ISurfaceField> pField = SurfaceServices().GetField(Look().m_nVectorVariableId, m_nSimulationId,
-                                                                       m_nItemId, WholeZoneBoxLow, WholeZoneBoxHigh,
+    std::unique_ptr<ISurfaceField> pField = SurfaceServices().GetField(Look().m_nVectorVariableId, OwnerSimulationId(),
+                                                                       OwnerItemId(), WholeZoneBoxLow, WholeZoneBoxHigh,
                                                                        m_dTimeCode);
     if (!pField) {
         // No vectors: arrows of no length rather than whatever the list held.
@@ -1226,7 +1228,7 @@ void CSurface::BuildVectorValues(int r)
 void CSurface::BuildVectorGeometry()
 {
     StartBuild(true);
-    const double dTolerance = SurfaceServices().CellPointTolerance(m_nSimulationId, m_nItemId);
+    const double dTolerance = SurfaceServices().CellPointTolerance(OwnerSimulationId(), OwnerItemId());
     SGridHold qHold;
     IGrid* pGrid = getDisplayGrid(qHold.m_qGrids);
     const qint64 nr = RowCount();
@@ -1315,7 +1317,7 @@ void CSurface::BuildContourLines()
     SGridHold qHold;
     IGrid* pGrid = getDisplayGrid(qHold.m_qGrids);
     const SSurfaceServices& s = SurfaceServices();
-    std::unique_ptr<ISurfaceField> pColour = s.GetField(GetColorVariableId(), m_nSimulationId, m_nItemId, WholeZoneBoxLow,
+    std::unique_ptr<ISurfaceField> pColour = s.GetField(GetColorVariableId(), OwnerSimulationId(), OwnerItemId(), WholeZoneBoxLow,
                                                         WholeZoneBoxHigh, m_dTimeCode);
     int nKind = s.VariableIndex(GetColorVariableId());
     if (nKind == -1)
@@ -1454,11 +1456,11 @@ bool CSurface::ExtendBoundsUnbuilt(double* pMin, double* pMax, const QList<QMatr
     if (!IsSurfaceMode() || IsVectorShown() || IsContourShown())
         return false;
     // The points a hole field hides are left out: that takes its values.
-    if (m_bShowHoles && SurfaceServices().BlankingVariable(m_nSimulationId, m_bDisplayOnNodes ? 1 : 2) != -1)
+    if (m_bShowHoles && SurfaceServices().BlankingVariable(OwnerSimulationId(), m_bDisplayOnNodes ? 1 : 2) != -1)
         return false;
     // The build's time and grid: those of the frame, as UpdateGeometry
     // takes them (the drawable's own are left as they are).
-    const double t = FrameTime(m_nViewId, m_nSimulationId);
+    const double t = FrameTime(OwnerViewId(), OwnerSimulationId());
     const bool bCellGridBefore = m_bCellGridInUse;
     SGridHold qHold;
     bool bCellGrid = false;
@@ -1471,7 +1473,7 @@ bool CSurface::ExtendBoundsUnbuilt(double* pMin, double* pMax, const QList<QMatr
         m_bCellGridInUse = bCellGridBefore;
         return true;
     }
-    const double dTolerance = SurfaceServices().CellPointTolerance(m_nSimulationId, m_nItemId);
+    const double dTolerance = SurfaceServices().CellPointTolerance(OwnerSimulationId(), OwnerItemId());
     const QMatrix4x4 qGrid = GetGridTransformAt(t).m_qMatrixF;
     QVarLengthArray<QMatrix4x4, 2> qMatrices;
     for (const QMatrix4x4& qView : qViews)
@@ -1548,8 +1550,8 @@ void CSurface::GetPickInfo(const SPickHit& qHit, DVector3D& dPosition, IVector3D
         dValue = qHit.m_dValue;
     } else {
         const IVector3D ijk = SurfaceIJK(a, b);
-        std::unique_ptr<ISurfaceField> pField = SurfaceServices().GetField(Look().m_nScalarVariableId, m_nSimulationId,
-                                                                           m_nItemId, ijk, ijk, m_dTimeCode);
+        std::unique_ptr<ISurfaceField> pField = SurfaceServices().GetField(Look().m_nScalarVariableId, OwnerSimulationId(),
+                                                                           OwnerItemId(), ijk, ijk, m_dTimeCode);
         dValue = GetSurfaceValue(a, b, pField.get());
     }
     if (sVariable.isEmpty() && Look().m_nScalarVariableId == -1)
@@ -1559,7 +1561,7 @@ void CSurface::GetPickInfo(const SPickHit& qHit, DVector3D& dPosition, IVector3D
     QString sItem;
     const double dId = std::fabs(dValue);
     const qint64 nItem = dId < 9.2e18 ? qint64(dId) : -1;
-    if (SurfaceServices().ItemDisplayText(m_nSimulationId, nItem, sItem))
+    if (SurfaceServices().ItemDisplayText(OwnerSimulationId(), nItem, sItem))
         sText = QString(": %1 [%2]").arg(dValue, 0, 'g', 6).arg(sItem);
     else
         sText = ": None";
@@ -1581,7 +1583,11 @@ void CSurface::SetupProgram()
     CSurfaceShaderProgram* pProgram = GetDrawProgram(*this);
     if (!pProgram)
         return;
-    SetupHighlight(pProgram, *this, m_bSelectedState, m_bPreviewState);
+    bool bSelected = false;
+    bool bPreview = false;
+    SetupHighlight(pProgram, *this, bSelected, bPreview);
+    m_bSelectedState = bSelected;
+    m_bPreviewState = bPreview;
     SetupPointsLinesAndVectors(pProgram, *this);
     SetupColormap(pProgram, *this);
 
@@ -1670,7 +1676,7 @@ void CSurface::DrawSurfaceLists(CSurfaceShaderProgram* pProgram, bool bLinePass)
             && qint64(Lists().m_qPositions.size()) == nr * nc && nr * nc >= BufferedShadedVertices)
             StartBufferedShading();
         if (m_bShadedFromBuffers) {
-            CSurfaceRawModel& m = *Lists().m_pSurfaceModel;
+            CSurfaceRawModel& m = *RareLists().m_pSurfaceModel;
             m.Bind();
             SetTriangleState(pProgram);
             m.DrawTriangles();
@@ -1855,7 +1861,7 @@ void CSurface::SetupBatchState()
 
 void CSurface::DrawSurfaceModel(CSurfaceShaderProgram* pProgram, bool bLinePass)
 {
-    CSurfaceRawModel& m = *Lists().m_pSurfaceModel;
+    CSurfaceRawModel& m = *RareLists().m_pSurfaceModel;
     const bool bNodesOnEdges = (m_bDrawNodes || m_bNodeVisible) && !m_bDrawOutlines;
     if ((bNodesOnEdges || m_bDrawWireframe || (bLinePass && m_bDrawShaded)) && !m.IsSlotInUse(0)
         && !Lists().m_qEdgeIndices.isEmpty())
@@ -1979,14 +1985,14 @@ void CSurface::Draw(bool bLinePass)
             ++m_nRevision;
             TouchState();
         }
-        Lists().m_pSurfaceModel->Create();
+        RareLists().m_pSurfaceModel->Create();
         if (!m_bGeometryBuilt)
             UploadSurfaceModel();
         if (!m_bValuesBuilt)
-            UploadColorValues(*Lists().m_pSurfaceModel);
+            UploadColorValues(*RareLists().m_pSurfaceModel);
         if (!m_bThresholdBuilt)
-            UploadThresholdValues(*Lists().m_pSurfaceModel);
-        if (Lists().m_pSurfaceModel->m_nVertexCount == 0)
+            UploadThresholdValues(*RareLists().m_pSurfaceModel);
+        if (RareLists().m_pSurfaceModel->m_nVertexCount == 0)
             return;
     }
     if (bVectors) {
@@ -2051,7 +2057,7 @@ qint64 CSurface::UploadVertices(CSurfaceRawModel& qModel)
 
 void CSurface::UploadSurfaceModel()
 {
-    CSurfaceRawModel& m = *Lists().m_pSurfaceModel;
+    CSurfaceRawModel& m = *RareLists().m_pSurfaceModel;
     m_bThresholdUploaded = false;
     UploadVertices(m);
     // A slot left empty draws nothing: its count is 0. The edges are
@@ -2127,7 +2133,7 @@ void CSurface::UploadThresholdValues(CSurfaceRawModel& qModel)
     if (bUpload)
         SetFloatVec3Attribute(qModel, CSurfaceShaderProgram::AttrThreshold, Lists().m_qThreshold.constData(),
                               qModel.m_nVertexCount);
-    m_bThresholdUploaded = bUpload && &qModel == Lists().m_pSurfaceModel.Peek() && qModel.m_nVertexCount == Lists().m_qThreshold.size();
+    m_bThresholdUploaded = bUpload && &qModel == PeekSurfaceModel() && qModel.m_nVertexCount == Lists().m_qThreshold.size();
     m_bThresholdBuilt = true;
 }
 
@@ -2372,15 +2378,18 @@ void CSurface::BuildVectorList()
 
 // -------------------------------------------------------- CSurfaceDrawable
 
-void CSurfaceDrawable::SetRanges(const IVector3D& nPlaneIndex, const IVector3D& nMinimum, const IVector3D& nMaximum)
+void CSurfaceDrawable::SetRanges(int nDirection, const IVector3D& nPlaneIndex, const IVector3D& nMinimum,
+                                 const IVector3D& nMaximum)
 {
     const auto Same = [&](const SRanges& r) {
-        return r.m_nPlaneIndex == nPlaneIndex && r.m_nMinimum == nMinimum && r.m_nMaximum == nMaximum;
+        return r.m_nDirection == nDirection && r.m_nPlaneIndex == nPlaneIndex && r.m_nMinimum == nMinimum
+            && r.m_nMaximum == nMaximum;
     };
     if (m_pRange && Same(*m_pRange))
         return;
     m_pRange = RecentRecord<SRanges, 24>(Same, [&] {
         auto* p = new SRanges;
+        p->m_nDirection = nDirection;
         p->m_nPlaneIndex = nPlaneIndex;
         p->m_nMinimum = nMinimum;
         p->m_nMaximum = nMaximum;
@@ -2393,16 +2402,15 @@ CSurfaceDrawable::CSurfaceDrawable(qint64 nSimulationId, qint64 nViewId, qint64 
 {
     IVector3D nMaximum(0, 0, 0);
     SurfaceServices().ItemDimensions(nSimulationId, nItemId, nMaximum);
-    SetRanges(IVector3D(0, 0, 0), IVector3D(1, 1, 1), nMaximum);
+    SetRanges(2, IVector3D(0, 0, 0), IVector3D(1, 1, 1), nMaximum);
     AllowScalarDisplayTypes();
 }
 
 CSurfaceDrawable::CSurfaceDrawable(qint64 nSimulationId, qint64 nViewId, qint64 nItemId, int nDirection,
                                    const IVector3D& nPlaneIndex, const IVector3D& nMinimum, const IVector3D& nMaximum)
-    : CSurface(nSimulationId, nViewId, nItemId),
-      m_nDirection(nDirection >= 0 && nDirection <= 2 ? nDirection : 2)
+    : CSurface(nSimulationId, nViewId, nItemId)
 {
-    SetRanges(nPlaneIndex, nMinimum, nMaximum);
+    SetRanges(nDirection >= 0 && nDirection <= 2 ? nDirection : 2, nPlaneIndex, nMinimum, nMaximum);
     AllowScalarDisplayTypes();
 }
 
@@ -2435,7 +2443,7 @@ qint64 CSurfaceDrawable::GetColumnPointCount() const
 
 qint64 CSurfaceDrawable::GetDepthPointCount() const
 {
-    return At(m_pRange->m_nMaximum, m_nDirection) - At(m_pRange->m_nMinimum, m_nDirection) + 1;
+    return At(m_pRange->m_nMaximum, GetDirection()) - At(m_pRange->m_nMinimum, GetDirection()) + 1;
 }
 
 void CSurfaceDrawable::GetSurfacePoint(DVector3D& dPoint, qint64 a, qint64 b, bool& bValid, IGrid* pGrid,
@@ -2509,9 +2517,9 @@ DVector3D CSurfaceDrawable::GetSurfaceVector(qint64 a, qint64 b, ISurfaceField* 
 void CSurfaceDrawable::SetDirection(int nDirection)
 {
     TouchState();
-    if (nDirection == m_nDirection || nDirection < 0 || nDirection > 2)
+    if (nDirection == GetDirection() || nDirection < 0 || nDirection > 2)
         return;
-    m_nDirection = nDirection;
+    SetRanges(nDirection, m_pRange->m_nPlaneIndex, m_pRange->m_nMinimum, m_pRange->m_nMaximum);
     Invalidate();
 }
 
@@ -2522,8 +2530,8 @@ void CSurfaceDrawable::SetPlaneIndex(int nAxis, qint64 nValue)
         return;
     IVector3D nPlane = m_pRange->m_nPlaneIndex;
     At(nPlane, nAxis) = nValue;
-    SetRanges(nPlane, m_pRange->m_nMinimum, m_pRange->m_nMaximum);
-    if (nAxis == m_nDirection)
+    SetRanges(GetDirection(), nPlane, m_pRange->m_nMinimum, m_pRange->m_nMaximum);
+    if (nAxis == GetDirection())
         Invalidate();
 }
 
@@ -2536,7 +2544,7 @@ void CSurfaceDrawable::SetPlaneIJK(const IVector3D& nPlane)
 
 STransform CSurfaceDrawable::GetGridTransformAt(double dTime) const
 {
-    return SurfaceServices().ItemTransform(m_nSimulationId, m_nItemId, dTime);
+    return SurfaceServices().ItemTransform(OwnerSimulationId(), OwnerItemId(), dTime);
 }
 
 void CSurfaceDrawable::SetRangeMin(int nAxis, qint64 nValue)
@@ -2548,9 +2556,9 @@ void CSurfaceDrawable::SetRangeMin(int nAxis, qint64 nValue)
         return;
     IVector3D nMinimum = m_pRange->m_nMinimum;
     At(nMinimum, nAxis) = nValue;
-    SetRanges(m_pRange->m_nPlaneIndex, nMinimum, m_pRange->m_nMaximum);
+    SetRanges(GetDirection(), m_pRange->m_nPlaneIndex, nMinimum, m_pRange->m_nMaximum);
     SetPlaneIndex(nAxis, At(m_pRange->m_nPlaneIndex, nAxis));
-    if (nAxis != m_nDirection)
+    if (nAxis != GetDirection())
         Invalidate();
 }
 
@@ -2570,14 +2578,14 @@ void CSurfaceDrawable::SetRangeMax(int nAxis, qint64 nValue)
     if (nAxis < 0 || nAxis > 2 || nValue == At(m_pRange->m_nMaximum, nAxis))
         return;
     IVector3D nDimensions;
-    SurfaceServices().ItemDimensions(m_nSimulationId, m_nItemId, nDimensions);
+    SurfaceServices().ItemDimensions(OwnerSimulationId(), OwnerItemId(), nDimensions);
     if (nValue > At(nDimensions, nAxis) || nValue < At(m_pRange->m_nMinimum, nAxis))
         return;
     IVector3D nMaximum = m_pRange->m_nMaximum;
     At(nMaximum, nAxis) = nValue;
-    SetRanges(m_pRange->m_nPlaneIndex, m_pRange->m_nMinimum, nMaximum);
+    SetRanges(GetDirection(), m_pRange->m_nPlaneIndex, m_pRange->m_nMinimum, nMaximum);
     SetPlaneIndex(nAxis, At(m_pRange->m_nPlaneIndex, nAxis));
-    if (nAxis != m_nDirection)
+    if (nAxis != GetDirection())
         Invalidate();
 }
 
@@ -2595,7 +2603,7 @@ void CSurfaceDrawable::SetSurface(qint64 nItemId, const IVector3D& nPlaneIndex, 
                                   const IVector3D& nMaximum)
 {
     TouchState();
-    m_nItemId = nItemId;
-    SetRanges(nPlaneIndex, nMinimum, nMaximum);
+    SetOwner(OwnerSimulationId(), OwnerViewId(), nItemId);
+    SetRanges(GetDirection(), nPlaneIndex, nMinimum, nMaximum);
     Invalidate();
 }

@@ -52,7 +52,7 @@ public:
             dMax = m_boundsMax;
             return true;
         }
-        if (const CGLItemTree* p = m_pickTree.Peek()) {
+        if (const CGLItemTree* p = PeekPickTree()) {
             dMin = p->GetBoundsMin();
             dMax = p->GetBoundsMax();
             return true;
@@ -64,6 +64,7 @@ public:
     {
         __builtin_prefetch(&m_pLists);
         __builtin_prefetch(&m_bPickBoundsPending);
+        __builtin_prefetch(&m_pRare);
         __builtin_prefetch(&m_boundsMin);
         __builtin_prefetch(&m_boundsMax);
     }
@@ -228,10 +229,9 @@ protected:
     void BuildVectorList();
 
 private:
-    // The lists, null until the first build (SBuiltLists below); first, so
-    // that the flags after it fill one word with the kind's own members.
+    // The lists, null until the first build (SBuiltLists below); after the
+    // flags, which take up the room the base's flags leave.
     struct SBuiltLists;
-    std::unique_ptr<SBuiltLists> m_pLists;
 
 protected:
     // Whether the part of the lists that only contours, arrows and a large
@@ -268,10 +268,12 @@ private:
     // shaded list then gives each cell vertices of its own, which buffers do
     // not.
     bool HoleValuesDiffer() const;
-    bool m_bShadedFromBuffers = false;
+    // The flags the draw alone sets share a byte (the constructor gives
+    // them their defaults); those a build writes are bytes of their own.
+    bool m_bShadedFromBuffers : 1;
     // Set while those buffers hold each cell's corners of their own
     // (UploadPerCellShading) rather than the lattice's vertices.
-    bool m_bPerCellShading = false;
+    bool m_bPerCellShading : 1;
     // The surface model's threshold attribute holds m_qThreshold as it is.
     bool m_bThresholdUploaded = false;
     // What the last lattice geometry build (surface or vectors) was made
@@ -375,7 +377,6 @@ private:
     struct SRareLists;
     struct SBuiltLists
     {
-        TMadeOnUse<CSurfaceRawModel> m_pSurfaceModel;
         QVector<DVector3D> m_qPositions;
         QVector<DVector3D> m_qNormals;
         QVector<DVector3D> m_qThreshold;
@@ -387,15 +388,19 @@ private:
         // See KeepGeometryLevels.
         QVector<double> m_qGeometryLevels;
         std::shared_ptr<const STransform> m_pGeometryTransform;
-        QVector<char> m_qGeometryHidden;
         SPendingBuild m_qPending;
         std::unique_ptr<SRareLists> m_pRare;
     };
-    // The lists and models of contour lines and arrows, and the filing of a
-    // large lattice's picks on a pool thread: made by the first write (the
-    // faces of most surfaces hold none of them); reads before see empty ones.
+    // The lists and models of contour lines and arrows, the surface model of
+    // a surface drawn from buffers, the hidden flags of a geometry build that
+    // hid points (see KeepGeometryLevels) and the filing of a large
+    // lattice's picks on a pool thread: made by the first write (the faces
+    // of most surfaces hold none of them, a view of many drawing them from
+    // its batches); reads before see empty ones.
     struct SRareLists
     {
+        TMadeOnUse<CSurfaceRawModel> m_pSurfaceModel;
+        QVector<char> m_qGeometryHidden;
         TMadeOnUse<CSurfaceRawModel> m_pContourModel;
         TMadeOnUse<CSurfaceRawModel> m_pVectorModel;
         QVector<DVector3D> m_qLattice;
@@ -411,6 +416,11 @@ private:
     SRareLists& RareLists() { return HoldsRareLists() ? *m_pLists->m_pRare : MakeRareLists(); }
     static const SRareLists& EmptyRareLists();
     SRareLists& MakeRareLists();
+    // The surface model if it was made, read without making the rare lists.
+    CSurfaceRawModel* PeekSurfaceModel() const
+    {
+        return HoldsRareLists() ? m_pLists->m_pRare->m_pSurfaceModel.Peek() : nullptr;
+    }
     // The pick job, if any, read without making the rare lists (on any thread).
     SPickJob* PeekPickJob() const
     {
@@ -430,8 +440,10 @@ private:
     // The one list the first sub-pass of a display-list draw calls, or -1
     // when it calls none or more than one.
     int BatchSlot() const;
-    bool m_bSelectedState = false;
-    bool m_bPreviewState = false;
+    // The highlight the last draw set up (SetupHighlight).
+    bool m_bSelectedState : 1;
+    bool m_bPreviewState : 1;
+    std::unique_ptr<SBuiltLists> m_pLists;
 };
 
 class CSurfaceDrawable : public CSurface
@@ -467,7 +479,7 @@ public:
     void SetSurface(qint64 nItemId, const IVector3D& nPlaneIndex, const IVector3D& nMinimum,
                     const IVector3D& nMaximum);
 
-    int GetDirection() const { return m_nDirection; }
+    int GetDirection() const { return m_pRange->m_nDirection; }
     const IVector3D& GetPlaneIndex() const { return m_pRange->m_nPlaneIndex; }
     const IVector3D& GetRangeMin() const { return m_pRange->m_nMinimum; }
     const IVector3D& GetRangeMax() const { return m_pRange->m_nMaximum; }
@@ -475,19 +487,21 @@ public:
 private:
     static qint64& At(IVector3D& v, int nAxis);
     static qint64 At(const IVector3D& v, int nAxis);
-    int InPlaneAxis(int nWhich) const { return (m_nDirection + 1 + nWhich) % 3; }
+    int InPlaneAxis(int nWhich) const { return (m_pRange->m_nDirection + 1 + nWhich) % 3; }
 
-    // The plane and the index ranges: shared, never changed in place (the
-    // faces of zones of the same size lie alike). A change takes a record
-    // this thread made lately with the same indexes, or a new one.
+    // The direction, the plane and the index ranges: shared, never changed
+    // in place (the faces of zones of the same size lie alike). A change
+    // takes a record this thread made lately with the same indexes, or a
+    // new one.
     struct SRanges : QSharedData
     {
+        int m_nDirection = 2;
         IVector3D m_nPlaneIndex{0, 0, 0};
         IVector3D m_nMinimum{1, 1, 1};
         IVector3D m_nMaximum{0, 0, 0};
     };
-    void SetRanges(const IVector3D& nPlaneIndex, const IVector3D& nMinimum, const IVector3D& nMaximum);
+    void SetRanges(int nDirection, const IVector3D& nPlaneIndex, const IVector3D& nMinimum,
+                   const IVector3D& nMaximum);
 
-    int m_nDirection = 2;
     QExplicitlySharedDataPointer<SRanges> m_pRange;
 };

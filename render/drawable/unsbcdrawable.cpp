@@ -269,14 +269,14 @@ double CUnsBCDrawable::FallbackValue() const
 
 STransform CUnsBCDrawable::GetGridTransform() const
 {
-    return CGridManager::Instance()->getItemTransform(m_nSimulationId, m_nItemId, m_dTimeCode);
+    return CGridManager::Instance()->getItemTransform(OwnerSimulationId(), OwnerItemId(), m_dTimeCode);
 }
 
 // ------------------------------------------------------------------ update
 
 bool CUnsBCDrawable::NeedsUpdate()
 {
-    const double t = CSimulationManager::Instance()->GetTime(m_nViewId, m_nSimulationId, false);
+    const double t = CSimulationManager::Instance()->GetTime(OwnerViewId(), OwnerSimulationId(), false);
     if (!(t == m_dTimeCode))
         return true;
     const bool bLists = UseDisplayLists();
@@ -293,7 +293,7 @@ bool CUnsBCDrawable::NeedsUpdate()
 
 void CUnsBCDrawable::UpdateGeometry()
 {
-    const double t = CSimulationManager::Instance()->GetTime(m_nViewId, m_nSimulationId, false);
+    const double t = CSimulationManager::Instance()->GetTime(OwnerViewId(), OwnerSimulationId(), false);
     const bool bLists = UseDisplayLists();
     if (!(t == m_dTimeCode) || (!bLists && IsModelMissing()) || (m_nBuiltPath != -1 && m_nBuiltPath != int(bLists))) {
         Invalidate();
@@ -346,8 +346,8 @@ void CUnsBCDrawable::BuildFaceGeometry()
     m_qOutlineIndices.clear();
 
     SUnsBCGridHold qHold;
-    if (m_nItemId != -1 && CSimulationManager::Instance()->FindItem(m_nSimulationId, m_nItemId))
-        qHold.m_pGrid = CGridManager::Instance()->getGrid(m_nSimulationId, m_nItemId, -1, m_dTimeCode);
+    if (OwnerItemId() != -1 && CSimulationManager::Instance()->FindItem(OwnerSimulationId(), OwnerItemId()))
+        qHold.m_pGrid = CGridManager::Instance()->getGrid(OwnerSimulationId(), OwnerItemId(), -1, m_dTimeCode);
     IGrid* pGrid = qHold.m_pGrid;
     const QVector<QVector<qint64>>* pFaces = nullptr;
     if (pGrid) {
@@ -516,7 +516,7 @@ void CUnsBCDrawable::BuildCornerValues()
     m_qValues.resize(nCorners);
     if (nCorners == 0)
         return;
-    SUnsBCSolutionHold s(UnsBCSolution(Look().m_nScalarVariableId, m_nSimulationId, m_nItemId, m_dTimeCode));
+    SUnsBCSolutionHold s(UnsBCSolution(Look().m_nScalarVariableId, OwnerSimulationId(), OwnerItemId(), m_dTimeCode));
     const double dFallback = FallbackValue();
     for (int c = 0; c < nCorners; ++c) {
         const double x = s.m_pSolution ? s.m_pSolution->GetScalarAtIndex(m_qNodeIds[c]) : dFallback;
@@ -538,7 +538,7 @@ void CUnsBCDrawable::BuildCornerThresholds()
         return;
     // Channel 0 is the threshold variable; whether it clips is decided at
     // every draw by the threshold switch. Channels 1 and 2 have no values.
-    SUnsBCSolutionHold s(UnsBCSolution(Look().m_nThresholdVariableId, m_nSimulationId, m_nItemId, m_dTimeCode));
+    SUnsBCSolutionHold s(UnsBCSolution(Look().m_nThresholdVariableId, OwnerSimulationId(), OwnerItemId(), m_dTimeCode));
     m_bThresholdValues = s.m_pSolution != nullptr;
     const double dFallback = FallbackValue();
     for (int c = 0; c < nCorners; ++c) {
@@ -552,7 +552,7 @@ void CUnsBCDrawable::BuildCornerVectors()
     Stamp(m_sVectorsBuilt, (1u << StateGeometry) | (1u << StateVectors));
     const int nCorners = m_qPositions.size();
     m_qVectors.resize(nCorners);
-    SUnsBCSolutionHold s(UnsBCSolution(Look().m_nVectorVariableId, m_nSimulationId, m_nItemId, m_dTimeCode));
+    SUnsBCSolutionHold s(UnsBCSolution(Look().m_nVectorVariableId, OwnerSimulationId(), OwnerItemId(), m_dTimeCode));
     if (!s.m_pSolution)
         return;
     for (int c = 0; c < nCorners; ++c)
@@ -601,7 +601,7 @@ void CUnsBCDrawable::BuildContourGeometry()
     if (nCorners == 0)
         return;
     // The values in full precision, so that every crossing lies on its level.
-    SUnsBCSolutionHold s(UnsBCSolution(GetColorVariableId(), m_nSimulationId, m_nItemId, m_dTimeCode));
+    SUnsBCSolutionHold s(UnsBCSolution(GetColorVariableId(), OwnerSimulationId(), OwnerItemId(), m_dTimeCode));
     if (!s.m_pSolution)
         return;
     QVector<double> qValues(nCorners);
@@ -675,10 +675,10 @@ void CUnsBCDrawable::GetPickInfo(const SPickHit& qHit, DVector3D& dPosition, IVe
     sVariable.clear();
     sText.clear();
     dValue = DBL_MAX;
-    const ISimulation* pSimulation = CSimulationManager::Instance()->GetSimulation(m_nSimulationId);
+    const ISimulation* pSimulation = CSimulationManager::Instance()->GetSimulation(OwnerSimulationId());
     qint64 nVariable = Look().m_nScalarVariableId;
     if (nVariable == -1 && pSimulation)
-        nVariable = pSimulation->GetViewScalarVariableId(m_nViewId);
+        nVariable = pSimulation->GetViewScalarVariableId(OwnerViewId());
     if (!IsScalarColored() && nVariable == -1 && !bContour)
         return;
     const IVariable* pVariable = nVariable == -1 ? nullptr : CVariableManager::Instance()->GetVariable(nVariable);
@@ -687,7 +687,7 @@ void CUnsBCDrawable::GetPickInfo(const SPickHit& qHit, DVector3D& dPosition, IVe
     if (bContour) {
         dValue = qHit.m_dValue;
     } else {
-        SUnsBCSolutionHold s(UnsBCSolution(nVariable, m_nSimulationId, m_nItemId, m_dTimeCode));
+        SUnsBCSolutionHold s(UnsBCSolution(nVariable, OwnerSimulationId(), OwnerItemId(), m_dTimeCode));
         if (s.m_pSolution)
             dValue = s.m_pSolution->GetScalarAtIndex(qHit.m_nPayload.i);
     }

@@ -5,6 +5,7 @@
 #include "core/preferences.h"
 #include "core/threadpool.h"
 #include "grid/gridmanager.h"
+#include "render/drawable/drawablemanager.h"
 #include "render/drawable/drawinghelpers.h"
 #include "render/drawable/glitem.h"
 #include "render/drawable/surface.h"
@@ -447,8 +448,8 @@ private slots:
     // one that was is replaced, not added to. A large lattice files them on
     // a pool thread (or the caller that cannot wait); what a small build
     // left to file goes when the next build starts. A face drawn and picked
-    // as an outline or shaded makes nothing of what contours, arrows and a
-    // large lattice's filing use.
+    // as an outline or shaded from display lists makes nothing of what
+    // contours, arrows, buffers and a large lattice's filing use.
     void PicksFollowTheLastGeometryBuild_data()
     {
         QTest::addColumn<int>("nRows");
@@ -508,7 +509,7 @@ private slots:
         QCOMPARE(fPicked(2), 0);
         QCOMPARE(fPicked(4), nTriangles);
         QCOMPARE(s.GetPickTree()->GetCount(), qint64(nRows * nColumns + nTriangles));
-        QCOMPARE(s.HoldsRareLists(), bLarge);
+        QCOMPARE(s.HoldsRareLists(), bLarge || !bDisplayLists);
     }
 
     // Picks still to be filed are those of the last geometry build as it was
@@ -1148,6 +1149,41 @@ for k, segs in enumerate(cs.allsegs):
             QVERIFY(p->m_dPosition.x >= 10.0 && p->m_dPosition.x <= 12.0);
         for (CGLPoint* p : qB)
             QVERIFY(p->m_dPosition.x >= 110.0 && p->m_dPosition.x <= 112.0);
+    }
+
+    // Surfaces made alike share the records of their ids and placement: a
+    // change of one (another view, item, direction or range) leaves the
+    // others where they were.
+    void SurfacesMadeAlikeKeepTheirOwnPlacement()
+    {
+        CSurfaceWorld w;
+        w.AddBoxZone(5, IVector3D(3, 4, 2));
+        w.AddBoxZone(6, IVector3D(3, 4, 2));
+        CSurfaceDrawable a(1, 10, 5, 2, IVector3D(0, 0, 1), IVector3D(1, 1, 1), IVector3D(3, 4, 2));
+        CSurfaceDrawable b(1, 10, 5, 2, IVector3D(0, 0, 1), IVector3D(1, 1, 1), IVector3D(3, 4, 2));
+        b.SetDirection(0);
+        b.SetPlaneIndex(0, 3);
+        b.SetRangeMax(1, 2);
+        b.SetSurface(6, b.GetPlaneIndex(), b.GetRangeMin(), b.GetRangeMax());
+        CDrawableManager::Instance()->MoveToView(&b, 11);
+        QCOMPARE(a.GetDirection(), 2);
+        QCOMPARE(a.GetPlaneIndex(), IVector3D(0, 0, 1));
+        QCOMPARE(a.GetRangeMax(), IVector3D(3, 4, 2));
+        QCOMPARE(a.GetViewId(), qint64(10));
+        QCOMPARE(a.GetItemId(), qint64(5));
+        QCOMPARE(a.GetSimulationId(), qint64(1));
+        QCOMPARE(b.GetDirection(), 0);
+        QCOMPARE(b.GetPlaneIndex(), IVector3D(3, 0, 1));
+        QCOMPARE(b.GetRangeMax(), IVector3D(3, 2, 2));
+        QCOMPARE(b.GetViewId(), qint64(11));
+        QCOMPARE(b.GetItemId(), qint64(6));
+        QCOMPARE(b.GetSimulationId(), qint64(1));
+        QVERIFY(CDrawableManager::Instance()->GetDrawables(10, 1).contains(&a));
+        QVERIFY(!CDrawableManager::Instance()->GetDrawables(10, 1).contains(&b));
+        QVERIFY(CDrawableManager::Instance()->GetDrawables(11, 1).contains(&b));
+        // b's lattice: J by K over the plane I = 3.
+        QCOMPARE(b.GetRowPointCount(), qint64(2));
+        QCOMPARE(a.GetRowPointCount(), qint64(3));
     }
 
     void SurfacesOfAZoneShareOneGridLookUpInAWalk()
