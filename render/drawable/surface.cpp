@@ -573,7 +573,7 @@ bool CSurface::NeedsUpdate()
     if (m_nBuiltPath != -1 && m_nBuiltPath != int(IsDisplayListMode()))
         return true;
     if (!IsDisplayListMode()) {
-        if ((bSurface && RareLists().m_pSurfaceModel->IsNull()) || (bVectors && RareLists().m_pVectorModel->IsNull())
+        if ((bSurface && (!PeekSurfaceModel() || PeekSurfaceModel()->IsNull())) || (bVectors && RareLists().m_pVectorModel->IsNull())
             || (bContours && RareLists().m_pContourModel->IsNull()))
             return true;
     }
@@ -599,7 +599,7 @@ void CSurface::UpdateGeometry()
     const bool bContours = IsContourShown();
     bool bModelMissing = false;
     if (!IsDisplayListMode())
-        bModelMissing = (bSurface && RareLists().m_pSurfaceModel->IsNull()) || (bVectors && RareLists().m_pVectorModel->IsNull())
+        bModelMissing = (bSurface && (!PeekSurfaceModel() || PeekSurfaceModel()->IsNull())) || (bVectors && RareLists().m_pVectorModel->IsNull())
             || (bContours && RareLists().m_pContourModel->IsNull());
     const int nPath = int(IsDisplayListMode());
     const bool bPathChanged = m_nBuiltPath != -1 && m_nBuiltPath != nPath;

@@ -909,6 +909,9 @@ bool COpenGLDrawer::FitSlice(int nMilliseconds)
     m_qFitCounted.Clear();
     // What the fit left to build is built by the rounds between frames at
     // the fitted camera, and the screen's next frame drawn once they end.
+    // (A frame drawn in rounds that its paint has not ended yet goes: the
+    // rounds would wait on it.)
+    DropRoundsFrame();
     m_bFrameAfterRounds = true;
     m_bBuildsLeft = true;
     QueueBuildRounds();
@@ -978,8 +981,14 @@ void COpenGLDrawer::BuildBetweenFrames()
     QMutexLocker qLock(&m_qFrameMutex);
     const QVector<IDrawable*> qDrawables = CDrawableManager::Instance()->GetDrawables(m_nViewId, -1);
     int nFrom = m_nBuildRoundCursor;
-    if (nFrom > 0 && !qDrawables.isSharedWith(m_qBuildRoundList))
+    if (nFrom > 0 && !qDrawables.isSharedWith(m_qBuildRoundList)) {
         nFrom = SeenLead(m_qBuildRoundList, nFrom, qDrawables);
+        // A scene that changes while the fit's builds are made is drawn as
+        // it is built, frame by frame, as before a fit: waiting for rounds
+        // that a changing scene starts again could show the background for
+        // as long as it changes.
+        DrawBuiltSoFar();
+    }
     QElapsedTimer qSlice;
     qSlice.start();
     makeCurrent();
@@ -1010,7 +1019,11 @@ void COpenGLDrawer::BuildBetweenFrames()
             const int nLeft = std::max<int>(1, FitRoundMs - int(qSlice.elapsed()));
             if (!m_bBatchesPlanned) {
                 const CFrameBuildSlice qBatchSlice(nLeft);
+                const SBatchPlanRounds* pBefore = m_pPlanRounds.get();
                 m_bBatchesPlanned = PlanBatchesBetweenFrames(qSlice, FitRoundMs);
+                // A plan started again: the scene changed (as above).
+                if (pBefore && m_pPlanRounds && m_pPlanRounds.get() != pBefore)
+                    DrawBuiltSoFar();
             } else if (m_pBatches && m_pBatches->HasPending()) {
                 m_pBatches->CompilePending(m_nViewId, nLeft);
             }
@@ -2369,7 +2382,7 @@ QImage COpenGLDrawer::RenderImage(int nBackground, bool bAxes, bool bAnnotations
     // A held picture at the view's own size is what the view shows until
     // the holds end: setting the camera asks for no frame.
     m_bQuietCamera = qLogical == qOldSize && KeepHeld();
-    SetCameraOperator(qCamera, -1);
+    SetCameraState(qCamera, -1);
     m_nViewWidth = qLogical.width();
     m_nViewHeight = qLogical.height();
 
@@ -2393,7 +2406,7 @@ QImage COpenGLDrawer::RenderImage(int nBackground, bool bAxes, bool bAnnotations
     m_nViewHeight = nOldHeight;
     SetRenderScale(1.0);
     resize(qOldSize);
-    SetCameraOperator(qCamera, -1);
+    SetCameraState(qCamera, -1);
     m_bQuietCamera = false;
     makeCurrent();
     if (QOpenGLFunctions_2_1* pLegacy = LegacyGl())
@@ -2447,6 +2460,13 @@ SCameraState COpenGLDrawer::GetCameraOperator() const
 }
 
 void COpenGLDrawer::SetCameraOperator(const SCameraState& qState, qint64 nFitKind)
+{
+    // A camera set from outside shows the view as it is built so far.
+    DrawBuiltSoFar();
+    SetCameraState(qState, nFitKind);
+}
+
+void COpenGLDrawer::SetCameraState(const SCameraState& qState, qint64 nFitKind)
 {
     // The camera set replaces a fit being built.
     m_bFitPending = false;
@@ -2626,7 +2646,7 @@ void COpenGLDrawer::resizeGL(int w, int h)
     if (m_bPendingCamera) {
         m_nViewWidth = w;
         m_nViewHeight = h;
-        SetCameraOperator(m_PendingCamera, m_nPendingFitKind);
+        SetCameraState(m_PendingCamera, m_nPendingFitKind);
         m_bPendingCamera = false;
         return;
     }

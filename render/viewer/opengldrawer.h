@@ -533,6 +533,9 @@ private:
     // DrawBuiltSoFar).
     bool m_bFrameAfterRounds = false;
     void DrawBuiltSoFar();
+    // SetCameraOperator without it (the view's own camera changes: an
+    // image's size, a camera set before the view had one).
+    void SetCameraState(const SCameraState& qState, qint64 nFitKind);
     // Whether the screen's last frame showed only the background (a fit or
     // the builds it left under way).
     bool m_bShowsBackground = false;

@@ -841,13 +841,17 @@ private slots:
     // screen shows the background from the fit on, with no frame for the
     // fitted camera), and the frame they ask for draws every part. A key in
     // the view or a camera operation meanwhile draws it at once, and the
-    // rounds still build the rest once.
+    // rounds still build the rest once. So does a camera set from outside,
+    // and a part added meanwhile: a scene that changes is drawn as it is
+    // built.
     void FrameAfterFitInRoundsWaitsForTheBuilds_data()
     {
         QTest::addColumn<int>("nInput");
         QTest::newRow("untouched") << 0;
         QTest::newRow("a key in the view meanwhile") << 1;
         QTest::newRow("a pan meanwhile") << 2;
+        QTest::newRow("a camera set meanwhile") << 3;
+        QTest::newRow("a part added meanwhile") << 4;
     }
 
     void FrameAfterFitInRoundsWaitsForTheBuilds()
@@ -856,7 +860,7 @@ private slots:
         const bool bPress = nInput != 0;
         const int nParts = 400;
         QVector<CUnbuiltDrawable*> qDrawables;
-        for (int n = 0; n < nParts; ++n) {
+        const auto fnAdd = [&](int n) {
             auto* pSelectable = new CPartSelectable(256, m_nSimulationId, ViewId);
             auto* pDrawable = new CUnbuiltDrawable(m_nSimulationId, ViewId);
             pSelectable->AddDrawable(pDrawable);
@@ -866,7 +870,9 @@ private slots:
             pDrawable->m_nBuildMicroseconds = 1000;
             m_qParts << pSelectable;
             qDrawables << pDrawable;
-        }
+        };
+        for (int n = 0; n < nParts; ++n)
+            fnAdd(n);
         // Each frame swapped: whether it left builds, and the walks and
         // sorts so far.
         struct SFrame
@@ -896,17 +902,22 @@ private slots:
             QTRY_VERIFY_WITH_TIMEOUT(qDrawables.front()->m_nUpdates > 0, 20000);
             QVERIFY(m_pDrawer->IsBuildRoundQueued());
             QVERIFY(qDrawables.back()->m_nUpdates == 0);
+            CUnbuiltDrawable* pLast = qDrawables.back();
             if (nInput == 1) {
                 QTest::keyPress(m_pDrawer.get(), Qt::Key_Shift);
                 QTest::keyRelease(m_pDrawer.get(), Qt::Key_Shift);
-            } else {
+            } else if (nInput == 2) {
                 SCameraOperator qPan;
                 qPan.m_dX = 0.5;
                 m_pDrawer->SlotCameraChange(CameraPan, qPan);
+            } else if (nInput == 3) {
+                m_pDrawer->SetCameraOperator(m_pDrawer->GetCameraOperator(), -1);
+            } else {
+                fnAdd(nParts);
             }
             // Drawn before the rounds reached the last part.
             QTRY_VERIFY_WITH_TIMEOUT(m_pDrawer->GetStaleWalks() > nWalks, 20000);
-            QCOMPARE(qDrawables.back()->m_nUpdates, 0);
+            QCOMPARE(pLast->m_nUpdates, 0);
         }
         QTRY_VERIFY_WITH_TIMEOUT(!m_pDrawer->HasBuildsLeft() && !m_pDrawer->IsBuildRoundQueued() && !qFrames.isEmpty()
                                      && !qFrames.last().m_bLeft,
