@@ -509,7 +509,8 @@ private slots:
         QCOMPARE(fPicked(2), 0);
         QCOMPARE(fPicked(4), nTriangles);
         QCOMPARE(s.GetPickTree()->GetCount(), qint64(nRows * nColumns + nTriangles));
-        QCOMPARE(s.HoldsRareLists(), bLarge || !bDisplayLists);
+        // A build makes no buffer model: the upload of its first draw does.
+        QCOMPARE(s.HoldsRareLists(), bLarge);
     }
 
     // Picks still to be filed are those of the last geometry build as it was
