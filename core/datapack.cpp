@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <type_traits>
 #include <vector>
 
@@ -59,6 +60,89 @@ bool SameKey(const QString& sKey, QStringView sView)
     return sKey.size() == sView.size() &&
            std::memcmp(sKey.constData(), sView.data(), size_t(sView.size()) * sizeof(QChar)) == 0;
 }
+
+// Short lists that grew alike share their storage: the step from a list to
+// that list with one entry more is remembered (per thread, a fixed number of
+// steps, a later one taking the place of an earlier), and a list that takes
+// a step already made becomes a copy of the step's result (shared until
+// written, as any copy) instead of growing on its own. The keys of a kind of
+// group (a condition, an envelope, a selectable) are written in the same
+// order for every group, and many of their values are alike, so thousands of
+// groups keep a few lists. Only short lists take part: a miss copies the list.
+constexpr int SharedStepsBelow = 16;
+constexpr size_t SharedSteps = 1024; // a power of two
+
+inline size_t StepSlot(const void* pFrom, size_t nEntryHash)
+{
+    const size_t n = (reinterpret_cast<size_t>(pFrom) >> 4) * size_t(0x9E3779B97F4A7C15ull) ^ nEntryHash;
+    return (n ^ (n >> 29)) & (SharedSteps - 1);
+}
+
+struct SStringStep
+{
+    QStringList qFrom;
+    QString sEntry;
+    QStringList qTo;
+};
+
+// Appends the text of sEntry (the whole string when pWhole is given, which
+// then is shared) to qList.
+void AppendSharedString(QStringList& qList, QStringView sEntry, const QString* pWhole)
+{
+    if (qList.size() >= SharedStepsBelow) {
+        qList.append(pWhole ? *pWhole : sEntry.toString());
+        return;
+    }
+    thread_local std::unique_ptr<SStringStep[]> s_pSteps(new SStringStep[SharedSteps]);
+    SStringStep& s = s_pSteps[StepSlot(qList.cbegin().i, qHash(sEntry))];
+    if (s.qFrom.isSharedWith(qList) && s.qTo.size() == qList.size() + 1 && s.sEntry.size() == sEntry.size() &&
+        std::memcmp(s.sEntry.constData(), sEntry.data(), size_t(sEntry.size()) * sizeof(QChar)) == 0) {
+        qList = s.qTo;
+        return;
+    }
+    QStringList qFrom = qList;
+    qList.append(pWhole ? *pWhole : sEntry.toString());
+    s.qFrom = std::move(qFrom);
+    s.sEntry = qList.last();
+    s.qTo = qList;
+}
+
+template <typename T> struct SValueStep
+{
+    QVector<T> qFrom;
+    T value{};
+    QVector<T> qTo;
+};
+
+// The same for lists of numbers and flags (the same bits: the same value).
+template <typename T> void AppendSharedValue(QVector<T>& qList, const T& value)
+{
+    static_assert(std::is_arithmetic<T>::value, "numbers and flags only");
+    if (qList.size() >= SharedStepsBelow) {
+        qList.append(value);
+        return;
+    }
+    thread_local std::unique_ptr<SValueStep<T>[]> s_pSteps(new SValueStep<T>[SharedSteps]);
+    quint64 nBits = 0;
+    std::memcpy(&nBits, &value, sizeof(T));
+    SValueStep<T>& s = s_pSteps[StepSlot(qList.constData(), size_t(nBits * 0xC2B2AE3D27D4EB4Full))];
+    if (s.qFrom.isSharedWith(qList) && s.qTo.size() == qList.size() + 1 &&
+        std::memcmp(&s.value, &value, sizeof(T)) == 0) {
+        qList = s.qTo;
+        return;
+    }
+    QVector<T> qFrom = qList;
+    qList.append(value);
+    s.qFrom = std::move(qFrom);
+    s.value = value;
+    s.qTo = qList;
+}
+
+inline void AppendEntry(QStringList& qList, const QString& s) { AppendSharedString(qList, s, &s); }
+inline void AppendEntry(QVector<qint64>& qList, qint64 n) { AppendSharedValue(qList, n); }
+inline void AppendEntry(QVector<double>& qList, double d) { AppendSharedValue(qList, d); }
+inline void AppendEntry(QVector<bool>& qList, bool b) { AppendSharedValue(qList, b); }
+template <typename L, typename T> void AppendEntry(L& qList, const T& value) { qList.append(value); }
 
 // Big-endian reader over untrusted bytes. Once a read fails (past the end, or
 // corrupt data) every further read yields zero and consumes nothing, as a
@@ -639,8 +723,12 @@ struct SDataPackAccess
     {
         AlignPacks(p);
         const int n = FindPack(p, sKey);
-        return n < 0 ? p.AddPack(sKey.toString()) : n;
+        return n < 0 ? AddPack(p, sKey, nullptr) : n;
     }
+
+    // AddPack of a key seen through a view (pWhole, when given, is the key
+    // as a string to share).
+    static int AddPack(CDataPack& p, QStringView sKey, const QString* pWhole);
 
     // A typed setter. ToText turns (value, default) into (text, text default)
     // for text mode; nullptr for the text setter, which ignores text mode.
@@ -705,8 +793,11 @@ struct SDataPackAccess
         p.m_bChanged = !equal(current, value);
         if (n < 0) {
             if (!bEqual) {
-                qKeys.append(PathFrom(sFullPath, nFrom));
-                qValues.append(value);
+                if (nFrom == 0)
+                    AppendSharedString(qKeys, sFullPath, &sFullPath);
+                else
+                    AppendSharedString(qKeys, QStringView(sFullPath).mid(nFrom), nullptr);
+                AppendEntry(qValues, value);
                 Appended(p, nSlot);
             }
         } else if (bEqual) {
@@ -1215,9 +1306,19 @@ void CDataPack::SetPack(const QString& sPath, const CDataPack& qPack)
 
 int CDataPack::AddPack(const QString& sKey)
 {
-    SDataPackAccess::AlignPacks(*this);
-    m_qPackKeys.append(sKey);
-    SDataPackAccess::Appended(*this, SDataPackAccess::PackSlot);
+    return SDataPackAccess::AddPack(*this, sKey, &sKey);
+}
+
+int SDataPackAccess::AddPack(CDataPack& p, QStringView sKey, const QString* pWhole)
+{
+    AlignPacks(p);
+    AppendSharedString(p.m_qPackKeys, sKey, pWhole);
+    Appended(p, PackSlot);
+    return p.AddPackSlot();
+}
+
+int CDataPack::AddPackSlot()
+{
     // Room ahead: a pack is large, so the vector's own growth would add
     // about one slot per reallocation, and each one copies every nested
     // pack (a zone's conditions were copied once per condition added).

@@ -161,6 +161,8 @@ private:
     // this empty pack, but leaves the nested packs as they are (not
     // detached, their parent not set): for a pack that is only destroyed.
     void TakeForRelease(CDataPack& o) noexcept;
+    // The slot of a nested pack whose key was just appended.
+    int AddPackSlot();
     // Finds keys of long key lists without a linear search; kept in step by
     // every edit of the lists above and shared between copies until one of
     // them changes. Null while every list is short.
