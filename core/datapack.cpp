@@ -61,88 +61,137 @@ bool SameKey(const QString& sKey, QStringView sView)
            std::memcmp(sKey.constData(), sView.data(), size_t(sView.size()) * sizeof(QChar)) == 0;
 }
 
-// Short lists that grew alike share their storage: the step from a list to
-// that list with one entry more is remembered (per thread, a fixed number of
-// steps, a later one taking the place of an earlier), and a list that takes
-// a step already made becomes a copy of the step's result (shared until
-// written, as any copy) instead of growing on its own. The keys of a kind of
-// group (a condition, an envelope, a selectable) are written in the same
-// order for every group, and many of their values are alike, so thousands of
-// groups keep a few lists. Only short lists take part: a miss copies the list.
+// Short lists that were written alike share their storage: the step from a
+// list to that list with one entry put in (appended, or written over) is
+// remembered (per thread, a fixed number of steps, a later one taking the
+// place of the one used least lately), and a list that takes a step already
+// made becomes a copy of the step's result (shared until written, as any
+// copy) instead of a list of its own. The keys of a kind of group (a
+// condition, an envelope, a selectable) are written in the same order for
+// every group, and many of their values are alike, so thousands of groups
+// keep a few lists. Only short lists take part: a miss copies the list.
 constexpr int SharedStepsBelow = 16;
-constexpr size_t SharedSteps = 1024; // a power of two
+constexpr size_t SharedStepWays = 2;
+constexpr size_t SharedStepSets = 2048; // a power of two
 
-inline size_t StepSlot(const void* pFrom, size_t nEntryHash)
+template <typename L, typename E> struct SStep
 {
-    const size_t n = (reinterpret_cast<size_t>(pFrom) >> 4) * size_t(0x9E3779B97F4A7C15ull) ^ nEntryHash;
-    return (n ^ (n >> 29)) & (SharedSteps - 1);
-}
-
-struct SStringStep
-{
-    QStringList qFrom;
-    QString sEntry;
-    QStringList qTo;
+    L qFrom;
+    int nAt = -1;
+    E entry{};
+    L qTo;
+    quint32 nUsed = 0;
 };
 
-// Appends the text of sEntry (the whole string when pWhole is given, which
-// then is shared) to qList.
-void AppendSharedString(QStringList& qList, QStringView sEntry, const QString* pWhole)
+// The step of qFrom at nAt with an entry of the given hash and sameness
+// test (Same), or the place for a new one (Found false).
+template <typename L, typename E, typename Same>
+SStep<L, E>& FindStep(SStep<L, E>* pSteps, quint32& nClock, const void* pFrom, int nAt, size_t nEntryHash,
+                      const L& qFrom, Same same, bool& bFound)
 {
+    size_t n = (reinterpret_cast<size_t>(pFrom) >> 4) * size_t(0x9E3779B97F4A7C15ull) ^ nEntryHash ^ size_t(nAt);
+    n = (n ^ (n >> 29)) & (SharedStepSets - 1);
+    SStep<L, E>* pSet = pSteps + n * SharedStepWays;
+    SStep<L, E>* pOldest = pSet;
+    for (size_t w = 0; w < SharedStepWays; ++w) {
+        SStep<L, E>& s = pSet[w];
+        if (s.nAt == nAt && s.qFrom.isSharedWith(qFrom) && same(s.entry)) {
+            s.nUsed = ++nClock;
+            bFound = true;
+            return s;
+        }
+        if (s.nUsed < pOldest->nUsed)
+            pOldest = &s;
+    }
+    pOldest->nUsed = ++nClock;
+    bFound = false;
+    return *pOldest;
+}
+
+// Puts the text of sEntry (the whole string when pWhole is given, which
+// then is shared) at nAt of qList, nAt == size() appending it.
+void PutSharedString(QStringList& qList, int nAt, QStringView sEntry, const QString* pWhole)
+{
+    const auto fnText = [&] { return pWhole ? *pWhole : sEntry.toString(); };
     if (qList.size() >= SharedStepsBelow) {
-        qList.append(pWhole ? *pWhole : sEntry.toString());
+        if (nAt == qList.size())
+            qList.append(fnText());
+        else
+            qList[nAt] = fnText();
         return;
     }
-    thread_local std::unique_ptr<SStringStep[]> s_pSteps(new SStringStep[SharedSteps]);
-    SStringStep& s = s_pSteps[StepSlot(qList.cbegin().i, qHash(sEntry))];
-    if (s.qFrom.isSharedWith(qList) && s.qTo.size() == qList.size() + 1 && s.sEntry.size() == sEntry.size() &&
-        std::memcmp(s.sEntry.constData(), sEntry.data(), size_t(sEntry.size()) * sizeof(QChar)) == 0) {
+    using Step = SStep<QStringList, QString>;
+    thread_local std::unique_ptr<Step[]> s_pSteps(new Step[SharedStepSets * SharedStepWays]);
+    thread_local quint32 s_nClock = 0;
+    bool bFound = false;
+    Step& s = FindStep(
+        s_pSteps.get(), s_nClock, qList.cbegin().i, nAt, size_t(qHash(sEntry)), qList,
+        [&](const QString& sKey) {
+            return sKey.size() == sEntry.size() &&
+                   std::memcmp(sKey.constData(), sEntry.data(), size_t(sEntry.size()) * sizeof(QChar)) == 0;
+        },
+        bFound);
+    if (bFound) {
         qList = s.qTo;
         return;
     }
     QStringList qFrom = qList;
-    qList.append(pWhole ? *pWhole : sEntry.toString());
+    if (nAt == qList.size())
+        qList.append(fnText());
+    else
+        qList[nAt] = fnText();
     s.qFrom = std::move(qFrom);
-    s.sEntry = qList.last();
+    s.nAt = nAt;
+    s.entry = qList.at(nAt);
     s.qTo = qList;
 }
 
-template <typename T> struct SValueStep
-{
-    QVector<T> qFrom;
-    T value{};
-    QVector<T> qTo;
-};
-
 // The same for lists of numbers and flags (the same bits: the same value).
-template <typename T> void AppendSharedValue(QVector<T>& qList, const T& value)
+template <typename T> void PutSharedValue(QVector<T>& qList, int nAt, const T& value)
 {
     static_assert(std::is_arithmetic<T>::value, "numbers and flags only");
     if (qList.size() >= SharedStepsBelow) {
-        qList.append(value);
+        if (nAt == qList.size())
+            qList.append(value);
+        else
+            qList[nAt] = value;
         return;
     }
-    thread_local std::unique_ptr<SValueStep<T>[]> s_pSteps(new SValueStep<T>[SharedSteps]);
+    using Step = SStep<QVector<T>, T>;
+    thread_local std::unique_ptr<Step[]> s_pSteps(new Step[SharedStepSets * SharedStepWays]);
+    thread_local quint32 s_nClock = 0;
     quint64 nBits = 0;
     std::memcpy(&nBits, &value, sizeof(T));
-    SValueStep<T>& s = s_pSteps[StepSlot(qList.constData(), size_t(nBits * 0xC2B2AE3D27D4EB4Full))];
-    if (s.qFrom.isSharedWith(qList) && s.qTo.size() == qList.size() + 1 &&
-        std::memcmp(&s.value, &value, sizeof(T)) == 0) {
+    bool bFound = false;
+    Step& s = FindStep(
+        s_pSteps.get(), s_nClock, qList.constData(), nAt, size_t(nBits * 0xC2B2AE3D27D4EB4Full), qList,
+        [&](const T& v) { return std::memcmp(&v, &value, sizeof(T)) == 0; }, bFound);
+    if (bFound) {
         qList = s.qTo;
         return;
     }
     QVector<T> qFrom = qList;
-    qList.append(value);
+    if (nAt == qList.size())
+        qList.append(value);
+    else
+        qList[nAt] = value;
     s.qFrom = std::move(qFrom);
-    s.value = value;
+    s.nAt = nAt;
+    s.entry = value;
     s.qTo = qList;
 }
 
-inline void AppendEntry(QStringList& qList, const QString& s) { AppendSharedString(qList, s, &s); }
-inline void AppendEntry(QVector<qint64>& qList, qint64 n) { AppendSharedValue(qList, n); }
-inline void AppendEntry(QVector<double>& qList, double d) { AppendSharedValue(qList, d); }
-inline void AppendEntry(QVector<bool>& qList, bool b) { AppendSharedValue(qList, b); }
-template <typename L, typename T> void AppendEntry(L& qList, const T& value) { qList.append(value); }
+inline void PutEntry(QStringList& qList, int nAt, const QString& s) { PutSharedString(qList, nAt, s, &s); }
+inline void PutEntry(QVector<qint64>& qList, int nAt, qint64 n) { PutSharedValue(qList, nAt, n); }
+inline void PutEntry(QVector<double>& qList, int nAt, double d) { PutSharedValue(qList, nAt, d); }
+inline void PutEntry(QVector<bool>& qList, int nAt, bool b) { PutSharedValue(qList, nAt, b); }
+template <typename L, typename T> void PutEntry(L& qList, int nAt, const T& value)
+{
+    if (nAt == qList.size())
+        qList.append(value);
+    else
+        qList[nAt] = value;
+}
 
 // Big-endian reader over untrusted bytes. Once a read fails (past the end, or
 // corrupt data) every further read yields zero and consumes nothing, as a
@@ -794,10 +843,10 @@ struct SDataPackAccess
         if (n < 0) {
             if (!bEqual) {
                 if (nFrom == 0)
-                    AppendSharedString(qKeys, sFullPath, &sFullPath);
+                    PutSharedString(qKeys, qKeys.size(), sFullPath, &sFullPath);
                 else
-                    AppendSharedString(qKeys, QStringView(sFullPath).mid(nFrom), nullptr);
-                AppendEntry(qValues, value);
+                    PutSharedString(qKeys, qKeys.size(), QStringView(sFullPath).mid(nFrom), nullptr);
+                PutEntry(qValues, qValues.size(), value);
                 Appended(p, nSlot);
             }
         } else if (bEqual) {
@@ -805,7 +854,7 @@ struct SDataPackAccess
             qValues.removeAt(n);
             Removed(p, nSlot, n, PathFrom(sFullPath, nFrom));
         } else {
-            qValues[n] = value;
+            PutEntry(qValues, n, value);
         }
     }
 
@@ -1312,7 +1361,7 @@ int CDataPack::AddPack(const QString& sKey)
 int SDataPackAccess::AddPack(CDataPack& p, QStringView sKey, const QString* pWhole)
 {
     AlignPacks(p);
-    AppendSharedString(p.m_qPackKeys, sKey, pWhole);
+    PutSharedString(p.m_qPackKeys, p.m_qPackKeys.size(), sKey, pWhole);
     Appended(p, PackSlot);
     return p.AddPackSlot();
 }
