@@ -26,6 +26,9 @@ public:
     QStringList StringValues() const { return m_qStringValues; }
     QStringList PackKeys() const { return m_qPackKeys; }
     QStringList DoubleKeys() const { return m_qDoubleKeys; }
+    QStringList IntKeys() const { return m_qIntKeys; }
+    QVector<qint64> IntValues() const { return m_qIntValues; }
+    QVector<bool> BoolValues() const { return m_qBoolValues; }
     int DoubleValueCount() const { return m_qDoubleValues.size(); }
     double DoubleValue(int n) const { return m_qDoubleValues.at(n); }
     const CDataPack& PackAt(int n) const { return m_qPacks.at(n); }
@@ -133,6 +136,8 @@ private slots:
     void clamps();
     void listsAndIds();
     void longKeyListsFindFirstMatch();
+    void packsWrittenAlikeShareTheirLists();
+    void sharedShortListsKeepEachPacksValues();
 };
 
 void TestDataPack::initTestCase()
@@ -1023,6 +1028,137 @@ void TestDataPack::longKeyListsFindFirstMatch()
             const QString sWhy = FirstMatchMismatch(q, Pool);
             QVERIFY2(sWhy.isEmpty(), qPrintable(QStringLiteral("step %1: %2").arg(nStep).arg(sWhy)));
         }
+    }
+}
+
+// A condition's keys, as an import writes them into each group.
+static void WriteConditionLike(CDataPack& q, qint64 nFace)
+{
+    q.SetInt(QStringLiteral("FaceIndex"), nFace, -1);
+    q.SetInt(QStringLiteral("BCType"), 3, -1);
+    q.SetInt(QStringLiteral("BCSubType"), 0, -1);
+    q.SetInt(QStringLiteral("BCSubType"), 2, -1); // written over
+    q.SetBool(QStringLiteral("IsForce"), false, true);
+    q.SetDouble(QStringLiteral("Parameter.T"), 300, 999999);
+    q.SetString(QStringLiteral("Name"), QStringLiteral("wall"), QString());
+}
+
+void TestDataPack::packsWrittenAlikeShareTheirLists()
+{
+    CPackProbe a;
+    CPackProbe b;
+    CPackProbe c;
+    WriteConditionLike(a, 1);
+    WriteConditionLike(b, 1);
+    WriteConditionLike(c, 4);
+    // The same writes in the same order: one storage for each list, also
+    // for the key lists of a group whose values differ.
+    QVERIFY(a.IntKeys().isSharedWith(b.IntKeys()));
+    QVERIFY(a.IntValues().isSharedWith(b.IntValues()));
+    QVERIFY(a.BoolValues().isSharedWith(b.BoolValues()));
+    QVERIFY(a.PackKeys().isSharedWith(b.PackKeys()));
+    QVERIFY(CPackProbe(a.PackAt(0)).DoubleKeys().isSharedWith(CPackProbe(b.PackAt(0)).DoubleKeys()));
+    QVERIFY(a.StringValues().isSharedWith(b.StringValues()));
+    QVERIFY(a.IntKeys().isSharedWith(c.IntKeys()));
+    QVERIFY(!a.IntValues().isSharedWith(c.IntValues()));
+    QCOMPARE(c.GetInt("FaceIndex", -1), qint64(4));
+    QCOMPARE(a.Serialize(), b.Serialize());
+
+    // A write to one leaves the others as they were.
+    b.SetInt(QStringLiteral("FaceIndex"), 5, -1);
+    b.SetInt(QStringLiteral("Extra"), 7, 0);
+    b.SetDouble(QStringLiteral("Parameter.T"), 310, 999999);
+    b.SetBool(QStringLiteral("IsForce"), true, true); // back to the default: removed
+    QCOMPARE(a.GetInt("FaceIndex", -1), qint64(1));
+    QCOMPARE(a.GetInt("Extra", 0), qint64(0));
+    QCOMPARE(a.GetDouble("Parameter.T", 0), 300.0);
+    QCOMPARE(a.GetBool("IsForce", true), false);
+    QCOMPARE(a.GetInt("BCSubType", -1), qint64(2));
+    QCOMPARE(b.GetInt("FaceIndex", -1), qint64(5));
+    QCOMPARE(b.GetInt("Extra", 0), qint64(7));
+    QCOMPARE(b.GetDouble("Parameter.T", 0), 310.0);
+    QCOMPARE(b.GetBool("IsForce", true), true);
+    QCOMPARE(c.GetInt("FaceIndex", -1), qint64(4));
+    QVERIFY(CPackProbe::ParentsConsistent(a) && CPackProbe::ParentsConsistent(b));
+
+    // Packs written alike on another thread read back as written.
+    QByteArray qOther;
+    std::thread([&qOther] {
+        CDataPack q;
+        WriteConditionLike(q, 1);
+        qOther = q.Serialize();
+    }).join();
+    QCOMPARE(qOther, a.Serialize());
+}
+
+void TestDataPack::sharedShortListsKeepEachPacksValues()
+{
+    // Few keys and few values, so that the packs take each other's steps
+    // (appends, writes over, removals, copies) all the time; each pack is
+    // checked against what was written into it.
+    std::mt19937 qRandom(11);
+    const auto Pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(qRandom); };
+    constexpr int Packs = 6;
+    CDataPack qPacks[Packs];
+    QMap<QString, qint64> qInts[Packs];
+    QMap<QString, double> qDoubles[Packs];
+    QMap<QString, QString> qTexts[Packs];
+    for (int nStep = 0; nStep < 20000; ++nStep) {
+        const int p = Pick(Packs);
+        const QString sKey = QStringLiteral("k%1").arg(Pick(10));
+        switch (Pick(5)) {
+        case 0: {
+            const qint64 n = Pick(3); // 0 is the default
+            qPacks[p].SetInt(sKey, n, 0);
+            if (n == 0)
+                qInts[p].remove(sKey);
+            else
+                qInts[p][sKey] = n;
+            break;
+        }
+        case 1: {
+            const double d = Pick(3) * 0.5;
+            qPacks[p].SetDouble("In." + sKey, d, 0.0);
+            if (d == 0.0)
+                qDoubles[p].remove(sKey);
+            else
+                qDoubles[p][sKey] = d;
+            break;
+        }
+        case 2: {
+            const QString s = Pick(3) == 0 ? QString() : QStringLiteral("v%1").arg(Pick(2));
+            qPacks[p].SetString(sKey, s, QString());
+            if (s.isEmpty())
+                qTexts[p].remove(sKey);
+            else
+                qTexts[p][sKey] = s;
+            break;
+        }
+        case 3: {
+            const int q = Pick(Packs);
+            qPacks[q] = qPacks[p];
+            qInts[q] = qInts[p];
+            qDoubles[q] = qDoubles[p];
+            qTexts[q] = qTexts[p];
+            break;
+        }
+        default:
+            if (Pick(20) == 0) {
+                qPacks[p] = CDataPack();
+                qInts[p].clear();
+                qDoubles[p].clear();
+                qTexts[p].clear();
+            }
+            break;
+        }
+        for (int i = 0; i < Packs; ++i)
+            for (int k = 0; k < 10; ++k) {
+                const QString s = QStringLiteral("k%1").arg(k);
+                QVERIFY2(qPacks[i].GetInt(s, 0) == qInts[i].value(s, 0) &&
+                             qPacks[i].GetDouble("In." + s, 0.0) == qDoubles[i].value(s, 0.0) &&
+                             qPacks[i].GetString(s, QString()) == qTexts[i].value(s),
+                         qPrintable(QStringLiteral("step %1, pack %2, key %3").arg(nStep).arg(i).arg(s)));
+            }
     }
 }
 
