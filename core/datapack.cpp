@@ -490,8 +490,8 @@ struct SDataPackAccess
             {&CDataPack::m_qIntKeys, nullptr},        {&CDataPack::m_qBoolKeys, nullptr},
             {nullptr, &SRare::m_qPointKeys},          {nullptr, &SRare::m_qPointFKeys},
             {nullptr, &SRare::m_qColorKeys},          {nullptr, &SRare::m_qFontKeys},
-            {&CDataPack::m_qIntVectorKeys, nullptr},  {&CDataPack::m_qIVector3DKeys, nullptr},
-            {&CDataPack::m_qDVector3DKeys, nullptr},  {nullptr, &SRare::m_qStringListKeys},
+            {nullptr, &SRare::m_qIntVectorKeys},      {nullptr, &SRare::m_qIVector3DKeys},
+            {nullptr, &SRare::m_qDVector3DKeys},      {nullptr, &SRare::m_qStringListKeys},
             {nullptr, &SRare::m_qMatrixKeys},         {&CDataPack::m_qPackKeys, nullptr}};
         return s_qLists[nSlot];
     }
@@ -938,12 +938,6 @@ struct SDataPackAccess
         p.m_qIntValues.clear();
         p.m_qBoolKeys.clear();
         p.m_qBoolValues.clear();
-        p.m_qIntVectorKeys.clear();
-        p.m_qIntVectorValues.clear();
-        p.m_qIVector3DKeys.clear();
-        p.m_qIVector3DValues.clear();
-        p.m_qDVector3DKeys.clear();
-        p.m_qDVector3DValues.clear();
         p.m_qPackKeys.clear();
         p.m_qPacks.clear();
         p.m_pRare.reset();
@@ -986,31 +980,31 @@ struct SDataPackAccess
         qRare.m_qColorValues = ReadVector<QColor>(r, 11, ReadColor);
         qRare.m_qFontKeys = ReadStringList(r);
         qRare.m_qFontValues = ReadVector<QFont>(r, 4, ReadFont);
-        p.m_qIntVectorKeys = ReadStringList(r);
-        p.m_qIntVectorValues = ReadVector<QVector<qint64>>(r, 4, [](CPackReader& s) {
+        qRare.m_qIntVectorKeys = ReadStringList(r);
+        qRare.m_qIntVectorValues = ReadVector<QVector<qint64>>(r, 4, [](CPackReader& s) {
             return ReadVector<qint64>(s, 8, [](CPackReader& t) { return t.I64(); });
         });
         qRare.m_qStringListKeys = ReadStringList(r);
         qRare.m_qStringListValues = ReadVector<QStringList>(r, 4, ReadStringList);
 
         // The geometry lists carry one value per key and no count of their own.
-        p.m_qIVector3DKeys = ReadStringList(r);
-        p.m_qIVector3DValues.reserve(p.m_qIVector3DKeys.size());
-        for (int i = 0; i < p.m_qIVector3DKeys.size(); ++i) {
+        qRare.m_qIVector3DKeys = ReadStringList(r);
+        qRare.m_qIVector3DValues.reserve(qRare.m_qIVector3DKeys.size());
+        for (int i = 0; i < qRare.m_qIVector3DKeys.size(); ++i) {
             IVector3D v;
             v.i = r.I64();
             v.j = r.I64();
             v.k = r.I64();
-            p.m_qIVector3DValues.append(v);
+            qRare.m_qIVector3DValues.append(v);
         }
-        p.m_qDVector3DKeys = ReadStringList(r);
-        p.m_qDVector3DValues.reserve(p.m_qDVector3DKeys.size());
-        for (int i = 0; i < p.m_qDVector3DKeys.size(); ++i) {
+        qRare.m_qDVector3DKeys = ReadStringList(r);
+        qRare.m_qDVector3DValues.reserve(qRare.m_qDVector3DKeys.size());
+        for (int i = 0; i < qRare.m_qDVector3DKeys.size(); ++i) {
             DVector3D v;
             v.x = r.F64();
             v.y = r.F64();
             v.z = r.F64();
-            p.m_qDVector3DValues.append(v);
+            qRare.m_qDVector3DValues.append(v);
         }
         qRare.m_qMatrixKeys = ReadStringList(r);
         qRare.m_qMatrixValues.reserve(qRare.m_qMatrixKeys.size());
@@ -1025,7 +1019,7 @@ struct SDataPackAccess
             qRare.m_qTransformValues.append(t);
         }
         if (!qRare.IsEmpty())
-            p.m_pRare = std::make_unique<SRare>(std::move(qRare));
+            p.m_pRare = new SRare(std::move(qRare));
 
         // Nested packs: one byte block per key, each a complete form. Every
         // key gets a pack, so keys and packs stay in step whatever happens.
@@ -1072,7 +1066,7 @@ CDataPack::CDataPack(const CDataPack& o)
 }
 
 // Every member is taken over; a member added to the class must be here too.
-static_assert(sizeof(void*) != 8 || sizeof(CDataPack) == 176, "CDataPack's move constructor takes every member");
+static_assert(sizeof(void*) != 8 || sizeof(CDataPack) == 128, "CDataPack's move constructor takes every member");
 
 CDataPack::CDataPack(CDataPack&& o) noexcept
     : m_bStringMode(o.m_bStringMode), m_bChanged(o.m_bChanged), m_pParent(o.m_pParent),
@@ -1084,12 +1078,6 @@ CDataPack::CDataPack(CDataPack&& o) noexcept
       m_qIntValues(std::move(o.m_qIntValues)),
       m_qBoolKeys(std::move(o.m_qBoolKeys)),
       m_qBoolValues(std::move(o.m_qBoolValues)),
-      m_qIntVectorKeys(std::move(o.m_qIntVectorKeys)),
-      m_qIntVectorValues(std::move(o.m_qIntVectorValues)),
-      m_qIVector3DKeys(std::move(o.m_qIVector3DKeys)),
-      m_qIVector3DValues(std::move(o.m_qIVector3DValues)),
-      m_qDVector3DKeys(std::move(o.m_qDVector3DKeys)),
-      m_qDVector3DValues(std::move(o.m_qDVector3DValues)),
       m_qPackKeys(std::move(o.m_qPackKeys)),
       m_qPacks(std::move(o.m_qPacks)),
       m_pIndex(std::move(o.m_pIndex)), m_pRare(std::move(o.m_pRare))
@@ -1114,12 +1102,6 @@ void CDataPack::TakeForRelease(CDataPack& o) noexcept
     m_qIntValues.swap(o.m_qIntValues);
     m_qBoolKeys.swap(o.m_qBoolKeys);
     m_qBoolValues.swap(o.m_qBoolValues);
-    m_qIntVectorKeys.swap(o.m_qIntVectorKeys);
-    m_qIntVectorValues.swap(o.m_qIntVectorValues);
-    m_qIVector3DKeys.swap(o.m_qIVector3DKeys);
-    m_qIVector3DValues.swap(o.m_qIVector3DValues);
-    m_qDVector3DKeys.swap(o.m_qDVector3DKeys);
-    m_qDVector3DValues.swap(o.m_qDVector3DValues);
     m_qPackKeys.swap(o.m_qPackKeys);
     m_qPacks.swap(o.m_qPacks);
     m_pIndex.swap(o.m_pIndex);
@@ -1135,8 +1117,10 @@ CDataPack& CDataPack::operator=(const CDataPack& o)
     QVector<CDataPack> qPacks = o.m_qPacks;
     if (!qPacks.isEmpty())
         qPacks.detach();
-    std::unique_ptr<SRareLists> pRare =
-        o.m_pRare && !o.m_pRare->IsEmpty() ? std::make_unique<SRareLists>(*o.m_pRare) : nullptr;
+    // The rare lists are shared until one side writes them.
+    QExplicitlySharedDataPointer<SRareLists> pRare;
+    if (o.m_pRare && !o.m_pRare->IsEmpty())
+        pRare = o.m_pRare;
 
     m_bStringMode = o.m_bStringMode;
     m_pParent = o.GetParent();
@@ -1148,15 +1132,9 @@ CDataPack& CDataPack::operator=(const CDataPack& o)
     m_qIntValues = o.m_qIntValues;
     m_qBoolKeys = o.m_qBoolKeys;
     m_qBoolValues = o.m_qBoolValues;
-    m_qIntVectorKeys = o.m_qIntVectorKeys;
-    m_qIntVectorValues = o.m_qIntVectorValues;
-    m_qIVector3DKeys = o.m_qIVector3DKeys;
-    m_qIVector3DValues = o.m_qIVector3DValues;
-    m_qDVector3DKeys = o.m_qDVector3DKeys;
-    m_qDVector3DValues = o.m_qDVector3DValues;
     m_qPackKeys = o.m_qPackKeys;
     m_pIndex = o.m_pIndex;
-    m_pRare = std::move(pRare);
+    m_pRare.swap(pRare);
     const bool bChanged = o.m_bChanged;
 
     m_qPacks = std::move(qPacks); // o may be gone after this line
@@ -1173,7 +1151,9 @@ CDataPack::~CDataPack()
 
 bool CDataPack::SRareLists::IsEmpty() const
 {
-    return m_qPointKeys.isEmpty() && m_qPointValues.isEmpty() && m_qPointFKeys.isEmpty() && m_qPointFValues.isEmpty()
+    return m_qIntVectorKeys.isEmpty() && m_qIntVectorValues.isEmpty() && m_qIVector3DKeys.isEmpty()
+        && m_qIVector3DValues.isEmpty() && m_qDVector3DKeys.isEmpty() && m_qDVector3DValues.isEmpty()
+        && m_qPointKeys.isEmpty() && m_qPointValues.isEmpty() && m_qPointFKeys.isEmpty() && m_qPointFValues.isEmpty()
         && m_qColorKeys.isEmpty() && m_qColorValues.isEmpty() && m_qFontKeys.isEmpty() && m_qFontValues.isEmpty()
         && m_qDoubleVectorKeys.isEmpty() && m_qDoubleVectorValues.isEmpty() && m_qStringListKeys.isEmpty()
         && m_qStringListValues.isEmpty() && m_qMatrixKeys.isEmpty() && m_qMatrixValues.isEmpty()
@@ -1189,7 +1169,9 @@ const CDataPack::SRareLists& CDataPack::RareLists() const
 CDataPack::SRareLists& CDataPack::RareListsForWrite()
 {
     if (!m_pRare)
-        m_pRare = std::make_unique<SRareLists>();
+        m_pRare = new SRareLists;
+    else
+        m_pRare.detach(); // a copy of its own when shared
     return *m_pRare;
 }
 
@@ -1223,14 +1205,14 @@ QByteArray CDataPack::Serialize() const
     s << r.m_qPointFKeys << r.m_qPointFValues;
     s << r.m_qColorKeys << r.m_qColorValues;
     s << r.m_qFontKeys << r.m_qFontValues;
-    s << m_qIntVectorKeys << m_qIntVectorValues;
+    s << r.m_qIntVectorKeys << r.m_qIntVectorValues;
     s << r.m_qStringListKeys << r.m_qStringListValues;
     // One value per key, so the reader (which counts keys) stays in step.
-    s << m_qIVector3DKeys;
-    SDataPackAccess::WritePerKey(s, m_qIVector3DKeys, m_qIVector3DValues,
+    s << r.m_qIVector3DKeys;
+    SDataPackAccess::WritePerKey(s, r.m_qIVector3DKeys, r.m_qIVector3DValues,
                                  [](QDataStream& t, const IVector3D& v) { t << v; });
-    s << m_qDVector3DKeys;
-    SDataPackAccess::WritePerKey(s, m_qDVector3DKeys, m_qDVector3DValues,
+    s << r.m_qDVector3DKeys;
+    SDataPackAccess::WritePerKey(s, r.m_qDVector3DKeys, r.m_qDVector3DValues,
                                  [](QDataStream& t, const DVector3D& v) { t << v; });
     s << r.m_qMatrixKeys;
     SDataPackAccess::WritePerKey(s, r.m_qMatrixKeys, r.m_qMatrixValues,
@@ -1255,8 +1237,7 @@ bool CDataPack::Deserialize(QByteArray& qData, double dVersion)
 bool CDataPack::IsEmpty() const
 {
     return m_qPackKeys.isEmpty() && m_qStringKeys.isEmpty() && m_qDoubleKeys.isEmpty() && m_qIntKeys.isEmpty()
-        && m_qBoolKeys.isEmpty() && m_qIntVectorKeys.isEmpty() && m_qIVector3DKeys.isEmpty()
-        && m_qDVector3DKeys.isEmpty() && (!m_pRare || m_pRare->IsEmpty());
+        && m_qBoolKeys.isEmpty() && (!m_pRare || m_pRare->IsEmpty());
 }
 
 void CDataPack::SetParent(CDataPack* pParent)
@@ -1536,7 +1517,7 @@ QFont CDataPack::GetFont(const QString& sPath, const QFont& qDefault) const
 
 QVector<qint64> CDataPack::GetIntVector(const QString& sPath, const QVector<qint64>& qDefault) const
 {
-    return SDataPackAccess::Get(*this, sPath, qDefault, &CDataPack::m_qIntVectorKeys, &CDataPack::m_qIntVectorValues,
+    return SDataPackAccess::Get(*this, sPath, qDefault, &CDataPack::SRareLists::m_qIntVectorKeys, &CDataPack::SRareLists::m_qIntVectorValues,
                                 [](const QString& s, const QVector<qint64>& d) {
                                     QVector<qint64> q;
                                     for (const QString& sPart : s.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
@@ -1551,7 +1532,7 @@ QVector<qint64> CDataPack::GetIntVector(const QString& sPath, const QVector<qint
 
 IVector3D CDataPack::GetIVector3D(const QString& sPath, const IVector3D& nDefault) const
 {
-    return SDataPackAccess::Get(*this, sPath, nDefault, &CDataPack::m_qIVector3DKeys, &CDataPack::m_qIVector3DValues,
+    return SDataPackAccess::Get(*this, sPath, nDefault, &CDataPack::SRareLists::m_qIVector3DKeys, &CDataPack::SRareLists::m_qIVector3DValues,
                                 [](const QString& s, const IVector3D& d) {
                                     const QStringList q = s.split(QLatin1Char(','));
                                     IVector3D v;
@@ -1564,7 +1545,7 @@ IVector3D CDataPack::GetIVector3D(const QString& sPath, const IVector3D& nDefaul
 
 DVector3D CDataPack::GetDVector3D(const QString& sPath, const DVector3D& dDefault) const
 {
-    return SDataPackAccess::Get(*this, sPath, dDefault, &CDataPack::m_qDVector3DKeys, &CDataPack::m_qDVector3DValues,
+    return SDataPackAccess::Get(*this, sPath, dDefault, &CDataPack::SRareLists::m_qDVector3DKeys, &CDataPack::SRareLists::m_qDVector3DValues,
                                 [](const QString& s, const DVector3D& d) {
                                     QStringList q = s.split(QLatin1Char(','));
                                     if (q.size() != 3)
@@ -1683,7 +1664,7 @@ void CDataPack::SetFont(const QString& sPath, const QFont& qValue, const QFont& 
 void CDataPack::SetIVector3D(const QString& sPath, const IVector3D& nValue, const IVector3D& nDefault)
 {
     const auto equal = [](const IVector3D& a, const IVector3D& b) { return a == b; };
-    SDataPackAccess::Set(*this, sPath, nValue, nDefault, &CDataPack::m_qIVector3DKeys, &CDataPack::m_qIVector3DValues,
+    SDataPackAccess::Set(*this, sPath, nValue, nDefault, &CDataPack::SRareLists::m_qIVector3DKeys, &CDataPack::SRareLists::m_qIVector3DValues,
                          equal, SDataPackAccess::SingleText<IVector3D>(equal, [](const IVector3D& v) {
                              return QStringLiteral("%1,%2,%3").arg(v.i).arg(v.j).arg(v.k);
                          }));
@@ -1692,7 +1673,7 @@ void CDataPack::SetIVector3D(const QString& sPath, const IVector3D& nValue, cons
 void CDataPack::SetDVector3D(const QString& sPath, const DVector3D& dValue, const DVector3D& dDefault)
 {
     const auto equal = [](const DVector3D& a, const DVector3D& b) { return a == b; };
-    SDataPackAccess::Set(*this, sPath, dValue, dDefault, &CDataPack::m_qDVector3DKeys, &CDataPack::m_qDVector3DValues,
+    SDataPackAccess::Set(*this, sPath, dValue, dDefault, &CDataPack::SRareLists::m_qDVector3DKeys, &CDataPack::SRareLists::m_qDVector3DValues,
                          equal, SDataPackAccess::SingleText<DVector3D>(equal, [](const DVector3D& v) {
                              return QStringLiteral("%1,%2,%3").arg(DoubleText(v.x), DoubleText(v.y), DoubleText(v.z));
                          }));
@@ -1707,7 +1688,7 @@ void CDataPack::SetMatrix(const QString& sPath, const DMatrix4x4& dValue, const 
 
 void CDataPack::SetIntVector(const QString& sPath, const QVector<qint64>& qValue, const QVector<qint64>& qDefault)
 {
-    SDataPackAccess::Set(*this, sPath, qValue, qDefault, &CDataPack::m_qIntVectorKeys, &CDataPack::m_qIntVectorValues,
+    SDataPackAccess::Set(*this, sPath, qValue, qDefault, &CDataPack::SRareLists::m_qIntVectorKeys, &CDataPack::SRareLists::m_qIntVectorValues,
                          [](const QVector<qint64>& a, const QVector<qint64>& b) { return a == b; },
                          SDataPackAccess::ListText<QVector<qint64>>(JoinNumbers<QVector<qint64>>));
 }
@@ -1864,7 +1845,7 @@ void CDataPack::ClampIVector3D(const QString& sPath, const IVector3D& nMin, cons
             n = nHigh;
         return n;
     };
-    const QStringList qKeys = bAll ? m_qIVector3DKeys : QStringList{sHead};
+    const QStringList qKeys = bAll ? RareLists().m_qIVector3DKeys : QStringList{sHead};
     const IVector3D nUnset(999999, 999999, 999999);
     for (const QString& sKey : qKeys) {
         const IVector3D v = GetIVector3D(sKey, nUnset);

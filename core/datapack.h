@@ -10,6 +10,7 @@
 #include <QFont>
 #include <QPoint>
 #include <QPointF>
+#include <QSharedData>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -119,17 +120,17 @@ protected:
     QVector<qint64> m_qIntValues;
     QStringList m_qBoolKeys;
     QVector<bool> m_qBoolValues;
-    QStringList m_qIntVectorKeys;
-    QVector<QVector<qint64>> m_qIntVectorValues;
-    QStringList m_qIVector3DKeys;
-    QVector<IVector3D> m_qIVector3DValues;
-    QStringList m_qDVector3DKeys;
-    QVector<DVector3D> m_qDVector3DValues;
     // The lists few packs hold anything in, made by the first write into
     // one of them; until then reads see them empty (nearly every object of
     // the program carries a pack, a large simulation hundreds of thousands).
-    struct SRareLists
+    struct SRareLists : public QSharedData
     {
+        QStringList m_qIntVectorKeys;
+        QVector<QVector<qint64>> m_qIntVectorValues;
+        QStringList m_qIVector3DKeys;
+        QVector<IVector3D> m_qIVector3DValues;
+        QStringList m_qDVector3DKeys;
+        QVector<DVector3D> m_qDVector3DValues;
         QStringList m_qPointKeys;
         QVector<QPoint> m_qPointValues;
         QStringList m_qPointFKeys;
@@ -168,5 +169,5 @@ private:
     // them changes. Null while every list is short.
     std::shared_ptr<SDataPackIndex> m_pIndex;
     // Null while every rare list is empty.
-    std::unique_ptr<SRareLists> m_pRare;
+    QExplicitlySharedDataPointer<SRareLists> m_pRare;
 };

@@ -32,8 +32,8 @@ public:
     int DoubleValueCount() const { return m_qDoubleValues.size(); }
     double DoubleValue(int n) const { return m_qDoubleValues.at(n); }
     const CDataPack& PackAt(int n) const { return m_qPacks.at(n); }
-    QStringList IVector3DKeys() const { return m_qIVector3DKeys; }
-    QVector<IVector3D> IVector3DValues() const { return m_qIVector3DValues; }
+    QStringList IVector3DKeys() const { return RareLists().m_qIVector3DKeys; }
+    QVector<IVector3D> IVector3DValues() const { return RareLists().m_qIVector3DValues; }
     QVector<STransform> Transforms() const { return RareLists().m_qTransformValues; }
     // Every nested pack, at every level, points back at its container.
     static bool ParentsConsistent(const CDataPack& qPack)
