@@ -669,12 +669,13 @@ void TestDataPack::copyRepointsParents()
 void TestDataPack::rareKindsCopyMoveAndEmpty_data()
 {
     QTest::addColumn<QString>("sKind");
-    for (const char* sz : {"point", "pointf", "color", "font", "stringlist", "matrix", "transform"})
+    for (const char* sz :
+         {"point", "pointf", "color", "font", "stringlist", "matrix", "intvector", "ivector3d", "dvector3d", "transform"})
         QTest::newRow(sz) << QString(sz);
 }
 
-// The kinds few packs hold are kept apart from the others: a copy holds its
-// own, a moved pack takes them, and a pack whose last such value went back to
+// The kinds few packs hold are kept apart from the others: a copy shares
+// them until either side writes one, a moved pack takes them, and a pack whose last such value went back to
 // its default is empty and writes the bytes of a fresh pack.
 void TestDataPack::rareKindsCopyMoveAndEmpty()
 {
@@ -694,6 +695,12 @@ void TestDataPack::rareKindsCopyMoveAndEmpty()
             p.SetStringList("G.K", n ? QStringList{QString::number(n)} : QStringList(), QStringList());
         else if (sKind == "matrix")
             p.SetMatrix("G.K", n ? Translation123() : qIdentity, qIdentity);
+        else if (sKind == "intvector")
+            p.SetIntVector("G.K", n ? QVector<qint64>{n, 7} : QVector<qint64>(), QVector<qint64>());
+        else if (sKind == "ivector3d")
+            p.SetIVector3D("G.K", IVector3D(n, 0, 0), IVector3D());
+        else if (sKind == "dvector3d")
+            p.SetDVector3D("G.K", DVector3D(n, 0, 0), DVector3D());
         else if (n)
             p.AddTransform(QString("T%1").arg(n), Translation123());
     };
@@ -710,6 +717,12 @@ void TestDataPack::rareKindsCopyMoveAndEmpty()
             return p.GetStringList("G.K", QStringList()).value(0).toInt();
         if (sKind == "matrix")
             return p.GetMatrix("G.K", qIdentity).m[0][3] == 0 && p.GetMatrix("G.K", qIdentity).m[3][0] == 0 ? 0 : 1;
+        if (sKind == "intvector")
+            return int(p.GetIntVector("G.K", QVector<qint64>()).value(0));
+        if (sKind == "ivector3d")
+            return int(p.GetIVector3D("G.K", IVector3D()).i);
+        if (sKind == "dvector3d")
+            return int(p.GetDVector3D("G.K", DVector3D()).x);
         return p.Transforms().size();
     };
     const QByteArray qFresh = CDataPack().Serialize();
@@ -729,6 +742,11 @@ void TestDataPack::rareKindsCopyMoveAndEmpty()
         fnSet(q, 2);
     else
         fnSet(q, 0);
+    QCOMPARE(fnGet(p), 1);
+    QCOMPARE(p.Serialize(), qStored);
+    QCOMPARE(fnGet(q), sKind == "transform" ? 2 : 0);
+    CPackProbe qWriter(p);
+    fnSet(qWriter, 2);
     QCOMPARE(fnGet(p), 1);
     QCOMPARE(p.Serialize(), qStored);
 
