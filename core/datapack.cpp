@@ -443,7 +443,7 @@ struct SKeyIndex
 
 } // namespace
 
-struct SDataPackIndex
+struct SDataPackIndex : public QSharedData
 {
     static constexpr int Lists = 14;
     std::unique_ptr<SKeyIndex> m_pLists[Lists];
@@ -561,8 +561,7 @@ struct SDataPackAccess
     {
         if (!p.m_pIndex || !p.m_pIndex->m_pLists[nSlot])
             return nullptr;
-        if (p.m_pIndex.use_count() > 1)
-            p.m_pIndex = std::make_shared<SDataPackIndex>(*p.m_pIndex);
+        p.m_pIndex.detach(); // a copy of its own when shared
         return p.m_pIndex->m_pLists[nSlot].get();
     }
 
@@ -576,9 +575,9 @@ struct SDataPackAccess
             return;
         }
         if (!p.m_pIndex)
-            p.m_pIndex = std::make_shared<SDataPackIndex>();
-        else if (p.m_pIndex.use_count() > 1)
-            p.m_pIndex = std::make_shared<SDataPackIndex>(*p.m_pIndex);
+            p.m_pIndex = new SDataPackIndex;
+        else
+            p.m_pIndex.detach();
         std::unique_ptr<SKeyIndex>& x = p.m_pIndex->m_pLists[nSlot];
         if (!x)
             x.reset(new SKeyIndex);
@@ -1066,7 +1065,7 @@ CDataPack::CDataPack(const CDataPack& o)
 }
 
 // Every member is taken over; a member added to the class must be here too.
-static_assert(sizeof(void*) != 8 || sizeof(CDataPack) == 128, "CDataPack's move constructor takes every member");
+static_assert(sizeof(void*) != 8 || sizeof(CDataPack) == 120, "CDataPack's move constructor takes every member");
 
 CDataPack::CDataPack(CDataPack&& o) noexcept
     : m_bStringMode(o.m_bStringMode), m_bChanged(o.m_bChanged), m_pParent(o.m_pParent),

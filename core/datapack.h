@@ -167,7 +167,7 @@ private:
     // Finds keys of long key lists without a linear search; kept in step by
     // every edit of the lists above and shared between copies until one of
     // them changes. Null while every list is short.
-    std::shared_ptr<SDataPackIndex> m_pIndex;
+    QExplicitlySharedDataPointer<SDataPackIndex> m_pIndex;
     // Null while every rare list is empty.
     QExplicitlySharedDataPointer<SRareLists> m_pRare;
 };
