@@ -813,10 +813,87 @@ struct SDataPackAccess
         SetKey(p, sFullPath, nFrom, value, def, pKeys, pValues, equal);
     }
 
-    // The entry of the key that is the path's part from nFrom on, in p's own lists.
+    // A write of a plain value (a point, a 3-D vector, a matrix) into the
+    // rare lists of a pack without a key index, remembered as a step from its
+    // rare part to the one the write left (per thread, as the list steps): a
+    // pack whose rare part takes a step already made shares that step's
+    // result until written. Zones written alike (a grid's transform and
+    // index conversion) so keep one rare part.
+    struct SRareStep
+    {
+        QExplicitlySharedDataPointer<SRare> pFrom;
+        int nSlot = -1;
+        QString sKey;
+        QByteArray qValues; // the value's and the default's bytes
+        QExplicitlySharedDataPointer<SRare> pTo;
+        bool bChanged = false;
+        quint32 nUsed = 0;
+    };
+
     template <typename T, typename K, typename V, typename Eq>
     static void SetKey(CDataPack& p, const QString& sFullPath, int nFrom, const T& value, const T& def, K pKeys,
                        V pValues, Eq equal)
+    {
+        if constexpr (std::is_trivially_copyable<T>::value) {
+            if (IsRare(pValues) && !p.m_pIndex) {
+                SetRareKeyShared(p, sFullPath, nFrom, value, def, pKeys, pValues, equal);
+                return;
+            }
+        }
+        SetKeyHere(p, sFullPath, nFrom, value, def, pKeys, pValues, equal);
+    }
+
+    template <typename T, typename K, typename V, typename Eq>
+    static void SetRareKeyShared(CDataPack& p, const QString& sFullPath, int nFrom, const T& value, const T& def,
+                                 K pKeys, V pValues, Eq equal)
+    {
+        constexpr size_t Ways = 2;
+        constexpr size_t Sets = 512; // a power of two
+        thread_local std::unique_ptr<SRareStep[]> s_pSteps(new SRareStep[Sets * Ways]);
+        thread_local quint32 s_nClock = 0;
+        const int nSlot = Slot(pKeys);
+        const QStringView sKey = QStringView(sFullPath).mid(nFrom);
+        char aBytes[2 * sizeof(T)];
+        std::memcpy(aBytes, &value, sizeof(T));
+        std::memcpy(aBytes + sizeof(T), &def, sizeof(T));
+        size_t n = (reinterpret_cast<size_t>(p.m_pRare.data()) >> 4) * size_t(0x9E3779B97F4A7C15ull) ^
+                   size_t(qHash(sKey)) ^ size_t(qHashBits(aBytes, sizeof aBytes)) ^ size_t(nSlot);
+        n = (n ^ (n >> 29)) & (Sets - 1);
+        SRareStep* pSet = s_pSteps.get() + n * Ways;
+        SRareStep* pOldest = pSet;
+        for (size_t w = 0; w < Ways; ++w) {
+            SRareStep& s = pSet[w];
+            if (s.nSlot == nSlot && s.pFrom == p.m_pRare && SameKey(s.sKey, sKey) &&
+                s.qValues.size() == int(sizeof aBytes) &&
+                std::memcmp(s.qValues.constData(), aBytes, sizeof aBytes) == 0) {
+                s.nUsed = ++s_nClock;
+                p.m_pRare = s.pTo;
+                p.m_bChanged = s.bChanged;
+                return;
+            }
+            if (s.nUsed < pOldest->nUsed)
+                pOldest = &s;
+        }
+        // The rare part before the write is kept for the step (the write then
+        // makes the pack a copy of its own).
+        QExplicitlySharedDataPointer<SRare> pFrom = p.m_pRare;
+        SetKeyHere(p, sFullPath, nFrom, value, def, pKeys, pValues, equal);
+        if (p.m_pIndex)
+            return;
+        SRareStep& s = *pOldest;
+        s.nUsed = ++s_nClock;
+        s.pFrom = std::move(pFrom);
+        s.nSlot = nSlot;
+        s.sKey = sKey.toString();
+        s.qValues = QByteArray(aBytes, int(sizeof aBytes));
+        s.pTo = p.m_pRare;
+        s.bChanged = p.m_bChanged;
+    }
+
+    // The entry of the key that is the path's part from nFrom on, in p's own lists.
+    template <typename T, typename K, typename V, typename Eq>
+    static void SetKeyHere(CDataPack& p, const QString& sFullPath, int nFrom, const T& value, const T& def, K pKeys,
+                           V pValues, Eq equal)
     {
         // A default value stored into rare lists never made changes nothing.
         if (IsRare(pValues) && !p.m_pRare && equal(value, def)) {

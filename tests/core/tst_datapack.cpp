@@ -29,6 +29,7 @@ public:
     QStringList IntKeys() const { return m_qIntKeys; }
     QVector<qint64> IntValues() const { return m_qIntValues; }
     QVector<bool> BoolValues() const { return m_qBoolValues; }
+    const void* RarePart() const { return &RareLists(); }
     int DoubleValueCount() const { return m_qDoubleValues.size(); }
     double DoubleValue(int n) const { return m_qDoubleValues.at(n); }
     const CDataPack& PackAt(int n) const { return m_qPacks.at(n); }
@@ -1059,6 +1060,8 @@ static void WriteConditionLike(CDataPack& q, qint64 nFace)
     q.SetBool(QStringLiteral("IsForce"), false, true);
     q.SetDouble(QStringLiteral("Parameter.T"), 300, 999999);
     q.SetString(QStringLiteral("Name"), QStringLiteral("wall"), QString());
+    q.SetMatrix(QStringLiteral("Move"), Translation123(), DMatrix4x4());
+    q.SetIVector3D(QStringLiteral("Flip"), IVector3D(1, 0, 1), IVector3D());
 }
 
 void TestDataPack::packsWrittenAlikeShareTheirLists()
@@ -1077,6 +1080,7 @@ void TestDataPack::packsWrittenAlikeShareTheirLists()
     QVERIFY(a.PackKeys().isSharedWith(b.PackKeys()));
     QVERIFY(CPackProbe(a.PackAt(0)).DoubleKeys().isSharedWith(CPackProbe(b.PackAt(0)).DoubleKeys()));
     QVERIFY(a.StringValues().isSharedWith(b.StringValues()));
+    QVERIFY(!a.IVector3DKeys().isEmpty() && a.RarePart() == b.RarePart() && a.RarePart() == c.RarePart());
     QVERIFY(a.IntKeys().isSharedWith(c.IntKeys()));
     QVERIFY(!a.IntValues().isSharedWith(c.IntValues()));
     QCOMPARE(c.GetInt("FaceIndex", -1), qint64(4));
@@ -1087,6 +1091,8 @@ void TestDataPack::packsWrittenAlikeShareTheirLists()
     b.SetInt(QStringLiteral("Extra"), 7, 0);
     b.SetDouble(QStringLiteral("Parameter.T"), 310, 999999);
     b.SetBool(QStringLiteral("IsForce"), true, true); // back to the default: removed
+    b.SetIVector3D(QStringLiteral("Flip"), IVector3D(0, 1, 0), IVector3D());
+    c.SetMatrix(QStringLiteral("Move"), DMatrix4x4(), DMatrix4x4());
     QCOMPARE(a.GetInt("FaceIndex", -1), qint64(1));
     QCOMPARE(a.GetInt("Extra", 0), qint64(0));
     QCOMPARE(a.GetDouble("Parameter.T", 0), 300.0);
@@ -1097,6 +1103,11 @@ void TestDataPack::packsWrittenAlikeShareTheirLists()
     QCOMPARE(b.GetDouble("Parameter.T", 0), 310.0);
     QCOMPARE(b.GetBool("IsForce", true), true);
     QCOMPARE(c.GetInt("FaceIndex", -1), qint64(4));
+    QCOMPARE(a.GetIVector3D("Flip", IVector3D()), IVector3D(1, 0, 1));
+    QCOMPARE(b.GetIVector3D("Flip", IVector3D()), IVector3D(0, 1, 0));
+    QCOMPARE(a.GetMatrix("Move", DMatrix4x4()).m[0][3] + a.GetMatrix("Move", DMatrix4x4()).m[3][0], 1.0);
+    QCOMPARE(c.GetMatrix("Move", DMatrix4x4()).m[0][3] + c.GetMatrix("Move", DMatrix4x4()).m[3][0], 0.0);
+    QCOMPARE(c.GetIVector3D("Flip", IVector3D()), IVector3D(1, 0, 1));
     QVERIFY(CPackProbe::ParentsConsistent(a) && CPackProbe::ParentsConsistent(b));
 
     // Packs written alike on another thread read back as written.
@@ -1121,10 +1132,11 @@ void TestDataPack::sharedShortListsKeepEachPacksValues()
     QMap<QString, qint64> qInts[Packs];
     QMap<QString, double> qDoubles[Packs];
     QMap<QString, QString> qTexts[Packs];
+    QMap<QString, qint64> qVectors[Packs];
     for (int nStep = 0; nStep < 20000; ++nStep) {
         const int p = Pick(Packs);
         const QString sKey = QStringLiteral("k%1").arg(Pick(10));
-        switch (Pick(5)) {
+        switch (Pick(6)) {
         case 0: {
             const qint64 n = Pick(3); // 0 is the default
             qPacks[p].SetInt(sKey, n, 0);
@@ -1152,12 +1164,22 @@ void TestDataPack::sharedShortListsKeepEachPacksValues()
                 qTexts[p][sKey] = s;
             break;
         }
+        case 5: {
+            const qint64 n = Pick(3); // (0, 0, 0) is the default
+            qPacks[p].SetIVector3D("V." + sKey, IVector3D(n, 0, 0), IVector3D());
+            if (n == 0)
+                qVectors[p].remove(sKey);
+            else
+                qVectors[p][sKey] = n;
+            break;
+        }
         case 3: {
             const int q = Pick(Packs);
             qPacks[q] = qPacks[p];
             qInts[q] = qInts[p];
             qDoubles[q] = qDoubles[p];
             qTexts[q] = qTexts[p];
+            qVectors[q] = qVectors[p];
             break;
         }
         default:
@@ -1166,6 +1188,7 @@ void TestDataPack::sharedShortListsKeepEachPacksValues()
                 qInts[p].clear();
                 qDoubles[p].clear();
                 qTexts[p].clear();
+                qVectors[p].clear();
             }
             break;
         }
@@ -1174,7 +1197,8 @@ void TestDataPack::sharedShortListsKeepEachPacksValues()
                 const QString s = QStringLiteral("k%1").arg(k);
                 QVERIFY2(qPacks[i].GetInt(s, 0) == qInts[i].value(s, 0) &&
                              qPacks[i].GetDouble("In." + s, 0.0) == qDoubles[i].value(s, 0.0) &&
-                             qPacks[i].GetString(s, QString()) == qTexts[i].value(s),
+                             qPacks[i].GetString(s, QString()) == qTexts[i].value(s) &&
+                             qPacks[i].GetIVector3D("V." + s, IVector3D()).i == qVectors[i].value(s, 0),
                          qPrintable(QStringLiteral("step %1, pack %2, key %3").arg(nStep).arg(i).arg(s)));
             }
     }
