@@ -57,8 +57,9 @@ QString PathFrom(const QString& sPath, int nFrom)
 
 bool SameKey(const QString& sKey, QStringView sView)
 {
+    // (An empty view may have no data at all.)
     return sKey.size() == sView.size() &&
-           std::memcmp(sKey.constData(), sView.data(), size_t(sView.size()) * sizeof(QChar)) == 0;
+           (sView.isEmpty() || std::memcmp(sKey.constData(), sView.data(), size_t(sView.size()) * sizeof(QChar)) == 0);
 }
 
 // Short lists that were written alike share their storage: the step from a
@@ -126,10 +127,7 @@ void PutSharedString(QStringList& qList, int nAt, QStringView sEntry, const QStr
     bool bFound = false;
     Step& s = FindStep(
         s_pSteps.get(), s_nClock, qList.cbegin().i, nAt, size_t(qHash(sEntry)), qList,
-        [&](const QString& sKey) {
-            return sKey.size() == sEntry.size() &&
-                   std::memcmp(sKey.constData(), sEntry.data(), size_t(sEntry.size()) * sizeof(QChar)) == 0;
-        },
+        [&](const QString& sKey) { return SameKey(sKey, sEntry); },
         bFound);
     if (bFound) {
         qList = s.qTo;

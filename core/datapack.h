@@ -123,6 +123,7 @@ protected:
     // The lists few packs hold anything in, made by the first write into
     // one of them; until then reads see them empty (nearly every object of
     // the program carries a pack, a large simulation hundreds of thousands).
+    // Copies share them until one side writes them.
     struct SRareLists : public QSharedData
     {
         QStringList m_qIntVectorKeys;
