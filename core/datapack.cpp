@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <type_traits>
 #include <vector>
 
@@ -56,8 +57,138 @@ QString PathFrom(const QString& sPath, int nFrom)
 
 bool SameKey(const QString& sKey, QStringView sView)
 {
+    // (An empty view may have no data at all.)
     return sKey.size() == sView.size() &&
-           std::memcmp(sKey.constData(), sView.data(), size_t(sView.size()) * sizeof(QChar)) == 0;
+           (sView.isEmpty() || std::memcmp(sKey.constData(), sView.data(), size_t(sView.size()) * sizeof(QChar)) == 0);
+}
+
+// Short lists that were written alike share their storage: the step from a
+// list to that list with one entry put in (appended, or written over) is
+// remembered (per thread, a fixed number of steps, a later one taking the
+// place of the one used least lately), and a list that takes a step already
+// made becomes a copy of the step's result (shared until written, as any
+// copy) instead of a list of its own. The keys of a kind of group (a
+// condition, an envelope, a selectable) are written in the same order for
+// every group, and many of their values are alike, so thousands of groups
+// keep a few lists. Only short lists take part: a miss copies the list.
+constexpr int SharedStepsBelow = 16;
+constexpr size_t SharedStepWays = 2;
+constexpr size_t SharedStepSets = 2048; // a power of two
+
+template <typename L, typename E> struct SStep
+{
+    L qFrom;
+    int nAt = -1;
+    E entry{};
+    L qTo;
+    quint32 nUsed = 0;
+};
+
+// The step of qFrom at nAt with an entry of the given hash and sameness
+// test (Same), or the place for a new one (Found false).
+template <typename L, typename E, typename Same>
+SStep<L, E>& FindStep(SStep<L, E>* pSteps, quint32& nClock, const void* pFrom, int nAt, size_t nEntryHash,
+                      const L& qFrom, Same same, bool& bFound)
+{
+    size_t n = (reinterpret_cast<size_t>(pFrom) >> 4) * size_t(0x9E3779B97F4A7C15ull) ^ nEntryHash ^ size_t(nAt);
+    n = (n ^ (n >> 29)) & (SharedStepSets - 1);
+    SStep<L, E>* pSet = pSteps + n * SharedStepWays;
+    SStep<L, E>* pOldest = pSet;
+    for (size_t w = 0; w < SharedStepWays; ++w) {
+        SStep<L, E>& s = pSet[w];
+        if (s.nAt == nAt && s.qFrom.isSharedWith(qFrom) && same(s.entry)) {
+            s.nUsed = ++nClock;
+            bFound = true;
+            return s;
+        }
+        if (s.nUsed < pOldest->nUsed)
+            pOldest = &s;
+    }
+    pOldest->nUsed = ++nClock;
+    bFound = false;
+    return *pOldest;
+}
+
+// Puts the text of sEntry (the whole string when pWhole is given, which
+// then is shared) at nAt of qList, nAt == size() appending it.
+void PutSharedString(QStringList& qList, int nAt, QStringView sEntry, const QString* pWhole)
+{
+    const auto fnText = [&] { return pWhole ? *pWhole : sEntry.toString(); };
+    if (qList.size() >= SharedStepsBelow) {
+        if (nAt == qList.size())
+            qList.append(fnText());
+        else
+            qList[nAt] = fnText();
+        return;
+    }
+    using Step = SStep<QStringList, QString>;
+    thread_local std::unique_ptr<Step[]> s_pSteps(new Step[SharedStepSets * SharedStepWays]);
+    thread_local quint32 s_nClock = 0;
+    bool bFound = false;
+    Step& s = FindStep(
+        s_pSteps.get(), s_nClock, qList.cbegin().i, nAt, size_t(qHash(sEntry)), qList,
+        [&](const QString& sKey) { return SameKey(sKey, sEntry); },
+        bFound);
+    if (bFound) {
+        qList = s.qTo;
+        return;
+    }
+    QStringList qFrom = qList;
+    if (nAt == qList.size())
+        qList.append(fnText());
+    else
+        qList[nAt] = fnText();
+    s.qFrom = std::move(qFrom);
+    s.nAt = nAt;
+    s.entry = qList.at(nAt);
+    s.qTo = qList;
+}
+
+// The same for lists of numbers and flags (the same bits: the same value).
+template <typename T> void PutSharedValue(QVector<T>& qList, int nAt, const T& value)
+{
+    static_assert(std::is_arithmetic<T>::value, "numbers and flags only");
+    if (qList.size() >= SharedStepsBelow) {
+        if (nAt == qList.size())
+            qList.append(value);
+        else
+            qList[nAt] = value;
+        return;
+    }
+    using Step = SStep<QVector<T>, T>;
+    thread_local std::unique_ptr<Step[]> s_pSteps(new Step[SharedStepSets * SharedStepWays]);
+    thread_local quint32 s_nClock = 0;
+    quint64 nBits = 0;
+    std::memcpy(&nBits, &value, sizeof(T));
+    bool bFound = false;
+    Step& s = FindStep(
+        s_pSteps.get(), s_nClock, qList.constData(), nAt, size_t(nBits * 0xC2B2AE3D27D4EB4Full), qList,
+        [&](const T& v) { return std::memcmp(&v, &value, sizeof(T)) == 0; }, bFound);
+    if (bFound) {
+        qList = s.qTo;
+        return;
+    }
+    QVector<T> qFrom = qList;
+    if (nAt == qList.size())
+        qList.append(value);
+    else
+        qList[nAt] = value;
+    s.qFrom = std::move(qFrom);
+    s.nAt = nAt;
+    s.entry = value;
+    s.qTo = qList;
+}
+
+inline void PutEntry(QStringList& qList, int nAt, const QString& s) { PutSharedString(qList, nAt, s, &s); }
+inline void PutEntry(QVector<qint64>& qList, int nAt, qint64 n) { PutSharedValue(qList, nAt, n); }
+inline void PutEntry(QVector<double>& qList, int nAt, double d) { PutSharedValue(qList, nAt, d); }
+inline void PutEntry(QVector<bool>& qList, int nAt, bool b) { PutSharedValue(qList, nAt, b); }
+template <typename L, typename T> void PutEntry(L& qList, int nAt, const T& value)
+{
+    if (nAt == qList.size())
+        qList.append(value);
+    else
+        qList[nAt] = value;
 }
 
 // Big-endian reader over untrusted bytes. Once a read fails (past the end, or
@@ -310,7 +441,7 @@ struct SKeyIndex
 
 } // namespace
 
-struct SDataPackIndex
+struct SDataPackIndex : public QSharedData
 {
     static constexpr int Lists = 14;
     std::unique_ptr<SKeyIndex> m_pLists[Lists];
@@ -357,8 +488,8 @@ struct SDataPackAccess
             {&CDataPack::m_qIntKeys, nullptr},        {&CDataPack::m_qBoolKeys, nullptr},
             {nullptr, &SRare::m_qPointKeys},          {nullptr, &SRare::m_qPointFKeys},
             {nullptr, &SRare::m_qColorKeys},          {nullptr, &SRare::m_qFontKeys},
-            {&CDataPack::m_qIntVectorKeys, nullptr},  {&CDataPack::m_qIVector3DKeys, nullptr},
-            {&CDataPack::m_qDVector3DKeys, nullptr},  {nullptr, &SRare::m_qStringListKeys},
+            {nullptr, &SRare::m_qIntVectorKeys},      {nullptr, &SRare::m_qIVector3DKeys},
+            {nullptr, &SRare::m_qDVector3DKeys},      {nullptr, &SRare::m_qStringListKeys},
             {nullptr, &SRare::m_qMatrixKeys},         {&CDataPack::m_qPackKeys, nullptr}};
         return s_qLists[nSlot];
     }
@@ -428,8 +559,7 @@ struct SDataPackAccess
     {
         if (!p.m_pIndex || !p.m_pIndex->m_pLists[nSlot])
             return nullptr;
-        if (p.m_pIndex.use_count() > 1)
-            p.m_pIndex = std::make_shared<SDataPackIndex>(*p.m_pIndex);
+        p.m_pIndex.detach(); // a copy of its own when shared
         return p.m_pIndex->m_pLists[nSlot].get();
     }
 
@@ -443,9 +573,9 @@ struct SDataPackAccess
             return;
         }
         if (!p.m_pIndex)
-            p.m_pIndex = std::make_shared<SDataPackIndex>();
-        else if (p.m_pIndex.use_count() > 1)
-            p.m_pIndex = std::make_shared<SDataPackIndex>(*p.m_pIndex);
+            p.m_pIndex = new SDataPackIndex;
+        else
+            p.m_pIndex.detach();
         std::unique_ptr<SKeyIndex>& x = p.m_pIndex->m_pLists[nSlot];
         if (!x)
             x.reset(new SKeyIndex);
@@ -639,8 +769,12 @@ struct SDataPackAccess
     {
         AlignPacks(p);
         const int n = FindPack(p, sKey);
-        return n < 0 ? p.AddPack(sKey.toString()) : n;
+        return n < 0 ? AddPack(p, sKey, nullptr) : n;
     }
+
+    // AddPack of a key seen through a view (pWhole, when given, is the key
+    // as a string to share).
+    static int AddPack(CDataPack& p, QStringView sKey, const QString* pWhole);
 
     // A typed setter. ToText turns (value, default) into (text, text default)
     // for text mode; nullptr for the text setter, which ignores text mode.
@@ -677,10 +811,87 @@ struct SDataPackAccess
         SetKey(p, sFullPath, nFrom, value, def, pKeys, pValues, equal);
     }
 
-    // The entry of the key that is the path's part from nFrom on, in p's own lists.
+    // A write of a plain value (a point, a 3-D vector, a matrix) into the
+    // rare lists of a pack without a key index, remembered as a step from its
+    // rare part to the one the write left (per thread, as the list steps): a
+    // pack whose rare part takes a step already made shares that step's
+    // result until written. Zones written alike (a grid's transform and
+    // index conversion) so keep one rare part.
+    struct SRareStep
+    {
+        QExplicitlySharedDataPointer<SRare> pFrom;
+        int nSlot = -1;
+        QString sKey;
+        QByteArray qValues; // the value's and the default's bytes
+        QExplicitlySharedDataPointer<SRare> pTo;
+        bool bChanged = false;
+        quint32 nUsed = 0;
+    };
+
     template <typename T, typename K, typename V, typename Eq>
     static void SetKey(CDataPack& p, const QString& sFullPath, int nFrom, const T& value, const T& def, K pKeys,
                        V pValues, Eq equal)
+    {
+        if constexpr (std::is_trivially_copyable<T>::value) {
+            if (IsRare(pValues) && !p.m_pIndex) {
+                SetRareKeyShared(p, sFullPath, nFrom, value, def, pKeys, pValues, equal);
+                return;
+            }
+        }
+        SetKeyHere(p, sFullPath, nFrom, value, def, pKeys, pValues, equal);
+    }
+
+    template <typename T, typename K, typename V, typename Eq>
+    static void SetRareKeyShared(CDataPack& p, const QString& sFullPath, int nFrom, const T& value, const T& def,
+                                 K pKeys, V pValues, Eq equal)
+    {
+        constexpr size_t Ways = 2;
+        constexpr size_t Sets = 512; // a power of two
+        thread_local std::unique_ptr<SRareStep[]> s_pSteps(new SRareStep[Sets * Ways]);
+        thread_local quint32 s_nClock = 0;
+        const int nSlot = Slot(pKeys);
+        const QStringView sKey = QStringView(sFullPath).mid(nFrom);
+        char aBytes[2 * sizeof(T)];
+        std::memcpy(aBytes, &value, sizeof(T));
+        std::memcpy(aBytes + sizeof(T), &def, sizeof(T));
+        size_t n = (reinterpret_cast<size_t>(p.m_pRare.data()) >> 4) * size_t(0x9E3779B97F4A7C15ull) ^
+                   size_t(qHash(sKey)) ^ size_t(qHashBits(aBytes, sizeof aBytes)) ^ size_t(nSlot);
+        n = (n ^ (n >> 29)) & (Sets - 1);
+        SRareStep* pSet = s_pSteps.get() + n * Ways;
+        SRareStep* pOldest = pSet;
+        for (size_t w = 0; w < Ways; ++w) {
+            SRareStep& s = pSet[w];
+            if (s.nSlot == nSlot && s.pFrom == p.m_pRare && SameKey(s.sKey, sKey) &&
+                s.qValues.size() == int(sizeof aBytes) &&
+                std::memcmp(s.qValues.constData(), aBytes, sizeof aBytes) == 0) {
+                s.nUsed = ++s_nClock;
+                p.m_pRare = s.pTo;
+                p.m_bChanged = s.bChanged;
+                return;
+            }
+            if (s.nUsed < pOldest->nUsed)
+                pOldest = &s;
+        }
+        // The rare part before the write is kept for the step (the write then
+        // makes the pack a copy of its own).
+        QExplicitlySharedDataPointer<SRare> pFrom = p.m_pRare;
+        SetKeyHere(p, sFullPath, nFrom, value, def, pKeys, pValues, equal);
+        if (p.m_pIndex)
+            return;
+        SRareStep& s = *pOldest;
+        s.nUsed = ++s_nClock;
+        s.pFrom = std::move(pFrom);
+        s.nSlot = nSlot;
+        s.sKey = sKey.toString();
+        s.qValues = QByteArray(aBytes, int(sizeof aBytes));
+        s.pTo = p.m_pRare;
+        s.bChanged = p.m_bChanged;
+    }
+
+    // The entry of the key that is the path's part from nFrom on, in p's own lists.
+    template <typename T, typename K, typename V, typename Eq>
+    static void SetKeyHere(CDataPack& p, const QString& sFullPath, int nFrom, const T& value, const T& def, K pKeys,
+                           V pValues, Eq equal)
     {
         // A default value stored into rare lists never made changes nothing.
         if (IsRare(pValues) && !p.m_pRare && equal(value, def)) {
@@ -705,8 +916,11 @@ struct SDataPackAccess
         p.m_bChanged = !equal(current, value);
         if (n < 0) {
             if (!bEqual) {
-                qKeys.append(PathFrom(sFullPath, nFrom));
-                qValues.append(value);
+                if (nFrom == 0)
+                    PutSharedString(qKeys, qKeys.size(), sFullPath, &sFullPath);
+                else
+                    PutSharedString(qKeys, qKeys.size(), QStringView(sFullPath).mid(nFrom), nullptr);
+                PutEntry(qValues, qValues.size(), value);
                 Appended(p, nSlot);
             }
         } else if (bEqual) {
@@ -714,7 +928,7 @@ struct SDataPackAccess
             qValues.removeAt(n);
             Removed(p, nSlot, n, PathFrom(sFullPath, nFrom));
         } else {
-            qValues[n] = value;
+            PutEntry(qValues, n, value);
         }
     }
 
@@ -798,12 +1012,6 @@ struct SDataPackAccess
         p.m_qIntValues.clear();
         p.m_qBoolKeys.clear();
         p.m_qBoolValues.clear();
-        p.m_qIntVectorKeys.clear();
-        p.m_qIntVectorValues.clear();
-        p.m_qIVector3DKeys.clear();
-        p.m_qIVector3DValues.clear();
-        p.m_qDVector3DKeys.clear();
-        p.m_qDVector3DValues.clear();
         p.m_qPackKeys.clear();
         p.m_qPacks.clear();
         p.m_pRare.reset();
@@ -846,31 +1054,31 @@ struct SDataPackAccess
         qRare.m_qColorValues = ReadVector<QColor>(r, 11, ReadColor);
         qRare.m_qFontKeys = ReadStringList(r);
         qRare.m_qFontValues = ReadVector<QFont>(r, 4, ReadFont);
-        p.m_qIntVectorKeys = ReadStringList(r);
-        p.m_qIntVectorValues = ReadVector<QVector<qint64>>(r, 4, [](CPackReader& s) {
+        qRare.m_qIntVectorKeys = ReadStringList(r);
+        qRare.m_qIntVectorValues = ReadVector<QVector<qint64>>(r, 4, [](CPackReader& s) {
             return ReadVector<qint64>(s, 8, [](CPackReader& t) { return t.I64(); });
         });
         qRare.m_qStringListKeys = ReadStringList(r);
         qRare.m_qStringListValues = ReadVector<QStringList>(r, 4, ReadStringList);
 
         // The geometry lists carry one value per key and no count of their own.
-        p.m_qIVector3DKeys = ReadStringList(r);
-        p.m_qIVector3DValues.reserve(p.m_qIVector3DKeys.size());
-        for (int i = 0; i < p.m_qIVector3DKeys.size(); ++i) {
+        qRare.m_qIVector3DKeys = ReadStringList(r);
+        qRare.m_qIVector3DValues.reserve(qRare.m_qIVector3DKeys.size());
+        for (int i = 0; i < qRare.m_qIVector3DKeys.size(); ++i) {
             IVector3D v;
             v.i = r.I64();
             v.j = r.I64();
             v.k = r.I64();
-            p.m_qIVector3DValues.append(v);
+            qRare.m_qIVector3DValues.append(v);
         }
-        p.m_qDVector3DKeys = ReadStringList(r);
-        p.m_qDVector3DValues.reserve(p.m_qDVector3DKeys.size());
-        for (int i = 0; i < p.m_qDVector3DKeys.size(); ++i) {
+        qRare.m_qDVector3DKeys = ReadStringList(r);
+        qRare.m_qDVector3DValues.reserve(qRare.m_qDVector3DKeys.size());
+        for (int i = 0; i < qRare.m_qDVector3DKeys.size(); ++i) {
             DVector3D v;
             v.x = r.F64();
             v.y = r.F64();
             v.z = r.F64();
-            p.m_qDVector3DValues.append(v);
+            qRare.m_qDVector3DValues.append(v);
         }
         qRare.m_qMatrixKeys = ReadStringList(r);
         qRare.m_qMatrixValues.reserve(qRare.m_qMatrixKeys.size());
@@ -885,7 +1093,7 @@ struct SDataPackAccess
             qRare.m_qTransformValues.append(t);
         }
         if (!qRare.IsEmpty())
-            p.m_pRare = std::make_unique<SRare>(std::move(qRare));
+            p.m_pRare = new SRare(std::move(qRare));
 
         // Nested packs: one byte block per key, each a complete form. Every
         // key gets a pack, so keys and packs stay in step whatever happens.
@@ -932,7 +1140,7 @@ CDataPack::CDataPack(const CDataPack& o)
 }
 
 // Every member is taken over; a member added to the class must be here too.
-static_assert(sizeof(void*) != 8 || sizeof(CDataPack) == 176, "CDataPack's move constructor takes every member");
+static_assert(sizeof(void*) != 8 || sizeof(CDataPack) == 120, "CDataPack's move constructor takes every member");
 
 CDataPack::CDataPack(CDataPack&& o) noexcept
     : m_bStringMode(o.m_bStringMode), m_bChanged(o.m_bChanged), m_pParent(o.m_pParent),
@@ -944,12 +1152,6 @@ CDataPack::CDataPack(CDataPack&& o) noexcept
       m_qIntValues(std::move(o.m_qIntValues)),
       m_qBoolKeys(std::move(o.m_qBoolKeys)),
       m_qBoolValues(std::move(o.m_qBoolValues)),
-      m_qIntVectorKeys(std::move(o.m_qIntVectorKeys)),
-      m_qIntVectorValues(std::move(o.m_qIntVectorValues)),
-      m_qIVector3DKeys(std::move(o.m_qIVector3DKeys)),
-      m_qIVector3DValues(std::move(o.m_qIVector3DValues)),
-      m_qDVector3DKeys(std::move(o.m_qDVector3DKeys)),
-      m_qDVector3DValues(std::move(o.m_qDVector3DValues)),
       m_qPackKeys(std::move(o.m_qPackKeys)),
       m_qPacks(std::move(o.m_qPacks)),
       m_pIndex(std::move(o.m_pIndex)), m_pRare(std::move(o.m_pRare))
@@ -974,12 +1176,6 @@ void CDataPack::TakeForRelease(CDataPack& o) noexcept
     m_qIntValues.swap(o.m_qIntValues);
     m_qBoolKeys.swap(o.m_qBoolKeys);
     m_qBoolValues.swap(o.m_qBoolValues);
-    m_qIntVectorKeys.swap(o.m_qIntVectorKeys);
-    m_qIntVectorValues.swap(o.m_qIntVectorValues);
-    m_qIVector3DKeys.swap(o.m_qIVector3DKeys);
-    m_qIVector3DValues.swap(o.m_qIVector3DValues);
-    m_qDVector3DKeys.swap(o.m_qDVector3DKeys);
-    m_qDVector3DValues.swap(o.m_qDVector3DValues);
     m_qPackKeys.swap(o.m_qPackKeys);
     m_qPacks.swap(o.m_qPacks);
     m_pIndex.swap(o.m_pIndex);
@@ -995,8 +1191,10 @@ CDataPack& CDataPack::operator=(const CDataPack& o)
     QVector<CDataPack> qPacks = o.m_qPacks;
     if (!qPacks.isEmpty())
         qPacks.detach();
-    std::unique_ptr<SRareLists> pRare =
-        o.m_pRare && !o.m_pRare->IsEmpty() ? std::make_unique<SRareLists>(*o.m_pRare) : nullptr;
+    // The rare lists are shared until one side writes them.
+    QExplicitlySharedDataPointer<SRareLists> pRare;
+    if (o.m_pRare && !o.m_pRare->IsEmpty())
+        pRare = o.m_pRare;
 
     m_bStringMode = o.m_bStringMode;
     m_pParent = o.GetParent();
@@ -1008,15 +1206,9 @@ CDataPack& CDataPack::operator=(const CDataPack& o)
     m_qIntValues = o.m_qIntValues;
     m_qBoolKeys = o.m_qBoolKeys;
     m_qBoolValues = o.m_qBoolValues;
-    m_qIntVectorKeys = o.m_qIntVectorKeys;
-    m_qIntVectorValues = o.m_qIntVectorValues;
-    m_qIVector3DKeys = o.m_qIVector3DKeys;
-    m_qIVector3DValues = o.m_qIVector3DValues;
-    m_qDVector3DKeys = o.m_qDVector3DKeys;
-    m_qDVector3DValues = o.m_qDVector3DValues;
     m_qPackKeys = o.m_qPackKeys;
     m_pIndex = o.m_pIndex;
-    m_pRare = std::move(pRare);
+    m_pRare.swap(pRare);
     const bool bChanged = o.m_bChanged;
 
     m_qPacks = std::move(qPacks); // o may be gone after this line
@@ -1033,7 +1225,9 @@ CDataPack::~CDataPack()
 
 bool CDataPack::SRareLists::IsEmpty() const
 {
-    return m_qPointKeys.isEmpty() && m_qPointValues.isEmpty() && m_qPointFKeys.isEmpty() && m_qPointFValues.isEmpty()
+    return m_qIntVectorKeys.isEmpty() && m_qIntVectorValues.isEmpty() && m_qIVector3DKeys.isEmpty()
+        && m_qIVector3DValues.isEmpty() && m_qDVector3DKeys.isEmpty() && m_qDVector3DValues.isEmpty()
+        && m_qPointKeys.isEmpty() && m_qPointValues.isEmpty() && m_qPointFKeys.isEmpty() && m_qPointFValues.isEmpty()
         && m_qColorKeys.isEmpty() && m_qColorValues.isEmpty() && m_qFontKeys.isEmpty() && m_qFontValues.isEmpty()
         && m_qDoubleVectorKeys.isEmpty() && m_qDoubleVectorValues.isEmpty() && m_qStringListKeys.isEmpty()
         && m_qStringListValues.isEmpty() && m_qMatrixKeys.isEmpty() && m_qMatrixValues.isEmpty()
@@ -1049,7 +1243,9 @@ const CDataPack::SRareLists& CDataPack::RareLists() const
 CDataPack::SRareLists& CDataPack::RareListsForWrite()
 {
     if (!m_pRare)
-        m_pRare = std::make_unique<SRareLists>();
+        m_pRare = new SRareLists;
+    else
+        m_pRare.detach(); // a copy of its own when shared
     return *m_pRare;
 }
 
@@ -1083,14 +1279,14 @@ QByteArray CDataPack::Serialize() const
     s << r.m_qPointFKeys << r.m_qPointFValues;
     s << r.m_qColorKeys << r.m_qColorValues;
     s << r.m_qFontKeys << r.m_qFontValues;
-    s << m_qIntVectorKeys << m_qIntVectorValues;
+    s << r.m_qIntVectorKeys << r.m_qIntVectorValues;
     s << r.m_qStringListKeys << r.m_qStringListValues;
     // One value per key, so the reader (which counts keys) stays in step.
-    s << m_qIVector3DKeys;
-    SDataPackAccess::WritePerKey(s, m_qIVector3DKeys, m_qIVector3DValues,
+    s << r.m_qIVector3DKeys;
+    SDataPackAccess::WritePerKey(s, r.m_qIVector3DKeys, r.m_qIVector3DValues,
                                  [](QDataStream& t, const IVector3D& v) { t << v; });
-    s << m_qDVector3DKeys;
-    SDataPackAccess::WritePerKey(s, m_qDVector3DKeys, m_qDVector3DValues,
+    s << r.m_qDVector3DKeys;
+    SDataPackAccess::WritePerKey(s, r.m_qDVector3DKeys, r.m_qDVector3DValues,
                                  [](QDataStream& t, const DVector3D& v) { t << v; });
     s << r.m_qMatrixKeys;
     SDataPackAccess::WritePerKey(s, r.m_qMatrixKeys, r.m_qMatrixValues,
@@ -1115,8 +1311,7 @@ bool CDataPack::Deserialize(QByteArray& qData, double dVersion)
 bool CDataPack::IsEmpty() const
 {
     return m_qPackKeys.isEmpty() && m_qStringKeys.isEmpty() && m_qDoubleKeys.isEmpty() && m_qIntKeys.isEmpty()
-        && m_qBoolKeys.isEmpty() && m_qIntVectorKeys.isEmpty() && m_qIVector3DKeys.isEmpty()
-        && m_qDVector3DKeys.isEmpty() && (!m_pRare || m_pRare->IsEmpty());
+        && m_qBoolKeys.isEmpty() && (!m_pRare || m_pRare->IsEmpty());
 }
 
 void CDataPack::SetParent(CDataPack* pParent)
@@ -1215,9 +1410,19 @@ void CDataPack::SetPack(const QString& sPath, const CDataPack& qPack)
 
 int CDataPack::AddPack(const QString& sKey)
 {
-    SDataPackAccess::AlignPacks(*this);
-    m_qPackKeys.append(sKey);
-    SDataPackAccess::Appended(*this, SDataPackAccess::PackSlot);
+    return SDataPackAccess::AddPack(*this, sKey, &sKey);
+}
+
+int SDataPackAccess::AddPack(CDataPack& p, QStringView sKey, const QString* pWhole)
+{
+    AlignPacks(p);
+    PutSharedString(p.m_qPackKeys, p.m_qPackKeys.size(), sKey, pWhole);
+    Appended(p, PackSlot);
+    return p.AddPackSlot();
+}
+
+int CDataPack::AddPackSlot()
+{
     // Room ahead: a pack is large, so the vector's own growth would add
     // about one slot per reallocation, and each one copies every nested
     // pack (a zone's conditions were copied once per condition added).
@@ -1386,7 +1591,7 @@ QFont CDataPack::GetFont(const QString& sPath, const QFont& qDefault) const
 
 QVector<qint64> CDataPack::GetIntVector(const QString& sPath, const QVector<qint64>& qDefault) const
 {
-    return SDataPackAccess::Get(*this, sPath, qDefault, &CDataPack::m_qIntVectorKeys, &CDataPack::m_qIntVectorValues,
+    return SDataPackAccess::Get(*this, sPath, qDefault, &CDataPack::SRareLists::m_qIntVectorKeys, &CDataPack::SRareLists::m_qIntVectorValues,
                                 [](const QString& s, const QVector<qint64>& d) {
                                     QVector<qint64> q;
                                     for (const QString& sPart : s.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
@@ -1401,7 +1606,7 @@ QVector<qint64> CDataPack::GetIntVector(const QString& sPath, const QVector<qint
 
 IVector3D CDataPack::GetIVector3D(const QString& sPath, const IVector3D& nDefault) const
 {
-    return SDataPackAccess::Get(*this, sPath, nDefault, &CDataPack::m_qIVector3DKeys, &CDataPack::m_qIVector3DValues,
+    return SDataPackAccess::Get(*this, sPath, nDefault, &CDataPack::SRareLists::m_qIVector3DKeys, &CDataPack::SRareLists::m_qIVector3DValues,
                                 [](const QString& s, const IVector3D& d) {
                                     const QStringList q = s.split(QLatin1Char(','));
                                     IVector3D v;
@@ -1414,7 +1619,7 @@ IVector3D CDataPack::GetIVector3D(const QString& sPath, const IVector3D& nDefaul
 
 DVector3D CDataPack::GetDVector3D(const QString& sPath, const DVector3D& dDefault) const
 {
-    return SDataPackAccess::Get(*this, sPath, dDefault, &CDataPack::m_qDVector3DKeys, &CDataPack::m_qDVector3DValues,
+    return SDataPackAccess::Get(*this, sPath, dDefault, &CDataPack::SRareLists::m_qDVector3DKeys, &CDataPack::SRareLists::m_qDVector3DValues,
                                 [](const QString& s, const DVector3D& d) {
                                     QStringList q = s.split(QLatin1Char(','));
                                     if (q.size() != 3)
@@ -1533,7 +1738,7 @@ void CDataPack::SetFont(const QString& sPath, const QFont& qValue, const QFont& 
 void CDataPack::SetIVector3D(const QString& sPath, const IVector3D& nValue, const IVector3D& nDefault)
 {
     const auto equal = [](const IVector3D& a, const IVector3D& b) { return a == b; };
-    SDataPackAccess::Set(*this, sPath, nValue, nDefault, &CDataPack::m_qIVector3DKeys, &CDataPack::m_qIVector3DValues,
+    SDataPackAccess::Set(*this, sPath, nValue, nDefault, &CDataPack::SRareLists::m_qIVector3DKeys, &CDataPack::SRareLists::m_qIVector3DValues,
                          equal, SDataPackAccess::SingleText<IVector3D>(equal, [](const IVector3D& v) {
                              return QStringLiteral("%1,%2,%3").arg(v.i).arg(v.j).arg(v.k);
                          }));
@@ -1542,7 +1747,7 @@ void CDataPack::SetIVector3D(const QString& sPath, const IVector3D& nValue, cons
 void CDataPack::SetDVector3D(const QString& sPath, const DVector3D& dValue, const DVector3D& dDefault)
 {
     const auto equal = [](const DVector3D& a, const DVector3D& b) { return a == b; };
-    SDataPackAccess::Set(*this, sPath, dValue, dDefault, &CDataPack::m_qDVector3DKeys, &CDataPack::m_qDVector3DValues,
+    SDataPackAccess::Set(*this, sPath, dValue, dDefault, &CDataPack::SRareLists::m_qDVector3DKeys, &CDataPack::SRareLists::m_qDVector3DValues,
                          equal, SDataPackAccess::SingleText<DVector3D>(equal, [](const DVector3D& v) {
                              return QStringLiteral("%1,%2,%3").arg(DoubleText(v.x), DoubleText(v.y), DoubleText(v.z));
                          }));
@@ -1557,7 +1762,7 @@ void CDataPack::SetMatrix(const QString& sPath, const DMatrix4x4& dValue, const 
 
 void CDataPack::SetIntVector(const QString& sPath, const QVector<qint64>& qValue, const QVector<qint64>& qDefault)
 {
-    SDataPackAccess::Set(*this, sPath, qValue, qDefault, &CDataPack::m_qIntVectorKeys, &CDataPack::m_qIntVectorValues,
+    SDataPackAccess::Set(*this, sPath, qValue, qDefault, &CDataPack::SRareLists::m_qIntVectorKeys, &CDataPack::SRareLists::m_qIntVectorValues,
                          [](const QVector<qint64>& a, const QVector<qint64>& b) { return a == b; },
                          SDataPackAccess::ListText<QVector<qint64>>(JoinNumbers<QVector<qint64>>));
 }
@@ -1714,7 +1919,7 @@ void CDataPack::ClampIVector3D(const QString& sPath, const IVector3D& nMin, cons
             n = nHigh;
         return n;
     };
-    const QStringList qKeys = bAll ? m_qIVector3DKeys : QStringList{sHead};
+    const QStringList qKeys = bAll ? RareLists().m_qIVector3DKeys : QStringList{sHead};
     const IVector3D nUnset(999999, 999999, 999999);
     for (const QString& sKey : qKeys) {
         const IVector3D v = GetIVector3D(sKey, nUnset);

@@ -10,6 +10,7 @@
 #include <QFont>
 #include <QPoint>
 #include <QPointF>
+#include <QSharedData>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -119,17 +120,18 @@ protected:
     QVector<qint64> m_qIntValues;
     QStringList m_qBoolKeys;
     QVector<bool> m_qBoolValues;
-    QStringList m_qIntVectorKeys;
-    QVector<QVector<qint64>> m_qIntVectorValues;
-    QStringList m_qIVector3DKeys;
-    QVector<IVector3D> m_qIVector3DValues;
-    QStringList m_qDVector3DKeys;
-    QVector<DVector3D> m_qDVector3DValues;
     // The lists few packs hold anything in, made by the first write into
     // one of them; until then reads see them empty (nearly every object of
     // the program carries a pack, a large simulation hundreds of thousands).
-    struct SRareLists
+    // Copies share them until one side writes them.
+    struct SRareLists : public QSharedData
     {
+        QStringList m_qIntVectorKeys;
+        QVector<QVector<qint64>> m_qIntVectorValues;
+        QStringList m_qIVector3DKeys;
+        QVector<IVector3D> m_qIVector3DValues;
+        QStringList m_qDVector3DKeys;
+        QVector<DVector3D> m_qDVector3DValues;
         QStringList m_qPointKeys;
         QVector<QPoint> m_qPointValues;
         QStringList m_qPointFKeys;
@@ -161,10 +163,12 @@ private:
     // this empty pack, but leaves the nested packs as they are (not
     // detached, their parent not set): for a pack that is only destroyed.
     void TakeForRelease(CDataPack& o) noexcept;
+    // The slot of a nested pack whose key was just appended.
+    int AddPackSlot();
     // Finds keys of long key lists without a linear search; kept in step by
     // every edit of the lists above and shared between copies until one of
     // them changes. Null while every list is short.
-    std::shared_ptr<SDataPackIndex> m_pIndex;
+    QExplicitlySharedDataPointer<SDataPackIndex> m_pIndex;
     // Null while every rare list is empty.
-    std::unique_ptr<SRareLists> m_pRare;
+    QExplicitlySharedDataPointer<SRareLists> m_pRare;
 };

@@ -516,11 +516,11 @@ protected:
     qint64 m_nViewId;
     qint64 m_nItemId;
     qint64 m_nId;
-    // The flags after the ids fill one word with those of the kinds.
+    qint64 m_nMask;
+    // The flags last, so that those of the kinds fill the same word.
     bool m_bRegistered = true;
     bool m_bInteractive = false;
     bool m_bSelected = false;
     bool m_bPreview = false;
-    qint64 m_nMask;
     bool m_bAttached = false;
 };

@@ -52,7 +52,7 @@ CSurfaceSelectable::CSurfaceSelectable(qint64 nMask, qint64 nSimulationId, qint6
 {
     const IVector3D nDim = GetZoneDimensions();
     const int nCode = qBound(0, nFaceCode, 5);
-    m_nDirection = nCode / 2;
+    m_nDirection = qint8(nCode / 2);
     IVector3D nPosition(1, 1, 1);
     if (nCode % 2 == 1)
         SetComponent(nPosition, m_nDirection, Component(nDim, m_nDirection));
@@ -67,7 +67,7 @@ CSurfaceSelectable::CSurfaceSelectable(qint64 nMask, qint64 nSimulationId, qint6
                                        const IVector3D& nUpperRange, bool bRegister)
     : CSelectable(nMask, nSimulationId, nViewId, nItemId, false)
 {
-    m_nDirection = qBound(0, nDirection, 2);
+    m_nDirection = qint8(qBound(0, nDirection, 2));
     IVector3D nPosition(1, 1, 1);
     SetComponent(nPosition, m_nDirection, nIndex);
     SetPlacement(nPosition, nLowerRange, nUpperRange);

@@ -100,7 +100,7 @@ protected:
     // keys from a shared copy too.
     bool m_bFirstKeys = false;
     bool m_bDisplayOnNodes = true;
-    int m_nDirection = 0;
+    qint8 m_nDirection = 0; // 0 to 2
     // The plane's position and the index ranges: shared, never changed in
     // place (the faces of zones of the same size lie alike). A change takes
     // a record this thread made lately with the same indexes, or a new one.

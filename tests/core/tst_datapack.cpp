@@ -26,11 +26,15 @@ public:
     QStringList StringValues() const { return m_qStringValues; }
     QStringList PackKeys() const { return m_qPackKeys; }
     QStringList DoubleKeys() const { return m_qDoubleKeys; }
+    QStringList IntKeys() const { return m_qIntKeys; }
+    QVector<qint64> IntValues() const { return m_qIntValues; }
+    QVector<bool> BoolValues() const { return m_qBoolValues; }
+    const void* RarePart() const { return &RareLists(); }
     int DoubleValueCount() const { return m_qDoubleValues.size(); }
     double DoubleValue(int n) const { return m_qDoubleValues.at(n); }
     const CDataPack& PackAt(int n) const { return m_qPacks.at(n); }
-    QStringList IVector3DKeys() const { return m_qIVector3DKeys; }
-    QVector<IVector3D> IVector3DValues() const { return m_qIVector3DValues; }
+    QStringList IVector3DKeys() const { return RareLists().m_qIVector3DKeys; }
+    QVector<IVector3D> IVector3DValues() const { return RareLists().m_qIVector3DValues; }
     QVector<STransform> Transforms() const { return RareLists().m_qTransformValues; }
     // Every nested pack, at every level, points back at its container.
     static bool ParentsConsistent(const CDataPack& qPack)
@@ -133,6 +137,8 @@ private slots:
     void clamps();
     void listsAndIds();
     void longKeyListsFindFirstMatch();
+    void packsWrittenAlikeShareTheirLists();
+    void sharedShortListsKeepEachPacksValues();
 };
 
 void TestDataPack::initTestCase()
@@ -664,12 +670,13 @@ void TestDataPack::copyRepointsParents()
 void TestDataPack::rareKindsCopyMoveAndEmpty_data()
 {
     QTest::addColumn<QString>("sKind");
-    for (const char* sz : {"point", "pointf", "color", "font", "stringlist", "matrix", "transform"})
+    for (const char* sz :
+         {"point", "pointf", "color", "font", "stringlist", "matrix", "intvector", "ivector3d", "dvector3d", "transform"})
         QTest::newRow(sz) << QString(sz);
 }
 
-// The kinds few packs hold are kept apart from the others: a copy holds its
-// own, a moved pack takes them, and a pack whose last such value went back to
+// The kinds few packs hold are kept apart from the others: a copy shares
+// them until either side writes one, a moved pack takes them, and a pack whose last such value went back to
 // its default is empty and writes the bytes of a fresh pack.
 void TestDataPack::rareKindsCopyMoveAndEmpty()
 {
@@ -689,6 +696,12 @@ void TestDataPack::rareKindsCopyMoveAndEmpty()
             p.SetStringList("G.K", n ? QStringList{QString::number(n)} : QStringList(), QStringList());
         else if (sKind == "matrix")
             p.SetMatrix("G.K", n ? Translation123() : qIdentity, qIdentity);
+        else if (sKind == "intvector")
+            p.SetIntVector("G.K", n ? QVector<qint64>{n, 7} : QVector<qint64>(), QVector<qint64>());
+        else if (sKind == "ivector3d")
+            p.SetIVector3D("G.K", IVector3D(n, 0, 0), IVector3D());
+        else if (sKind == "dvector3d")
+            p.SetDVector3D("G.K", DVector3D(n, 0, 0), DVector3D());
         else if (n)
             p.AddTransform(QString("T%1").arg(n), Translation123());
     };
@@ -705,6 +718,12 @@ void TestDataPack::rareKindsCopyMoveAndEmpty()
             return p.GetStringList("G.K", QStringList()).value(0).toInt();
         if (sKind == "matrix")
             return p.GetMatrix("G.K", qIdentity).m[0][3] == 0 && p.GetMatrix("G.K", qIdentity).m[3][0] == 0 ? 0 : 1;
+        if (sKind == "intvector")
+            return int(p.GetIntVector("G.K", QVector<qint64>()).value(0));
+        if (sKind == "ivector3d")
+            return int(p.GetIVector3D("G.K", IVector3D()).i);
+        if (sKind == "dvector3d")
+            return int(p.GetDVector3D("G.K", DVector3D()).x);
         return p.Transforms().size();
     };
     const QByteArray qFresh = CDataPack().Serialize();
@@ -724,6 +743,11 @@ void TestDataPack::rareKindsCopyMoveAndEmpty()
         fnSet(q, 2);
     else
         fnSet(q, 0);
+    QCOMPARE(fnGet(p), 1);
+    QCOMPARE(p.Serialize(), qStored);
+    QCOMPARE(fnGet(q), sKind == "transform" ? 2 : 0);
+    CPackProbe qWriter(p);
+    fnSet(qWriter, 2);
     QCOMPARE(fnGet(p), 1);
     QCOMPARE(p.Serialize(), qStored);
 
@@ -1023,6 +1047,160 @@ void TestDataPack::longKeyListsFindFirstMatch()
             const QString sWhy = FirstMatchMismatch(q, Pool);
             QVERIFY2(sWhy.isEmpty(), qPrintable(QStringLiteral("step %1: %2").arg(nStep).arg(sWhy)));
         }
+    }
+}
+
+// A condition's keys, as an import writes them into each group.
+static void WriteConditionLike(CDataPack& q, qint64 nFace)
+{
+    q.SetInt(QStringLiteral("FaceIndex"), nFace, -1);
+    q.SetInt(QStringLiteral("BCType"), 3, -1);
+    q.SetInt(QStringLiteral("BCSubType"), 0, -1);
+    q.SetInt(QStringLiteral("BCSubType"), 2, -1); // written over
+    q.SetBool(QStringLiteral("IsForce"), false, true);
+    q.SetDouble(QStringLiteral("Parameter.T"), 300, 999999);
+    q.SetString(QStringLiteral("Name"), QStringLiteral("wall"), QString());
+    q.SetMatrix(QStringLiteral("Move"), Translation123(), DMatrix4x4());
+    q.SetIVector3D(QStringLiteral("Flip"), IVector3D(1, 0, 1), IVector3D());
+}
+
+void TestDataPack::packsWrittenAlikeShareTheirLists()
+{
+    CPackProbe a;
+    CPackProbe b;
+    CPackProbe c;
+    WriteConditionLike(a, 1);
+    WriteConditionLike(b, 1);
+    WriteConditionLike(c, 4);
+    // The same writes in the same order: one storage for each list, also
+    // for the key lists of a group whose values differ.
+    QVERIFY(a.IntKeys().isSharedWith(b.IntKeys()));
+    QVERIFY(a.IntValues().isSharedWith(b.IntValues()));
+    QVERIFY(a.BoolValues().isSharedWith(b.BoolValues()));
+    QVERIFY(a.PackKeys().isSharedWith(b.PackKeys()));
+    QVERIFY(CPackProbe(a.PackAt(0)).DoubleKeys().isSharedWith(CPackProbe(b.PackAt(0)).DoubleKeys()));
+    QVERIFY(a.StringValues().isSharedWith(b.StringValues()));
+    QVERIFY(!a.IVector3DKeys().isEmpty() && a.RarePart() == b.RarePart() && a.RarePart() == c.RarePart());
+    QVERIFY(a.IntKeys().isSharedWith(c.IntKeys()));
+    QVERIFY(!a.IntValues().isSharedWith(c.IntValues()));
+    QCOMPARE(c.GetInt("FaceIndex", -1), qint64(4));
+    QCOMPARE(a.Serialize(), b.Serialize());
+
+    // A write to one leaves the others as they were.
+    b.SetInt(QStringLiteral("FaceIndex"), 5, -1);
+    b.SetInt(QStringLiteral("Extra"), 7, 0);
+    b.SetDouble(QStringLiteral("Parameter.T"), 310, 999999);
+    b.SetBool(QStringLiteral("IsForce"), true, true); // back to the default: removed
+    b.SetIVector3D(QStringLiteral("Flip"), IVector3D(0, 1, 0), IVector3D());
+    c.SetMatrix(QStringLiteral("Move"), DMatrix4x4(), DMatrix4x4());
+    QCOMPARE(a.GetInt("FaceIndex", -1), qint64(1));
+    QCOMPARE(a.GetInt("Extra", 0), qint64(0));
+    QCOMPARE(a.GetDouble("Parameter.T", 0), 300.0);
+    QCOMPARE(a.GetBool("IsForce", true), false);
+    QCOMPARE(a.GetInt("BCSubType", -1), qint64(2));
+    QCOMPARE(b.GetInt("FaceIndex", -1), qint64(5));
+    QCOMPARE(b.GetInt("Extra", 0), qint64(7));
+    QCOMPARE(b.GetDouble("Parameter.T", 0), 310.0);
+    QCOMPARE(b.GetBool("IsForce", true), true);
+    QCOMPARE(c.GetInt("FaceIndex", -1), qint64(4));
+    QCOMPARE(a.GetIVector3D("Flip", IVector3D()), IVector3D(1, 0, 1));
+    QCOMPARE(b.GetIVector3D("Flip", IVector3D()), IVector3D(0, 1, 0));
+    QCOMPARE(a.GetMatrix("Move", DMatrix4x4()).m[0][3] + a.GetMatrix("Move", DMatrix4x4()).m[3][0], 1.0);
+    QCOMPARE(c.GetMatrix("Move", DMatrix4x4()).m[0][3] + c.GetMatrix("Move", DMatrix4x4()).m[3][0], 0.0);
+    QCOMPARE(c.GetIVector3D("Flip", IVector3D()), IVector3D(1, 0, 1));
+    QVERIFY(CPackProbe::ParentsConsistent(a) && CPackProbe::ParentsConsistent(b));
+
+    // Packs written alike on another thread read back as written.
+    QByteArray qOther;
+    std::thread([&qOther] {
+        CDataPack q;
+        WriteConditionLike(q, 1);
+        qOther = q.Serialize();
+    }).join();
+    QCOMPARE(qOther, a.Serialize());
+}
+
+void TestDataPack::sharedShortListsKeepEachPacksValues()
+{
+    // Few keys and few values, so that the packs take each other's steps
+    // (appends, writes over, removals, copies) all the time; each pack is
+    // checked against what was written into it.
+    std::mt19937 qRandom(11);
+    const auto Pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(qRandom); };
+    constexpr int Packs = 6;
+    CDataPack qPacks[Packs];
+    QMap<QString, qint64> qInts[Packs];
+    QMap<QString, double> qDoubles[Packs];
+    QMap<QString, QString> qTexts[Packs];
+    QMap<QString, qint64> qVectors[Packs];
+    for (int nStep = 0; nStep < 20000; ++nStep) {
+        const int p = Pick(Packs);
+        const QString sKey = QStringLiteral("k%1").arg(Pick(10));
+        switch (Pick(6)) {
+        case 0: {
+            const qint64 n = Pick(3); // 0 is the default
+            qPacks[p].SetInt(sKey, n, 0);
+            if (n == 0)
+                qInts[p].remove(sKey);
+            else
+                qInts[p][sKey] = n;
+            break;
+        }
+        case 1: {
+            const double d = Pick(3) * 0.5;
+            qPacks[p].SetDouble("In." + sKey, d, 0.0);
+            if (d == 0.0)
+                qDoubles[p].remove(sKey);
+            else
+                qDoubles[p][sKey] = d;
+            break;
+        }
+        case 2: {
+            const QString s = Pick(3) == 0 ? QString() : QStringLiteral("v%1").arg(Pick(2));
+            qPacks[p].SetString(sKey, s, QString());
+            if (s.isEmpty())
+                qTexts[p].remove(sKey);
+            else
+                qTexts[p][sKey] = s;
+            break;
+        }
+        case 5: {
+            const qint64 n = Pick(3); // (0, 0, 0) is the default
+            qPacks[p].SetIVector3D("V." + sKey, IVector3D(n, 0, 0), IVector3D());
+            if (n == 0)
+                qVectors[p].remove(sKey);
+            else
+                qVectors[p][sKey] = n;
+            break;
+        }
+        case 3: {
+            const int q = Pick(Packs);
+            qPacks[q] = qPacks[p];
+            qInts[q] = qInts[p];
+            qDoubles[q] = qDoubles[p];
+            qTexts[q] = qTexts[p];
+            qVectors[q] = qVectors[p];
+            break;
+        }
+        default:
+            if (Pick(20) == 0) {
+                qPacks[p] = CDataPack();
+                qInts[p].clear();
+                qDoubles[p].clear();
+                qTexts[p].clear();
+                qVectors[p].clear();
+            }
+            break;
+        }
+        for (int i = 0; i < Packs; ++i)
+            for (int k = 0; k < 10; ++k) {
+                const QString s = QStringLiteral("k%1").arg(k);
+                QVERIFY2(qPacks[i].GetInt(s, 0) == qInts[i].value(s, 0) &&
+                             qPacks[i].GetDouble("In." + s, 0.0) == qDoubles[i].value(s, 0.0) &&
+                             qPacks[i].GetString(s, QString()) == qTexts[i].value(s) &&
+                             qPacks[i].GetIVector3D("V." + s, IVector3D()).i == qVectors[i].value(s, 0),
+                         qPrintable(QStringLiteral("step %1, pack %2, key %3").arg(nStep).arg(i).arg(s)));
+            }
     }
 }
 

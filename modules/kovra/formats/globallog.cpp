@@ -208,11 +208,31 @@ void CLineFilter::AddBytes(const char* pData, qint64 nSize)
     }
 }
 
+QString CLineFilter::DecodeLine(const QByteArray& qLine)
+{
+    // Lines of ASCII alone that came lately (the conditions, transformations
+    // and envelopes of zones of one size read alike) share one string; a
+    // line with other bytes is always decoded, as its text is not its bytes.
+    uint nHash = 0;
+    for (const char c : qLine) {
+        if (uchar(c) >= 0x80)
+            return QString::fromUtf8(qLine);
+        nHash = nHash * 31u + uchar(c);
+    }
+    if (m_qRecent.empty())
+        m_qRecent.resize(RecentLines);
+    QString& sRecent = m_qRecent[(nHash ^ (nHash >> 15)) & (RecentLines - 1)];
+    if (sRecent.size() == qLine.size() && sRecent == QLatin1String(qLine.constData(), qLine.size()))
+        return sRecent;
+    sRecent = QString::fromLatin1(qLine);
+    return sRecent;
+}
+
 void CLineFilter::DecodeKept()
 {
     m_qDecoded.reserve(m_qDecoded.size() + m_qKept.size());
     for (const QByteArray& q : qAsConst(m_qKept))
-        m_qDecoded.append(QString::fromUtf8(q));
+        m_qDecoded.append(DecodeLine(q));
     m_qKept.clear();
 }
 
@@ -221,6 +241,8 @@ QStringList CLineFilter::TakeLines()
     DecodeKept();
     QStringList qLines = std::move(m_qDecoded);
     m_qDecoded.clear();
+    m_qRecent.clear();
+    m_qRecent.shrink_to_fit();
     m_qPending.clear();
     m_bPendingDropped = false;
     m_bAtLineStart = true;

@@ -16,6 +16,7 @@
 #include <QVector>
 
 #include <functional>
+#include <vector>
 
 class QIODevice;
 
@@ -43,12 +44,17 @@ public:
     void DecodeKept();
 
 private:
+    QString DecodeLine(const QByteArray& qLine);
+    static constexpr size_t RecentLines = 4096; // a power of two
+
     QList<QByteArray> m_qKept;
     QStringList m_qDecoded; // the lines kept before m_qKept's, decoded
     QByteArray m_qPending;
     bool m_bPendingDropped = false;
     bool m_bAtLineStart = true;
     bool m_bSkipping = false;
+    // Lately decoded lines of ASCII alone, by a hash of their bytes.
+    std::vector<QString> m_qRecent;
 };
 
 // Reads at most nLimit bytes of an open device in large blocks and filters

@@ -160,6 +160,10 @@ private slots:
         QTest::newRow("carriage returns") << QByteArray("# a\r\n# b\r\n") << QStringList{"# a", "# b"};
         QTest::newRow("empty") << QByteArray() << QStringList();
         QTest::newRow("binary") << QByteArray("\0\xff\x80#\n\x01\x02", 7) << QStringList();
+        QTest::newRow("repeated lines, and bytes that are no UTF-8 beside their text")
+            << QByteArray("# a; j=1\n# \xc3\xa9\n# a; j=1\n# \xe9\n# \xc3\xa9\n# a; j=1\n")
+            << QStringList{"# a; j=1", QString::fromUtf8("# \xc3\xa9"), "# a; j=1", QString::fromUtf8("# \xe9"),
+                           QString::fromUtf8("# \xc3\xa9"), "# a; j=1"};
     }
     void storedLines()
     {
@@ -176,6 +180,21 @@ private slots:
         }
         QCOMPARE(qFilter.TakeLines(), qExpected);
         QCOMPARE(qFilter.TakeLines(), QStringList());
+    }
+
+    void repeatedLinesShareOneString()
+    {
+        // The lines of many zones read alike: each text is stored once.
+        QByteArray qBytes = "# Execution H-hour: 1\n";
+        for (int z = 0; z < 50; ++z)
+            qBytes += "# zone block" + QByteArray::number(z) + "\n# Imin; j=1,4; k=1,3; noslip\n";
+        const QStringList qLines = ReadLastExecution(qBytes);
+        QCOMPARE(qLines.size(), 101);
+        for (int z = 0; z < 50; ++z) {
+            QCOMPARE(qLines.at(1 + 2 * z), QString("# zone block%1").arg(z));
+            QCOMPARE(qLines.at(2 + 2 * z), QString("# Imin; j=1,4; k=1,3; noslip"));
+            QCOMPARE(qLines.at(2 + 2 * z).constData(), qLines.at(2).constData());
+        }
     }
 
     void sections_data()
