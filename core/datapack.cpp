@@ -72,6 +72,10 @@ bool SameKey(const QString& sKey, QStringView sView)
 // every group, and many of their values are alike, so thousands of groups
 // keep a few lists. Only short lists take part: a miss copies the list.
 constexpr int SharedStepsBelow = 16;
+// Longer texts take no step: a step holds the list before the write and
+// after it, and a text rewritten often (a description) would be held in
+// many versions by the steps until later ones push them out.
+constexpr int SharedTextsUpTo = 64;
 constexpr size_t SharedStepWays = 2;
 constexpr size_t SharedStepSets = 2048; // a power of two
 
@@ -114,7 +118,7 @@ SStep<L, E>& FindStep(SStep<L, E>* pSteps, quint32& nClock, const void* pFrom, i
 void PutSharedString(QStringList& qList, int nAt, QStringView sEntry, const QString* pWhole)
 {
     const auto fnText = [&] { return pWhole ? *pWhole : sEntry.toString(); };
-    if (qList.size() >= SharedStepsBelow) {
+    if (qList.size() >= SharedStepsBelow || sEntry.size() > SharedTextsUpTo) {
         if (nAt == qList.size())
             qList.append(fnText());
         else
@@ -833,12 +837,29 @@ struct SDataPackAccess
                        V pValues, Eq equal)
     {
         if constexpr (std::is_trivially_copyable<T>::value) {
-            if (IsRare(pValues) && !p.m_pIndex) {
+            if (IsRare(pValues) && !p.m_pIndex && SmallForStep(p.m_pRare.data())) {
                 SetRareKeyShared(p, sFullPath, nFrom, value, def, pKeys, pValues, equal);
                 return;
             }
         }
         SetKeyHere(p, sFullPath, nFrom, value, def, pKeys, pValues, equal);
+    }
+
+    // Whether a rare part is small enough for a step to hold it (and the
+    // part the write makes): lists of numbers and texts of a few dozen
+    // entries in all, so that the steps hold little of what packs let go of.
+    static bool SmallForStep(const SRare* pRare)
+    {
+        if (!pRare)
+            return true;
+        int nEntries = pRare->m_qFontValues.size();
+        for (const QVector<qint64>& q : pRare->m_qIntVectorValues)
+            nEntries += q.size();
+        for (const QVector<double>& q : pRare->m_qDoubleVectorValues)
+            nEntries += q.size();
+        for (const QStringList& q : pRare->m_qStringListValues)
+            nEntries += q.size();
+        return nEntries <= 64;
     }
 
     template <typename T, typename K, typename V, typename Eq>

@@ -9,6 +9,7 @@
 #include <QtTest>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <random>
 #include <thread>
@@ -1118,6 +1119,32 @@ void TestDataPack::packsWrittenAlikeShareTheirLists()
         qOther = q.Serialize();
     }).join();
     QCOMPARE(qOther, a.Serialize());
+
+    // Values equal but of other bits are other values: each pack saves the
+    // bits written into it (as a pack written where no step was made).
+    const double dNaN = std::numeric_limits<double>::quiet_NaN();
+    double dOtherNaN = dNaN;
+    quint64 nBits = 0;
+    std::memcpy(&nBits, &dOtherNaN, sizeof nBits);
+    nBits ^= 1;
+    std::memcpy(&dOtherNaN, &nBits, sizeof nBits);
+    const QVector<QPair<double, double>> qAlike = {{0.0, -0.0}, {dNaN, dOtherNaN}};
+    for (const QPair<double, double>& q : qAlike) {
+        CDataPack qFirst, qSecond;
+        qFirst.SetDouble(QStringLiteral("K"), q.first, 1.0);
+        qFirst.SetDVector3D(QStringLiteral("V"), DVector3D(q.first, 1, 2), DVector3D());
+        qSecond.SetDouble(QStringLiteral("K"), q.second, 1.0);
+        qSecond.SetDVector3D(QStringLiteral("V"), DVector3D(q.second, 1, 2), DVector3D());
+        QByteArray qAlone;
+        std::thread([&qAlone, &q] {
+            CDataPack qPack;
+            qPack.SetDouble(QStringLiteral("K"), q.second, 1.0);
+            qPack.SetDVector3D(QStringLiteral("V"), DVector3D(q.second, 1, 2), DVector3D());
+            qAlone = qPack.Serialize();
+        }).join();
+        QCOMPARE(qSecond.Serialize(), qAlone);
+        QVERIFY(qFirst.Serialize() != qAlone);
+    }
 }
 
 void TestDataPack::sharedShortListsKeepEachPacksValues()
