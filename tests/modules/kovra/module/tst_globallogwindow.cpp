@@ -62,6 +62,11 @@
 
 namespace {
 
+// How long a test waits for the window to settle (the fit, the rounds
+// between frames, a close's slices): a bound on a hang, not on speed. The
+// instrumented build on two busy cores takes more than 20 s for some.
+constexpr int SettleMs = 120000;
+
 // A last execution of nZones zones of 3 x 4 x 5 nodes with six conditions
 // each, as the solver writes it; zone z names block z + 1 of sGridFile when
 // one is given.
@@ -286,7 +291,7 @@ private slots:
             pDrawer->grabFramebuffer();
             QVERIFY(!pDrawer->IsFitPending());
         } else {
-            QTRY_VERIFY_WITH_TIMEOUT(!pDrawer->IsFitPending(), 20000);
+            QTRY_VERIFY_WITH_TIMEOUT(!pDrawer->IsFitPending(), SettleMs);
             qTurns.stop();
             QVERIFY(nTurns > 0);
         }
@@ -406,7 +411,7 @@ private slots:
             const auto fnUnderWay = [&] {
                 return fnLeft() >= 0 && pDrawer->IsKeepingRoundsGroups() && pDrawer->IsBuildRoundQueued();
             };
-            while (!fnUnderWay() && qWait.elapsed() < 20000)
+            while (!fnUnderWay() && qWait.elapsed() < SettleMs)
                 QCoreApplication::processEvents();
             QVERIFY(fnUnderWay());
             nChangedAt = qFrames.size();
@@ -420,7 +425,7 @@ private slots:
         // Until the rounds have ended and the frame they asked for is drawn.
         QTRY_VERIFY_WITH_TIMEOUT(!qFrames.isEmpty() && !qFrames.last().m_bLeft && !qFrames.last().m_bQueued
                                      && !pDrawer->HasBuildsLeft() && !pDrawer->IsBuildRoundQueued(),
-                                 20000);
+                                 SettleMs);
         const int nLeft = fnLeft();
         QVERIFY(nLeft >= 0 && nLeft + 1 < qFrames.size());
         if (nChange == 0) {
@@ -717,12 +722,12 @@ private slots:
         qRounds.setInterval(0);
         connect(&qRounds, &QTimer::timeout, this, [&] { qSeen << fnSelectablesAlive(); });
         qRounds.start();
-        QTRY_VERIFY_WITH_TIMEOUT(!qSeen.isEmpty() && qSeen.last() == 0, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!qSeen.isEmpty() && qSeen.last() == 0, SettleMs);
         qRounds.stop();
         if (CLiveObjects::Available())
             QVERIFY2(std::any_of(qSeen.begin(), qSeen.end(), [&](int n) { return n > 0 && n < nAliveAtClose; }),
                      "the close deleted its selectables in one round of the window's events");
-        QTRY_COMPARE_WITH_TIMEOUT(fnSelectablesAlive(), 0, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(fnSelectablesAlive(), 0, SettleMs);
         QVERIFY(CDrawableManager::Instance()->GetDrawables(nView, -1).isEmpty());
     }
 };
