@@ -731,20 +731,38 @@ bool CSurface::HidesAsGeometry(int r) const
     return true;
 }
 
-void CSurface::StartBuild(bool bClearBounds)
+void CSurface::StartBuild(bool bClearBounds, const STransform* pTransform)
 {
     // The lists change from here on: what they held for the picks goes
     // (every build ends in FinishBounds or EmptyGeometry, which let go of
     // it too).
     DropPendingPicks();
     m_bScratchGeometryCurrent = false;
-    m_modelMatrix = GetGridTransform().m_qMatrixF;
+    m_modelMatrix = pTransform ? pTransform->m_qMatrixF : GetGridTransform().m_qMatrixF;
     if (bClearBounds) {
         // A tree still to be made spans the bounds the last build left.
         SettlePickBounds();
         m_boundsMin = DVector3D(DBL_MAX, DBL_MAX, DBL_MAX);
         m_boundsMax = DVector3D(-DBL_MAX, -DBL_MAX, -DBL_MAX);
     }
+}
+
+double CSurface::PointTolerance() const
+{
+    if (m_bDisplayOnNodes || m_bCellGridInUse)
+        return 0.0;
+    return SurfaceServices().CellPointTolerance(OwnerSimulationId(), OwnerItemId());
+}
+
+bool CSurface::GetSurfaceRow(DVector3D* p, qint64 a, qint64 b0, qint64 b1, IGrid* pGrid, double dTolerance) const
+{
+    bool bAll = true;
+    for (qint64 b = b0; b <= b1; ++b) {
+        bool bValid = false;
+        GetSurfacePoint(p[b - b0], a, b, bValid, pGrid, dTolerance);
+        bAll = bAll && bValid;
+    }
+    return bAll;
 }
 
 void CSurface::FinishBounds()
@@ -891,7 +909,9 @@ void CSurface::ComputeCellNormals(qint64 nr, qint64 nc, int nStride)
 
 void CSurface::BuildSurfaceGeometry()
 {
-    StartBuild(true);
+    // The transform is read once for the build (a look-up of the item).
+    const STransform sTransform = GetGridTransform();
+    StartBuild(true, &sTransform);
     SGridHold qHold;
     IGrid* pGrid = getDisplayGrid(qHold.m_qGrids);
     m_bBuildFoundNoGrid = !pGrid;
@@ -904,7 +924,7 @@ void CSurface::BuildSurfaceGeometry()
         EmptyGeometry();
         return;
     }
-    const double dTolerance = SurfaceServices().CellPointTolerance(OwnerSimulationId(), OwnerItemId());
+    const double dTolerance = PointTolerance();
     const int nPoints = int(n);
     Lists().m_qPositions.resize(nPoints);
     // The lattice position of a surface vertex follows from its index: no
@@ -933,16 +953,24 @@ void CSurface::BuildSurfaceGeometry()
     // that its positions are those of the face shaded or meshed, and shared
     // with them (ShareLikeList).
     const bool bPlaceInterior = n <= BatchVertices;
+    DVector3D* pPositions = Lists().m_qPositions.data();
     for (qint64 a = 1; a <= nr; ++a) {
+        // A row's points are read together (a point outside the grid stays
+        // at the origin the list was made with).
+        const bool bInteriorRow = m_bDrawOutlines && a > 1 && a < nr;
+        DVector3D* pRow = pPositions + (a - 1) * nc;
+        if (!bInteriorRow || bPlaceInterior) {
+            GetSurfaceRow(pRow, a, 1, nc, pGrid, dTolerance);
+        } else {
+            bool bValid = false;
+            GetSurfacePoint(pRow[0], a, 1, bValid, pGrid, dTolerance);
+            if (nc > 1)
+                GetSurfacePoint(pRow[nc - 1], a, nc, bValid, pGrid, dTolerance);
+        }
         for (qint64 b = 1; b <= nc; ++b) {
-            const bool bInterior = m_bDrawOutlines && a > 1 && a < nr && b > 1 && b < nc;
-            if (bInterior && !bPlaceInterior)
+            if (bInteriorRow && b > 1 && b < nc)
                 continue;
             const int v = int((a - 1) * nc + (b - 1));
-            bool bValid = false;
-            GetSurfacePoint(Lists().m_qPositions[v], a, b, bValid, pGrid, dTolerance);
-            if (bInterior)
-                continue;
             if (!pShared)
                 Lists().m_qOutlineFlags[v] = (a == 1 || a == nr || b == 1 || b == nc) ? 1.0f : 0.0f;
             if (pHole) {
@@ -950,7 +978,7 @@ void CSurface::BuildSurfaceGeometry()
                 qHidden[v] = pHole->ScalarAt(ijk.i, ijk.j, ijk.k) != 1.0;
             }
             if (!qHidden[v])
-                ExtendBoundsByPoint(Lists().m_qPositions[v]);
+                ExtendBoundsByPoint(pPositions[v]);
         }
     }
 
@@ -974,7 +1002,7 @@ void CSurface::BuildSurfaceGeometry()
     }
 
     FinishBounds();
-    std::shared_ptr<const STransform> pTransform = SharedTransform(GetGridTransform());
+    std::shared_ptr<const STransform> pTransform = SharedTransform(sTransform);
     if (n >= PickThreadVertices) {
         auto p = std::make_unique<SPendingPicks>();
         p->m_qPositions = Lists().m_qPositions;
@@ -1077,7 +1105,14 @@ void CSurface::BuildColorValues(int r)
     const qint64 n = nr * nc;
     if (!pGrid || n == 0 || !ListsFit(n * r, 24))
         return;
-    const double dTolerance = SurfaceServices().CellPointTolerance(OwnerSimulationId(), OwnerItemId());
+    const double dTolerance = PointTolerance();
+    // The points of the extremes are read once they are found, where every
+    // point read gives one (cell centres, or a lattice inside the grid):
+    // else, as a point outside the grid keeps the one before, at each new
+    // extreme.
+    const bool bPointsAfter = !(m_bDisplayOnNodes || m_bCellGridInUse) || LatticeInGrid(pGrid);
+    qint64 nMinAt[2] = {0, 0};
+    qint64 nMaxAt[2] = {0, 0};
     Lists().m_qValues.resize(int(n * r));
     std::unique_ptr<ISurfaceField> pColour = ColourField();
     ReadWithinLattice(pColour.get());
@@ -1101,15 +1136,28 @@ void CSurface::BuildColorValues(int r)
                 continue;
             if (x < m_dMinValue) {
                 m_dMinValue = x;
+                nMinAt[0] = a;
+                nMinAt[1] = b;
                 bool bValid = false;
-                GetSurfacePoint(m_dMinPoint, a, b, bValid, pGrid, dTolerance);
+                if (!bPointsAfter)
+                    GetSurfacePoint(m_dMinPoint, a, b, bValid, pGrid, dTolerance);
             }
             if (x > m_dMaxValue) {
                 m_dMaxValue = x;
+                nMaxAt[0] = a;
+                nMaxAt[1] = b;
                 bool bValid = false;
-                GetSurfacePoint(m_dMaxPoint, a, b, bValid, pGrid, dTolerance);
+                if (!bPointsAfter)
+                    GetSurfacePoint(m_dMaxPoint, a, b, bValid, pGrid, dTolerance);
             }
         }
+    }
+    if (bPointsAfter) {
+        bool bValid = false;
+        if (nMinAt[0] > 0)
+            GetSurfacePoint(m_dMinPoint, nMinAt[0], nMinAt[1], bValid, pGrid, dTolerance);
+        if (nMaxAt[0] > 0)
+            GetSurfacePoint(m_dMaxPoint, nMaxAt[0], nMaxAt[1], bValid, pGrid, dTolerance);
     }
     ShareLikeList<float, 8>(Lists().m_qValues);
     UpdateColormapLocalRange(m_dMinValue, m_dMaxValue);
@@ -1473,7 +1521,7 @@ bool CSurface::ExtendBoundsUnbuilt(double* pMin, double* pMax, const QList<QMatr
         m_bCellGridInUse = bCellGridBefore;
         return true;
     }
-    const double dTolerance = SurfaceServices().CellPointTolerance(OwnerSimulationId(), OwnerItemId());
+    const double dTolerance = PointTolerance();
     const QMatrix4x4 qGrid = GetGridTransformAt(t).m_qMatrixF;
     QVarLengthArray<QMatrix4x4, 2> qMatrices;
     for (const QMatrix4x4& qView : qViews)
@@ -1481,25 +1529,30 @@ bool CSurface::ExtendBoundsUnbuilt(double* pMin, double* pMax, const QList<QMatr
     double dMin[3] = {pMin[0], pMin[1], pMin[2]};
     double dMax[3] = {pMax[0], pMax[1], pMax[2]};
     bool bExact = true;
+    // A point outside the grid keeps what the lists held before (cell
+    // centres are made for any index).
+    const bool bOutsideKept = m_bDisplayOnNodes || m_bCellGridInUse;
     // With outlines the build fills only the border points, and the bounds
-    // take only those; else every point, which the mesh strip reaches.
+    // take only those (the first and last of an interior row); else every
+    // point, which the mesh strip reaches.
+    QVarLengthArray<DVector3D, 64> qRow(static_cast<int>(nc));
     for (qint64 a = 1; a <= nr && bExact; ++a) {
-        for (qint64 b = 1; b <= nc; ++b) {
-            if (m_bDrawOutlines && a > 1 && a < nr && b > 1 && b < nc) {
-                b = nc - 1;
-                continue;
-            }
-            DVector3D p;
-            bool bValid = false;
-            GetSurfacePoint(p, a, b, bValid, pGrid, dTolerance);
-            // A point outside the grid keeps what the lists held before.
-            if (!bValid && (m_bDisplayOnNodes || m_bCellGridInUse)) {
-                bExact = false;
-                break;
-            }
-            for (const QMatrix4x4& M : qMatrices)
-                ExtendByPoint(dMin, dMax, M, p);
+        int nPoints = int(nc);
+        if (m_bDrawOutlines && a > 1 && a < nr && nc > 2) {
+            bool bFirst = false;
+            bool bLast = false;
+            GetSurfacePoint(qRow[0], a, 1, bFirst, pGrid, dTolerance);
+            GetSurfacePoint(qRow[1], a, nc, bLast, pGrid, dTolerance);
+            bExact = (bFirst && bLast) || !bOutsideKept;
+            nPoints = 2;
+        } else {
+            bExact = GetSurfaceRow(qRow.data(), a, 1, nc, pGrid, dTolerance) || !bOutsideKept;
         }
+        if (!bExact)
+            break;
+        for (int i = 0; i < nPoints; ++i)
+            for (const QMatrix4x4& M : qMatrices)
+                ExtendByPoint(dMin, dMax, M, qRow[i]);
     }
     m_bCellGridInUse = bCellGridBefore;
     if (!bExact)
@@ -2463,6 +2516,35 @@ void CSurfaceDrawable::GetSurfacePoint(DVector3D& dPoint, qint64 a, qint64 b, bo
     } else {
         dPoint = pGrid->CellCenter(ijk.i, ijk.j, ijk.k, dTolerance);
     }
+}
+
+bool CSurfaceDrawable::GetSurfaceRow(DVector3D* p, qint64 a, qint64 b0, qint64 b1, IGrid* pGrid,
+                                     double dTolerance) const
+{
+    // Points of the grid along a line of indexes inside it: the row's ends
+    // inside the grid's box hold every point between them.
+    if (!pGrid || b1 < b0 || !(m_bDisplayOnNodes || m_bCellGridInUse))
+        return CSurface::GetSurfaceRow(p, a, b0, b1, pGrid, dTolerance);
+    IVector3D n = SurfaceIJK(a, b0);
+    IVector3D nEnd = n;
+    const int v = InPlaneAxis(1);
+    At(nEnd, v) += b1 - b0;
+    if (!(SurfaceIJK(a, b1) == nEnd) || !pGrid->ContainsIJK(n.i, n.j, n.k)
+        || !pGrid->ContainsIJK(nEnd.i, nEnd.j, nEnd.k))
+        return CSurface::GetSurfaceRow(p, a, b0, b1, pGrid, dTolerance);
+    for (qint64 b = b0; b <= b1; ++b, ++At(n, v))
+        pGrid->GetPointAt(n, p[b - b0]);
+    return true;
+}
+
+bool CSurfaceDrawable::LatticeInGrid(IGrid* pGrid) const
+{
+    // The lattice's indexes span the box of its first and last point.
+    if (!pGrid)
+        return false;
+    const IVector3D n0 = SurfaceIJK(1, 1);
+    const IVector3D n1 = SurfaceIJK(RowCount(), ColumnCount());
+    return pGrid->ContainsIJK(n0.i, n0.j, n0.k) && pGrid->ContainsIJK(n1.i, n1.j, n1.k);
 }
 
 DVector3D CSurfaceDrawable::SurfacePoint(qint64 a, qint64 b, bool& bValid, IGrid* pGrid, double dTolerance) const

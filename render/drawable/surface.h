@@ -85,6 +85,17 @@ public:
     virtual void GetSurfacePoint(DVector3D& dPoint, qint64 a, qint64 b, bool& bValid, IGrid* pGrid,
                                  double dTolerance) const = 0;
     virtual DVector3D SurfacePoint(qint64 a, qint64 b, bool& bValid, IGrid* pGrid, double dTolerance) const = 0;
+    // Points b0 to b1 of row a into p[0] to p[b1 - b0], each as
+    // GetSurfacePoint gives it (one outside the grid keeps what p held);
+    // true when every one lies inside the grid.
+    virtual bool GetSurfaceRow(DVector3D* p, qint64 a, qint64 b0, qint64 b1, IGrid* pGrid, double dTolerance) const;
+    // True when every point of the lattice lies inside the grid (false when
+    // a kind of surface cannot tell).
+    virtual bool LatticeInGrid(IGrid* pGrid) const
+    {
+        Q_UNUSED(pGrid);
+        return false;
+    }
     virtual void GetSurfaceIJK(qint64* pIJK, qint64 a, qint64 b) const = 0;
     virtual IVector3D SurfaceIJK(qint64 a, qint64 b) const = 0;
     // The field's scalar; without a field the colormap's upper bound.
@@ -328,7 +339,13 @@ private:
     void SetTriangleState(CSurfaceShaderProgram* pProgram);
     void SetModelMatrix(CSurfaceShaderProgram* pProgram, const QMatrix4x4& qModel);
     void ComputeCellNormals(qint64 nr, qint64 nc, int nRepeat);
-    void StartBuild(bool bClearBounds);
+    // pTransform: the grid transform at the surface's time, when the caller
+    // has it already.
+    void StartBuild(bool bClearBounds, const STransform* pTransform = nullptr);
+    // The tolerance GetSurfacePoint takes: read only where the points are
+    // cell centres (no cell grid, values not on nodes; the display grid
+    // looked up first), as only those read it.
+    double PointTolerance() const;
     void FinishBounds();
     // What a geometry build leaves for the pick tree: the lists as they were
     // then (shared with the surface's own while neither changes) and the
@@ -460,6 +477,8 @@ public:
     void GetSurfacePoint(DVector3D& dPoint, qint64 a, qint64 b, bool& bValid, IGrid* pGrid,
                          double dTolerance) const override;
     DVector3D SurfacePoint(qint64 a, qint64 b, bool& bValid, IGrid* pGrid, double dTolerance) const override;
+    bool GetSurfaceRow(DVector3D* p, qint64 a, qint64 b0, qint64 b1, IGrid* pGrid, double dTolerance) const override;
+    bool LatticeInGrid(IGrid* pGrid) const override;
     void GetSurfaceIJK(qint64* pIJK, qint64 a, qint64 b) const override;
     IVector3D SurfaceIJK(qint64 a, qint64 b) const override;
     double GetSurfaceValue(qint64 a, qint64 b, ISurfaceField* pField) const override;

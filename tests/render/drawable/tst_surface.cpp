@@ -1411,6 +1411,104 @@ for k, segs in enumerate(cs.allsegs):
         QCOMPARE(int(qChanges.size()), 1);
         QCOMPARE(qChanges[0].m_nDrawableId, b->GetId());
     }
+
+    // Rows of a lattice are read together: each point is the one its grid
+    // gives there, and one outside the grid (a zone larger than its grid
+    // block) stays at the origin. A value's extreme is placed at its point;
+    // at a point outside the grid the extreme keeps the point of the last
+    // one inside (cell centres lie anywhere).
+    void RowsReadAsTheirPoints_data()
+    {
+        QTest::addColumn<int>("nDisplayType");
+        QTest::addColumn<bool>("bOnNodes");
+        // Points of the grid block along j (the zone has 5).
+        QTest::addColumn<int>("nGridJ");
+        QTest::newRow("shaded nodes") << 2 << true << 5;
+        QTest::newRow("outline nodes") << 0 << true << 5;
+        QTest::newRow("shaded nodes, block short of the zone") << 2 << true << 3;
+        QTest::newRow("outline nodes, block short of the zone") << 0 << true << 3;
+        QTest::newRow("cell points") << 2 << false << 5;
+        QTest::newRow("cell points, block short of the zone") << 0 << false << 3;
+    }
+
+    void RowsReadAsTheirPoints()
+    {
+        QFETCH(int, nDisplayType);
+        QFETCH(bool, bOnNodes);
+        QFETCH(int, nGridJ);
+        CSurfaceWorld w;
+        const auto fnPoint = [](qint64 i, qint64 j, qint64 k) {
+            return DVector3D(0.1 * double(i) + 0.01 * double(j * j), 0.3 * double(j), 0.2 * double(k) - 0.03 * double(i * j));
+        };
+        w.AddZone(5, IVector3D(4, 5, 3), fnPoint);
+        w.m_qGrids[5] = CSurfaceWorld::MakeGrid(IVector3D(4, nGridJ, 3), fnPoint);
+        // The largest value lies at the last point, the smallest at the first.
+        w.SetScalar(7, [](qint64 i, qint64 j, qint64) { return double(i + 2 * j); });
+        CTestSurface s(1, 10, 5, 2, IVector3D(1, 1, 2), IVector3D(1, 1, 1), IVector3D(4, 5, 3));
+        s.SetScalarVariableId(7);
+        s.SetDisplayOnNodes(bOnNodes);
+        s.SetDisplayType(nDisplayType);
+        s.UpdateGeometry();
+        const qint64 nr = s.GetRowPointCount();
+        const qint64 nc = s.GetColumnPointCount();
+        QCOMPARE(nr * nc, qint64(s.GetPositions().size()));
+        IGrid* pGrid = w.m_qGrids[5].get();
+        DVector3D dMin(DBL_MAX, DBL_MAX, DBL_MAX), dMax(-DBL_MAX, -DBL_MAX, -DBL_MAX);
+        double dLow = DBL_MAX, dHigh = -DBL_MAX;
+        DVector3D dLowPoint, dHighPoint;
+        for (qint64 a = 1; a <= nr; ++a)
+            for (qint64 b = 1; b <= nc; ++b) {
+                const IVector3D n = s.SurfaceIJK(a, b);
+                const bool bInside = n.j <= nGridJ;
+                DVector3D p;
+                if (!bOnNodes)
+                    p = pGrid->CellCenter(n.i, n.j, n.k, 0.0);
+                else if (bInside)
+                    p = fnPoint(n.i, n.j, n.k);
+                QCOMPARE(s.GetPositions()[int((a - 1) * nc + (b - 1))], p);
+                if (nDisplayType == 0 && a > 1 && a < nr && b > 1 && b < nc)
+                    continue;
+                dMin = DVector3D(std::min(dMin.x, p.x), std::min(dMin.y, p.y), std::min(dMin.z, p.z));
+                dMax = DVector3D(std::max(dMax.x, p.x), std::max(dMax.y, p.y), std::max(dMax.z, p.z));
+                const double x = double(n.i + 2 * n.j);
+                if (x < dLow) {
+                    dLow = x;
+                    if (bInside || !bOnNodes)
+                        dLowPoint = p;
+                }
+                if (x > dHigh) {
+                    dHigh = x;
+                    if (bInside || !bOnNodes)
+                        dHighPoint = p;
+                }
+            }
+        QCOMPARE(s.GetBoundsMin(), dMin);
+        QCOMPARE(s.GetBoundsMax(), dMax);
+        double dValue = 0.0;
+        QCOMPARE(s.GetMinValue(dValue), dLowPoint);
+        QCOMPARE(dValue, dLow);
+        QCOMPARE(s.GetMaxValue(dValue), dHighPoint);
+        QCOMPARE(dValue, dHigh);
+        // The fit's bounds from the data agree, or are left to the build
+        // where a point lies outside the grid.
+        CTestSurface u(1, 10, 5, 2, IVector3D(1, 1, 2), IVector3D(1, 1, 1), IVector3D(4, 5, 3));
+        u.SetScalarVariableId(7);
+        u.SetDisplayOnNodes(bOnNodes);
+        u.SetDisplayType(nDisplayType);
+        double dUnbuiltMin[3] = {DBL_MAX, DBL_MAX, DBL_MAX};
+        double dUnbuiltMax[3] = {-DBL_MAX, -DBL_MAX, -DBL_MAX};
+        const bool bFromData = u.ExtendBoundsUnbuilt(dUnbuiltMin, dUnbuiltMax, {QMatrix4x4()});
+        QCOMPARE(bFromData, nGridJ == 5 || !bOnNodes);
+        if (bFromData) {
+            double dBuiltMin[3] = {DBL_MAX, DBL_MAX, DBL_MAX};
+            double dBuiltMax[3] = {-DBL_MAX, -DBL_MAX, -DBL_MAX};
+            s.ExtendBounds(dBuiltMin, dBuiltMax, QMatrix4x4());
+            for (int i = 0; i < 3; ++i) {
+                QCOMPARE(dUnbuiltMin[i], dBuiltMin[i]);
+                QCOMPARE(dUnbuiltMax[i], dBuiltMax[i]);
+            }
+        }
+    }
 };
 
 QTEST_GUILESS_MAIN(TestSurface)
