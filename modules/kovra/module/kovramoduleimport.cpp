@@ -5,6 +5,7 @@
 #include "core/waitcursor.h"
 #include "modules/kovra/module/kovramodule.h"
 #include "modules/kovra/simulation/kovrasimulation.h"
+#include "render/drawable/drawable.h"
 #include "render/selectable/selectablemanager.h"
 #include "simulation/simulationmanager.h"
 
@@ -55,6 +56,28 @@ bool IsViewEmpty(qint64 nViewId)
             !CSelectableManager::Instance()->GetSelectables(nViewId, nSimulation).isEmpty())
             return false;
     return true;
+}
+
+// What the simulation's views and item panels show can change only with
+// its selectables (made or let go of) and its drawables' state: while both
+// are as at a view's last frame, another frame would draw the same picture.
+struct SShownState
+{
+    int m_nSelectables = 0;
+    quint64 m_nDrawableTouches = 0;
+    bool operator==(const SShownState& o) const
+    {
+        return m_nSelectables == o.m_nSelectables && m_nDrawableTouches == o.m_nDrawableTouches;
+    }
+};
+
+SShownState ShownState(qint64 nSimulationId)
+{
+    SShownState s;
+    for (qint64 nView : CSimulationManager::Instance()->GetViewerIdsOfSimulation(nSimulationId))
+        s.m_nSelectables += CSelectableManager::Instance()->GetSelectables(nView, nSimulationId).size();
+    s.m_nDrawableTouches = IDrawable::StateTouches();
+    return s;
 }
 
 // Turns the updates of the simulation's item panels on or off.
@@ -125,14 +148,23 @@ void CKovraModule::SlotImportGlobalLog()
     qSinceFrame.start();
     qSinceStart.start();
     qint64 nFrameDue = 0;
+    // What the views and panels showed when they were last painted (before
+    // the import, then at each frame of its rounds).
+    SShownState sShown = ShownState(pSimulation->GetId());
     pWidgets->SuspendSimulationViews(nSimulationId, true);
     pSimulation->SetImportProgress(
-        [pProgress, pWidgets, nSimulationId, &qSinceEvents, &qSinceFrame, &qSinceStart, &nFrameDue](qint64 nDone,
-                                                                                                     qint64 nTotal) {
+        [pProgress, pWidgets, nSimulationId, &qSinceEvents, &qSinceFrame, &qSinceStart, &nFrameDue,
+         &sShown](qint64 nDone, qint64 nTotal) {
             if (!pProgress)
                 return true;
             if (qSinceEvents.nsecsElapsed() >= ImportEventsInterval) {
-                const bool bFrame = qSinceFrame.nsecsElapsed() >= nFrameDue;
+                // A frame only once something the views show changed: while
+                // the log is read (about half of the import) nothing does,
+                // and each such frame (the views enabled again repaint, and
+                // the whole window is composed) cost as much as a frame of
+                // the first zones. The panels' rows change only with the
+                // selectables, so they paint with those frames as before.
+                const bool bFrame = qSinceFrame.nsecsElapsed() >= nFrameDue && !(ShownState(nSimulationId) == sShown);
                 QElapsedTimer qEvents;
                 qEvents.start();
                 // The input first, with the views and rows still held: a
@@ -195,6 +227,7 @@ void CKovraModule::SlotImportGlobalLog()
                     QCoreApplication::processEvents();
                     nFrameDue = qMax<qint64>(ImportFrameInterval, 16 * qEvents.nsecsElapsed());
                     qSinceFrame.start();
+                    sShown = ShownState(nSimulationId);
                 } else {
                     CItemPanel::DeferSimulationRows(nSimulationId, true);
                 }

@@ -515,8 +515,19 @@ private slots:
         // first round).
         COpenGLDrawer* pDrawer = m_pWindow->GetActiveViewer()->GetDrawer();
         int nFrames = 0;
+        // Frames of the rounds while the view had nothing new to show (the
+        // log still being read): each would draw the same picture again.
+        int nFramesOfNothingNew = 0;
         const QMetaObject::Connection qFrames =
-            connect(pDrawer, &QOpenGLWidget::frameSwapped, this, [&nFrames] { ++nFrames; });
+            connect(pDrawer, &QOpenGLWidget::frameSwapped, this, [&] {
+                ++nFrames;
+                if (!OpenProgressBox())
+                    return;
+                bool bNew = false;
+                for (const CItem* pZone : pSimulation->GetItems(0))
+                    bNew = bNew || (pZone->GetId() > nLastBefore && pZone->GetMainSelectable(View()));
+                nFramesOfNothingNew += bNew ? 0 : 1;
+            });
         QStringList qOff;
         int nRounds = 0;
         int nShownAtCancel = -1;
@@ -560,6 +571,10 @@ private slots:
         QVERIFY2(nShownAtCancel > 0 && nShownAtCancel < nZones, qPrintable(QString::number(nShownAtCancel)));
         QVERIFY(nRounds >= 2);
         QVERIFY(nFrames > nFramesBefore);
+        // (After the earlier import its views may still build between
+        // frames, which is a change to show.)
+        if (!bEarlier)
+            QCOMPARE(nFramesOfNothingNew, 0);
         // The rounds' frames build for less, and are drawn in rounds of
         // their own from fewer drawables, than the frames after the import,
         // which draw as before it.
