@@ -31,6 +31,10 @@ namespace {
 // at least between two of its rounds that paint the views.
 constexpr qint64 ImportEventsInterval = 40000000;
 constexpr qint64 ImportFrameInterval = 100000000;
+// Nanoseconds at most between two rounds that paint the views while what
+// they show stays as it was: a part of the window uncovered meanwhile is
+// painted within that time.
+constexpr qint64 ImportIdleFrameInterval = 2000000000;
 // Milliseconds of import before its progress box shows.
 constexpr qint64 ImportBoxDelay = 500;
 // The milliseconds a frame of the rounds spends on builds: with the rows
@@ -164,7 +168,10 @@ void CKovraModule::SlotImportGlobalLog()
                 // the whole window is composed) cost as much as a frame of
                 // the first zones. The panels' rows change only with the
                 // selectables, so they paint with those frames as before.
-                const bool bFrame = qSinceFrame.nsecsElapsed() >= nFrameDue && !(ShownState(nSimulationId) == sShown);
+                // An unchanged view is still painted every few seconds.
+                const bool bFrame = qSinceFrame.nsecsElapsed() >= nFrameDue
+                    && (!(ShownState(nSimulationId) == sShown)
+                        || qSinceFrame.nsecsElapsed() >= ImportIdleFrameInterval);
                 QElapsedTimer qEvents;
                 qEvents.start();
                 // The input first, with the views and rows still held: a

@@ -516,17 +516,22 @@ private slots:
         COpenGLDrawer* pDrawer = m_pWindow->GetActiveViewer()->GetDrawer();
         int nFrames = 0;
         // Frames of the rounds while the view had nothing new to show (the
-        // log still being read): each would draw the same picture again.
+        // log still being read): each would draw the same picture again. An
+        // unchanged view is painted again only two seconds after its last
+        // frame, so one that comes sooner is a fault.
         int nFramesOfNothingNew = 0;
+        QElapsedTimer qSinceLastFrame;
+        qSinceLastFrame.start();
         const QMetaObject::Connection qFrames =
             connect(pDrawer, &QOpenGLWidget::frameSwapped, this, [&] {
                 ++nFrames;
+                const qint64 nSince = qSinceLastFrame.restart();
                 if (!OpenProgressBox())
                     return;
                 bool bNew = false;
                 for (const CItem* pZone : pSimulation->GetItems(0))
                     bNew = bNew || (pZone->GetId() > nLastBefore && pZone->GetMainSelectable(View()));
-                nFramesOfNothingNew += bNew ? 0 : 1;
+                nFramesOfNothingNew += (bNew || nSince >= 1500) ? 0 : 1;
             });
         QStringList qOff;
         int nRounds = 0;
