@@ -1,9 +1,12 @@
 #pragma once
-// Counts the paint events a widget receives while the counter lives.
+// Counts the paint events a widget receives while the counter lives, and
+// calls m_fPainted, when set, as each comes (before the widget paints).
 #include <QEvent>
 #include <QObject>
 #include <QPointer>
 #include <QWidget>
+
+#include <functional>
 
 class CPaintCounter : public QObject
 {
@@ -20,10 +23,14 @@ public:
     }
     bool eventFilter(QObject*, QEvent* pEvent) override
     {
-        if (pEvent->type() == QEvent::Paint)
+        if (pEvent->type() == QEvent::Paint) {
             ++m_nPaints;
+            if (m_fPainted)
+                m_fPainted();
+        }
         return false;
     }
     QPointer<QWidget> m_pWidget;
     int m_nPaints = 0;
+    std::function<void()> m_fPainted;
 };

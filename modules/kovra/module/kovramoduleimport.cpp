@@ -152,9 +152,10 @@ void CKovraModule::SlotImportGlobalLog()
     qSinceFrame.start();
     qSinceStart.start();
     qint64 nFrameDue = 0;
-    // What the views and panels showed when they were last painted (before
-    // the import, then at each frame of its rounds).
-    SShownState sShown = ShownState(pSimulation->GetId());
+    // What the views and panels showed when they were last painted, at each
+    // frame of the import's rounds; none before the first, which paints what
+    // a dialog closed over the views left to paint.
+    std::optional<SShownState> sShown;
     pWidgets->SuspendSimulationViews(nSimulationId, true);
     pSimulation->SetImportProgress(
         [pProgress, pWidgets, nSimulationId, &qSinceEvents, &qSinceFrame, &qSinceStart, &nFrameDue,
@@ -168,9 +169,10 @@ void CKovraModule::SlotImportGlobalLog()
                 // the whole window is composed) cost as much as a frame of
                 // the first zones. The panels' rows change only with the
                 // selectables, so they paint with those frames as before.
-                // An unchanged view is still painted every few seconds.
+                // The first due round paints, and an unchanged view is
+                // still painted every few seconds.
                 const bool bFrame = qSinceFrame.nsecsElapsed() >= nFrameDue
-                    && (!(ShownState(nSimulationId) == sShown)
+                    && (!sShown || !(ShownState(nSimulationId) == *sShown)
                         || qSinceFrame.nsecsElapsed() >= ImportIdleFrameInterval);
                 QElapsedTimer qEvents;
                 qEvents.start();

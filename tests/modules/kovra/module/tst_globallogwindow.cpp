@@ -28,6 +28,7 @@
 #include "mainwindow/itempanel.h"
 #include "render/drawable/drawable.h"
 #include "render/drawable/drawablemanager.h"
+#include "support/paintcounter.h"
 #include "render/drawable/drawinghelpers.h"
 #include "render/selectable/selectable.h"
 #include "support/currentdirguard.h"
@@ -42,6 +43,7 @@
 
 #include <QDialog>
 #include <QElapsedTimer>
+#include <tuple>
 #include <QFile>
 #include <QProgressDialog>
 #include <QScopeGuard>
@@ -515,24 +517,39 @@ private slots:
         // first round).
         COpenGLDrawer* pDrawer = m_pWindow->GetActiveViewer()->GetDrawer();
         int nFrames = 0;
-        // Frames of the rounds while the view had nothing new to show (the
-        // log still being read): each would draw the same picture again. An
-        // unchanged view is painted again only two seconds after its last
-        // frame, so one that comes sooner is a fault.
+        const QMetaObject::Connection qFrames =
+            connect(pDrawer, &QOpenGLWidget::frameSwapped, this, [&nFrames] { ++nFrames; });
+        // (A check that fails returns early: the watch goes with it.)
+        const auto qUnwatch = qScopeGuard([qFrames] { disconnect(qFrames); });
+        // Paints of the view in the rounds while it had nothing new to show:
+        // the simulation's drawables and selectables in the view, and the
+        // drawables' state, as at the paint before, in a later round (the
+        // view held between them). Each would draw the same picture again.
+        // The import's first frame repaints the view, and an unchanged view
+        // is painted again two seconds after its last frame; the timer below
+        // asks the view for paints, which may come twice within one round:
+        // those do not count.
         int nFramesOfNothingNew = 0;
+        bool bHeldSinceFrame = false;
         QElapsedTimer qSinceLastFrame;
         qSinceLastFrame.start();
-        const QMetaObject::Connection qFrames =
-            connect(pDrawer, &QOpenGLWidget::frameSwapped, this, [&] {
-                ++nFrames;
-                const qint64 nSince = qSinceLastFrame.restart();
-                if (!OpenProgressBox())
-                    return;
-                bool bNew = false;
-                for (const CItem* pZone : pSimulation->GetItems(0))
-                    bNew = bNew || (pZone->GetId() > nLastBefore && pZone->GetMainSelectable(View()));
-                nFramesOfNothingNew += (bNew || nSince >= 1500) ? 0 : 1;
-            });
+        const auto fnShown = [this, nSimulation] {
+            return std::make_tuple(CDrawableManager::Instance()->GetDrawables(View(), nSimulation).size(),
+                                   CSelectableManager::Instance()->GetSelectables(View(), nSimulation).size(),
+                                   IDrawable::StateTouches());
+        };
+        // (None before the import's first frame.)
+        auto qShownAtFrame = std::make_tuple(-1, -1, quint64(0));
+        CPaintCounter qViewPaints(pDrawer);
+        qViewPaints.m_fPainted = [&] {
+            const qint64 nSince = qSinceLastFrame.restart();
+            const auto qShown = fnShown();
+            const bool bSame = qShown == qShownAtFrame;
+            qShownAtFrame = qShown;
+            if (OpenProgressBox() && bSame && bHeldSinceFrame && nSince < 1500)
+                ++nFramesOfNothingNew;
+            bHeldSinceFrame = false;
+        };
         QStringList qOff;
         int nRounds = 0;
         int nShownAtCancel = -1;
@@ -548,6 +565,7 @@ private slots:
         QTimer qTimer;
         qTimer.setInterval(1);
         connect(&qTimer, &QTimer::timeout, this, [&] {
+            bHeldSinceFrame = bHeldSinceFrame || !pDrawer->updatesEnabled();
             QProgressDialog* pBox = OpenProgressBox();
             if (!pBox || nShownAtCancel >= 0)
                 return;
@@ -577,7 +595,8 @@ private slots:
         QVERIFY(nRounds >= 2);
         QVERIFY(nFrames > nFramesBefore);
         // (After the earlier import its views may still build between
-        // frames, which is a change to show.)
+        // frames, and a frame of those rounds is not always done within the
+        // round that started it.)
         if (!bEarlier)
             QCOMPARE(nFramesOfNothingNew, 0);
         // The rounds' frames build for less, and are drawn in rounds of
