@@ -10,10 +10,11 @@ if command -v gnome-keyring-daemon >/dev/null; then
 fi
 cd "$ORVIK_BUILD_DIR"
 jobs="${ORVIK_JOBS:-$(nproc)}"
+screen=(-s "-screen 0 1280x1024x24")
 if [ $# -gt 0 ]; then
   # A choice of tests runs as one ctest on one X server, the tests that need
   # it to themselves one at a time (RUN_SERIAL).
-  exec xvfb-run -a -s "-screen 0 1280x1024x24" \
+  exec xvfb-run -a "${screen[@]}" \
     ctest --output-on-failure -j "$jobs" --timeout 600 "$@"
 fi
 # The whole suite: the tests labelled "serial" (the program's own windows,
@@ -35,11 +36,11 @@ finish() {
 trap finish EXIT
 trap 'exit 130' INT
 trap 'exit 143' TERM
-setsid xvfb-run -a -n 200 -s "-screen 0 1280x1024x24" \
+setsid xvfb-run -a -n 200 "${screen[@]}" \
   ctest --output-on-failure -j 1 --timeout 600 -L serial --no-tests=ignore > "$serial_log" 2>&1 &
 serial_pid=$!
 rest=0
-xvfb-run -a -s "-screen 0 1280x1024x24" \
+xvfb-run -a "${screen[@]}" \
   ctest --output-on-failure -j "$jobs" --timeout 600 -LE serial || rest=$?
 serial=0
 wait "$serial_pid" || serial=$?

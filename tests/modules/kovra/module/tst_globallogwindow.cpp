@@ -28,10 +28,10 @@
 #include "mainwindow/itempanel.h"
 #include "render/drawable/drawable.h"
 #include "render/drawable/drawablemanager.h"
-#include "support/paintcounter.h"
 #include "render/drawable/drawinghelpers.h"
 #include "render/selectable/selectable.h"
 #include "support/currentdirguard.h"
+#include "support/paintcounter.h"
 #include "support/gridfixture.h"
 #include "support/glstartup.h"
 #include "support/liveobjects.h"
@@ -43,7 +43,6 @@
 
 #include <QDialog>
 #include <QElapsedTimer>
-#include <tuple>
 #include <QFile>
 #include <QProgressDialog>
 #include <QScopeGuard>
@@ -61,6 +60,7 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <tuple>
 
 namespace {
 
