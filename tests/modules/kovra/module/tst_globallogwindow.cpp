@@ -9,7 +9,9 @@
 // and its undo step included, no grid of the cancelled zones kept) and the
 // window answers at once; undo then takes the earlier import back. A case of
 // many zones closes from its tab with its questions, the window answering
-// while its selectables go in slices, until nothing of it is left.
+// while its selectables go in slices, until nothing of it is left. Beside a
+// first case of the module, a second one's cancelled import, its next import
+// and its close leave the first as it was.
 #include "core/item.h"
 #include "mainwindow/mainwindow.h"
 #include "modules/kovra/module/kovramodule.h"
@@ -123,6 +125,33 @@ class TestGlobalLogWindow : public QObject
         const int n = COpenGLDrawer::SetFrameBuildSlice(1);
         COpenGLDrawer::SetFrameBuildSlice(n);
         return n;
+    }
+    // The item panel's rows under the category headers, and those of the
+    // hierarchy's whole tree.
+    static QPair<int, int> PanelRows(const CItemPanel* pPanel)
+    {
+        int n = 0;
+        const auto* pCategories = pPanel->findChild<QTreeWidget*>("m_pCategoryTreeList");
+        for (int i = 0; pCategories && i < pCategories->topLevelItemCount(); ++i)
+            n += pCategories->topLevelItem(i)->childCount();
+        std::function<int(const QTreeWidgetItem*)> fnBelow = [&fnBelow](const QTreeWidgetItem* pRow) {
+            int m = pRow->childCount();
+            for (int i = 0; i < pRow->childCount(); ++i)
+                m += fnBelow(pRow->child(i));
+            return m;
+        };
+        const auto* pHierarchy = pPanel->findChild<QTreeWidget*>("m_pHierarchyTreeList");
+        return QPair<int, int>(n, pHierarchy ? fnBelow(pHierarchy->invisibleRootItem()) : -1);
+    }
+    // The simulation tab's index, -1 when it has none.
+    int SimulationTab(qint64 nSimulation) const
+    {
+        auto* pTabs = m_pWindow->findChild<QTabWidget*>("m_pSimulationTabList");
+        for (int n = 0; pTabs && n < pTabs->count(); ++n)
+            if (auto* pPanel = qobject_cast<CItemPanel*>(pTabs->widget(n)))
+                if (pPanel->GetSimulationId() == nSimulation)
+                    return n;
+        return -1;
     }
     qint64 NewKovraSimulation() const
     {
@@ -491,20 +520,7 @@ private slots:
         // hierarchy's whole tree), the view's drawables and selectables.
         CItemPanel* pPanel = CSimulationManager::Instance()->GetItemPanel(View(), nSimulation);
         QVERIFY(pPanel);
-        const auto fnPanelRows = [pPanel] {
-            int n = 0;
-            const auto* pCategories = pPanel->findChild<QTreeWidget*>("m_pCategoryTreeList");
-            for (int i = 0; pCategories && i < pCategories->topLevelItemCount(); ++i)
-                n += pCategories->topLevelItem(i)->childCount();
-            std::function<int(const QTreeWidgetItem*)> fnBelow = [&fnBelow](const QTreeWidgetItem* pRow) {
-                int m = pRow->childCount();
-                for (int i = 0; i < pRow->childCount(); ++i)
-                    m += fnBelow(pRow->child(i));
-                return m;
-            };
-            const auto* pHierarchy = pPanel->findChild<QTreeWidget*>("m_pHierarchyTreeList");
-            return QPair<int, int>(n, pHierarchy ? fnBelow(pHierarchy->invisibleRootItem()) : -1);
-        };
+        const auto fnPanelRows = [pPanel] { return PanelRows(pPanel); };
         const QPair<int, int> qRowsBefore = fnPanelRows();
         QVERIFY(!bEarlier || (qRowsBefore.first > 0 && qRowsBefore.second > 0));
         const int nDrawablesBefore = CDrawableManager::Instance()->GetDrawables(View(), nSimulation).size();
@@ -735,10 +751,7 @@ private slots:
         // display file's, Close.
         auto* pTabs = m_pWindow->findChild<QTabWidget*>("m_pSimulationTabList");
         QVERIFY(pTabs);
-        int nTab = -1;
-        for (int n = 0; n < pTabs->count(); ++n)
-            if (auto* pPanel = qobject_cast<CItemPanel*>(pTabs->widget(n)))
-                nTab = pPanel->GetSimulationId() == nSimulation ? n : nTab;
+        const int nTab = SimulationTab(nSimulation);
         QVERIFY(nTab >= 0);
         qPrompt.m_qMessages.clear();
         qPrompt.m_bAnswerYes = true;
@@ -768,6 +781,141 @@ private slots:
                      "the close deleted its selectables in one round of the window's events");
         QTRY_COMPARE_WITH_TIMEOUT(fnSelectablesAlive(), 0, SettleMs);
         QVERIFY(CDrawableManager::Instance()->GetDrawables(nView, -1).isEmpty());
+    }
+
+    // Two cases of the module at once: an import into the second, cancelled
+    // at half, an import into it then, and its close from its tab leave the
+    // first case's zones, grids, rows, drawables and picture as they were.
+    void secondCaseBesideAFirst()
+    {
+        CCurrentDirGuard qDirGuard;
+        CScriptedPrompt qPrompt;
+        CScriptedGridIssues qIssues;
+        const int nFirstZones = 300;
+        const int nZones = 3000;
+        QVERIFY(WriteZonesWithGrids("first.log", "first.x", nFirstZones));
+        QVERIFY(WriteZonesWithGrids("second.log", "second.x", nZones));
+        QVERIFY(WriteZonesWithGrids("few.log", "few.x", 4));
+        QAction* pImport = Module()->GetAction("Global.log...");
+        const qint64 nFirst = NewKovraSimulation();
+        const qint64 nFirstView = View();
+        qPrompt.m_qFiles << Path("first.log");
+        pImport->trigger();
+        CKovraSimulation* pFirst = CKovraModule::FindKovraSimulation(nFirst);
+        QVERIFY(pFirst);
+        QCOMPARE(pFirst->GetItems(0).size(), nFirstZones);
+        COpenGLDrawer* pFirstDrawer = m_pWindow->GetActiveViewer()->GetDrawer();
+        const auto fnSettle = [](COpenGLDrawer* pDrawer) {
+            int nWhole = 0;
+            const QMetaObject::Connection q = QObject::connect(pDrawer, &QOpenGLWidget::frameSwapped, [&] {
+                nWhole += !pDrawer->HasBuildsLeft();
+            });
+            pDrawer->Redraw(false);
+            const bool bSettled = QTest::qWaitFor([&] { return nWhole > 0; }, SettleMs);
+            QObject::disconnect(q);
+            return bSettled;
+        };
+        QVERIFY(fnSettle(pFirstDrawer));
+        const QImage qFirstPicture = pFirstDrawer->grabFramebuffer();
+        const QByteArray qFirstState = pFirst->SaveState();
+        CItemPanel* pFirstPanel = CSimulationManager::Instance()->GetItemPanel(nFirstView, nFirst);
+        QVERIFY(pFirstPanel);
+        const auto fnFirstAsItWas = [&]() -> QString {
+            QStringList q;
+            if (!pFirst->IsStateEqual(qFirstState))
+                q << "its state";
+            if (pFirst->GetItems(0).size() != nFirstZones)
+                q << QString("%1 zones").arg(pFirst->GetItems(0).size());
+            if (ItemGridRecords(nFirst) != nFirstZones)
+                q << QString("%1 zone grids").arg(ItemGridRecords(nFirst));
+            for (const CItem* pZone : pFirst->GetItems(0)) {
+                const CItemGrid* pRecord = CGridManager::Instance()->simulationRecord(nFirst)->itemGrid(pZone->GetId());
+                if (!pRecord || pRecord->innerCount() != 1 || !pZone->GetMainSelectable(nFirstView)) {
+                    q << QString("zone %1").arg(pZone->GetId());
+                    break;
+                }
+            }
+            return q.join(", ");
+        };
+        const QPair<int, int> qFirstRows = PanelRows(pFirstPanel);
+        const int nFirstDrawables = CDrawableManager::Instance()->GetDrawables(nFirstView, nFirst).size();
+        const int nFirstSelectables = CSelectableManager::Instance()->GetSelectables(nFirstView, nFirst).size();
+        QVERIFY(nFirstDrawables > nFirstZones && nFirstSelectables > nFirstZones);
+        const auto fnFirstShown = [&] {
+            return qMakePair(CDrawableManager::Instance()->GetDrawables(nFirstView, nFirst).size(),
+                             CSelectableManager::Instance()->GetSelectables(nFirstView, nFirst).size());
+        };
+
+        const qint64 nSecond = NewKovraSimulation();
+        QVERIFY(nSecond != nFirst);
+        const qint64 nSecondView = View();
+        CKovraSimulation* pSecond = CKovraModule::FindKovraSimulation(nSecond);
+        QVERIFY(pSecond);
+        const QByteArray qSecondBefore = pSecond->SaveState();
+        int nShownAtCancel = -1;
+        QTimer qTimer;
+        qTimer.setInterval(1);
+        connect(&qTimer, &QTimer::timeout, this, [&] {
+            QProgressDialog* pBox = OpenProgressBox();
+            if (!pBox || nShownAtCancel >= 0)
+                return;
+            int nShown = 0;
+            for (const CItem* pZone : pSecond->GetItems(0))
+                nShown += pZone->GetMainSelectable(nSecondView) != nullptr;
+            if (nShown >= nZones / 2) {
+                nShownAtCancel = nShown;
+                pBox->cancel();
+            }
+        });
+        qTimer.start();
+        qPrompt.m_qFiles << Path("second.log");
+        pImport->trigger();
+        qTimer.stop();
+        QVERIFY2(nShownAtCancel > 0 && nShownAtCancel < nZones, qPrintable(QString::number(nShownAtCancel)));
+        QVERIFY(m_pWindow->statusBar()->currentMessage().contains("was cancelled; nothing was imported"));
+        QVERIFY(pSecond->IsStateEqual(qSecondBefore));
+        QCOMPARE(pSecond->GetItems(0).size(), 0);
+        // The cancelled zones go with the loop's slices, their grids and
+        // selectables with them.
+        QTRY_COMPARE_WITH_TIMEOUT(ItemGridRecords(nSecond), 0, SettleMs);
+        QTRY_VERIFY_WITH_TIMEOUT(CDrawableManager::Instance()->GetDrawables(nSecondView, nSecond).isEmpty(), SettleMs);
+        QVERIFY(CSelectableManager::Instance()->GetSelectables(nSecondView, nSecond).isEmpty());
+        QCOMPARE(fnFirstAsItWas(), QString());
+        QCOMPARE(PanelRows(pFirstPanel), qFirstRows);
+        QCOMPARE(fnFirstShown(), qMakePair(nFirstDrawables, nFirstSelectables));
+
+        // An import into the second case then takes its own ids and grids.
+        qPrompt.m_qFiles << Path("few.log");
+        pImport->trigger();
+        QCOMPARE(pSecond->GetItems(0).size(), 4);
+        QCOMPARE(ItemGridRecords(nSecond), 4);
+        QCOMPARE(fnFirstAsItWas(), QString());
+        QVERIFY(fnSettle(m_pWindow->GetActiveViewer()->GetDrawer()));
+
+        // The second case's close from its tab, its questions answered,
+        // frees it alone.
+        auto* pTabs = m_pWindow->findChild<QTabWidget*>("m_pSimulationTabList");
+        QVERIFY(pTabs);
+        const int nTab = SimulationTab(nSecond);
+        QVERIFY(nTab >= 0);
+        qPrompt.m_qMessages.clear();
+        qPrompt.m_bAnswerYes = true;
+        qPrompt.m_qChoices = {1};
+        emit pTabs->tabCloseRequested(nTab);
+        QCOMPARE(qPrompt.m_qMessages.size(), 2);
+        QVERIFY(!CSimulationManager::Instance()->GetSimulation(nSecond));
+        QCOMPARE(ItemGridRecords(nSecond), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(CDrawableManager::Instance()->GetDrawables(nSecondView, nSecond).isEmpty(), SettleMs);
+        QVERIFY(CSelectableManager::Instance()->GetSelectables(nSecondView, nSecond).isEmpty());
+        QCOMPARE(fnFirstAsItWas(), QString());
+        QCOMPARE(PanelRows(pFirstPanel), qFirstRows);
+        QCOMPARE(fnFirstShown(), qMakePair(nFirstDrawables, nFirstSelectables));
+        // The first case's view, shown again, draws what it drew.
+        QTRY_VERIFY_WITH_TIMEOUT(SimulationTab(nFirst) >= 0 && m_pWindow->GetActiveSimulationId() == nFirst, SettleMs);
+        QVERIFY(fnSettle(pFirstDrawer));
+        QCOMPARE(pFirstDrawer->grabFramebuffer(), qFirstPicture);
+        CSimulationManager::Instance()->DiscardSimulation(nFirst);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 };
 
