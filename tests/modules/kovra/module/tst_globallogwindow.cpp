@@ -153,6 +153,33 @@ class TestGlobalLogWindow : public QObject
                     return n;
         return -1;
     }
+    // Closes the simulation from its tab's close button, the questions
+    // answered Yes and then Close; false when it has no tab.
+    bool CloseFromTab(CScriptedPrompt& qPrompt, qint64 nSimulation) const
+    {
+        auto* pTabs = m_pWindow->findChild<QTabWidget*>("m_pSimulationTabList");
+        const int nTab = SimulationTab(nSimulation);
+        if (!pTabs || nTab < 0)
+            return false;
+        qPrompt.m_qMessages.clear();
+        qPrompt.m_bAnswerYes = true;
+        qPrompt.m_qChoices = {1};
+        emit pTabs->tabCloseRequested(nTab);
+        return true;
+    }
+    // Asks the view for a frame and waits until one draws the whole view
+    // (its frames build the lists a slice at a time, with the loop's rounds
+    // between); false when none does within the bound.
+    static bool SettleView(COpenGLDrawer* pDrawer)
+    {
+        int nWhole = 0;
+        const QMetaObject::Connection q =
+            QObject::connect(pDrawer, &QOpenGLWidget::frameSwapped, [&] { nWhole += !pDrawer->HasBuildsLeft(); });
+        pDrawer->Redraw(false);
+        const bool bSettled = QTest::qWaitFor([&] { return nWhole > 0; }, SettleMs);
+        QObject::disconnect(q);
+        return bSettled;
+    }
     qint64 NewKovraSimulation() const
     {
         for (QAction* pAction : m_pWindow->GetNewButton()->actions())
@@ -727,16 +754,7 @@ private slots:
         QCOMPARE(ItemGridRecords(nSimulation), nZones);
         // The screen's frames build the zones' lists a slice at a time, with
         // the loop's rounds between, until one draws the whole view.
-        {
-            COpenGLDrawer* pDrawer = m_pWindow->GetActiveViewer()->GetDrawer();
-            int nWhole = 0;
-            const QMetaObject::Connection qFrames = connect(pDrawer, &QOpenGLWidget::frameSwapped, this, [&] {
-                nWhole += !pDrawer->HasBuildsLeft();
-            });
-            pDrawer->Redraw(false);
-            QTRY_VERIFY_WITH_TIMEOUT(nWhole > 0, 60000);
-            disconnect(qFrames);
-        }
+        QVERIFY(SettleView(m_pWindow->GetActiveViewer()->GetDrawer()));
         m_pWindow->GetActiveViewer()->GetDrawer()->grabFramebuffer();
         const auto fnSelectablesAlive = [&qLive] {
             int n = 0;
@@ -749,14 +767,7 @@ private slots:
 
         // The tab's close button: the unsaved case's question, Yes, the
         // display file's, Close.
-        auto* pTabs = m_pWindow->findChild<QTabWidget*>("m_pSimulationTabList");
-        QVERIFY(pTabs);
-        const int nTab = SimulationTab(nSimulation);
-        QVERIFY(nTab >= 0);
-        qPrompt.m_qMessages.clear();
-        qPrompt.m_bAnswerYes = true;
-        qPrompt.m_qChoices = {1};
-        emit pTabs->tabCloseRequested(nTab);
+        QVERIFY(CloseFromTab(qPrompt, nSimulation));
         QCOMPARE(qPrompt.m_qMessages.size(), 2);
         QVERIFY2(qPrompt.m_qMessages.at(0).startsWith("Q:Close Simulation:") &&
                      qPrompt.m_qMessages.at(0).contains("data is not saved"),
@@ -805,17 +816,7 @@ private slots:
         QVERIFY(pFirst);
         QCOMPARE(pFirst->GetItems(0).size(), nFirstZones);
         COpenGLDrawer* pFirstDrawer = m_pWindow->GetActiveViewer()->GetDrawer();
-        const auto fnSettle = [](COpenGLDrawer* pDrawer) {
-            int nWhole = 0;
-            const QMetaObject::Connection q = QObject::connect(pDrawer, &QOpenGLWidget::frameSwapped, [&] {
-                nWhole += !pDrawer->HasBuildsLeft();
-            });
-            pDrawer->Redraw(false);
-            const bool bSettled = QTest::qWaitFor([&] { return nWhole > 0; }, SettleMs);
-            QObject::disconnect(q);
-            return bSettled;
-        };
-        QVERIFY(fnSettle(pFirstDrawer));
+        QVERIFY(SettleView(pFirstDrawer));
         const QImage qFirstPicture = pFirstDrawer->grabFramebuffer();
         const QByteArray qFirstState = pFirst->SaveState();
         CItemPanel* pFirstPanel = CSimulationManager::Instance()->GetItemPanel(nFirstView, nFirst);
@@ -890,18 +891,11 @@ private slots:
         QCOMPARE(pSecond->GetItems(0).size(), 4);
         QCOMPARE(ItemGridRecords(nSecond), 4);
         QCOMPARE(fnFirstAsItWas(), QString());
-        QVERIFY(fnSettle(m_pWindow->GetActiveViewer()->GetDrawer()));
+        QVERIFY(SettleView(m_pWindow->GetActiveViewer()->GetDrawer()));
 
         // The second case's close from its tab, its questions answered,
         // frees it alone.
-        auto* pTabs = m_pWindow->findChild<QTabWidget*>("m_pSimulationTabList");
-        QVERIFY(pTabs);
-        const int nTab = SimulationTab(nSecond);
-        QVERIFY(nTab >= 0);
-        qPrompt.m_qMessages.clear();
-        qPrompt.m_bAnswerYes = true;
-        qPrompt.m_qChoices = {1};
-        emit pTabs->tabCloseRequested(nTab);
+        QVERIFY(CloseFromTab(qPrompt, nSecond));
         QCOMPARE(qPrompt.m_qMessages.size(), 2);
         QVERIFY(!CSimulationManager::Instance()->GetSimulation(nSecond));
         QCOMPARE(ItemGridRecords(nSecond), 0);
@@ -912,7 +906,7 @@ private slots:
         QCOMPARE(fnFirstShown(), qMakePair(nFirstDrawables, nFirstSelectables));
         // The first case's view, shown again, draws what it drew.
         QTRY_VERIFY_WITH_TIMEOUT(SimulationTab(nFirst) >= 0 && m_pWindow->GetActiveSimulationId() == nFirst, SettleMs);
-        QVERIFY(fnSettle(pFirstDrawer));
+        QVERIFY(SettleView(pFirstDrawer));
         QCOMPARE(pFirstDrawer->grabFramebuffer(), qFirstPicture);
         CSimulationManager::Instance()->DiscardSimulation(nFirst);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
