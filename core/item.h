@@ -80,7 +80,8 @@ public:
     virtual QByteArray GetLinkSignature() const;
     virtual void ClearLinkCache();
     // Id, type and display text; MatchesKey finds the item again after its id
-    // was shifted by nOffset.
+    // was shifted by nOffset. A key starts with the id, and only an item of
+    // that id (shifted) matches it: the simulation looks among those alone.
     virtual QByteArray GetKey() const;
     virtual bool MatchesKey(const QByteArray& qKey, qint64 nOffset) const;
 

@@ -15,6 +15,7 @@
 #include "simulation/simulationmanager.h"
 #include "simulation/viewstaterecord.h"
 
+#include <QHash>
 #include <QSet>
 #include <QCoreApplication>
 #include <QJsonArray>
@@ -362,15 +363,21 @@ QJsonObject CBlockView::BuildDisplayJson(const ISimulation* pSimulation, qint64 
 bool CBlockView::ApplyDisplayJson(ISimulation* pSimulation, const QJsonObject& qDisplay, qint64 nViewId,
                                   double dVersion, const SBlockViewKinds& sKinds)
 {
-    const QVector<CItem*> qItems = pSimulation->GetItems(-1);
+    // The first item of each name, once (a display of many blocks names each).
+    QHash<QString, CItem*> qByName;
+    bool bNamed = false;
     for (const SDisplayBlockEntry& e : SDisplayBlockEntry::ReadGroup(qDisplay)) {
         CItem* pItem = nullptr;
-        if (e.bHasName)
-            for (CItem* p : qItems)
-                if (p->GetText(0) == e.sName) {
-                    pItem = p;
-                    break;
-                }
+        if (e.bHasName) {
+            if (!bNamed) {
+                bNamed = true;
+                // Last first: the first item of a name is the one kept.
+                const QVector<CItem*> qItems = pSimulation->GetItems(-1);
+                for (int n = qItems.size() - 1; n >= 0; --n)
+                    qByName.insert(qItems[n]->GetText(0), qItems[n]);
+            }
+            pItem = qByName.value(e.sName, nullptr);
+        }
         if (!pItem && !e.qKey.isEmpty())
             pItem = pSimulation->FindItem(pSimulation->FindItemIdByKey(e.qKey), -1);
         if (!pItem)

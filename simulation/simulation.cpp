@@ -939,9 +939,21 @@ void ISimulation::RemoveItem(qint64 nId, qint64 nInnerId)
 qint64 ISimulation::FindItemIdByKey(const QByteArray& qKey) const
 {
     const qint64 nOffset = GetItemIdOffset();
-    for (const CItem* pItem : m_vItems)
-        if (pItem->MatchesKey(qKey, nOffset))
-            return pItem->GetId();
+    // The items are in ascending id order: those of the key's id follow one
+    // another, and an item of another id matches no key of this one.
+    QDataStream s(qKey);
+    qint64 nKeyId = 0;
+    s >> nKeyId;
+    if (s.status() != QDataStream::Ok)
+        return -1;
+    int i = FindItemIndex(nKeyId + nOffset, -1);
+    if (i < 0)
+        return -1;
+    while (i > 0 && m_vItems[i - 1]->GetId() == nKeyId + nOffset)
+        --i;
+    for (; i < m_vItems.size() && m_vItems[i]->GetId() == nKeyId + nOffset; ++i)
+        if (m_vItems[i]->MatchesKey(qKey, nOffset))
+            return m_vItems[i]->GetId();
     return -1;
 }
 

@@ -246,6 +246,9 @@ public:
     // items go last first, then every remaining item drops its references
     // to the ids no item carries any more, once. Returns those ids.
     virtual QSet<qint64> RemoveItemKeys(const QVector<QPair<qint64, qint64>>& qKeys);
+    // The id of the first item whose key (CItem::GetKey) matches, with the
+    // item id offset in force; -1 when none. Only the items of the key's id
+    // are asked: a display state of many items looks each up.
     virtual qint64 FindItemIdByKey(const QByteArray& qKey) const;
     // Creates one item of the type and inserts it at nPosition (-1 appends);
     // nItemId -1 takes NewItemId(). Returns the item id, -1 for an unknown type.

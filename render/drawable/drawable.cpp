@@ -8,7 +8,9 @@
 #include "render/drawable/drawinghelpers.h"
 #include "render/viewer/glrelease.h"
 
+#include <QFont>
 #include <QMutex>
+#include <QtEndian>
 #include <QObject>
 #include <QOpenGLFunctions_2_1>
 #include <QSet>
@@ -376,13 +378,82 @@ CAnnotationColormap* CDrawable::GetAnnotationColormap()
     return p.get();
 }
 
+namespace {
+
+// What a fresh legend writes, the same bytes for every drawable but the 8 of
+// its drawable id (big-endian, as the stream writes it): the thread's last,
+// made again once the application's font, which a fresh legend's fonts take,
+// changed. A display state or a snapshot of a case of many zones writes one
+// for each of their drawables, and a fresh legend's object and stream took
+// most of that.
+struct SFreshLegend
+{
+    bool m_bMade = false;
+    QFont m_qFont;
+    QByteArray m_qBytes;
+    // Where the id lies; -1 when the two writes below did not tell.
+    int m_nIdAt = -1;
+};
+
+const SFreshLegend& FreshLegend()
+{
+    thread_local SFreshLegend t;
+    const QFont qFont;
+    if (t.m_bMade && qFont == t.m_qFont)
+        return t;
+    t = SFreshLegend();
+    t.m_bMade = true;
+    t.m_qFont = qFont;
+    CAnnotationColormap qZero, qAll;
+    qZero.SetDrawableId(0);
+    qAll.SetDrawableId(-1);
+    t.m_qBytes = qZero.WriteDisplayState();
+    const QByteArray qOther = qAll.WriteDisplayState();
+    if (qOther.size() == t.m_qBytes.size()) {
+        int nFirst = -1, nLast = -1;
+        for (int i = 0; i < qOther.size(); ++i)
+            if (qOther[i] != t.m_qBytes[i]) {
+                nFirst = nFirst < 0 ? i : nFirst;
+                nLast = i;
+            }
+        if (nFirst >= 0 && nLast - nFirst == int(sizeof(qint64)) - 1)
+            t.m_nIdAt = nFirst;
+    }
+    return t;
+}
+
+QByteArray FreshLegendState(qint64 nDrawableId)
+{
+    const SFreshLegend& f = FreshLegend();
+    if (f.m_nIdAt < 0) {
+        CAnnotationColormap qFresh;
+        qFresh.SetDrawableId(nDrawableId);
+        return qFresh.WriteDisplayState();
+    }
+    QByteArray q = f.m_qBytes;
+    qToBigEndian(nDrawableId, q.data() + f.m_nIdAt);
+    return q;
+}
+
+// Whether a legend record is what a fresh legend writes, whatever its
+// drawable id.
+bool IsFreshLegendState(const QByteArray& qData)
+{
+    const SFreshLegend& f = FreshLegend();
+    const int n = f.m_nIdAt;
+    return n >= 0 && qData.size() == f.m_qBytes.size()
+        && std::memcmp(qData.constData(), f.m_qBytes.constData(), size_t(n)) == 0
+        && std::memcmp(qData.constData() + n + sizeof(qint64), f.m_qBytes.constData() + n + sizeof(qint64),
+                       size_t(qData.size() - n - int(sizeof(qint64)))) == 0;
+}
+
+} // namespace
+
 QByteArray CDrawable::LegendState() const
 {
     if (const CAnnotationColormap* p = Legend())
         return p->WriteDisplayState();
-    CAnnotationColormap qFresh;
-    qFresh.SetDrawableId(m_nId);
-    return qFresh.WriteDisplayState();
+    return FreshLegendState(m_nId);
 }
 
 bool CDrawable::ReadLegendState(const QByteArray& qData)
@@ -392,6 +463,9 @@ bool CDrawable::ReadLegendState(const QByteArray& qData)
         p->SetDrawableId(m_nId);
         return bResult;
     }
+    // A fresh legend's record (of whichever drawable) reads as a fresh one.
+    if (IsFreshLegendState(qData))
+        return true;
     CAnnotationColormap qRead;
     qRead.SetDrawableId(m_nId);
     const bool bResult = qRead.ReadDisplayState(qData);
@@ -403,6 +477,8 @@ bool CDrawable::ReadLegendState(const QByteArray& qData)
 
 QByteArray CDrawable::LegendFileState() const
 {
+    if (!Legend())
+        return FreshLegendState(-1);
     CAnnotationColormap qLegend;
     if (const CAnnotationColormap* p = Legend())
         qLegend = *p;

@@ -83,6 +83,43 @@ private slots:
         QCOMPARE(qSimulation.NewItemId(), qIds.last() + 1);
     }
 
+    // A key finds the first item of its id (shifted by the offset in force)
+    // whose type and text it names, among items that share an id too.
+    void findItemIdByKey()
+    {
+        CTestSimulation qSimulation;
+        const QVector<qint64> qIds{1, 5, 5, 5, 9};
+        const QVector<qint64> qInner{0, 3, 4, 6, 0};
+        const QStringList qTexts{"wing", "a", "b", "c", "tail"};
+        for (int i = 0; i < qIds.size(); ++i) {
+            qSimulation.CreateItem(0, 0, false, -1, qIds[i], qInner[i]);
+            qSimulation.FindItem(qIds[i], qInner[i])->SetText(0, qTexts[i]);
+        }
+        const auto fnKey = [](qint64 nId, qint64 nType, const QString& sText) {
+            QByteArray q;
+            QDataStream s(&q, QIODevice::WriteOnly);
+            s << nId << nType << sText;
+            return q;
+        };
+        for (int i = 0; i < qIds.size(); ++i)
+            QCOMPARE(qSimulation.FindItemIdByKey(qSimulation.FindItem(qIds[i], qInner[i])->GetKey()), qIds[i]);
+        const qint64 nType = qSimulation.FindItem(1, -1)->GetType();
+        QCOMPARE(qSimulation.FindItemIdByKey(fnKey(5, nType, "c")), qint64(5));
+        QCOMPARE(qSimulation.FindItemIdByKey(fnKey(5, nType, "d")), qint64(-1));
+        QCOMPARE(qSimulation.FindItemIdByKey(fnKey(5, nType, "wing")), qint64(-1));
+        QCOMPARE(qSimulation.FindItemIdByKey(fnKey(5, nType + 1, "a")), qint64(-1));
+        QCOMPARE(qSimulation.FindItemIdByKey(fnKey(7, nType, "a")), qint64(-1));
+        QCOMPARE(qSimulation.FindItemIdByKey(fnKey(10, nType, "tail")), qint64(-1));
+        QCOMPARE(qSimulation.FindItemIdByKey(QByteArray()), qint64(-1));
+        QCOMPARE(qSimulation.FindItemIdByKey(fnKey(5, nType, "a").left(5)), qint64(-1));
+        // Keys written before the ids were shifted (an import merged).
+        qSimulation.SetItemIdOffset(4);
+        QCOMPARE(qSimulation.FindItemIdByKey(fnKey(1, nType, "c")), qint64(5));
+        QCOMPARE(qSimulation.FindItemIdByKey(fnKey(5, nType, "tail")), qint64(9));
+        QCOMPARE(qSimulation.FindItemIdByKey(fnKey(1, nType, "wing")), qint64(-1));
+        qSimulation.SetItemIdOffset(0);
+    }
+
     void managerIdsViewsAndOwnership()
     {
         CSimulationManager* pManager = CSimulationManager::Instance();

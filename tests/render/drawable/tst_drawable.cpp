@@ -9,6 +9,7 @@
 
 #include <cfloat>
 #include <functional>
+#include <limits>
 
 class TestDrawable : public QObject
 {
@@ -81,6 +82,26 @@ private slots:
         QVERIFY(a.LoadFromByteArray(b.SaveToByteArray(), 1.7));
         QVERIFY(a.FindAnnotationColormap() && a.FindAnnotationColormap()->IsVisible());
         QCOMPARE(a.FindAnnotationColormap()->GetDrawableId(), qint64(77));
+
+        // Untouched legends save, for any drawable id, what a legend made
+        // and left as it was saves; read back by another drawable, they make
+        // none, and a record one byte short is refused as before.
+        for (const qint64 nId : {qint64(0), qint64(1), qint64(-1), qint64(0x123456789abcLL),
+                                 std::numeric_limits<qint64>::max()}) {
+            CTestDrawable h(1, 10, 5);
+            CTestDrawable m(1, 10, 5);
+            h.SetId(nId);
+            m.SetId(nId);
+            QVERIFY(m.GetAnnotationColormap());
+            QCOMPARE(h.SaveToByteArray(), m.SaveToByteArray());
+            QVERIFY(!h.FindAnnotationColormap());
+            CTestDrawable k(1, 10, 5);
+            k.SetId(nId == 5 ? 6 : 5);
+            QVERIFY(k.LoadFromByteArray(h.SaveToByteArray(), 1.7));
+            QVERIFY(!k.FindAnnotationColormap());
+            QVERIFY(!k.LoadFromByteArray(h.SaveToByteArray().chopped(1), 1.7));
+            QVERIFY(!k.FindAnnotationColormap());
+        }
 
         QVERIFY(a.GetMirrorTransform().m_bIdentity);
         STransform t;

@@ -266,6 +266,29 @@ private slots:
         QCOMPARE(b.m_sSubtitle, QString("Mine"));
     }
 
+    // A drawable whose legend was never made saves what one made and left
+    // as it was saves, also once the application's font (a fresh legend's
+    // fonts) changed.
+    void UntouchedLegendFollowsTheApplicationFont()
+    {
+        const QFont qAppFont = QApplication::font();
+        for (const int nPointSize : {0, qAppFont.pointSize() + 5}) {
+            if (nPointSize > 0) {
+                QFont qOther = qAppFont;
+                qOther.setPointSize(nPointSize);
+                QApplication::setFont(qOther);
+            }
+            CTestDrawable h(1, 10, 5);
+            CTestDrawable m(1, 10, 5);
+            h.SetId(31);
+            m.SetId(31);
+            QVERIFY(m.GetAnnotationColormap());
+            QCOMPARE(h.SaveToByteArray(), m.SaveToByteArray());
+            QVERIFY(!h.FindAnnotationColormap());
+        }
+        QApplication::setFont(qAppFont);
+    }
+
     void LegendRecordRoundTrips()
     {
         CAnnotationColormap* a = Legend();

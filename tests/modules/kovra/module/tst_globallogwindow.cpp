@@ -11,7 +11,8 @@
 // many zones closes from its tab with its questions, the window answering
 // while its selectables go in slices, until nothing of it is left. Beside a
 // first case of the module, a second one's cancelled import, its next import
-// and its close leave the first as it was.
+// and its close leave the first as it was. A case of many zones saved, closed
+// and opened again comes back as it was, picture and all.
 #include "core/item.h"
 #include "mainwindow/mainwindow.h"
 #include "modules/kovra/module/kovramodule.h"
@@ -909,6 +910,57 @@ private slots:
         QVERIFY(SettleView(pFirstDrawer));
         QCOMPARE(pFirstDrawer->grabFramebuffer(), qFirstPicture);
         CSimulationManager::Instance()->DiscardSimulation(nFirst);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // A case of many zones saved, closed from its tab (saved: no question
+    // of unsaved data) and opened again comes back with its zones, their
+    // grids, rows, drawables and selectables, and draws the picture it drew.
+    void savedCaseOfManyZonesReopens()
+    {
+        CCurrentDirGuard qDirGuard;
+        CScriptedPrompt qPrompt;
+        CScriptedGridIssues qIssues;
+        const int nZones = 1000;
+        QVERIFY(WriteZonesWithGrids("saved.log", "saved.x", nZones));
+        const qint64 nSimulation = NewKovraSimulation();
+        qPrompt.m_qFiles << Path("saved.log");
+        Module()->GetAction("Global.log...")->trigger();
+        QCOMPARE(CKovraModule::FindKovraSimulation(nSimulation)->GetItems(0).size(), nZones);
+        QVERIFY(SettleView(m_pWindow->GetActiveViewer()->GetDrawer()));
+        const QImage qPicture = m_pWindow->GetActiveViewer()->GetDrawer()->grabFramebuffer();
+        const auto fnShown = [this](qint64 nId) {
+            const qint64 nView = View();
+            return std::make_tuple(CDrawableManager::Instance()->GetDrawables(nView, nId).size(),
+                                   CSelectableManager::Instance()->GetSelectables(nView, nId).size(),
+                                   PanelRows(CSimulationManager::Instance()->GetItemPanel(nView, nId)));
+        };
+        const auto qShown = fnShown(nSimulation);
+        QVERIFY(std::get<0>(qShown) > nZones && std::get<2>(qShown).first > nZones);
+        QVERIFY(WindowPixels::SaveAs(*m_pWindow, qPrompt, Path("saved.orvik")));
+
+        QVERIFY(CloseFromTab(qPrompt, nSimulation));
+        QVERIFY2(qPrompt.m_qMessages.filter("data is not saved").isEmpty(), qPrintable(qPrompt.m_qMessages.join('\n')));
+        QVERIFY(!CSimulationManager::Instance()->GetSimulation(nSimulation));
+        QTRY_COMPARE_WITH_TIMEOUT(ItemGridRecords(nSimulation), 0, SettleMs);
+
+        qPrompt.m_qMessages.clear();
+        m_pWindow->SlotOpenSimulation(Path("saved.orvik"));
+        const qint64 nOpened = m_pWindow->GetActiveSimulationId();
+        CKovraSimulation* pOpened = CKovraModule::FindKovraSimulation(nOpened);
+        QVERIFY2(pOpened, qPrintable(qPrompt.m_qMessages.join('\n')));
+        QVERIFY2(qPrompt.m_qMessages.filter(QRegularExpression("^[CW]:")).isEmpty(),
+                 qPrintable(qPrompt.m_qMessages.join('\n')));
+        QCOMPARE(pOpened->GetItems(0).size(), nZones);
+        QCOMPARE(ItemGridRecords(nOpened), nZones);
+        for (const CItem* pZone : pOpened->GetItems(0)) {
+            const CItemGrid* pRecord = CGridManager::Instance()->simulationRecord(nOpened)->itemGrid(pZone->GetId());
+            QVERIFY(pRecord && pRecord->innerCount() == 1);
+        }
+        QVERIFY(SettleView(m_pWindow->GetActiveViewer()->GetDrawer()));
+        QCOMPARE(fnShown(nOpened), qShown);
+        QCOMPARE(m_pWindow->GetActiveViewer()->GetDrawer()->grabFramebuffer(), qPicture);
+        CSimulationManager::Instance()->DiscardSimulation(nOpened);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 };
