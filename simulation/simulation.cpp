@@ -554,11 +554,16 @@ bool ISimulation::HasCyclicReferences() const
 QByteArray ISimulation::SaveState()
 {
     FinishItemDeletions();
+    return SnapshotWith(IsUndoEnabled() ? Serialize() : QByteArray());
+}
+
+QByteArray ISimulation::SnapshotWith(const QByteArray& qData)
+{
     QByteArray qState;
     QDataStream s(&qState, QIODevice::WriteOnly);
     SimulationFormat::Prepare(s);
     if (IsUndoEnabled())
-        s << Serialize();
+        s << qData;
     const QVector<qint64> qViews = CSimulationManager::Instance()->GetViewerIdsOfSimulation(m_nId);
     s << quint32(qViews.size());
     for (qint64 nView : qViews)
@@ -669,6 +674,38 @@ void ISimulation::endAction(bool bDiscard, bool bChanged)
     m_vUndoStack.append(m_baActionState);
     m_vRedoStack.clear();
     m_baActionState.clear();
+    if (m_vUndoStack.size() > MaxUndoCount)
+        m_vUndoStack.removeFirst();
+    if (auto* pWindow = qobject_cast<CMainWindow*>(CWidgetManager::Instance()->GetWidget(1)))
+        pWindow->UpdateUndoRedoActions();
+}
+
+void ISimulation::startDataAction()
+{
+    if (m_nStartActionCount++ > 0)
+        return;
+    FinishItemDeletions();
+    m_bDataAction = true;
+    m_baActionData = IsUndoEnabled() ? Serialize() : QByteArray();
+}
+
+void ISimulation::endDataAction()
+{
+    if (m_nStartActionCount <= 0) {
+        m_nStartActionCount = 0;
+        return;
+    }
+    if (--m_nStartActionCount > 0 || !m_bDataAction)
+        return;
+    m_bDataAction = false;
+    const QByteArray qBefore = std::exchange(m_baActionData, QByteArray());
+    if (!IsUndoEnabled())
+        return;
+    FinishItemDeletions();
+    if (Serialize() == qBefore)
+        return;
+    m_vUndoStack.append(SnapshotWith(qBefore));
+    m_vRedoStack.clear();
     if (m_vUndoStack.size() > MaxUndoCount)
         m_vUndoStack.removeFirst();
     if (auto* pWindow = qobject_cast<CMainWindow*>(CWidgetManager::Instance()->GetWidget(1)))

@@ -209,6 +209,15 @@ public:
     // simulation is not taken again only to compare.
     void startAction();
     void endAction(bool bDiscard, bool bChanged = false);
+    // A bracket for changes of the simulation's data alone (settings a dock
+    // stores), never of its views' states: nested brackets take no snapshot,
+    // and the outermost compares the data before and after, not the whole
+    // snapshot with every drawable's state, which cost a case of many zones
+    // seconds. A change pushes one undo step as endAction does: the data
+    // before with the views' states as they are. For the simulations whose
+    // snapshot is this class's own (SaveState not overridden).
+    void startDataAction();
+    void endDataAction();
     // Step back or forward once. A snapshot that cannot be restored leaves
     // the simulation and both stacks as they were; false then.
     bool Undo();
@@ -449,6 +458,9 @@ protected:
     QVector<qint64> m_vTimeSteps;
     qint64 m_nStartActionCount = 0;
     QByteArray m_baActionState;
+    // The data an outermost data bracket began with (startDataAction).
+    bool m_bDataAction = false;
+    QByteArray m_baActionData;
     QVector<QByteArray> m_vUndoStack;
     QVector<QByteArray> m_vRedoStack;
     QMap<qint64, CAnnotationColormap*> m_mapAnnotationColormaps; // owned
@@ -458,6 +470,9 @@ protected:
 private:
     void PostItemDeletionSlice();
     void RunItemDeletionSlice();
+    // The snapshot SaveState makes, with the data given for the simulation's
+    // own (the views' states as they are now).
+    QByteArray SnapshotWith(const QByteArray& qData);
 
     // The items removed whole that the event loop deletes, last first
     // (owned), and the context of the slices posted for them.

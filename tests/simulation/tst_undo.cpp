@@ -156,6 +156,56 @@ private slots:
         QCOMPARE(Value(m_pSimulation), qint64(5));
     }
 
+    // A bracket of data changes writes no view's state unless its data
+    // changed; nested actions take no step of their own; a change is one
+    // step back to the data before, the views as they were at its end.
+    void dataActionsCompareTheDataAlone()
+    {
+        m_pSimulation->m_qViews[s_nView] = "a";
+        m_pSimulation->SetInt("Value", 1, -1);
+        m_pSimulation->m_nViewSaves = 0;
+        m_pSimulation->startDataAction();
+        Set(m_pSimulation, 1);
+        m_pSimulation->endDataAction();
+        QCOMPARE(m_pSimulation->GetUndoCount(), 0);
+        QCOMPARE(m_pSimulation->m_nViewSaves, 0);
+        QVERIFY(!m_pSimulation->IsActionOpen());
+
+        m_pSimulation->startDataAction();
+        m_pSimulation->startDataAction();
+        Set(m_pSimulation, 2);
+        m_pSimulation->endDataAction();
+        QCOMPARE(m_pSimulation->GetUndoCount(), 0);
+        Set(m_pSimulation, 3);
+        m_pSimulation->m_qViews[s_nView] = "a2";
+        m_pSimulation->endDataAction();
+        QCOMPARE(m_pSimulation->GetUndoCount(), 1);
+        QCOMPARE(m_pSimulation->m_nViewSaves, 1);
+        QVERIFY(m_pSimulation->Undo());
+        QCOMPARE(Value(m_pSimulation), qint64(1));
+        QCOMPARE(m_pSimulation->m_qViews.value(s_nView), QByteArray("a2"));
+        QVERIFY(m_pSimulation->Redo());
+        QCOMPARE(Value(m_pSimulation), qint64(3));
+
+        // Inside an action, the action's snapshot decides, views and all.
+        m_pSimulation->startAction();
+        m_pSimulation->startDataAction();
+        m_pSimulation->m_qViews[s_nView] = "a3";
+        m_pSimulation->endDataAction();
+        QVERIFY(m_pSimulation->IsActionOpen());
+        m_pSimulation->endAction(false);
+        QCOMPARE(m_pSimulation->GetUndoCount(), 2);
+        QVERIFY(m_pSimulation->Undo());
+        QCOMPARE(m_pSimulation->m_qViews.value(s_nView), QByteArray("a2"));
+
+        // Without undo data, nothing to compare: no step.
+        m_pSimulation->m_bUndoData = false;
+        m_pSimulation->startDataAction();
+        Set(m_pSimulation, 4);
+        m_pSimulation->endDataAction();
+        QCOMPARE(m_pSimulation->GetUndoCount(), 1);
+    }
+
     void failedRestoreLeavesEverythingAsItWas()
     {
         m_pSimulation->m_qViews[s_nView] = "a";

@@ -55,7 +55,11 @@ public:
         return pItem->GetId();
     }
 
-    QByteArray SaveViewState(qint64 nViewId) override { return m_qViews.value(nViewId); }
+    QByteArray SaveViewState(qint64 nViewId) override
+    {
+        ++m_nViewSaves;
+        return m_qViews.value(nViewId);
+    }
     bool RestoreViewState(const QByteArray& qState, qint64 nViewId, double) override
     {
         if (m_bRefuseViews)
@@ -68,4 +72,6 @@ public:
     QMap<qint64, QByteArray> m_qViews;
     bool m_bRefuseViews = false;
     bool m_bUndoData = true;
+    // How many views' states were written.
+    int m_nViewSaves = 0;
 };

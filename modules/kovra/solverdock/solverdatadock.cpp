@@ -241,9 +241,11 @@ void CSolverDataDock::RefreshAll()
     const CSolver& qSolver = pSimulation->GetSolver();
     // The handlers that the refresh runs store what their widgets show,
     // which is what is stored: their actions nest into this one, so that the
-    // whole refresh takes one snapshot of the simulation, not one per
-    // handler, and records no undo step.
-    pSimulation->startAction();
+    // whole refresh takes no snapshot of its own, not one per handler, and
+    // records no undo step. They store settings alone: the bracket compares
+    // the simulation's data (the views' states of a case of many zones took
+    // seconds to write, twice, whenever its tab was shown).
+    pSimulation->startDataAction();
 
     // The pages in stretches, each with its guard state; a stretch whose
     // handlers must run as its widgets change lowers the guard.
@@ -294,7 +296,7 @@ void CSolverDataDock::RefreshAll()
     RefreshChimeraPage(qSolver);
 
     m_bRefreshing = false;
-    pSimulation->endAction(false);
+    pSimulation->endDataAction();
     update();
 }
 
