@@ -364,6 +364,7 @@ bool CBlockView::ApplyDisplayJson(ISimulation* pSimulation, const QJsonObject& q
                                   double dVersion, const SBlockViewKinds& sKinds)
 {
     // The first item of each name, once (a display of many blocks names each).
+    const QVector<CItem*> qItems = pSimulation->GetItems(-1);
     QHash<QString, CItem*> qByName;
     bool bNamed = false;
     for (const SDisplayBlockEntry& e : SDisplayBlockEntry::ReadGroup(qDisplay)) {
@@ -372,7 +373,6 @@ bool CBlockView::ApplyDisplayJson(ISimulation* pSimulation, const QJsonObject& q
             if (!bNamed) {
                 bNamed = true;
                 // Last first: the first item of a name is the one kept.
-                const QVector<CItem*> qItems = pSimulation->GetItems(-1);
                 for (int n = qItems.size() - 1; n >= 0; --n)
                     qByName.insert(qItems[n]->GetText(0), qItems[n]);
             }
