@@ -981,14 +981,17 @@ qint64 ISimulation::FindItemIdByKey(const QByteArray& qKey) const
     QDataStream s(qKey);
     qint64 nKeyId = 0;
     s >> nKeyId;
-    if (s.status() != QDataStream::Ok)
+    // (A key read from a file may name any id: one the offset would carry
+    // past the range names no item.)
+    qint64 nId = 0;
+    if (s.status() != QDataStream::Ok || __builtin_add_overflow(nKeyId, nOffset, &nId))
         return -1;
-    int i = FindItemIndex(nKeyId + nOffset, -1);
+    int i = FindItemIndex(nId, -1);
     if (i < 0)
         return -1;
-    while (i > 0 && m_vItems[i - 1]->GetId() == nKeyId + nOffset)
+    while (i > 0 && m_vItems[i - 1]->GetId() == nId)
         --i;
-    for (; i < m_vItems.size() && m_vItems[i]->GetId() == nKeyId + nOffset; ++i)
+    for (; i < m_vItems.size() && m_vItems[i]->GetId() == nId; ++i)
         if (m_vItems[i]->MatchesKey(qKey, nOffset))
             return m_vItems[i]->GetId();
     return -1;

@@ -13,6 +13,8 @@
 
 #include <QtTest>
 
+#include <limits>
+
 namespace {
 
 // Tells the test when it is deleted.
@@ -117,6 +119,7 @@ private slots:
         QCOMPARE(qSimulation.FindItemIdByKey(fnKey(1, nType, "c")), qint64(5));
         QCOMPARE(qSimulation.FindItemIdByKey(fnKey(5, nType, "tail")), qint64(9));
         QCOMPARE(qSimulation.FindItemIdByKey(fnKey(1, nType, "wing")), qint64(-1));
+        QCOMPARE(qSimulation.FindItemIdByKey(fnKey(std::numeric_limits<qint64>::max(), nType, "a")), qint64(-1));
         qSimulation.SetItemIdOffset(0);
     }
 
