@@ -8,7 +8,7 @@ PACKAGES=(
   qtbase5-dev qtbase5-dev-tools libqt5opengl5-dev libqt5charts5-dev libqt5svg5-dev
   libcgns-dev libhdf5-dev cgns-convert
   libavcodec-dev libavformat-dev libavutil-dev libswscale-dev ffmpeg
-  libssh-dev qt5keychain-dev
+  libssh-dev qt5keychain-dev libzstd-dev
   gnome-keyring dbus-x11 libsecret-tools
   xvfb xauth libgl1-mesa-dri mesa-utils xdotool
   openssh-server openssh-client

@@ -35,6 +35,7 @@
 #include <QTimer>
 
 #include <grp.h>
+#include <zstd.h>
 #include <initializer_list>
 #include <pwd.h>
 #include <unistd.h>
@@ -551,6 +552,58 @@ bool ISimulation::HasCyclicReferences() const
 // ---------------------------------------------------------------------------
 // Undo and redo
 
+namespace {
+
+// The snapshots the stacks keep are compressed. A snapshot writes every
+// drawable's state, and those of a case of many like zones differ in little
+// more than their ids: a step of 8,000 zones is 168 MB written out and about
+// 1.3 MB kept. The first byte tells a compressed snapshot from one kept as
+// written (where compression failed).
+constexpr char PackedSnapshot = 'Z';
+constexpr char PlainSnapshot = 'P';
+
+QByteArray PackSnapshot(const QByteArray& qState)
+{
+    if (qState.isEmpty())
+        return QByteArray();
+    const size_t nBound = ZSTD_compressBound(size_t(qState.size()));
+    if (!ZSTD_isError(nBound) && nBound < size_t(INT_MAX)) {
+        QByteArray qPacked(int(nBound) + 1, Qt::Uninitialized);
+        qPacked[0] = PackedSnapshot;
+        const size_t n = ZSTD_compress(qPacked.data() + 1, nBound, qState.constData(), size_t(qState.size()), 1);
+        if (!ZSTD_isError(n)) {
+            qPacked.resize(int(n) + 1);
+            qPacked.squeeze();
+            return qPacked;
+        }
+    }
+    return PlainSnapshot + qState;
+}
+
+// The snapshot as written, empty when the kept bytes are damaged (which
+// RestoreState and IsStateEqual refuse).
+QByteArray UnpackSnapshot(const QByteArray& qPacked)
+{
+    if (qPacked.isEmpty())
+        return QByteArray();
+    if (qPacked[0] == PlainSnapshot)
+        return qPacked.mid(1);
+    if (qPacked[0] != PackedSnapshot)
+        return QByteArray();
+    const char* pFrame = qPacked.constData() + 1;
+    const size_t nFrame = size_t(qPacked.size() - 1);
+    const unsigned long long nSize = ZSTD_getFrameContentSize(pFrame, nFrame);
+    if (nSize == ZSTD_CONTENTSIZE_ERROR || nSize == ZSTD_CONTENTSIZE_UNKNOWN || nSize == 0 || nSize >= INT_MAX)
+        return QByteArray();
+    QByteArray qState(int(nSize), Qt::Uninitialized);
+    const size_t n = ZSTD_decompress(qState.data(), size_t(nSize), pFrame, nFrame);
+    if (ZSTD_isError(n) || n != nSize)
+        return QByteArray();
+    return qState;
+}
+
+} // namespace
+
 QByteArray ISimulation::SaveState()
 {
     FinishItemDeletions();
@@ -671,7 +724,7 @@ void ISimulation::endAction(bool bDiscard, bool bChanged)
         m_baActionState.clear();
         return;
     }
-    m_vUndoStack.append(m_baActionState);
+    m_vUndoStack.append(PackSnapshot(m_baActionState));
     m_vRedoStack.clear();
     m_baActionState.clear();
     if (m_vUndoStack.size() > MaxUndoCount)
@@ -704,7 +757,7 @@ void ISimulation::endDataAction()
     FinishItemDeletions();
     if (Serialize() == qBefore)
         return;
-    m_vUndoStack.append(SnapshotWith(qBefore));
+    m_vUndoStack.append(PackSnapshot(SnapshotWith(qBefore)));
     m_vRedoStack.clear();
     if (m_vUndoStack.size() > MaxUndoCount)
         m_vUndoStack.removeFirst();
@@ -712,19 +765,28 @@ void ISimulation::endDataAction()
         pWindow->UpdateUndoRedoActions();
 }
 
+qint64 ISimulation::GetUndoBytes() const
+{
+    qint64 n = 0;
+    for (const QVector<QByteArray>* pStack : {&m_vUndoStack, &m_vRedoStack})
+        for (const QByteArray& q : *pStack)
+            n += q.size();
+    return n;
+}
+
 bool ISimulation::Undo()
 {
     if (m_vUndoStack.isEmpty())
         return false;
     const QByteArray qCurrent = SaveState();
-    if (!RestoreState(m_vUndoStack.last())) {
+    if (!RestoreState(UnpackSnapshot(m_vUndoStack.last()))) {
         // Put back what was there; the step stays where it was.
         RestoreState(qCurrent);
         return false;
     }
     m_vUndoStack.removeLast();
-    m_vRedoStack.append(qCurrent);
-    while (!m_vUndoStack.isEmpty() && IsStateEqual(m_vUndoStack.last()))
+    m_vRedoStack.append(PackSnapshot(qCurrent));
+    while (!m_vUndoStack.isEmpty() && IsStateEqual(UnpackSnapshot(m_vUndoStack.last())))
         m_vUndoStack.removeLast();
     return true;
 }
@@ -734,13 +796,13 @@ bool ISimulation::Redo()
     if (m_vRedoStack.isEmpty())
         return false;
     const QByteArray qCurrent = SaveState();
-    if (!RestoreState(m_vRedoStack.last())) {
+    if (!RestoreState(UnpackSnapshot(m_vRedoStack.last()))) {
         RestoreState(qCurrent);
         return false;
     }
     m_vRedoStack.removeLast();
-    m_vUndoStack.append(qCurrent);
-    while (!m_vRedoStack.isEmpty() && IsStateEqual(m_vRedoStack.last()))
+    m_vUndoStack.append(PackSnapshot(qCurrent));
+    while (!m_vRedoStack.isEmpty() && IsStateEqual(UnpackSnapshot(m_vRedoStack.last())))
         m_vRedoStack.removeLast();
     return true;
 }

@@ -224,6 +224,8 @@ public:
     bool Redo();
     int GetUndoCount() const { return m_vUndoStack.size(); }
     int GetRedoCount() const { return m_vRedoStack.size(); }
+    // The bytes the undo and redo stacks keep (their snapshots compressed).
+    qint64 GetUndoBytes() const;
     bool IsActionOpen() const { return m_nStartActionCount > 0; }
 
     virtual QString GetCloseWarning() { return QString(); }

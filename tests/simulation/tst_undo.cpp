@@ -104,6 +104,41 @@ private slots:
         QCOMPARE(m_pSimulation->GetRedoCount(), 100);
     }
 
+    void stepsOfManyLikeItemsAreKeptSmall()
+    {
+        // Items alike but for their ids, as the zones of a large case are.
+        for (int n = 0; n < 3000; ++n) {
+            const qint64 nId = m_pSimulation->CreateItem(5, 0, false, -1, -1, 0);
+            m_pSimulation->FindItem(nId, -1)->SetText(0, QString("block%1").arg(n));
+            m_pSimulation->FindItem(nId, -1)->SetDouble("Tolerance", 1e-7, -1);
+        }
+        QVector<QByteArray> qStates{m_pSimulation->Serialize()};
+        for (qint64 n = 1; n <= 5; ++n) {
+            m_pSimulation->startAction();
+            m_pSimulation->SetInt("Value", n, -1);
+            m_pSimulation->FindItem(m_pSimulation->GetItems(-1).at(int(n) * 500)->GetId(), -1)->SetText(0, "moved");
+            m_pSimulation->endAction(false);
+            qStates << m_pSimulation->Serialize();
+        }
+        const qint64 nWritten = m_pSimulation->SaveState().size();
+        QVERIFY(nWritten > 100000);
+        QCOMPARE(m_pSimulation->GetUndoCount(), 5);
+        QVERIFY2(m_pSimulation->GetUndoBytes() * 20 < 5 * nWritten,
+                 qPrintable(QString("%1 bytes kept for five steps of %2").arg(m_pSimulation->GetUndoBytes()).arg(nWritten)));
+
+        // Every step comes back exactly, down and up again.
+        for (int n = 4; n >= 0; --n) {
+            QVERIFY(m_pSimulation->Undo());
+            QCOMPARE(m_pSimulation->Serialize(), qStates[n]);
+        }
+        QVERIFY(m_pSimulation->GetUndoBytes() * 20 < 5 * nWritten);
+        for (int n = 1; n <= 5; ++n) {
+            QVERIFY(m_pSimulation->Redo());
+            QCOMPARE(m_pSimulation->Serialize(), qStates[n]);
+        }
+        QVERIFY(!m_pSimulation->Redo());
+    }
+
     void undoSkipsStepsEqualToTheRestoredState()
     {
         Set(m_pSimulation, 1);
