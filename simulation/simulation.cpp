@@ -15,6 +15,7 @@
 #include "render/viewer/annotationcolormap.h"
 #include "simulation/simulationformat.h"
 #include "simulation/simulationmanager.h"
+#include "simulation/viewstaterecord.h"
 #include "solution/expressionvariable.h"
 #include "solution/solutionmanager.h"
 #include "solution/variable.h"
@@ -612,18 +613,37 @@ QByteArray ISimulation::SaveState()
 
 QByteArray ISimulation::SnapshotWith(const QByteArray& qData)
 {
+    const QVector<qint64> qViews = CSimulationManager::Instance()->GetViewerIdsOfSimulation(m_nId);
+    // The views' states first: the snapshot's size is then known. One that
+    // would pass what a byte array holds is not taken (an empty snapshot),
+    // rather than one cut short.
+    const int nFailures = SViewStateRecord::WriteFailures();
+    QVector<QByteArray> qStates;
+    qint64 nSize = 4 + (IsUndoEnabled() ? 4 + qData.size() : 0);
+    for (qint64 nView : qViews) {
+        qStates.append(SaveViewState(nView));
+        nSize += 12 + qStates.last().size();
+    }
+    if (SViewStateRecord::WriteFailures() != nFailures || nSize > SViewStateRecord::MaxBytes()) {
+        CDebugLog::Instance().Print(QString("Snapshot of simulation %1 (%2 items) is larger than a byte array holds: "
+                                            "no undo step is kept")
+                                        .arg(m_nId)
+                                        .arg(m_vItems.size()),
+                                    0);
+        return QByteArray();
+    }
     QByteArray qState;
+    qState.reserve(int(nSize));
     QDataStream s(&qState, QIODevice::WriteOnly);
     SimulationFormat::Prepare(s);
     if (IsUndoEnabled())
         s << qData;
-    const QVector<qint64> qViews = CSimulationManager::Instance()->GetViewerIdsOfSimulation(m_nId);
     s << quint32(qViews.size());
     for (qint64 nView : qViews)
         s << nView;
-    for (qint64 nView : qViews)
-        s << SaveViewState(nView);
-    return qState;
+    for (const QByteArray& q : qStates)
+        s << q;
+    return s.status() == QDataStream::Ok ? qState : QByteArray();
 }
 
 namespace {
@@ -699,10 +719,28 @@ bool ISimulation::IsStateEqual(const QByteArray& qState)
     return true;
 }
 
+namespace {
+
+// Tells the user on the main window's status bar (nothing without one).
+void ShowUndoStatus(const QString& sText)
+{
+    if (auto* pWindow = qobject_cast<CMainWindow*>(CWidgetManager::Instance()->GetWidget(1)))
+        pWindow->ShowStatusMessage(sText);
+}
+
+QString TooLargeForUndo(const QString& sName)
+{
+    return TrSimulation("%1 is too large for an undo step (its snapshot would pass 2 GB)").arg(sName);
+}
+
+} // namespace
+
 void ISimulation::startAction()
 {
-    if (m_nStartActionCount == 0)
+    if (m_nStartActionCount == 0) {
         m_baActionState = SaveState();
+        m_bActionUnkept = m_baActionState.isEmpty();
+    }
     ++m_nStartActionCount;
 }
 
@@ -714,8 +752,13 @@ void ISimulation::endAction(bool bDiscard, bool bChanged)
         m_nStartActionCount = 0;
         return;
     }
-    if (m_nStartActionCount > 0 || m_baActionState.isEmpty())
+    if (m_nStartActionCount > 0)
         return;
+    if (m_baActionState.isEmpty()) {
+        if (std::exchange(m_bActionUnkept, false) && !bDiscard)
+            ShowUndoStatus(TooLargeForUndo(GetName()) + TrSimulation(": this change cannot be undone."));
+        return;
+    }
     if (bDiscard) {
         m_baActionState.clear();
         return;
@@ -757,7 +800,12 @@ void ISimulation::endDataAction()
     FinishItemDeletions();
     if (Serialize() == qBefore)
         return;
-    m_vUndoStack.append(PackSnapshot(SnapshotWith(qBefore)));
+    const QByteArray qStep = SnapshotWith(qBefore);
+    if (qStep.isEmpty()) {
+        ShowUndoStatus(TooLargeForUndo(GetName()) + TrSimulation(": this change cannot be undone."));
+        return;
+    }
+    m_vUndoStack.append(PackSnapshot(qStep));
     m_vRedoStack.clear();
     if (m_vUndoStack.size() > MaxUndoCount)
         m_vUndoStack.removeFirst();
@@ -785,7 +833,10 @@ bool ISimulation::Undo()
         return false;
     }
     m_vUndoStack.removeLast();
-    m_vRedoStack.append(PackSnapshot(qCurrent));
+    if (qCurrent.isEmpty())
+        ShowUndoStatus(TooLargeForUndo(GetName()) + TrSimulation(": the undo cannot be redone."));
+    else
+        m_vRedoStack.append(PackSnapshot(qCurrent));
     while (!m_vUndoStack.isEmpty() && IsStateEqual(UnpackSnapshot(m_vUndoStack.last())))
         m_vUndoStack.removeLast();
     return true;
@@ -801,7 +852,10 @@ bool ISimulation::Redo()
         return false;
     }
     m_vRedoStack.removeLast();
-    m_vUndoStack.append(PackSnapshot(qCurrent));
+    if (qCurrent.isEmpty())
+        ShowUndoStatus(TooLargeForUndo(GetName()) + TrSimulation(": the redo cannot be undone."));
+    else
+        m_vUndoStack.append(PackSnapshot(qCurrent));
     while (!m_vRedoStack.isEmpty() && IsStateEqual(UnpackSnapshot(m_vRedoStack.last())))
         m_vRedoStack.removeLast();
     return true;

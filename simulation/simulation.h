@@ -460,6 +460,8 @@ protected:
     QVector<qint64> m_vTimeSteps;
     qint64 m_nStartActionCount = 0;
     QByteArray m_baActionState;
+    // The outermost action's snapshot could not be taken (too large).
+    bool m_bActionUnkept = false;
     // The data an outermost data bracket began with (startDataAction).
     bool m_bDataAction = false;
     QByteArray m_baActionData;

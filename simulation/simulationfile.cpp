@@ -15,6 +15,7 @@
 #include "simulation/simulation.h"
 #include "simulation/simulationformat.h"
 #include "simulation/simulationmanager.h"
+#include "simulation/viewstaterecord.h"
 
 #include <QCoreApplication>
 #include <QDataStream>
@@ -154,7 +155,9 @@ bool CSimulationFile::Save(const QString& sPath, const QString& sModuleName, ISi
     sFrame.dDataVersion = dDataVersion;
     sFrame.dDisplayVersion = dDisplayVersion;
     sFrame.qSimulationBlock = pSimulation->Serialize();
+    const int nRecordFailures = SViewStateRecord::WriteFailures();
     sFrame.qDisplayBlock = pSimulation->SaveViewState(nViewId);
+    const bool bDisplayLeftOut = SViewStateRecord::WriteFailures() != nRecordFailures;
     COglViewer* pViewer = ActiveViewer();
     if (pViewer && pViewer->GetDrawer()) {
         sFrame.qCameraBlock = SimulationFormat::WriteCameraBlock(ToBlock(pViewer->GetCameraOperator()));
@@ -169,14 +172,19 @@ bool CSimulationFile::Save(const QString& sPath, const QString& sModuleName, ISi
     }
 
     QByteArray qBytes;
+    bool bFramed = false;
     {
         QDataStream s(&qBytes, QIODevice::WriteOnly);
         SimulationFormat::WriteFrame(s, sFrame);
+        bFramed = s.status() == QDataStream::Ok;
     }
     // Every step is checked: the save file alone misses a write error that
-    // only shows when its buffer is flushed.
+    // only shows when its buffer is flushed. A frame that passed what a
+    // byte array holds came out empty and is never committed.
     QString sError;
-    if (qFile.write(qBytes) != qBytes.size() || !CommitSaveFile(qFile, &sError)) {
+    if (!bFramed)
+        sError = TrFile("the simulation is larger than one file frame holds (2 GB)");
+    if (!bFramed || qFile.write(qBytes) != qBytes.size() || !CommitSaveFile(qFile, &sError)) {
         if (sError.isEmpty())
             sError = qFile.errorString();
         qFile.cancelWriting();
@@ -189,6 +197,11 @@ bool CSimulationFile::Save(const QString& sPath, const QString& sModuleName, ISi
     }
     pSimulation->SetSavedState(sFrame.qSimulationBlock);
     pSimulation->SetDisplayState(sFrame.qDisplayBlock);
+    if (bDisplayLeftOut)
+        UserPrompt()->Warning(TrFile(s_szSaveTitle),
+                              TrFile("The simulation was saved to %1 without its display state: the display state "
+                                     "of so many blocks passes 2 GB. The file opens with the default display.")
+                                  .arg(sPath));
     return true;
 }
 

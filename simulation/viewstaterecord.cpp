@@ -1,12 +1,15 @@
 #include "simulation/viewstaterecord.h"
 
 #include "core/checkeddecode.h"
+#include "core/debuglog.h"
 #include "simulation/displaystatefile.h"
 
 #include <QDataStream>
 #include <QIODevice>
 #include <QJsonArray>
 #include <QJsonValue>
+
+#include <limits>
 
 namespace {
 
@@ -41,11 +44,60 @@ bool ReadViewRecordStates(QDataStream& s, QVector<QByteArray>& qStates)
     return true;
 }
 
+// A byte array's limit (Qt 5: an int of bytes), less a megabyte for the
+// streams and frames around a record.
+constexpr qint64 s_nDefaultMaxBytes = qint64(std::numeric_limits<int>::max()) - (qint64(1) << 20);
+qint64 s_nMaxBytes = s_nDefaultMaxBytes;
+int s_nWriteFailures = 0;
+
+qint64 StatesBytes(const QVector<QByteArray>& qStates)
+{
+    qint64 n = 8;
+    for (const QByteArray& q : qStates)
+        n += 4 + q.size();
+    return n;
+}
+
 } // namespace
+
+int SViewStateRecord::WriteFailures()
+{
+    return s_nWriteFailures;
+}
+
+qint64 SViewStateRecord::MaxBytes()
+{
+    return s_nMaxBytes;
+}
+
+void SViewStateRecord::SetMaxBytes(qint64 nBytes)
+{
+    s_nMaxBytes = nBytes > 0 ? qMin(nBytes, s_nDefaultMaxBytes) : s_nDefaultMaxBytes;
+}
 
 QByteArray SViewStateRecord::Write() const
 {
+    // The size is known before anything is written: a stream into a byte
+    // array that passes its limit fails and leaves the array empty.
+    qint64 nSize = 8 + StatesBytes(qExtremePoints) + StatesBytes(qStreamlines) + 16;
+    for (const SBlock& b : qBlocks)
+        nSize += 8 + b.qKey.size() + b.qViewState.size();
+    for (const SPlane& p : qPlanes)
+        nSize += 60 + p.qDrawableStates.size();
+    for (const SIsoSurface& i : qIsoSurfaces) {
+        nSize += 8 + i.qDrawableStates.size() + StatesBytes(i.qItemKeys);
+    }
+    if (nSize > s_nMaxBytes) {
+        ++s_nWriteFailures;
+        CDebugLog::Instance().Print(QString("View state of %1 blocks is %2 bytes, more than a record holds (%3): not written")
+                                        .arg(qBlocks.size())
+                                        .arg(nSize)
+                                        .arg(s_nMaxBytes),
+                                    0);
+        return QByteArray();
+    }
     QByteArray qBytes;
+    qBytes.reserve(int(nSize));
     QDataStream s(&qBytes, QIODevice::WriteOnly);
     s.setByteOrder(QDataStream::BigEndian);
     s << qint64(qBlocks.size());
@@ -68,6 +120,11 @@ QByteArray SViewStateRecord::Write() const
     WriteViewRecordStates(s, qExtremePoints);
     if (bHasStreamlines && !bStreamlinesAfterPlanes)
         WriteViewRecordStates(s, qStreamlines);
+    if (s.status() != QDataStream::Ok) {
+        ++s_nWriteFailures;
+        CDebugLog::Instance().Print(QString("View state of %1 blocks could not be written").arg(qBlocks.size()), 0);
+        return QByteArray();
+    }
     return qBytes;
 }
 

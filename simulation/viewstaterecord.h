@@ -56,7 +56,15 @@ struct SViewStateRecord
     // always written and read.
     bool bStreamlinesAfterPlanes = false;
 
+    // The record's bytes; a null array, with a diagnostic line, when they
+    // would pass what one byte array holds (MaxBytes): a view of some
+    // hundred thousand blocks. WriteFailures counts those.
     QByteArray Write() const;
+    static int WriteFailures();
+    // The most bytes a record or an undo snapshot may take: the byte
+    // array's limit, less room for what holds them. Tests lower it.
+    static qint64 MaxBytes();
+    static void SetMaxBytes(qint64 nBytes);
     // False for a record that is cut short, damaged or carries more than its
     // bytes can hold; the record is then left empty. The layout is the one
     // bStreamlinesAfterPlanes names, which reading keeps.

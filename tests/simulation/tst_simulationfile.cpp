@@ -9,6 +9,7 @@
 #include "simulation/moduleinterface.h"
 #include "simulation/simulationfile.h"
 #include "simulation/simulationmanager.h"
+#include "simulation/viewstaterecord.h"
 #include "support/scriptedprompt.h"
 #include "support/startupmain.h"
 #include "support/testenv.h"
@@ -118,6 +119,7 @@ private slots:
 
     void cleanup()
     {
+        SViewStateRecord::SetMaxBytes(0);
         Manager()->RemoveViewer(s_nView);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(Manager()->GetSimulationIds().isEmpty());
@@ -269,6 +271,54 @@ private slots:
         // A target that is a folder is refused before anything is written.
         QVERIFY(!CSimulationFile::Save(m_qDir.path(), "Tirsa", pSimulation, s_nView));
         QCOMPARE(qPrompt.m_qMessages.size(), 2);
+    }
+
+    void displayPastARecordsLimitIsLeftOutAndTold()
+    {
+        // A view state written as the simulations with blocks write theirs.
+        class CRecordSimulation : public CViewSimulation
+        {
+        public:
+            QByteArray SaveViewState(qint64 nViewId) override
+            {
+                SViewStateRecord r;
+                r.qBlocks.append({QByteArray("block"), m_qViews.value(nViewId)});
+                return r.Write();
+            }
+        };
+        CScriptedPrompt qPrompt;
+        auto* pSimulation = new CRecordSimulation;
+        pSimulation->CreateItem(3, 1, false, -1, -1, 0);
+        Manager()->AddSimulation(pSimulation, s_nView);
+        pSimulation->m_qViews[s_nView] = QByteArray(4000, 'v');
+        const QString sPath = m_qDir.filePath("display-left-out.orvik");
+        QVERIFY(WriteAll(sPath, "old contents"));
+
+        // A limit below the view's state stands for one of some hundred
+        // thousand blocks, past what a byte array holds.
+        SViewStateRecord::SetMaxBytes(2000);
+        const bool bSaved = CSimulationFile::Save(sPath, "Tirsa", pSimulation, s_nView);
+        SViewStateRecord::SetMaxBytes(0);
+        QVERIFY(bSaved);
+        QCOMPARE(qPrompt.m_qMessages.size(), 1);
+        QVERIFY2(qPrompt.m_qMessages[0].startsWith("W:Save Simulation:") &&
+                     qPrompt.m_qMessages[0].contains(sPath) && qPrompt.m_qMessages[0].contains("display state"),
+                 qPrompt.m_qMessages[0].toUtf8());
+        // The data is saved whole; the display block is empty, not cut short.
+        SSimulationFrame sFrame;
+        QString sError;
+        QVERIFY(SimulationFormat::ReadFrame(ReadAll(sPath), sFrame, sError));
+        QVERIFY(sFrame.qDisplayBlock.isEmpty());
+        QCOMPARE(sFrame.qSimulationBlock, pSimulation->Serialize());
+
+        // Under the limit the same state is written whole, and no word said.
+        QVERIFY(CSimulationFile::Save(sPath, "Tirsa", pSimulation, s_nView));
+        QCOMPARE(qPrompt.m_qMessages.size(), 1);
+        QVERIFY(SimulationFormat::ReadFrame(ReadAll(sPath), sFrame, sError));
+        SViewStateRecord r;
+        QVERIFY(r.Read(sFrame.qDisplayBlock));
+        QCOMPARE(r.qBlocks.size(), 1);
+        QCOMPARE(r.qBlocks[0].qViewState, QByteArray(4000, 'v'));
     }
 
     void damagedFilesAreRefused_data()

@@ -2,6 +2,7 @@
 // redo cleared by new changes, view states, and snapshots that fail to
 // restore leaving everything as it was.
 #include "simulation/simulationmanager.h"
+#include "simulation/viewstaterecord.h"
 #include "support/viewsimulation.h"
 
 #include <QtTest>
@@ -40,6 +41,7 @@ private slots:
     }
     void cleanup()
     {
+        SViewStateRecord::SetMaxBytes(0);
         Manager()->RemoveViewer(s_nView);
         Manager()->RemoveViewer(8);
         Manager()->RemoveViewer(9);
@@ -137,6 +139,37 @@ private slots:
             QCOMPARE(m_pSimulation->Serialize(), qStates[n]);
         }
         QVERIFY(!m_pSimulation->Redo());
+    }
+
+    void snapshotsPastTheLimitAreNotKept()
+    {
+        Set(m_pSimulation, 1);
+        QCOMPARE(m_pSimulation->GetUndoCount(), 1);
+        // The case grows past the limit, which stands for what a byte array
+        // holds (a case of some hundred thousand zones).
+        for (int n = 0; n < 200; ++n)
+            m_pSimulation->CreateItem(5, 0, false, -1, -1, 0);
+        SViewStateRecord::SetMaxBytes(m_pSimulation->SaveState().size() - 1);
+        QVERIFY(m_pSimulation->SaveState().isEmpty());
+
+        // A change then keeps no step, rather than one cut short.
+        Set(m_pSimulation, 2);
+        QCOMPARE(Value(m_pSimulation), qint64(2));
+        QCOMPARE(m_pSimulation->GetUndoCount(), 1);
+        // The step from before still undoes; the state it leaves is not kept
+        // for a redo.
+        QVERIFY(m_pSimulation->Undo());
+        QCOMPARE(Value(m_pSimulation), qint64(-1));
+        QCOMPARE(m_pSimulation->GetItemCount(), 0);
+        QCOMPARE(m_pSimulation->GetRedoCount(), 0);
+        SViewStateRecord::SetMaxBytes(0);
+
+        // Under the limit again, steps are kept as before.
+        Set(m_pSimulation, 3);
+        QCOMPARE(m_pSimulation->GetUndoCount(), 1);
+        QVERIFY(m_pSimulation->Undo());
+        QCOMPARE(Value(m_pSimulation), qint64(-1));
+        QCOMPARE(m_pSimulation->GetRedoCount(), 1);
     }
 
     void undoSkipsStepsEqualToTheRestoredState()

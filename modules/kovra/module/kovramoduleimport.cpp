@@ -119,6 +119,13 @@ void CKovraModule::SlotImportGlobalLog()
         if (IsViewEmpty(nView))
             qEmptyViews << nView;
     const QByteArray qSnapshot = pSimulation->SaveState();
+    if (qSnapshot.isEmpty()) {
+        // Cancel and a failed reading put the case back from the snapshot.
+        UserPrompt()->Critical(sTitle, tr("Nothing was imported into %1: the case is too large to be put back should "
+                                          "the import be cancelled or fail (its snapshot would pass 2 GB).")
+                                           .arg(pSimulation->GetPromptName()));
+        return;
+    }
     pSimulation->startAction();
     pSimulation->SetMergeOnLoad(true);
     pSimulation->SetItemIdOffset(pSimulation->NewItemId() - 1);

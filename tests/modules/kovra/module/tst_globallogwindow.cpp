@@ -33,6 +33,7 @@
 #include "render/drawable/drawablemanager.h"
 #include "render/drawable/drawinghelpers.h"
 #include "render/selectable/selectable.h"
+#include "simulation/viewstaterecord.h"
 #include "support/currentdirguard.h"
 #include "support/paintcounter.h"
 #include "support/gridfixture.h"
@@ -269,6 +270,44 @@ private slots:
                                 .arg(qCorners.height())
                                 .arg(qSize.width())
                                 .arg(qSize.height())));
+        CSimulationManager::Instance()->DiscardSimulation(nSimulation);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // A case too large to be put back should the import be cancelled (its
+    // snapshot past what a byte array holds, stood for by a lower limit)
+    // takes nothing and says why, rather than keep what a Cancel read.
+    void importIntoACaseTooLargeToPutBackIsRefused()
+    {
+        CScriptedPrompt qPrompt;
+        QVERIFY(GridFixture::WritePlot3D(Path("refused.x"), {IVector3D(3, 4, 3)},
+                                         [](int, qint64 i, qint64 j, qint64 k) {
+                                             return DVector3D(double(i), double(j), double(k));
+                                         }));
+        QVERIFY(Write("refused.log", "##### Execution #####\n# Execution H-hour: last\n"
+                                     "###### boundary conditions and grid topology ######\n"
+                                     "# zone refused\n# zone size: 3 x 4 x 3\n# grid file: " +
+                                         Path("refused.x").toUtf8() + ":1\n#############\n"));
+        for (QAction* pAction : m_pWindow->GetNewButton()->actions())
+            if (pAction->text() == "Kovra")
+                pAction->trigger();
+        const qint64 nSimulation = m_pWindow->GetActiveSimulationId();
+        CKovraSimulation* pSimulation = CKovraModule::FindKovraSimulation(nSimulation);
+        QVERIFY(pSimulation);
+        SViewStateRecord::SetMaxBytes(pSimulation->SaveState().size() - 1);
+        qPrompt.m_qFiles << Path("refused.log");
+        Module()->GetAction("Global.log...")->trigger();
+        SViewStateRecord::SetMaxBytes(0);
+        QCOMPARE(pSimulation->GetItems(0).size(), 0);
+        QCOMPARE(pSimulation->GetUndoCount(), 0);
+        QVERIFY2(qPrompt.m_qMessages.size() == 2 && qPrompt.m_qMessages[1].startsWith("C:Import Global Log:Nothing was imported"),
+                 qPrintable(qPrompt.m_qMessages.join(" | ")));
+
+        // Under the limit the same log imports.
+        qPrompt.m_qFiles << Path("refused.log");
+        Module()->GetAction("Global.log...")->trigger();
+        QCOMPARE(pSimulation->GetItems(0).size(), 1);
+        QCOMPARE(pSimulation->GetUndoCount(), 1);
         CSimulationManager::Instance()->DiscardSimulation(nSimulation);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
