@@ -224,10 +224,7 @@ private slots:
             qLog += "# zone lost" + QByteArray::number(n) + "\n# zone size: 3 x 4 x 2\n# grid file: " +
                     Path("missing.x").toUtf8() + ":1\n";
         QVERIFY(Write("far.log", qLog + "#############\n"));
-        for (QAction* pAction : m_pWindow->GetNewButton()->actions())
-            if (pAction->text() == "Kovra")
-                pAction->trigger();
-        const qint64 nSimulation = m_pWindow->GetActiveSimulationId();
+        const qint64 nSimulation = NewKovraSimulation();
         CKovraSimulation* pSimulation = CKovraModule::FindKovraSimulation(nSimulation);
         QVERIFY(pSimulation);
         WindowPixels::Render(*m_pWindow);
@@ -288,10 +285,7 @@ private slots:
                                      "###### boundary conditions and grid topology ######\n"
                                      "# zone refused\n# zone size: 3 x 4 x 3\n# grid file: " +
                                          Path("refused.x").toUtf8() + ":1\n#############\n"));
-        for (QAction* pAction : m_pWindow->GetNewButton()->actions())
-            if (pAction->text() == "Kovra")
-                pAction->trigger();
-        const qint64 nSimulation = m_pWindow->GetActiveSimulationId();
+        const qint64 nSimulation = NewKovraSimulation();
         CKovraSimulation* pSimulation = CKovraModule::FindKovraSimulation(nSimulation);
         QVERIFY(pSimulation);
         SViewStateRecord::SetMaxBytes(pSimulation->SaveState().size() - 1);
