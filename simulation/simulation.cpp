@@ -567,11 +567,15 @@ QByteArray PackSnapshot(const QByteArray& qState)
 {
     if (qState.isEmpty())
         return QByteArray();
+    // Room for the worst case, up to what an array holds: a snapshot near
+    // that limit still packs to a small part of it (the pages the packing
+    // does not write are never touched).
     const size_t nBound = ZSTD_compressBound(size_t(qState.size()));
-    if (!ZSTD_isError(nBound) && nBound < size_t(INT_MAX)) {
-        QByteArray qPacked(int(nBound) + 1, Qt::Uninitialized);
+    if (!ZSTD_isError(nBound)) {
+        const size_t nRoom = std::min(nBound, size_t(INT_MAX) - 64);
+        QByteArray qPacked(int(nRoom) + 1, Qt::Uninitialized);
         qPacked[0] = PackedSnapshot;
-        const size_t n = ZSTD_compress(qPacked.data() + 1, nBound, qState.constData(), size_t(qState.size()), 1);
+        const size_t n = ZSTD_compress(qPacked.data() + 1, nRoom, qState.constData(), size_t(qState.size()), 1);
         if (!ZSTD_isError(n)) {
             qPacked.resize(int(n) + 1);
             qPacked.squeeze();
