@@ -79,10 +79,14 @@ bool CPlot3DSimulation::ApplyBlockTransformRecord(const QByteArray& qRecord)
 
 QByteArray CPlot3DSimulation::SaveState()
 {
+    // No snapshot when the views' part could not be taken (too large).
+    const QByteArray qBase = ISimulation::SaveState();
+    if (qBase.isEmpty())
+        return QByteArray();
     QByteArray qState;
     QDataStream s(&qState, QIODevice::WriteOnly);
     SimulationFormat::Prepare(s);
-    s << ISimulation::SaveState() << BlockTransformRecord();
+    s << qBase << BlockTransformRecord();
     return qState;
 }
 
