@@ -157,7 +157,7 @@ bool CSimulationFile::Save(const QString& sPath, const QString& sModuleName, ISi
     sFrame.qSimulationBlock = pSimulation->Serialize();
     const int nRecordFailures = SViewStateRecord::WriteFailures();
     sFrame.qDisplayBlock = pSimulation->SaveViewState(nViewId);
-    const bool bDisplayLeftOut = SViewStateRecord::WriteFailures() != nRecordFailures;
+    bool bDisplayLeftOut = SViewStateRecord::WriteFailures() != nRecordFailures;
     COglViewer* pViewer = ActiveViewer();
     if (pViewer && pViewer->GetDrawer()) {
         sFrame.qCameraBlock = SimulationFormat::WriteCameraBlock(ToBlock(pViewer->GetCameraOperator()));
@@ -171,9 +171,19 @@ bool CSimulationFile::Save(const QString& sPath, const QString& sModuleName, ISi
         sFrame.dRotationPoint = DVector3D();
     }
 
+    // The frame is one byte array too: a display state that fits alone but
+    // not beside the data is left out as one too large for its record.
+    const auto fnFrameBytes = [&sFrame] {
+        return qint64(sFrame.qSimulationBlock.size()) + sFrame.qDisplayBlock.size() + sFrame.qCameraBlock.size() +
+               sFrame.sModuleName.size() * 2 + 1024;
+    };
+    if (fnFrameBytes() > SViewStateRecord::MaxBytes() && !sFrame.qDisplayBlock.isEmpty()) {
+        sFrame.qDisplayBlock = QByteArray();
+        bDisplayLeftOut = true;
+    }
     QByteArray qBytes;
     bool bFramed = false;
-    {
+    if (fnFrameBytes() <= SViewStateRecord::MaxBytes()) {
         QDataStream s(&qBytes, QIODevice::WriteOnly);
         SimulationFormat::WriteFrame(s, sFrame);
         bFramed = s.status() == QDataStream::Ok;

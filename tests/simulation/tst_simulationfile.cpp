@@ -296,7 +296,7 @@ private slots:
 
         // A limit below the view's state stands for one of some hundred
         // thousand blocks, past what a byte array holds.
-        SViewStateRecord::SetMaxBytes(2000);
+        SViewStateRecord::SetMaxBytes(3000);
         const bool bSaved = CSimulationFile::Save(sPath, "Tirsa", pSimulation, s_nView);
         SViewStateRecord::SetMaxBytes(0);
         QVERIFY(bSaved);
@@ -311,11 +311,23 @@ private slots:
         QVERIFY(sFrame.qDisplayBlock.isEmpty());
         QCOMPARE(sFrame.qSimulationBlock, pSimulation->Serialize());
 
+        // A record that fits alone but not beside the data in the file's
+        // frame is left out alike.
+        SViewStateRecord r;
+        r.qBlocks.append({QByteArray("block"), QByteArray(4000, 'v')});
+        SViewStateRecord::SetMaxBytes(r.Write().size() + 10);
+        QVERIFY(CSimulationFile::Save(sPath, "Tirsa", pSimulation, s_nView));
+        SViewStateRecord::SetMaxBytes(0);
+        QCOMPARE(qPrompt.m_qMessages.size(), 2);
+        QVERIFY(qPrompt.m_qMessages[1].startsWith("W:Save Simulation:"));
+        QVERIFY(SimulationFormat::ReadFrame(ReadAll(sPath), sFrame, sError));
+        QVERIFY(sFrame.qDisplayBlock.isEmpty());
+        QCOMPARE(sFrame.qSimulationBlock, pSimulation->Serialize());
+
         // Under the limit the same state is written whole, and no word said.
         QVERIFY(CSimulationFile::Save(sPath, "Tirsa", pSimulation, s_nView));
-        QCOMPARE(qPrompt.m_qMessages.size(), 1);
+        QCOMPARE(qPrompt.m_qMessages.size(), 2);
         QVERIFY(SimulationFormat::ReadFrame(ReadAll(sPath), sFrame, sError));
-        SViewStateRecord r;
         QVERIFY(r.Read(sFrame.qDisplayBlock));
         QCOMPARE(r.qBlocks.size(), 1);
         QCOMPARE(r.qBlocks[0].qViewState, QByteArray(4000, 'v'));
