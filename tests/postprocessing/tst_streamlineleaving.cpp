@@ -362,11 +362,9 @@ private slots:
         QTimer::singleShot(100, m_pWindow.get(), [&]() {
             bViewClicked = XPointer::ClickUnhandled(pDrawer->mapToGlobal(QPoint(20, pDrawer->height() - 20)));
         });
-        bool bBoxEarly = false;
-        QTimer::singleShot(250, m_pWindow.get(), [&]() {
-            for (QWidget* pWidget : QApplication::topLevelWidgets())
-                bBoxEarly = bBoxEarly || (qobject_cast<QProgressDialog*>(pWidget) && pWidget->isVisible());
-        });
+        // When a progress box was first seen up: a loaded machine runs the
+        // rounds that look late, never early.
+        qint64 nBoxSeenMs = -1;
         QTimer::singleShot(900, m_pWindow.get(), [&]() {
             for (QWidget* pWidget : QApplication::topLevelWidgets()) {
                 auto* pBox = qobject_cast<QProgressDialog*>(pWidget);
@@ -388,6 +386,10 @@ private slots:
         QObject::connect(&qWatch, &QTimer::timeout, [&]() {
             if (pStreamline->IsTracing())
                 nLastTracingMs = qClock.elapsed();
+            if (nBoxSeenMs < 0)
+                for (QWidget* pWidget : QApplication::topLevelWidgets())
+                    if (qobject_cast<QProgressDialog*>(pWidget) && pWidget->isVisible())
+                        nBoxSeenMs = qClock.elapsed();
             bShownAfterCancel = bShownAfterCancel
                                 || (nCancelMs >= 0 && pStreamline->IsTracing()
                                     && !pStreamline->GetStreamlineDrawable()->GetLines().isSharedWith(qAtCancel));
@@ -400,7 +402,8 @@ private slots:
         qWatch.stop();
         SetUserPrompt(&m_qPrompt);
         QVERIFY(bViewClicked);
-        QVERIFY2(!bBoxEarly, "a progress box was up at 0.25 s");
+        QVERIFY2(nBoxSeenMs < 0 || nBoxSeenMs > 250,
+                 qPrintable(QString("a progress box was up at %1 ms").arg(nBoxSeenMs)));
         QVERIFY2(bBoxShown, "no progress box was up at 0.9 s");
         QVERIFY(bCancelClicked);
         QVERIFY2(!bShownAfterCancel, "lines were shown while the cancelled trace ended");
