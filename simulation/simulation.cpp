@@ -725,10 +725,15 @@ bool ISimulation::IsStateEqual(const QByteArray& qState)
 
 namespace {
 
+CMainWindow* UndoWindow()
+{
+    return qobject_cast<CMainWindow*>(CWidgetManager::Instance()->GetWidget(1));
+}
+
 // Tells the user on the main window's status bar (nothing without one).
 void ShowUndoStatus(const QString& sText)
 {
-    if (auto* pWindow = qobject_cast<CMainWindow*>(CWidgetManager::Instance()->GetWidget(1)))
+    if (CMainWindow* pWindow = UndoWindow())
         pWindow->ShowStatusMessage(sText);
 }
 
@@ -771,12 +776,16 @@ void ISimulation::endAction(bool bDiscard, bool bChanged)
         m_baActionState.clear();
         return;
     }
-    m_vUndoStack.append(PackSnapshot(m_baActionState));
+    PushUndoStep(std::exchange(m_baActionState, QByteArray()));
+}
+
+void ISimulation::PushUndoStep(const QByteArray& qSnapshot)
+{
+    m_vUndoStack.append(PackSnapshot(qSnapshot));
     m_vRedoStack.clear();
-    m_baActionState.clear();
     if (m_vUndoStack.size() > MaxUndoCount)
         m_vUndoStack.removeFirst();
-    if (auto* pWindow = qobject_cast<CMainWindow*>(CWidgetManager::Instance()->GetWidget(1)))
+    if (CMainWindow* pWindow = UndoWindow())
         pWindow->UpdateUndoRedoActions();
 }
 
@@ -809,12 +818,7 @@ void ISimulation::endDataAction()
         ShowUndoStatus(TooLargeForUndo(GetName()) + TrSimulation(": this change cannot be undone."));
         return;
     }
-    m_vUndoStack.append(PackSnapshot(qStep));
-    m_vRedoStack.clear();
-    if (m_vUndoStack.size() > MaxUndoCount)
-        m_vUndoStack.removeFirst();
-    if (auto* pWindow = qobject_cast<CMainWindow*>(CWidgetManager::Instance()->GetWidget(1)))
-        pWindow->UpdateUndoRedoActions();
+    PushUndoStep(qStep);
 }
 
 qint64 ISimulation::GetUndoBytes() const
@@ -828,40 +832,31 @@ qint64 ISimulation::GetUndoBytes() const
 
 bool ISimulation::Undo()
 {
-    if (m_vUndoStack.isEmpty())
-        return false;
-    const QByteArray qCurrent = SaveState();
-    if (!RestoreState(UnpackSnapshot(m_vUndoStack.last()))) {
-        // Put back what was there; the step stays where it was.
-        RestoreState(qCurrent);
-        return false;
-    }
-    m_vUndoStack.removeLast();
-    if (qCurrent.isEmpty())
-        ShowUndoStatus(TooLargeForUndo(GetName()) + TrSimulation(": the undo cannot be redone."));
-    else
-        m_vRedoStack.append(PackSnapshot(qCurrent));
-    while (!m_vUndoStack.isEmpty() && IsStateEqual(UnpackSnapshot(m_vUndoStack.last())))
-        m_vUndoStack.removeLast();
-    return true;
+    return StepAcross(m_vUndoStack, m_vRedoStack, TrSimulation(": the undo cannot be redone."));
 }
 
 bool ISimulation::Redo()
 {
-    if (m_vRedoStack.isEmpty())
+    return StepAcross(m_vRedoStack, m_vUndoStack, TrSimulation(": the redo cannot be undone."));
+}
+
+bool ISimulation::StepAcross(QVector<QByteArray>& qFrom, QVector<QByteArray>& qTo, const QString& sNoWayBack)
+{
+    if (qFrom.isEmpty())
         return false;
     const QByteArray qCurrent = SaveState();
-    if (!RestoreState(UnpackSnapshot(m_vRedoStack.last()))) {
+    if (!RestoreState(UnpackSnapshot(qFrom.last()))) {
+        // Put back what was there; the step stays where it was.
         RestoreState(qCurrent);
         return false;
     }
-    m_vRedoStack.removeLast();
+    qFrom.removeLast();
     if (qCurrent.isEmpty())
-        ShowUndoStatus(TooLargeForUndo(GetName()) + TrSimulation(": the redo cannot be undone."));
+        ShowUndoStatus(TooLargeForUndo(GetName()) + sNoWayBack);
     else
-        m_vUndoStack.append(PackSnapshot(qCurrent));
-    while (!m_vRedoStack.isEmpty() && IsStateEqual(UnpackSnapshot(m_vRedoStack.last())))
-        m_vRedoStack.removeLast();
+        qTo.append(PackSnapshot(qCurrent));
+    while (!qFrom.isEmpty() && IsStateEqual(UnpackSnapshot(qFrom.last())))
+        qFrom.removeLast();
     return true;
 }
 

@@ -477,6 +477,13 @@ private:
     // The snapshot SaveState makes, with the data given for the simulation's
     // own (the views' states as they are now).
     QByteArray SnapshotWith(const QByteArray& qData);
+    // Pushes a snapshot on the undo stack (kept compressed), as an action's
+    // end does: the redo stack emptied, the oldest step past the limit
+    // dropped, the window's actions refreshed.
+    void PushUndoStep(const QByteArray& qSnapshot);
+    // Undo (from the undo stack to the redo stack) or redo (the other way);
+    // sNoWayBack ends the status text when the state left cannot be kept.
+    bool StepAcross(QVector<QByteArray>& qFrom, QVector<QByteArray>& qTo, const QString& sNoWayBack);
 
     // The items removed whole that the event loop deletes, last first
     // (owned), and the context of the slices posted for them.

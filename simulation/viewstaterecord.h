@@ -61,8 +61,9 @@ struct SViewStateRecord
     // hundred thousand blocks. WriteFailures counts those.
     QByteArray Write() const;
     static int WriteFailures();
-    // The most bytes a record or an undo snapshot may take: the byte
-    // array's limit, less room for what holds them. Tests lower it.
+    // The most bytes a record, an undo snapshot or a simulation file's frame
+    // may take: the byte array's limit, less room for what holds them.
+    // Tests lower it.
     static qint64 MaxBytes();
     static void SetMaxBytes(qint64 nBytes);
     // False for a record that is cut short, damaged or carries more than its
