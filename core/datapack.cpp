@@ -1,6 +1,9 @@
 #include "core/datapack.h"
 
+#include "core/streambytes.h"
+
 #include <QDataStream>
+#include <QVarLengthArray>
 #include <QtEndian>
 
 #include <QHash>
@@ -1288,6 +1291,74 @@ void CDataPack::CopyFrom(const CDataPack& o)
 // ------------------------------------------------------------------ binary form
 
 QByteArray CDataPack::Serialize() const
+{
+    // Written field by field into an array of the right size; a pack that
+    // holds fonts goes through a stream (their encoding is the font's own).
+    const SRareLists& r = RareLists();
+    if (!r.m_qFontValues.isEmpty())
+        return SerializeThroughStream();
+    // The rare lists, in SerializeThroughStream's order.
+    const auto fnRareLists = [&r](CStreamBytes& w) {
+        w.PutList(r.m_qPointKeys);
+        w.Put(quint32(r.m_qPointValues.size()));
+        for (const QPoint& p : r.m_qPointValues) {
+            w.Put(qint32(p.x()));
+            w.Put(qint32(p.y()));
+        }
+        w.PutList(r.m_qPointFKeys);
+        w.Put(quint32(r.m_qPointFValues.size()));
+        for (const QPointF& p : r.m_qPointFValues) {
+            w.Put(double(p.x()));
+            w.Put(double(p.y()));
+        }
+        w.PutList(r.m_qColorKeys);
+        w.PutList(r.m_qColorValues);
+        w.PutList(r.m_qFontKeys);
+        w.Put(quint32(0)); // fonts go through the stream (Serialize)
+        w.PutList(r.m_qIntVectorKeys);
+        w.Put(quint32(r.m_qIntVectorValues.size()));
+        for (const QVector<qint64>& q : r.m_qIntVectorValues)
+            w.PutList(q);
+        w.PutList(r.m_qStringListKeys);
+        w.Put(quint32(r.m_qStringListValues.size()));
+        for (const QStringList& q : r.m_qStringListValues)
+            w.PutList(q);
+        const auto fnPerKey = [&w](const QStringList& qKeys, const auto& qValues, auto fnPut) {
+            w.PutList(qKeys);
+            using T = typename std::decay_t<decltype(qValues)>::value_type;
+            for (int i = 0; i < qKeys.size(); ++i)
+                fnPut(i < qValues.size() ? qValues.at(i) : T());
+        };
+        const auto fnMatrix = [&w](const DMatrix4x4& m) {
+            for (const auto& qRow : m.m)
+                for (double d : qRow)
+                    w.Put(d);
+        };
+        fnPerKey(r.m_qIVector3DKeys, r.m_qIVector3DValues, [&w](const IVector3D& v) { w.Put(v); });
+        fnPerKey(r.m_qDVector3DKeys, r.m_qDVector3DValues, [&w](const DVector3D& v) { w.Put(v); });
+        fnPerKey(r.m_qMatrixKeys, r.m_qMatrixValues, fnMatrix);
+        fnPerKey(r.m_qTransformKeys, r.m_qTransformValues, [&fnMatrix](const STransform& x) { fnMatrix(x.m_dMatrix); });
+    };
+    QVarLengthArray<QByteArray, 8> qNested;
+    for (int i = 0; i < m_qPackKeys.size(); ++i)
+        qNested.append(i < m_qPacks.size() ? m_qPacks.at(i).Serialize() : CDataPack().Serialize());
+    return CStreamBytes::Write([&](CStreamBytes& w) {
+        w.PutList(m_qStringKeys);
+        w.PutList(m_qStringValues);
+        w.PutList(m_qDoubleKeys);
+        w.PutList(m_qDoubleValues);
+        w.PutList(m_qIntKeys);
+        w.PutList(m_qIntValues);
+        w.PutList(m_qBoolKeys);
+        w.PutList(m_qBoolValues);
+        fnRareLists(w);
+        w.PutList(m_qPackKeys);
+        for (const QByteArray& q : qNested)
+            w.Put(q);
+    });
+}
+
+QByteArray CDataPack::SerializeThroughStream() const
 {
     QByteArray qData;
     QDataStream s(&qData, QIODevice::WriteOnly);

@@ -163,6 +163,8 @@ private:
     // this empty pack, but leaves the nested packs as they are (not
     // detached, their parent not set): for a pack that is only destroyed.
     void TakeForRelease(CDataPack& o) noexcept;
+    // Serialize's bytes written through a data stream.
+    QByteArray SerializeThroughStream() const;
     // The slot of a nested pack whose key was just appended.
     int AddPackSlot();
     // Finds keys of long key lists without a linear search; kept in step by

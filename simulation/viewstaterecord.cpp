@@ -2,6 +2,7 @@
 
 #include "core/checkeddecode.h"
 #include "core/debuglog.h"
+#include "core/streambytes.h"
 #include "simulation/displaystatefile.h"
 
 #include <QDataStream>
@@ -23,13 +24,6 @@ bool ReadViewRecordCount(QDataStream& s, qint64 nMinimum, qint64& nCount)
 {
     s >> nCount;
     return s.status() == QDataStream::Ok && nCount >= 0 && nCount <= ViewRecordBytesLeft(s) / nMinimum;
-}
-
-void WriteViewRecordStates(QDataStream& s, const QVector<QByteArray>& qStates)
-{
-    s << qint64(qStates.size());
-    for (const QByteArray& q : qStates)
-        s << q;
 }
 
 bool ReadViewRecordStates(QDataStream& s, QVector<QByteArray>& qStates)
@@ -96,34 +90,42 @@ QByteArray SViewStateRecord::Write() const
                                     0);
         return QByteArray();
     }
-    QByteArray qBytes;
-    qBytes.reserve(int(nSize));
-    QDataStream s(&qBytes, QIODevice::WriteOnly);
-    s.setByteOrder(QDataStream::BigEndian);
-    s << qint64(qBlocks.size());
-    for (const SBlock& b : qBlocks)
-        s << b.qKey << b.qViewState;
-    s << qint64(qPlanes.size());
-    for (const SPlane& p : qPlanes) {
-        s << double(float(p.dNormal.x)) << double(float(p.dNormal.y)) << double(float(p.dNormal.z));
-        s << p.dValue << p.qRange << p.qDrawableStates;
-    }
-    if (bStreamlinesAfterPlanes)
-        WriteViewRecordStates(s, qStreamlines);
-    s << qint64(qIsoSurfaces.size());
-    for (const SIsoSurface& i : qIsoSurfaces) {
-        s << qint32(i.qItemKeys.size());
-        for (const QByteArray& q : i.qItemKeys)
-            s << q;
-        s << i.qDrawableStates;
-    }
-    WriteViewRecordStates(s, qExtremePoints);
-    if (bHasStreamlines && !bStreamlinesAfterPlanes)
-        WriteViewRecordStates(s, qStreamlines);
-    if (s.status() != QDataStream::Ok) {
+    const auto fnStates = [](CStreamBytes& w, const QVector<QByteArray>& qStates) {
+        w.Put(qint64(qStates.size()));
+        for (const QByteArray& q : qStates)
+            w.Put(q);
+    };
+    const QByteArray qBytes = CStreamBytes::Write([&](CStreamBytes& w) {
+        w.Put(qint64(qBlocks.size()));
+        for (const SBlock& b : qBlocks) {
+            w.Put(b.qKey);
+            w.Put(b.qViewState);
+        }
+        w.Put(qint64(qPlanes.size()));
+        for (const SPlane& p : qPlanes) {
+            // The normal as single-precision values.
+            w.Put(DVector3D(double(float(p.dNormal.x)), double(float(p.dNormal.y)), double(float(p.dNormal.z))));
+            w.Put(p.dValue);
+            w.Put(double(p.qRange.x()));
+            w.Put(double(p.qRange.y()));
+            w.Put(p.qDrawableStates);
+        }
+        if (bStreamlinesAfterPlanes)
+            fnStates(w, qStreamlines);
+        w.Put(qint64(qIsoSurfaces.size()));
+        for (const SIsoSurface& i : qIsoSurfaces) {
+            w.Put(qint32(i.qItemKeys.size()));
+            for (const QByteArray& q : i.qItemKeys)
+                w.Put(q);
+            w.Put(i.qDrawableStates);
+        }
+        fnStates(w, qExtremePoints);
+        if (bHasStreamlines && !bStreamlinesAfterPlanes)
+            fnStates(w, qStreamlines);
+    });
+    if (qBytes.isNull()) {
         ++s_nWriteFailures;
         CDebugLog::Instance().Print(QString("View state of %1 blocks could not be written").arg(qBlocks.size()), 0);
-        return QByteArray();
     }
     return qBytes;
 }

@@ -3,6 +3,7 @@
 
 #include "core/checkeddecode.h"
 #include "core/nametables.h"
+#include "core/streambytes.h"
 #include "core/debuglog.h"
 #include "core/droppedentries.h"
 #include "render/drawable/drawableservices.h"
@@ -392,19 +393,44 @@ QByteArray CDrawable::SaveToByteArray() const
 {
     const SDrawableServices& s = DrawableServices();
     const QPair<double, double> qRange = EffectiveColormapRange();
-    QByteArray qData;
-    QDataStream st(&qData, QIODevice::WriteOnly);
-    st << m_nRevision << m_bVisible << m_bForceInvisible << m_bNodeVisible << m_bDisplayOnNodes
-       << qint64(quint32(m_nDisplayType)) << m_bDrawWireframe << m_bDrawShaded << m_bDrawNodes << m_bDrawOutlines
-       << m_bShowHoles << m_bDrawContours << Look().m_nContourCount << m_bGeometricColor << m_bThresholdEnable
-       << Look().m_qThresholdRange.first << Look().m_qThresholdRange.second << Look().m_qShadeColor << Look().m_dLineThickness
-       << Look().m_qWireframeColor << Look().m_dAlphaValue << Rare().m_nVectorPlane << Rare().m_nVectorSkip
-       << Rare().m_dVectorHeadScale << Rare().m_dVectorBodyScale << qint64(quint32(SharedColormap().m_nIndex)) << qRange.first << qRange.second
-       << SharedColormap().m_bBindToLocal << LegendState()
-       << s.VariableKey(Look().m_nScalarVariableId) << s.VariableKey(Look().m_nVectorVariableId)
-       << s.VariableKey(Look().m_nThresholdVariableId) << m_dTimeCode << m_dMinValue << m_dMinPoint.x << m_dMinPoint.y
-       << m_dMinPoint.z << m_dMaxValue << m_dMaxPoint.x << m_dMaxPoint.y << m_dMaxPoint.z;
-    return qData;
+    const QByteArray qLegend = LegendState();
+    const QByteArray qScalarKey = s.VariableKey(Look().m_nScalarVariableId);
+    const QByteArray qVectorKey = s.VariableKey(Look().m_nVectorVariableId);
+    const QByteArray qThresholdKey = s.VariableKey(Look().m_nThresholdVariableId);
+    // The fields in the order LoadFromByteArray reads them.
+    return CStreamBytes::Write([&](CStreamBytes& w) {
+        const SLook& l = Look();
+        const SRareState& r = Rare();
+        w.Put(m_nRevision);
+        for (bool b : {bool(m_bVisible), bool(m_bForceInvisible), bool(m_bNodeVisible), bool(m_bDisplayOnNodes)})
+            w.Put(b);
+        w.Put(qint64(quint32(m_nDisplayType)));
+        for (bool b : {bool(m_bDrawWireframe), bool(m_bDrawShaded), bool(m_bDrawNodes), bool(m_bDrawOutlines),
+                       bool(m_bShowHoles), bool(m_bDrawContours)})
+            w.Put(b);
+        w.Put(l.m_nContourCount);
+        w.Put(bool(m_bGeometricColor));
+        w.Put(bool(m_bThresholdEnable));
+        w.Put(l.m_qThresholdRange.first);
+        w.Put(l.m_qThresholdRange.second);
+        w.Put(l.m_qShadeColor);
+        w.Put(l.m_dLineThickness);
+        w.Put(l.m_qWireframeColor);
+        w.Put(l.m_dAlphaValue);
+        w.Put(r.m_nVectorPlane);
+        w.Put(r.m_nVectorSkip);
+        w.Put(r.m_dVectorHeadScale);
+        w.Put(r.m_dVectorBodyScale);
+        w.Put(qint64(quint32(SharedColormap().m_nIndex)));
+        w.Put(qRange.first);
+        w.Put(qRange.second);
+        w.Put(bool(SharedColormap().m_bBindToLocal));
+        for (const QByteArray* p : {&qLegend, &qScalarKey, &qVectorKey, &qThresholdKey})
+            w.Put(*p);
+        for (double d : {m_dTimeCode, m_dMinValue, m_dMinPoint.x, m_dMinPoint.y, m_dMinPoint.z, m_dMaxValue,
+                         m_dMaxPoint.x, m_dMaxPoint.y, m_dMaxPoint.z})
+            w.Put(d);
+    });
 }
 
 bool CDrawable::LoadFromByteArray(const QByteArray& qData, double dVersion)

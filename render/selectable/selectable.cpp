@@ -1,6 +1,7 @@
 #include "render/selectable/selectable.h"
 
 #include "core/item.h"
+#include "core/streambytes.h"
 #include "grid/grid.h"
 #include "grid/memorymanager.h"
 #include "grid/planecut.h"
@@ -16,6 +17,7 @@
 #include "simulation/simulationmanager.h"
 
 #include <QDataStream>
+#include <QVarLengthArray>
 
 #include <atomic>
 #include <cmath>
@@ -612,12 +614,15 @@ bool CSelectable::MatchesItemData(const QByteArray& qData) const
 
 QByteArray CSelectable::SaveDrawableStates() const
 {
-    QByteArray qStates;
-    QDataStream s(&qStates, QIODevice::WriteOnly);
-    s << qint64(m_qDrawables.size());
+    // The count, then each drawable's record as a byte array.
+    QVarLengthArray<QByteArray, 4> qRecords;
     for (const IDrawable* pDrawable : m_qDrawables)
-        s << pDrawable->SaveToByteArray();
-    return qStates;
+        qRecords.append(pDrawable->SaveToByteArray());
+    return CStreamBytes::Write([&](CStreamBytes& w) {
+        w.Put(qint64(qRecords.size()));
+        for (const QByteArray& q : qRecords)
+            w.Put(q);
+    });
 }
 
 bool CSelectable::LoadDrawableStates(const QByteArray& qStates, double dVersion)

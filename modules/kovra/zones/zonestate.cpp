@@ -1,5 +1,7 @@
 #include "modules/kovra/zones/zonestate.h"
 
+#include "core/streambytes.h"
+
 #include <QDataStream>
 #include <QJsonObject>
 #include <QJsonValue>
@@ -49,19 +51,25 @@ IVector3D ZoneTripleFromJson(const QJsonValue& qValue)
 
 QByteArray WriteZoneViewState(const SZoneViewState& sState)
 {
-    QByteArray qData;
-    QDataStream s(&qData, QIODevice::WriteOnly);
-    s << sState.nDimensions;
-    for (int n = 0; n < 3; ++n) {
-        const QVector<SZoneSelectableState>& qList = ZoneStateLists(sState, n);
-        s << qint64(qList.size());
-        for (const SZoneSelectableState& e : qList)
-            s << e.nKey << e.qDrawables;
-    }
-    s << qint64(sState.qSurfaces.size());
-    for (const SZoneSurfaceState& e : sState.qSurfaces)
-        s << qint64(e.nDirection) << e.nValue << e.nMin << e.nMax << e.qDrawables;
-    return qData;
+    return CStreamBytes::Write([&sState](CStreamBytes& w) {
+        w.Put(sState.nDimensions);
+        for (int n = 0; n < 3; ++n) {
+            const QVector<SZoneSelectableState>& qList = ZoneStateLists(sState, n);
+            w.Put(qint64(qList.size()));
+            for (const SZoneSelectableState& e : qList) {
+                w.Put(e.nKey);
+                w.Put(e.qDrawables);
+            }
+        }
+        w.Put(qint64(sState.qSurfaces.size()));
+        for (const SZoneSurfaceState& e : sState.qSurfaces) {
+            w.Put(qint64(e.nDirection));
+            w.Put(e.nValue);
+            w.Put(e.nMin);
+            w.Put(e.nMax);
+            w.Put(e.qDrawables);
+        }
+    });
 }
 
 bool ReadZoneViewState(const QByteArray& qData, SZoneViewState& sState)

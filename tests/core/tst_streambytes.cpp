@@ -1,0 +1,77 @@
+#include "core/streambytes.h"
+
+#include <QDataStream>
+#include <QtTest>
+
+#include <cmath>
+#include <limits>
+
+// The writer's bytes are judged against what a data stream writes for the
+// same values, in the order written.
+class TestStreamBytes : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void writesAsTheStreamDoes()
+    {
+        const double dNaN = std::numeric_limits<double>::quiet_NaN();
+        const double dInf = std::numeric_limits<double>::infinity();
+        const QVector<double> qDoubles{0.0, -0.0, 1.0 / 3.0, -1e300, 5e-324, dNaN, dInf, -dInf};
+        const QVector<qint64> qInts{0, -1, std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max()};
+        const QStringList qStrings{QString(), QString(""), QStringLiteral("Kmin"), QString::fromUtf8("zone \xf0\x9f\x8c\x80 \xc3\xa9")};
+        const QVector<QByteArray> qArrays{QByteArray(), QByteArray(""), QByteArray("\0\1\2", 3)};
+        QColor qHsl = QColor::fromHsl(359, 10, 20, 30);
+        const QVector<QColor> qColors{QColor(), QColor(Qt::gray), QColor(1, 2, 3, 4), QColor::fromHsv(200, 10, 20),
+                                      qHsl, QColor::fromCmyk(1, 2, 3, 4, 5), QColor::fromRgbF(0.1, 0.2, 0.3, 0.4),
+                                      QColor(Qt::green), QColor(Qt::gray)};
+        const IVector3D nTriple(1, -2, std::numeric_limits<qint64>::max());
+        const DVector3D dTriple(0.5, dNaN, -dInf);
+
+        QByteArray qExpected;
+        {
+            QDataStream s(&qExpected, QIODevice::WriteOnly);
+            s << true << false << quint32(0xfffffffeu) << qint32(-5);
+            for (double d : qDoubles)
+                s << d;
+            for (qint64 n : qInts)
+                s << n;
+            s << qStrings;
+            for (const QByteArray& q : qArrays)
+                s << q;
+            // A colour written again after others comes out the same.
+            for (const QColor& c : qColors)
+                s << c;
+            s << nTriple << dTriple << QVector<bool>{true, false, true} << QVector<qint64>{} << qDoubles;
+        }
+        const QByteArray qWritten = CStreamBytes::Write([&](CStreamBytes& w) {
+            w.Put(true);
+            w.Put(false);
+            w.Put(quint32(0xfffffffeu));
+            w.Put(qint32(-5));
+            for (double d : qDoubles)
+                w.Put(d);
+            for (qint64 n : qInts)
+                w.Put(n);
+            w.PutList(qStrings);
+            for (const QByteArray& q : qArrays)
+                w.Put(q);
+            for (const QColor& c : qColors)
+                w.Put(c);
+            w.Put(nTriple);
+            w.Put(dTriple);
+            w.PutList(QVector<bool>{true, false, true});
+            w.PutList(QVector<qint64>{});
+            w.PutList(qDoubles);
+        });
+        QCOMPARE(qWritten.size(), qExpected.size());
+        QCOMPARE(qWritten.toHex(), qExpected.toHex());
+        // Nothing written is an empty array, not a null one.
+        const QByteArray qNothing = CStreamBytes::Write([](CStreamBytes&) {});
+        QVERIFY(!qNothing.isNull());
+        QVERIFY(qNothing.isEmpty());
+    }
+};
+
+QTEST_MAIN(TestStreamBytes)
+#include "tst_streambytes.moc"
