@@ -33,6 +33,15 @@
 
 namespace {
 
+// Hides or shows the row, and leaves it when it already is so: the tree
+// lays itself out again after every row's change, a few microseconds for
+// each of the rows a restore of a large case refreshes.
+void SetRowHidden(QTreeWidgetItem* pRow, bool bHide)
+{
+    if (pRow->isHidden() != bHide)
+        pRow->setHidden(bHide);
+}
+
 // The rows of panels gone, deleted by the event loop about ten milliseconds
 // at a time (a panel of a case of tens of thousands of zones held the window
 // for half a second deleting its rows); what is left when the application
@@ -412,7 +421,7 @@ void CItemPanel::SlotSelectableCreated(ISelectable* pSelectable)
     m_qRowOwners.insert(pCategoryRow) = pSelectable;
     for (int c = 0; c < qTexts.size(); ++c)
         pCategoryRow->setText(c, qTexts[c]);
-    pCategoryRow->setHidden(!MatchesFilter(CategoryTreeId, pSelectable));
+    SetRowHidden(pCategoryRow, !MatchesFilter(CategoryTreeId, pSelectable));
     // A new row is not selected: the header's count grows by one without a
     // recount, which would make building n rows cost n squared.
     if (CSelectableManager::Instance()->IsRegistered(pSelectable))
@@ -434,7 +443,7 @@ void CItemPanel::SlotSelectableCreated(ISelectable* pSelectable)
             MoveHierarchyRow(pChildRow, pHierarchyRow);
     for (int c = 0; c < qTexts.size(); ++c)
         pHierarchyRow->setText(c, qTexts[c]);
-    pHierarchyRow->setHidden(!MatchesFilter(HierarchyTreeId, pSelectable));
+    SetRowHidden(pHierarchyRow, !MatchesFilter(HierarchyTreeId, pSelectable));
     RefreshAncestorVisibility(pHierarchyRow);
 }
 
@@ -530,8 +539,8 @@ void CItemPanel::UpdateRow(ISelectable* pSelectable)
         sRows.m_pCategory->setText(c, qTexts[c]);
         sRows.m_pHierarchy->setText(c, qTexts[c]);
     }
-    sRows.m_pCategory->setHidden(!MatchesFilter(CategoryTreeId, pSelectable));
-    sRows.m_pHierarchy->setHidden(!MatchesFilter(HierarchyTreeId, pSelectable));
+    SetRowHidden(sRows.m_pCategory, !MatchesFilter(CategoryTreeId, pSelectable));
+    SetRowHidden(sRows.m_pHierarchy, !MatchesFilter(HierarchyTreeId, pSelectable));
     ISelectable* pParent = pSelectable->GetParent();
     MoveHierarchyRow(sRows.m_pHierarchy, pParent ? RowsOf(pParent).m_pHierarchy : nullptr);
     RefreshAncestorVisibility(sRows.m_pHierarchy);
@@ -908,7 +917,7 @@ void CItemPanel::ReplaceChildRows(CTreeWidget* pTree, QTreeWidgetItem* pParent, 
     if (!qHidden.isEmpty() || !qExpanded.isEmpty())
         for (int i = 0; i < qChildren.size(); ++i) {
             if (qHidden.contains(qChildren[i]))
-                qChildren[i]->setHidden(true);
+                SetRowHidden(qChildren[i], true);
             if (qExpanded.contains(qChildren[i]))
                 pTree->setExpanded(pModel->index(i, 0, qParent), true);
         }
@@ -1238,7 +1247,7 @@ void CItemPanel::MakePendingRows(QSet<int>& qHeaders, bool bMayHold)
     }
     for (QTreeWidgetItem* pRow : qAsConst(qRefresh))
         if (ISelectable* p = SelectableOfRow(pRow)) {
-            pRow->setHidden(!MatchesFilter(HierarchyTreeId, p));
+            SetRowHidden(pRow, !MatchesFilter(HierarchyTreeId, p));
             RefreshAncestorVisibility(pRow);
         }
 
@@ -1348,8 +1357,8 @@ void CItemPanel::MakePendingRows(QSet<int>& qHeaders, bool bMayHold)
     if (!m_pUi->m_pFilterE->text().isEmpty())
         for (ISelectable* p : qAsConst(qMade)) {
             const SRows sRows = RowsOf(p);
-            sRows.m_pCategory->setHidden(!MatchesFilter(CategoryTreeId, p));
-            sRows.m_pHierarchy->setHidden(!MatchesFilter(HierarchyTreeId, p));
+            SetRowHidden(sRows.m_pCategory, !MatchesFilter(CategoryTreeId, p));
+            SetRowHidden(sRows.m_pHierarchy, !MatchesFilter(HierarchyTreeId, p));
             RefreshAncestorVisibility(sRows.m_pHierarchy);
         }
 }
@@ -1446,7 +1455,7 @@ void CItemPanel::RefreshAncestorVisibility(QTreeWidgetItem* pRow)
         ISelectable* p = SelectableOfRow(pParent);
         if (!p)
             break;
-        pParent->setHidden(!MatchesFilter(HierarchyTreeId, p));
+        SetRowHidden(pParent, !MatchesFilter(HierarchyTreeId, p));
     }
 }
 
@@ -1455,8 +1464,8 @@ void CItemPanel::on_m_pFilterE_textChanged(QString)
     FlushRows();
     for (ISelectable* p : qAsConst(m_qSelectables)) {
         const SRows sRows = RowsOf(p);
-        sRows.m_pCategory->setHidden(!MatchesFilter(CategoryTreeId, p));
-        sRows.m_pHierarchy->setHidden(!MatchesFilter(HierarchyTreeId, p));
+        SetRowHidden(sRows.m_pCategory, !MatchesFilter(CategoryTreeId, p));
+        SetRowHidden(sRows.m_pHierarchy, !MatchesFilter(HierarchyTreeId, p));
     }
 }
 
