@@ -154,3 +154,104 @@ private:
     char* m_p;
     qint64 m_nBytes = 0;
 };
+
+// Reads what CStreamBytes writes, each length checked against what the input
+// still holds. Past the end or at a damaged value it fails and reads nothing
+// more; the values then read are not to be used.
+class CStreamBytesReader
+{
+public:
+    explicit CStreamBytesReader(const QByteArray& q) : m_p(q.constData()), m_nLeft(q.size()) {}
+
+    bool Ok() const { return !m_bFailed; }
+    void Get(bool& b)
+    {
+        if (Take(1))
+            b = m_p[-1] != 0;
+    }
+    void Get(qint64& n)
+    {
+        if (Take(8))
+            n = qFromBigEndian<qint64>(m_p - 8);
+    }
+    void Get(quint32& n)
+    {
+        if (Take(4))
+            n = qFromBigEndian<quint32>(m_p - 4);
+    }
+    void Get(double& d)
+    {
+        qint64 n = 0;
+        Get(n);
+        if (!m_bFailed)
+            std::memcpy(&d, &n, sizeof d);
+    }
+    // A 32-bit length and the bytes (the null array for 0xffffffff).
+    void Get(QByteArray& q)
+    {
+        quint32 n = 0;
+        Get(n);
+        if (m_bFailed)
+            return;
+        if (n == 0xffffffffu) {
+            q = QByteArray();
+            return;
+        }
+        if (Take(n))
+            q = QByteArray(m_p - n, int(n));
+    }
+    // A colour whose specification is one Qt knows; the stream's own
+    // decoding, kept for the last few colours read on this thread.
+    void Get(QColor& c)
+    {
+        static constexpr int ColorBytes = 11;
+        static constexpr int Kept = 4;
+        if (!Take(ColorBytes))
+            return;
+        const char* p = m_p - ColorBytes;
+        if (qint8(p[0]) < qint8(QColor::Invalid) || qint8(p[0]) > qint8(QColor::ExtendedRgb)) {
+            m_bFailed = true;
+            return;
+        }
+        struct SKept
+        {
+            char aBytes[ColorBytes];
+            QColor qColor;
+        };
+        thread_local SKept t_aKept[Kept];
+        thread_local int t_nKept = 0;
+        thread_local int t_nNext = 0;
+        for (int k = 0; k < t_nKept; ++k)
+            if (std::memcmp(t_aKept[k].aBytes, p, ColorBytes) == 0) {
+                c = t_aKept[k].qColor;
+                return;
+            }
+        QDataStream s(QByteArray::fromRawData(p, ColorBytes));
+        QColor q;
+        s >> q;
+        if (s.status() != QDataStream::Ok) {
+            m_bFailed = true;
+            return;
+        }
+        const int k = t_nKept < Kept ? t_nKept++ : t_nNext;
+        t_nNext = (k + 1) % Kept;
+        std::memcpy(t_aKept[k].aBytes, p, ColorBytes);
+        t_aKept[k].qColor = q;
+        c = q;
+    }
+
+private:
+    bool Take(qint64 n)
+    {
+        if (m_bFailed || n > m_nLeft) {
+            m_bFailed = true;
+            return false;
+        }
+        m_p += n;
+        m_nLeft -= n;
+        return true;
+    }
+    const char* m_p;
+    qint64 m_nLeft;
+    bool m_bFailed = false;
+};

@@ -31,6 +31,7 @@
 #include <QIcon>
 #include <QJsonObject>
 #include <QProcess>
+#include <QtEndian>
 #include <QSet>
 #include <QTextStream>
 #include <QTimer>
@@ -659,27 +660,54 @@ struct SSnapshot
     QVector<QByteArray> qStates;
 };
 
-bool ReadSnapshot(const QByteArray& qState, bool bWithData, SSnapshot& sSnapshot)
+// The snapshot's parts, as SnapshotWith wrote them (big-endian). With
+// bShare the byte arrays are views of qState's bytes, not copies: for a
+// caller that only compares them while qState lives (a snapshot of a large
+// case is some hundred megabytes).
+bool ReadSnapshot(const QByteArray& qState, bool bWithData, SSnapshot& sSnapshot, bool bShare = false)
 {
-    QDataStream s(qState);
-    SimulationFormat::Prepare(s);
-    if (bWithData)
-        s >> sSnapshot.qData;
-    quint32 nCount = 0;
-    s >> nCount;
-    if (s.status() != QDataStream::Ok || nCount > quint32(qState.size()) / 8)
+    const char* p = qState.constData();
+    const qint64 nSize = qState.size();
+    qint64 nAt = 0;
+    const auto fnCount = [&](quint32& n) {
+        if (nSize - nAt < 4)
+            return false;
+        n = qFromBigEndian<quint32>(p + nAt);
+        nAt += 4;
+        return true;
+    };
+    const auto fnBytes = [&](QByteArray& q) {
+        quint32 n = 0;
+        if (!fnCount(n))
+            return false;
+        if (n == 0xffffffffu) {
+            q = QByteArray();
+            return true;
+        }
+        if (qint64(n) > nSize - nAt)
+            return false;
+        q = bShare ? QByteArray::fromRawData(p + nAt, int(n)) : QByteArray(p + nAt, int(n));
+        nAt += n;
+        return true;
+    };
+    if (bWithData && !fnBytes(sSnapshot.qData))
         return false;
-    for (quint32 i = 0; i < nCount && s.status() == QDataStream::Ok; ++i) {
-        qint64 nView = -1;
-        s >> nView;
-        sSnapshot.qViews.append(nView);
+    quint32 nCount = 0;
+    if (!fnCount(nCount) || nCount > quint32(nSize - nAt) / 12)
+        return false;
+    for (quint32 i = 0; i < nCount; ++i) {
+        if (nSize - nAt < 8)
+            return false;
+        sSnapshot.qViews.append(qFromBigEndian<qint64>(p + nAt));
+        nAt += 8;
     }
-    for (quint32 i = 0; i < nCount && s.status() == QDataStream::Ok; ++i) {
+    for (quint32 i = 0; i < nCount; ++i) {
         QByteArray qView;
-        s >> qView;
+        if (!fnBytes(qView))
+            return false;
         sSnapshot.qStates.append(qView);
     }
-    return s.status() == QDataStream::Ok;
+    return true;
 }
 
 } // namespace
@@ -712,7 +740,7 @@ bool ISimulation::RestoreState(const QByteArray& qState)
 bool ISimulation::IsStateEqual(const QByteArray& qState)
 {
     SSnapshot sSnapshot;
-    if (!ReadSnapshot(qState, IsUndoEnabled(), sSnapshot))
+    if (!ReadSnapshot(qState, IsUndoEnabled(), sSnapshot, true))
         return false;
     if (IsUndoEnabled() && Serialize() != sSnapshot.qData)
         return false;

@@ -440,7 +440,7 @@ bool CDrawable::LoadFromByteArray(const QByteArray& qData, double dVersion)
     Q_UNUSED(dVersion);
     // Everything is read into locals first: a short or damaged record must
     // leave the drawable as it was.
-    QDataStream st(qData);
+    CStreamBytesReader st(qData);
     qint64 nRevision = 0, nDisplayType = 0, nContourCount = 0, nVectorPlane = 0, nVectorSkip = 0, nIndex = 0;
     bool bVisible = false, bForceInvisible = false, bNodeVisible = false, bDisplayOnNodes = false;
     bool bWireframe = false, bShaded = false, bNodes = false, bOutlines = false, bHoles = false, bContours = false;
@@ -450,16 +450,36 @@ bool CDrawable::LoadFromByteArray(const QByteArray& qData, double dVersion)
     DVector3D dMinPoint, dMaxPoint;
     QColor qShade, qWire;
     QByteArray qLegend, qScalarKey, qVectorKey, qThresholdKey;
-    st >> nRevision >> bVisible >> bForceInvisible >> bNodeVisible >> bDisplayOnNodes >> nDisplayType >> bWireframe
-       >> bShaded >> bNodes >> bOutlines >> bHoles >> bContours >> nContourCount >> bGeometric >> bThreshold
-       >> dThresholdMin >> dThresholdMax;
-    ReadCheckedColor(st, qShade);
-    st >> dLine;
-    ReadCheckedColor(st, qWire);
-    st >> dAlpha >> nVectorPlane >> nVectorSkip >> dHead >> dBody >> nIndex >> dRangeMin >> dRangeMax >> bBind >> qLegend
-       >> qScalarKey >> qVectorKey >> qThresholdKey >> dTime >> dMin >> dMinPoint.x >> dMinPoint.y >> dMinPoint.z >> dMax >> dMaxPoint.x >> dMaxPoint.y
-       >> dMaxPoint.z;
-    if (st.status() != QDataStream::Ok) {
+    // The fields in the order SaveToByteArray writes them.
+    st.Get(nRevision);
+    for (bool* p : {&bVisible, &bForceInvisible, &bNodeVisible, &bDisplayOnNodes})
+        st.Get(*p);
+    st.Get(nDisplayType);
+    for (bool* p : {&bWireframe, &bShaded, &bNodes, &bOutlines, &bHoles, &bContours})
+        st.Get(*p);
+    st.Get(nContourCount);
+    st.Get(bGeometric);
+    st.Get(bThreshold);
+    st.Get(dThresholdMin);
+    st.Get(dThresholdMax);
+    st.Get(qShade);
+    st.Get(dLine);
+    st.Get(qWire);
+    st.Get(dAlpha);
+    st.Get(nVectorPlane);
+    st.Get(nVectorSkip);
+    st.Get(dHead);
+    st.Get(dBody);
+    st.Get(nIndex);
+    st.Get(dRangeMin);
+    st.Get(dRangeMax);
+    st.Get(bBind);
+    for (QByteArray* p : {&qLegend, &qScalarKey, &qVectorKey, &qThresholdKey})
+        st.Get(*p);
+    for (double* p : {&dTime, &dMin, &dMinPoint.x, &dMinPoint.y, &dMinPoint.z, &dMax, &dMaxPoint.x, &dMaxPoint.y,
+                      &dMaxPoint.z})
+        st.Get(*p);
+    if (!st.Ok()) {
         const QString sLine =
             QString("Drawable display state: record of %1 bytes is short or damaged, not applied").arg(qData.size());
         CDebugLog::Instance().Print(sLine, 0);

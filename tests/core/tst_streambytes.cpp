@@ -71,6 +71,61 @@ private slots:
         QVERIFY(!qNothing.isNull());
         QVERIFY(qNothing.isEmpty());
     }
+
+    // The reader takes back what a data stream wrote, and fails, at every
+    // cut, on a record cut short or on a colour of no known kind.
+    void readsWhatTheStreamWrote()
+    {
+        QColor qHsv = QColor::fromHsv(200, 10, 20, 30);
+        QByteArray qBytes;
+        {
+            QDataStream s(&qBytes, QIODevice::WriteOnly);
+            s << true << qint64(-7) << quint32(9) << -0.25 << QByteArray() << QByteArray("") << QByteArray("abc")
+              << QColor(1, 2, 3) << qHsv << QColor() << QColor(1, 2, 3);
+        }
+        const auto fnRead = [](const QByteArray& q, bool& bOk) {
+            CStreamBytesReader r(q);
+            bool b = false;
+            qint64 n = 0;
+            quint32 u = 0;
+            double d = 0.0;
+            QByteArray qNull("x"), qEmpty, qAbc;
+            QColor c1, c2, c3, c4;
+            r.Get(b);
+            r.Get(n);
+            r.Get(u);
+            r.Get(d);
+            r.Get(qNull);
+            r.Get(qEmpty);
+            r.Get(qAbc);
+            r.Get(c1);
+            r.Get(c2);
+            r.Get(c3);
+            r.Get(c4);
+            bOk = r.Ok();
+            return b && n == -7 && u == 9 && d == -0.25 && qNull.isNull() && !qEmpty.isNull() && qEmpty.isEmpty() &&
+                   qAbc == "abc" && c1 == QColor(1, 2, 3) && c2 == QColor::fromHsv(200, 10, 20, 30) && !c3.isValid() &&
+                   c4 == QColor(1, 2, 3);
+        };
+        bool bOk = false;
+        QVERIFY(fnRead(qBytes, bOk));
+        QVERIFY(bOk);
+        for (int n = 0; n < qBytes.size(); ++n) {
+            fnRead(qBytes.left(n), bOk);
+            QVERIFY2(!bOk, qPrintable(QString::number(n)));
+        }
+        // A byte array longer than what is left, and a colour kind past the last.
+        QByteArray qLong;
+        QDataStream(&qLong, QIODevice::WriteOnly) << quint32(1000) << qint64(1);
+        CStreamBytesReader r(qLong);
+        QByteArray q;
+        r.Get(q);
+        QVERIFY(!r.Ok());
+        CStreamBytesReader rColour(QByteArray(1, char(QColor::ExtendedRgb + 1)) + QByteArray(10, '\0'));
+        QColor c;
+        rColour.Get(c);
+        QVERIFY(!rColour.Ok());
+    }
 };
 
 QTEST_MAIN(TestStreamBytes)
