@@ -161,7 +161,9 @@ private:
 class CStreamBytesReader
 {
 public:
+    // q must outlive the reader, which reads its bytes in place.
     explicit CStreamBytesReader(const QByteArray& q) : m_p(q.constData()), m_nLeft(q.size()) {}
+    CStreamBytesReader(QByteArray&&) = delete;
 
     bool Ok() const { return !m_bFailed; }
     void Get(bool& b)

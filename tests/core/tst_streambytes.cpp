@@ -121,7 +121,8 @@ private slots:
         QByteArray q;
         r.Get(q);
         QVERIFY(!r.Ok());
-        CStreamBytesReader rColour(QByteArray(1, char(QColor::ExtendedRgb + 1)) + QByteArray(10, '\0'));
+        const QByteArray qUnknownKind = QByteArray(1, char(QColor::ExtendedRgb + 1)) + QByteArray(10, '\0');
+        CStreamBytesReader rColour(qUnknownKind);
         QColor c;
         rColour.Get(c);
         QVERIFY(!rColour.Ok());
