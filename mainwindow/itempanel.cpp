@@ -30,6 +30,7 @@
 #include <limits>
 #include <map>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -299,6 +300,8 @@ void CItemPanel::ClearRows()
     m_qDoomedCategory.clear();
     m_qDoomedHierarchy.clear();
     m_qDoomedAt.clear();
+    m_qRefreshLater.clear();
+    m_qRefreshLaterSet.clear();
     m_pUi->m_pCategoryTreeList->clear();
     m_pUi->m_pHierarchyTreeList->clear();
 }
@@ -532,8 +535,21 @@ void CItemPanel::UpdateRow(ISelectable* pSelectable)
         pRows->m_pHierarchy->parent() != (pNewParent ? RowsOf(pNewParent).m_pHierarchy : nullptr)) {
         FlushRows();
         pRows = m_qRows.find(pSelectable);
+    } else if (AreRowsDeferred()) {
+        // Nothing moves: the texts and flags go in with the flush, once.
+        if (m_qRefreshLaterSet.insert(pSelectable))
+            m_qRefreshLater.append(pSelectable);
+        return;
     }
     const SRows sRows = *pRows;
+    RefreshRowTexts(pSelectable, sRows);
+    ISelectable* pParent = pSelectable->GetParent();
+    MoveHierarchyRow(sRows.m_pHierarchy, pParent ? RowsOf(pParent).m_pHierarchy : nullptr);
+    RefreshAncestorVisibility(sRows.m_pHierarchy);
+}
+
+void CItemPanel::RefreshRowTexts(ISelectable* pSelectable, const SRows& sRows)
+{
     const QStringList qTexts = ColumnTexts(pSelectable);
     for (int c = 0; c < qTexts.size(); ++c) {
         sRows.m_pCategory->setText(c, qTexts[c]);
@@ -541,9 +557,6 @@ void CItemPanel::UpdateRow(ISelectable* pSelectable)
     }
     SetRowHidden(sRows.m_pCategory, !MatchesFilter(CategoryTreeId, pSelectable));
     SetRowHidden(sRows.m_pHierarchy, !MatchesFilter(HierarchyTreeId, pSelectable));
-    ISelectable* pParent = pSelectable->GetParent();
-    MoveHierarchyRow(sRows.m_pHierarchy, pParent ? RowsOf(pParent).m_pHierarchy : nullptr);
-    RefreshAncestorVisibility(sRows.m_pHierarchy);
 }
 
 void CItemPanel::UpdateRowPreview(ISelectable* pSelectable)
@@ -570,6 +583,8 @@ bool CItemPanel::LetGoOfAllRows()
     if (!AreRowsDeferred())
         return false;
     m_bRowSelectionKept = false;
+    m_qRefreshLater.clear();
+    m_qRefreshLaterSet.clear();
     for (SPendingRow& sRow : m_qPending)
         sRow.m_pSelectable = nullptr;
     // Every made row leaves with the next flush, the trees emptied whole
@@ -843,7 +858,7 @@ void CItemPanel::PutHeldRowsSlice()
 void CItemPanel::Flush(bool bMayHold)
 {
     if (m_qPending.isEmpty() && m_qDoomedCategory.isEmpty() && m_qDoomedHierarchy.isEmpty() && !m_bAllRowsGo &&
-        (bMayHold || !HasHeldRows()))
+        m_qRefreshLater.isEmpty() && (bMayHold || !HasHeldRows()))
         return;
     CBusyScope qBusy(m_bBusy);
     const QScopedValueRollback<bool> qApplying(m_bApplyingRows, true);
@@ -867,6 +882,19 @@ void CItemPanel::Flush(bool bMayHold)
     // One recount for each header whose rows came or went.
     for (int nType : qAsConst(qHeaders))
         UpdateCategoryText(m_qCategoryTypes[nType]);
+    // The refreshes asked for meanwhile, of the selectables that still have
+    // their rows.
+    const QVector<ISelectable*> qRefresh = std::exchange(m_qRefreshLater, QVector<ISelectable*>());
+    m_qRefreshLaterSet.clear();
+    CSelectableManager* pManager = CSelectableManager::Instance();
+    for (ISelectable* p : qRefresh) {
+        const SRows* pRows = m_qRows.find(p);
+        if (!pRows || !pRows->m_pCategory || !pRows->m_pHierarchy || !pManager->IsRegistered(p))
+            continue;
+        const SRows sRows = *pRows;
+        RefreshRowTexts(p, sRows);
+        RefreshAncestorVisibility(sRows.m_pHierarchy);
+    }
 }
 
 CItemPanel::RowSet CItemPanel::MakeRowSet(const QVector<QTreeWidgetItem*>& qRows)

@@ -285,5 +285,13 @@ private:
     QVector<int> m_qDoomedAt; // pending rows before each hierarchy row's deletion
     // Every made row goes with the next flush (LetGoOfAllRows).
     bool m_bAllRowsGo = false;
+    // The rows whose texts and hidden flags a refresh asked for while rows
+    // were deferred and nothing was to move, in the order asked, each once:
+    // the flush refreshes them (a restore refreshes each selectable of a
+    // zone several times).
+    QVector<ISelectable*> m_qRefreshLater;
+    TPointerSet<ISelectable*> m_qRefreshLaterSet;
+    // A row pair's texts and hidden flags from its selectable.
+    void RefreshRowTexts(ISelectable* pSelectable, const SRows& sRows);
     void TakeOutAllRows(QSet<int>& qHeaders);
 };

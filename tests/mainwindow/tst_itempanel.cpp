@@ -381,6 +381,58 @@ private slots:
         }
     }
 
+    // Refreshes asked for while rows are deferred leave the trees as the
+    // same refreshes made at once; a row to move moves at once, and a read
+    // of the rows meanwhile sees every refresh.
+    void refreshesDeferredEndAsRefreshesAtOnce()
+    {
+        QStringList qAtOnce;
+        for (const bool bDeferred : {false, true}) {
+            CSelectableManager* pManager = CSelectableManager::Instance();
+            CTestSelectable* pOne = Make(Zone, "z1", 1);
+            CTestSelectable* pTwo = Make(Zone, "z2", 2);
+            CTestSelectable* pFace = Make(Face, "f1", 1, pOne);
+            CTestSelectable* pOther = Make(Face, "f2", 2, pOne);
+            {
+                std::optional<CItemPanel::CDeferScope> qDefer;
+                if (bDeferred)
+                    qDefer.emplace(m_nSimulationId);
+                pOther->SetParent(pTwo, false);
+                pManager->UpdateSelectable(pOther);
+                QCOMPARE(HierarchyRow("f2")->parent(), HierarchyRow("z2"));
+                pFace->SetColumnText(0, "f1-a");
+                pManager->UpdateSelectable(pFace);
+                pFace->SetColumnText(1, "second");
+                pManager->UpdateSelectable(pFace);
+                pTwo->SetColumnText(0, "z2-a");
+                pManager->UpdateSelectable(pTwo);
+                pManager->UpdateSelectable(pOne);
+                QCOMPARE(bool(CategoryRow("f1")), bDeferred);
+            }
+            QCOMPARE(CategoryRow("f1-a")->text(1), QString("second"));
+            QCOMPARE(HierarchyRow("f1-a")->parent(), HierarchyRow("z1"));
+            QCOMPARE(HierarchyRow("f2")->parent(), HierarchyRow("z2-a"));
+            const QStringList qLines = TreeLines(m_pCategory) + QStringList("--") + TreeLines(m_pHierarchy);
+            if (!bDeferred) {
+                qAtOnce = qLines;
+                for (ISelectable* p : pManager->GetSelectables(ViewId, m_nSimulationId))
+                    pManager->UnregisterSelectable(p, true);
+                continue;
+            }
+            QCOMPARE(qLines, qAtOnce);
+
+            CItemPanel::CDeferScope qDefer(m_nSimulationId);
+            pTwo->SetColumnText(0, "z2-b");
+            pManager->UpdateSelectable(pTwo);
+            // A selectable gone before the flush is passed over.
+            pManager->UpdateSelectable(pOther);
+            pManager->UnregisterSelectable(pOther, true);
+            m_pPanel->UpdateSelection();
+            QVERIFY(CategoryRow("z2-b") && HierarchyRow("z2-b"));
+            QVERIFY(!CategoryRow("f2") && !HierarchyRow("f2"));
+        }
+    }
+
     // In a round of an import, rows that would go in among earlier rows of
     // a closed header wait, counted in its text; they join the rows of later
     // rounds, go in as the header opens or with a flush outside a round,
