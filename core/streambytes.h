@@ -106,7 +106,7 @@ public:
         for (const auto& x : q)
             Put(x);
     }
-    // The colour's specification and its five stored components: the
+    // The colour's kind (RGB, HSV, ...) and its five stored components: the
     // stream's own encoding, kept for the last few colours written on this
     // thread (the drawables of a case share a few colours).
     void Put(const QColor& c)
@@ -202,7 +202,7 @@ public:
         if (Take(n))
             q = QByteArray(m_p - n, int(n));
     }
-    // A colour whose specification is one Qt knows; the stream's own
+    // A colour of a kind Qt knows (RGB, HSV, ...); the stream's own
     // decoding, kept for the last few colours read on this thread.
     void Get(QColor& c)
     {
