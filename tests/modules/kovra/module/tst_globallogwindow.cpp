@@ -540,6 +540,70 @@ private slots:
         QVERIFY(qKept == qFresh);
     }
 
+    // An undo in one of two cases of the module puts back the item panel's
+    // rows of that case as they were (their texts come back after the
+    // restore), and leaves the other case's rows alone.
+    void undoPutsBackTheRowsOfItsCaseAlone()
+    {
+        CCurrentDirGuard qDirGuard;
+        CScriptedPrompt qPrompt;
+        CScriptedGridIssues qIssues;
+        QVERIFY(WriteZonesWithGrids("both.log", "both.x", 30));
+        QAction* pImport = Module()->GetAction("Global.log...");
+        const qint64 nFirst = NewKovraSimulation();
+        qPrompt.m_qFiles << Path("both.log");
+        pImport->trigger();
+        const qint64 nSecond = NewKovraSimulation();
+        qPrompt.m_qFiles << Path("both.log");
+        pImport->trigger();
+        QVERIFY(nFirst != nSecond);
+        // (A check that fails returns early: the cases go with it.)
+        auto qDiscard = qScopeGuard([nFirst, nSecond] {
+            CSimulationManager::Instance()->DiscardSimulation(nSecond);
+            CSimulationManager::Instance()->DiscardSimulation(nFirst);
+        });
+        CKovraSimulation* pSecond = CKovraModule::FindKovraSimulation(nSecond);
+        QVERIFY(pSecond);
+        QCOMPARE(pSecond->GetItems(0).size(), 30);
+        QCOMPARE(m_pWindow->GetActiveSimulationId(), nSecond);
+        // Every row of both trees of a case's panel: its texts and whether hidden.
+        const auto fnRows = [](qint64 nSimulation) {
+            CSimulationManager* pManager = CSimulationManager::Instance();
+            const QVector<qint64> qViews = pManager->GetViewerIdsOfSimulation(nSimulation);
+            const CItemPanel* pPanel = qViews.isEmpty() ? nullptr : pManager->GetItemPanel(qViews.first(), nSimulation);
+            QStringList q;
+            std::function<void(const QTreeWidgetItem*)> fnRow = [&](const QTreeWidgetItem* pRow) {
+                q << pRow->text(0) + "|" + pRow->text(1) + "|" + QString::number(pRow->isHidden());
+                for (int i = 0; i < pRow->childCount(); ++i)
+                    fnRow(pRow->child(i));
+            };
+            for (const char* szTree : {"m_pCategoryTreeList", "m_pHierarchyTreeList"}) {
+                const auto* pTree = pPanel ? pPanel->findChild<QTreeWidget*>(szTree) : nullptr;
+                for (int i = 0; pTree && i < pTree->topLevelItemCount(); ++i)
+                    fnRow(pTree->topLevelItem(i));
+            }
+            return q;
+        };
+        const QStringList qFirstBefore = fnRows(nFirst);
+        const QStringList qSecondBefore = fnRows(nSecond);
+        QVERIFY(qSecondBefore.size() > 30 * 6);
+
+        // Every condition of the second case narrowed, in one action.
+        pSecond->startAction();
+        for (CItem* pItem : pSecond->GetItems(0)) {
+            auto* pZone = static_cast<CZone*>(pItem);
+            for (qint64 nId : pZone->GetBCIds())
+                pZone->SetBCRange(nId, IVector3D(1, 1, 1), IVector3D(1, 2, 2));
+        }
+        pSecond->endAction(false);
+        QVERIFY(fnRows(nSecond) != qSecondBefore);
+        QCOMPARE(fnRows(nFirst), qFirstBefore);
+
+        m_pWindow->SlotUndo();
+        QCOMPARE(fnRows(nSecond), qSecondBefore);
+        QCOMPARE(fnRows(nFirst), qFirstBefore);
+    }
+
     void cancelOfALongImport_data()
     {
         QTest::addColumn<bool>("bEarlier");
