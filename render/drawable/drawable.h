@@ -205,6 +205,11 @@ public:
         Q_UNUSED(qViews);
         return false;
     }
+    // True where the build costs about what ExtendBoundsUnbuilt does (a
+    // small lattice's reads of its points): a fit builds such geometry and
+    // takes the bounds from it, the build it needs anyway, in place of
+    // reading the same points twice.
+    virtual bool BuildsForBounds() const { return false; }
     virtual void InvalidateGeometry() = 0;
     virtual void InvalidateScalarRange() = 0;
     virtual void InvalidateThreshold() = 0;

@@ -1562,6 +1562,14 @@ bool CSurface::ExtendBoundsUnbuilt(double* pMin, double* pMax, const QList<QMatr
     return true;
 }
 
+bool CSurface::BuildsForBounds() const
+{
+    if (!IsSurfaceMode() || IsVectorShown() || IsContourShown())
+        return false;
+    const qint64 nPoints = qint64(GetRowPointCount()) * GetColumnPointCount();
+    return nPoints > 0 && nPoints <= BatchVertices;
+}
+
 void CSurface::ExtendBounds(double* pMin, double* pMax, const QMatrix4x4& qView)
 {
     const QMatrix4x4 M = qView * GetGridTransform().m_qMatrixF;

@@ -151,6 +151,9 @@ public:
     // hole field (the build then hides none); false otherwise, and where a
     // point lies outside the grid.
     bool ExtendBoundsUnbuilt(double* pMin, double* pMax, const QList<QMatrix4x4>& qViews) override;
+    // Lattices that go into batches (BatchVertices or fewer points) in the
+    // modes whose bounds follow from the points alone.
+    bool BuildsForBounds() const override;
     void GetPickInfo(const SPickHit& qHit, DVector3D& dPosition, IVector3D& nIndex, QString& sVariable,
                      double& dValue, QString& sText) override;
     void DeleteDisplayLists() override;

@@ -852,7 +852,9 @@ bool COpenGLDrawer::FitSlice(int nMilliseconds)
     // simulation's selectables fetched afresh each round: a minimum and a
     // maximum do not depend on the order they were taken in. Geometry still
     // to be built gives its bounds from its data where it can, and is left
-    // to the frames; the rest is built first, as FitScene builds it.
+    // to the frames; the rest is built first, as FitScene builds it, and so
+    // is geometry whose build reads no more than its bounds would (small
+    // lattices: the frames then have it built).
     bool bFirst = true;
     bool bCurrent = false;
     // What this round's own builds and bounds change is told to no watch;
@@ -872,7 +874,7 @@ bool COpenGLDrawer::FitSlice(int nMilliseconds)
                 if (!d->IsVisible() || !m_qFitCounted.Insert(d, d->GetId()))
                     continue;
                 if (d->IsComputationPending() || d->NeedsUpdate()) {
-                    if (d->ExtendBoundsUnbuilt(m_dFitMin, m_dFitMax, qTransforms))
+                    if (!d->BuildsForBounds() && d->ExtendBoundsUnbuilt(m_dFitMin, m_dFitMax, qTransforms))
                         continue;
                     if (!bCurrent) {
                         makeCurrent();
