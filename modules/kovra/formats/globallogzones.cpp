@@ -151,10 +151,15 @@ bool CKovraSimulation::ParseGlobalLogZones(bool bImport)
 
     // The zones of this reading by their log names, first one winning.
     TGlobalLogNamed<CZone*> qImported;
-    for (CItem* pItem : GetItems(0))
+    int nListed = 0;
+    for (CItem* pItem : GetItems(0)) {
+        // The window answers while the names of many zones are listed.
+        if ((++nListed & 4095) == 0 && !KeepImportAnswering())
+            return false;
         if (IsReadingItem(pItem))
             if (auto* pZone = dynamic_cast<CZone*>(pItem))
                 qImported.Append(pZone->GetAnalyzeName(), pZone);
+    }
 
     // Boundary-condition pass.
     pCurrent = nullptr;
@@ -167,7 +172,7 @@ bool CKovraSimulation::ParseGlobalLogZones(bool bImport)
             pCurrent = (!sName.contains('~') || !bImport) ? qImported.value(sName) : nullptr;
             continue;
         }
-        if (pCurrent && !ParseGlobalLogBCs(pCurrent, sLine)) {
+        if (pCurrent && !ParseGlobalLogBCs(pCurrent, sLine, qImported)) {
             ReportAnalyzeError("Failed to extract boundary condition data");
             return false;
         }
@@ -202,7 +207,7 @@ bool CKovraSimulation::ParseGlobalLogZones(bool bImport)
     return true;
 }
 
-bool CKovraSimulation::ParseGlobalLogBCs(CZone* pZone, QString sLine)
+bool CKovraSimulation::ParseGlobalLogBCs(CZone* pZone, QString sLine, const TGlobalLogNamed<CZone*>& qImported)
 {
     if (!pZone)
         return true;
@@ -231,16 +236,12 @@ bool CKovraSimulation::ParseGlobalLogBCs(CZone* pZone, QString sLine)
     if (sBC.nAutoForce >= 0)
         qGroup.SetDouble(QStringLiteral("Parameter.SurfacePriority"), sBC.nAutoForce, 999999);
 
-    // The zone of logical interpolation, among the zones of this reading.
-    if (sBC.bLogiZone) {
-        for (CItem* pItem : GetItems(0)) {
-            auto* pOther = dynamic_cast<CKovraItem*>(pItem);
-            if (pOther && IsReadingItem(pItem) && pOther->GetAnalyzeName() == sBC.sLogiZone) {
-                qGroup.SetDouble("Parameter.LogiInterpZone", double(pOther->GetId()), 999999);
-                break;
-            }
-        }
-    }
+    // The zone of logical interpolation, among the zones of this reading
+    // (the first of that name), looked up by name: a walk of every zone for
+    // each such condition made a log of many zones cost zones squared.
+    if (sBC.bLogiZone)
+        if (const CZone* pOther = qImported.value(sBC.sLogiZone))
+            qGroup.SetDouble("Parameter.LogiInterpZone", double(pOther->GetId()), 999999);
     pZone->CloseBCGroup(nId);
 
     // The fractions live beside the group.

@@ -23,6 +23,8 @@ class CGlobalLogIndex;
 class CKovraItem;
 class CZone;
 struct SGlobalLogNames;
+template <typename T>
+struct TGlobalLogNamed;
 
 // The items of a reading (ids from the item-id mark on) with their log
 // names, in item order.
@@ -225,7 +227,9 @@ public:
     static qint64 AllocatableBytes();
     // The section readers, in the order a reading runs them.
     bool ParseGlobalLogZones(bool bImport);
-    bool ParseGlobalLogBCs(CZone* pZone, QString sLine);
+    // One line of the conditions' pass into pZone; qImported holds the zones
+    // of this reading by their log names (a condition may name one).
+    bool ParseGlobalLogBCs(CZone* pZone, QString sLine, const TGlobalLogNamed<CZone*>& qImported);
     bool ParseGlobalLogLegends();
     bool ParseGlobalLogFormations();
     bool ParseGlobalLogEnvelopes();

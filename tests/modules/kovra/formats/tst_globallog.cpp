@@ -548,6 +548,49 @@ private slots:
         QCOMPARE(qIssues.m_qLog, QStringList{QString("simulation %1").arg(p->GetId())});
     }
 
+    // Each condition that names a zone of logical interpolation takes the id
+    // of the zone of that name in this reading: a later zone, an earlier
+    // one, itself; a name of no zone, or only of a zone from before, sets
+    // nothing.
+    void logicalInterpolationZonesByName()
+    {
+        CScriptedPrompt qPrompt;
+        CScriptedGridIssues qIssues;
+        constexpr int Zones = 300;
+        const auto fnNamed = [](int z) {
+            if (z == 7)
+                return QByteArray("missing");
+            if (z == 8)
+                return QByteArray("tail@right");
+            if (z == 9)
+                return QByteArray("z9");
+            return "z" + QByteArray::number(z % 2 ? (z + 1) % Zones : (z + Zones - 1) % Zones);
+        };
+        QByteArray qLog = "##### Execution #####\n# Execution H-hour: only\n"
+                          "###### boundary conditions and grid topology ######\n";
+        for (int z = 0; z < Zones; ++z)
+            qLog += "# zone z" + QByteArray::number(z) + "\n# zone size: 5 x 5 x 5\n"
+                    "# Jmax; i=1,5; k=1,5; extrap, auto.logical.interpolation.from.zone=" + fnNamed(z) + "\n";
+        qLog += "#############\n";
+        const QString sFolder = Path("logi");
+        QVERIFY(WriteCase(sFolder, qLog));
+        bool bResult = false;
+        CKovraSimulation* p = ImportCase(sFolder, &bResult);
+        QVERIFY(bResult);
+        QHash<QString, qint64> qIds;
+        for (const CItem* pItem : p->GetItems(0))
+            if (pItem->GetId() > p->GetItemIdOffset())
+                qIds.insert(static_cast<const CKovraItem*>(pItem)->GetAnalyzeName(), pItem->GetId());
+        QCOMPARE(qIds.size(), Zones);
+        for (int z = 0; z < Zones; ++z) {
+            const auto* pZone = static_cast<const CZone*>(p->FindItem(qIds.value("z" + QString::number(z)), -1));
+            QVERIFY(pZone);
+            const QString sNamed = QString::fromLatin1(fnNamed(z));
+            const double dExpected = qIds.contains(sNamed) ? double(qIds.value(sNamed)) : 999999.0;
+            QVERIFY2(pZone->GetBCParameter(1, "LogiInterpZone") == dExpected, qPrintable(QString::number(z)));
+        }
+    }
+
     void analysis()
     {
         CScriptedPrompt qPrompt;
