@@ -6,6 +6,7 @@
 #include "modules/kovra/formats/globallogchimera.h"
 #include "modules/kovra/formats/globallogoutputs.h"
 #include "modules/kovra/formats/globallogsettings.h"
+#include "modules/kovra/phantoms/forcing.h"
 #include "modules/kovra/simulation/kovraitem.h"
 #include "modules/kovra/simulation/kovrasimulation.h"
 #include "modules/kovra/zones/zone.h"
@@ -179,13 +180,26 @@ bool CKovraSimulation::ImportGlobalLog(const QString& sPath)
     // Zones that were there before keep their ranges: their conversions
     // were applied when they were read. The output ranges of all new zones
     // are converted in one pass.
+    // A zone's conversion reverses the forcings that name it: each zone is
+    // handed its own, found once (all of them for every zone made a log of
+    // many overlaps cost zones times forcings).
     QHash<qint64, IVector3D> qConverts;
-    const QVector<CItem*> qForcings = GetItems(5);
+    QHash<qint64, QVector<CItem*>> qForcingsOfZone;
+    for (CItem* pItem : GetItems(CForcing::ItemKind))
+        if (const auto* pForcing = dynamic_cast<const CForcing*>(pItem)) {
+            const qint64 nFirst = pForcing->GetZoneId(0);
+            const qint64 nSecond = pForcing->GetZoneId(1);
+            qForcingsOfZone[nFirst].append(pItem);
+            if (nSecond != nFirst)
+                qForcingsOfZone[nSecond].append(pItem);
+        }
+    const QVector<CItem*> qNoForcings;
     int nConverted = 0;
     for (CItem* pItem : GetItems(0))
         if (IsReadingItem(pItem))
             if (auto* pZone = dynamic_cast<CZone*>(pItem)) {
-                pZone->ConvertBoundaryIndices(false, &qForcings);
+                const auto it = qForcingsOfZone.constFind(pZone->GetId());
+                pZone->ConvertBoundaryIndices(false, it == qForcingsOfZone.cend() ? &qNoForcings : &*it);
                 if (pZone->GetGridConvert() != IVector3D(0, 0, 0))
                     qConverts.insert(pZone->GetId(), pZone->GetGridConvert());
                 if ((++nConverted & 63) == 0 && !KeepImportAnswering())

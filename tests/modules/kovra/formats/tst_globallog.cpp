@@ -591,6 +591,69 @@ private slots:
         }
     }
 
+    // The conversion of a zone's reversed index directions reaches the
+    // forcings that name it, on either side, once for a forcing that names
+    // it on both, and no other.
+    void forcingsFollowTheirZonesConversions()
+    {
+        CScriptedPrompt qPrompt;
+        CScriptedGridIssues qIssues;
+        const QByteArray qLog = "##### Execution #####\n# Execution H-hour: only\n"
+                                "###### boundary conditions and grid topology ######\n"
+                                "# zone a\n# zone size: 5 x 6 x 7\n# zone b\n# zone size: 4 x 6 x 8\n"
+                                "# zone c\n# zone size: 3 x 3 x 3\n#############\n"
+                                "## Overlaps\n"
+                                "# Overlap Algorithm: force.overlap\n"
+                                "# Keeping: imin; j=2,3; k=1,4; a\n# Removing : jmin; i=1,4; k=2,2; b\n"
+                                "# Overlap Algorithm: force.overlap\n"
+                                "# Keeping: kmin; i=1,2; j=3,6; a\n# Removing : kmax; i=1,3; j=1,1; a\n"
+                                "# Overlap Algorithm: force.overlap\n"
+                                "# Keeping: imin; j=1,2; k=1,1; c\n# Removing : kmax; i=1,1; j=1,2; b\n"
+                                "#############\n"
+                                "###################################\n# Transformations for :  \n"
+                                "# Transformations for zone: a \n#    convert I\n"
+                                "# Transformations for zone: b \n#    convert J\n"
+                                "###################################\n";
+        const QString sFolder = Path("forcings");
+        QVERIFY(WriteCase(sFolder, qLog));
+        bool bResult = false;
+        CKovraSimulation* p = ImportCase(sFolder, &bResult);
+        QVERIFY(bResult);
+        const CKovraSimulation& q = *p;
+        auto* pA = static_cast<CZone*>(ByName(q, 0, "a"));
+        auto* pB = static_cast<CZone*>(ByName(q, 0, "b"));
+        auto* pC = static_cast<CZone*>(ByName(q, 0, "c"));
+        QVERIFY(pA && pB && pC);
+        QCOMPARE(pA->GetGridConvert(), IVector3D(1, 0, 0));
+        QCOMPARE(pB->GetGridConvert(), IVector3D(0, 1, 0));
+        const QVector<CItem*> qForcings = q.GetItems(CForcing::ItemKind);
+        QCOMPARE(qForcings.size(), 3);
+        struct SSide
+        {
+            const CZone* pZone;
+            qint64 nFace;
+            IVector3D nMin;
+            IVector3D nMax;
+        };
+        const SSide aExpected[3][2] = {
+            // Faces on the reversed direction turn round; their ranges stay.
+            {{pA, 1, IVector3D(1, 2, 1), IVector3D(1, 3, 4)}, {pB, 3, IVector3D(1, 1, 2), IVector3D(4, 1, 2)}},
+            // Both sides on a: each reversed along I once.
+            {{pA, 4, IVector3D(4, 3, 1), IVector3D(5, 6, 1)}, {pA, 5, IVector3D(3, 1, 7), IVector3D(5, 1, 7)}},
+            // c is not converted; b's side is reversed along J.
+            {{pC, 0, IVector3D(1, 1, 1), IVector3D(1, 2, 1)}, {pB, 5, IVector3D(1, 5, 8), IVector3D(1, 6, 8)}}};
+        for (int f = 0; f < 3; ++f)
+            for (int s = 0; s < 2; ++s) {
+                const auto* pForcing = static_cast<const CForcing*>(qForcings.at(f));
+                const SSide& e = aExpected[f][s];
+                const QString sWhere = QString("forcing %1 side %2").arg(f).arg(s);
+                QVERIFY2(pForcing->GetZoneId(s) == e.pZone->GetId(), qPrintable(sWhere));
+                QVERIFY2(pForcing->GetZoneFace(s) == e.nFace, qPrintable(sWhere));
+                QVERIFY2(pForcing->GetZoneIJKMin(s) == e.nMin, qPrintable(sWhere));
+                QVERIFY2(pForcing->GetZoneIJKMax(s) == e.nMax, qPrintable(sWhere));
+            }
+    }
+
     void analysis()
     {
         CScriptedPrompt qPrompt;
