@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <QGridLayout>
 #include <QLabel>
+#include <QSet>
 
 namespace {
 const char* const s_szIssueFileKey = "Grid.AbsoluteFileName";
@@ -89,15 +90,40 @@ QStringList CIssuesDialog::CollectIssues(int nIssue) const
     if (!pSimulation)
         return qFiles;
     // The items in their order, each read once: an import of a hundred
-    // thousand zones asks this several times.
+    // thousand zones asks this several times. The files seen are looked up
+    // in a set (zones of a case moved from its grids name a file each).
+    QSet<QString> qSeen;
     for (const CItem* pItem : pSimulation->GetItems(-1)) {
         if (!pItem || pItem->GetGridIssue() == -1 || (nIssue != -1 && pItem->GetGridIssue() != nIssue))
             continue;
         const QString sFile = pItem->GetString(s_szIssueFileKey, QString());
-        if (!qFiles.contains(sFile))
+        if (!qSeen.contains(sFile)) {
+            qSeen.insert(sFile);
             qFiles.append(sFile);
+        }
     }
     return qFiles;
+}
+
+QHash<QString, QVector<qint64>> CIssuesDialog::CollectIssueItemsByFile(int nIssue, QStringList& qFiles) const
+{
+    QHash<QString, QVector<qint64>> qItems;
+    qFiles.clear();
+    ISimulation* pSimulation = CSimulationManager::Instance()->GetSimulation(m_nSimulationId);
+    if (!pSimulation)
+        return qItems;
+    for (const CItem* pItem : pSimulation->GetItems(-1)) {
+        if (!pItem || pItem->GetGridIssue() == -1 || pItem->GetGridIssue() != nIssue)
+            continue;
+        const QString sFile = pItem->GetString(s_szIssueFileKey, QString());
+        auto it = qItems.find(sFile);
+        if (it == qItems.end()) {
+            it = qItems.insert(sFile, QVector<qint64>());
+            qFiles.append(sFile);
+        }
+        it->append(pItem->GetId());
+    }
+    return qItems;
 }
 
 QVector<qint64> CIssuesDialog::CollectIssueItems(const QString& sFile, int nIssue) const
@@ -114,14 +140,22 @@ QVector<qint64> CIssuesDialog::CollectIssueItems(const QString& sFile, int nIssu
 
 void CIssuesDialog::Refresh()
 {
-    const bool bNotFound = !CollectIssues(0).isEmpty();
-    if (!bNotFound && CollectIssues(1).isEmpty()) {
+    // Each kind's files and items in one walk of the items: a file by file
+    // look-up walked them all for each file.
+    QStringList qNotFoundFiles;
+    const QHash<QString, QVector<qint64>> qNotFound = CollectIssueItemsByFile(0, qNotFoundFiles);
+    const bool bNotFound = !qNotFoundFiles.isEmpty();
+    QStringList qMismatchFiles;
+    QHash<QString, QVector<qint64>> qMismatch;
+    if (!bNotFound)
+        qMismatch = CollectIssueItemsByFile(1, qMismatchFiles);
+    if (!bNotFound && qMismatchFiles.isEmpty()) {
         accept();
         return;
     }
     const int nKind = bNotFound ? 0 : 1;
-    m_sFileName = CollectIssues(nKind).value(0);
-    m_qItemIdList = CollectIssueItems(m_sFileName, nKind);
+    m_sFileName = (bNotFound ? qNotFoundFiles : qMismatchFiles).value(0);
+    m_qItemIdList = (bNotFound ? qNotFound : qMismatch).value(m_sFileName);
     if (m_bDecideEach && m_qItemIdList.size() > 1)
         m_qItemIdList.resize(1);
     const bool bSingle = m_qItemIdList.size() == 1;
@@ -142,9 +176,9 @@ void CIssuesDialog::Refresh()
                                              : QString("%1 has different dimensions for %2 items.").arg(m_sFileName, sCount));
     QStringList qMissing;
     if (nKind == 0)
-        for (const QString& sFile : CollectIssues(0)) {
+        for (const QString& sFile : qAsConst(qNotFoundFiles)) {
             QStringList qNames;
-            for (qint64 nId : CollectIssueItems(sFile, 0))
+            for (qint64 nId : qNotFound.value(sFile))
                 if (const CItem* pItem = FindItem(nId))
                     qNames << pItem->GetDisplayText();
             qMissing << QString("%1 (%2)").arg(qNames.join(", "), sFile);
@@ -183,14 +217,18 @@ void CIssuesDialog::ShowItemTable()
 {
     const QVector<IVector3D> qBlocks = ReadGridDimensions(m_sFileName);
     QTableWidget* pTable = m_pUi->m_pDetailsTable;
+    // The rows made at once (a row inserted at a time is a change of the
+    // model each).
+    QVector<const CItem*> qItems;
+    qItems.reserve(m_qItemIdList.size());
+    for (qint64 nId : qAsConst(m_qItemIdList))
+        if (const CItem* pItem = FindItem(nId))
+            qItems.append(pItem);
     pTable->setRowCount(0);
-    for (qint64 nId : qAsConst(m_qItemIdList)) {
-        const CItem* pItem = FindItem(nId);
-        if (!pItem)
-            continue;
+    pTable->setRowCount(qItems.size());
+    for (int nRow = 0; nRow < qItems.size(); ++nRow) {
+        const CItem* pItem = qItems[nRow];
         const qint64 nIndex = pItem->GetInt(s_szIssueIndexKey, -1);
-        const int nRow = pTable->rowCount();
-        pTable->insertRow(nRow);
         pTable->setItem(nRow, 0, new QTableWidgetItem(pItem->GetDisplayText()));
         pTable->setItem(nRow, 1, new QTableWidgetItem(QString::number(nIndex + 1)));
         pTable->setItem(nRow, 2, new QTableWidgetItem(DimensionText(pItem, pItem->GetDimensions())));

@@ -11,6 +11,7 @@
 #include "core/geometry.h"
 
 #include <QDialog>
+#include <QHash>
 #include <QStringList>
 #include <QVector>
 
@@ -55,6 +56,10 @@ private slots:
     void on_m_pDiscardDisplayB_clicked();
 
 private:
+    // The items with the issue (not -1) by their grid file, in one walk of
+    // the items: the files in the order of their first item into qFiles,
+    // each file's ids in item order.
+    QHash<QString, QVector<qint64>> CollectIssueItemsByFile(int nIssue, QStringList& qFiles) const;
     CItem* FindItem(qint64 nId) const;
     QString DimensionText(const CItem* pItem, const IVector3D& nDimensions) const;
 

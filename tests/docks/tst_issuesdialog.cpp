@@ -120,6 +120,9 @@ private slots:
         q.SetSimulation(m_nSimulation);
         QCOMPARE(q.windowTitle(), QString("Grid Not Found"));
         QCOMPARE(Text(q, "m_pHeadlineT"), QString("%1 was not found. 2 items effected.").arg(sGone1));
+        // Every grid not found, by file in the order of its first item.
+        QCOMPARE(q.findChild<QLabel*>("m_pMissingGridsT")->text(),
+                 QString("Grids not found: A, B (%1); C (%2)").arg(sGone1, sGone2));
         QVERIFY(Link(q, "m_pUpdateDimensionsB")->isHidden());
         QCOMPARE(Link(q, "m_pDiscardB")->text(), QString("Discard all items"));
         QCOMPARE(Link(q, "m_pDecideB")->text(), QString("Let me decide for each item..."));
