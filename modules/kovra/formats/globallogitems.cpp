@@ -43,7 +43,10 @@ bool CKovraSimulation::ParseGlobalLogLegends()
         qZones.Append(pZone && IsReadingItem(pItem) ? pZone->GetAnalyzeName() : QString(), pItem->GetId());
     }
     CBody* pBody = nullptr;
+    int nLine = 0;
     for (const QString& sRaw : ExtractGlobalLogSection("### Chimera #####", "#############", QString())) {
+        if ((++nLine & 255) == 0 && !KeepImportAnswering())
+            return false;
         const QString sLine = WithoutHashes(sRaw);
         const QStringList qPieces = Split(sLine, ":");
         const QString sKey = WithoutBlanks(Piece(qPieces, 0));
@@ -245,7 +248,11 @@ bool CKovraSimulation::ParseGlobalLogOverlaps()
             pForcing->SetLogi(nLogi);
     };
 
+    int nLine = 0;
     for (QString sLine : ExtractGlobalLogSection("## Overlaps", "#############", QString())) {
+        // The window answers while the overlaps of many zones are read.
+        if ((++nLine & 255) == 0 && !KeepImportAnswering())
+            return false;
         sLine.replace('\t', ' ');
         if (sLine.startsWith("# Overlap Algorithm:")) {
             fFlush();
@@ -319,7 +326,10 @@ bool CKovraSimulation::ParseGlobalLogVertices()
         if (pKovra && IsReadingItem(pItem))
             qParents.Append(pKovra->GetInputName(-1), pItem->GetId());
     }
+    int nLine = 0;
     for (const QString& sRaw : ExtractGlobalLogSection("### Chimera #####", "#############", QString())) {
+        if ((++nLine & 255) == 0 && !KeepImportAnswering())
+            return false;
         const QString sLine = WithoutHashes(sRaw).trimmed();
         const QStringList qPieces = Split(sLine, ":");
         if (LineKey(sLine) != "vertex")
