@@ -189,19 +189,12 @@ public:
             std::memcpy(&d, &n, sizeof d);
     }
     // A 32-bit length and the bytes (the null array for 0xffffffff).
-    void Get(QByteArray& q)
-    {
-        quint32 n = 0;
-        Get(n);
-        if (m_bFailed)
-            return;
-        if (n == 0xffffffffu) {
-            q = QByteArray();
-            return;
-        }
-        if (Take(n))
-            q = QByteArray(m_p - n, int(n));
-    }
+    void Get(QByteArray& q) { GetBytes(q, false); }
+    // The same, as a view of the input's bytes rather than a copy: for a
+    // caller that uses it only while the input lives.
+    void GetView(QByteArray& q) { GetBytes(q, true); }
+    // The bytes not read yet.
+    qint64 Left() const { return m_nLeft; }
     // A colour of a kind Qt knows (RGB, HSV, ...); the stream's own
     // decoding, kept for the last few colours read on this thread.
     void Get(QColor& c)
@@ -243,6 +236,19 @@ public:
     }
 
 private:
+    void GetBytes(QByteArray& q, bool bView)
+    {
+        quint32 n = 0;
+        Get(n);
+        if (m_bFailed)
+            return;
+        if (n == 0xffffffffu) {
+            q = QByteArray();
+            return;
+        }
+        if (Take(n))
+            q = bView ? QByteArray::fromRawData(m_p - n, int(n)) : QByteArray(m_p - n, int(n));
+    }
     bool Take(qint64 n)
     {
         if (m_bFailed || n > m_nLeft) {

@@ -13,7 +13,6 @@
 #include <algorithm>
 #include <QGridLayout>
 #include <QLabel>
-#include <QSet>
 
 namespace {
 const char* const s_szIssueFileKey = "Grid.AbsoluteFileName";
@@ -86,34 +85,22 @@ QString CIssuesDialog::DimensionText(const CItem* pItem, const IVector3D& nDimen
 QStringList CIssuesDialog::CollectIssues(int nIssue) const
 {
     QStringList qFiles;
-    ISimulation* pSimulation = CSimulationManager::Instance()->GetSimulation(m_nSimulationId);
-    if (!pSimulation)
-        return qFiles;
-    // The items in their order, each read once: an import of a hundred
-    // thousand zones asks this several times. The files seen are looked up
-    // in a set (zones of a case moved from its grids name a file each).
-    QSet<QString> qSeen;
-    for (const CItem* pItem : pSimulation->GetItems(-1)) {
-        if (!pItem || pItem->GetGridIssue() == -1 || (nIssue != -1 && pItem->GetGridIssue() != nIssue))
-            continue;
-        const QString sFile = pItem->GetString(s_szIssueFileKey, QString());
-        if (!qSeen.contains(sFile)) {
-            qSeen.insert(sFile);
-            qFiles.append(sFile);
-        }
-    }
+    CollectIssueItemsByFile(nIssue, qFiles);
     return qFiles;
 }
 
 QHash<QString, QVector<qint64>> CIssuesDialog::CollectIssueItemsByFile(int nIssue, QStringList& qFiles) const
 {
+    // The items in their order, each read once, and the files seen looked
+    // up by name: an import of a hundred thousand zones asks this several
+    // times, and the zones of a case moved from its grids name a file each.
     QHash<QString, QVector<qint64>> qItems;
     qFiles.clear();
     ISimulation* pSimulation = CSimulationManager::Instance()->GetSimulation(m_nSimulationId);
     if (!pSimulation)
         return qItems;
     for (const CItem* pItem : pSimulation->GetItems(-1)) {
-        if (!pItem || pItem->GetGridIssue() == -1 || pItem->GetGridIssue() != nIssue)
+        if (!pItem || pItem->GetGridIssue() == -1 || (nIssue != -1 && pItem->GetGridIssue() != nIssue))
             continue;
         const QString sFile = pItem->GetString(s_szIssueFileKey, QString());
         auto it = qItems.find(sFile);

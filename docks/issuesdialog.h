@@ -56,7 +56,7 @@ private slots:
     void on_m_pDiscardDisplayB_clicked();
 
 private:
-    // The items with the issue (not -1) by their grid file, in one walk of
+    // The items with the issue (-1: any) by their grid file, in one walk of
     // the items: the files in the order of their first item into qFiles,
     // each file's ids in item order.
     QHash<QString, QVector<qint64>> CollectIssueItemsByFile(int nIssue, QStringList& qFiles) const;

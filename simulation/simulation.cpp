@@ -4,6 +4,7 @@
 #include "core/item.h"
 #include "core/packrelease.h"
 #include "core/preferences.h"
+#include "core/streambytes.h"
 #include "core/userprompt.h"
 #include "grid/gridmanager.h"
 #include "mainwindow/itempanel.h"
@@ -31,7 +32,6 @@
 #include <QIcon>
 #include <QJsonObject>
 #include <QProcess>
-#include <QtEndian>
 #include <QSet>
 #include <QTextStream>
 #include <QTimer>
@@ -666,48 +666,26 @@ struct SSnapshot
 // case is some hundred megabytes).
 bool ReadSnapshot(const QByteArray& qState, bool bWithData, SSnapshot& sSnapshot, bool bShare = false)
 {
-    const char* p = qState.constData();
-    const qint64 nSize = qState.size();
-    qint64 nAt = 0;
-    const auto fnCount = [&](quint32& n) {
-        if (nSize - nAt < 4)
-            return false;
-        n = qFromBigEndian<quint32>(p + nAt);
-        nAt += 4;
-        return true;
-    };
-    const auto fnBytes = [&](QByteArray& q) {
-        quint32 n = 0;
-        if (!fnCount(n))
-            return false;
-        if (n == 0xffffffffu) {
-            q = QByteArray();
-            return true;
-        }
-        if (qint64(n) > nSize - nAt)
-            return false;
-        q = bShare ? QByteArray::fromRawData(p + nAt, int(n)) : QByteArray(p + nAt, int(n));
-        nAt += n;
-        return true;
-    };
-    if (bWithData && !fnBytes(sSnapshot.qData))
-        return false;
+    CStreamBytesReader r(qState);
+    const auto fnBytes = [&](QByteArray& q) { bShare ? r.GetView(q) : r.Get(q); };
+    if (bWithData)
+        fnBytes(sSnapshot.qData);
     quint32 nCount = 0;
-    if (!fnCount(nCount) || nCount > quint32(nSize - nAt) / 12)
+    r.Get(nCount);
+    // Each view takes at least twelve bytes: a larger count is damage.
+    if (!r.Ok() || nCount > r.Left() / 12)
         return false;
-    for (quint32 i = 0; i < nCount; ++i) {
-        if (nSize - nAt < 8)
-            return false;
-        sSnapshot.qViews.append(qFromBigEndian<qint64>(p + nAt));
-        nAt += 8;
+    for (quint32 i = 0; i < nCount && r.Ok(); ++i) {
+        qint64 nView = -1;
+        r.Get(nView);
+        sSnapshot.qViews.append(nView);
     }
-    for (quint32 i = 0; i < nCount; ++i) {
+    for (quint32 i = 0; i < nCount && r.Ok(); ++i) {
         QByteArray qView;
-        if (!fnBytes(qView))
-            return false;
+        fnBytes(qView);
         sSnapshot.qStates.append(qView);
     }
-    return true;
+    return r.Ok();
 }
 
 } // namespace
