@@ -284,12 +284,10 @@ void CIssuesDialog::on_m_pBrowseB_clicked()
 
 void CIssuesDialog::on_m_pDiscardB_clicked()
 {
-    ISimulation* pSimulation = CSimulationManager::Instance()->GetSimulation(m_nSimulationId);
-    for (qint64 nId : qAsConst(m_qItemIdList)) {
-        const CItem* pItem = pSimulation ? pSimulation->FindItem(nId, -1) : nullptr;
-        if (pItem)
-            pSimulation->RemoveItem(nId, pItem->GetInnerId());
-    }
+    // Together: one by one, each walked all the items left, and a discard
+    // of many zones whose grids are gone took minutes.
+    if (ISimulation* pSimulation = CSimulationManager::Instance()->GetSimulation(m_nSimulationId))
+        pSimulation->RemoveItemKeys(pSimulation->ItemKeysOfIds(m_qItemIdList));
     Refresh();
 }
 

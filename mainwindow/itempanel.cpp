@@ -1536,7 +1536,15 @@ void CItemPanel::ApplyRowSelection(CTreeWidget* pTree, const std::function<bool(
             }
         }
     }
-    pTree->selectionModel()->select(qSelection, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    // The ranges span whole rows already: the model is not asked to widen
+    // them to rows (it merges each into those widened before, a walk of all
+    // of them per range), and the old selection goes first (it compares an
+    // old and a new selection range by range). Either held a select all of
+    // many zones for seconds.
+    QItemSelectionModel* pModel = pTree->selectionModel();
+    pModel->select(QItemSelection(), QItemSelectionModel::Clear);
+    if (!qSelection.isEmpty())
+        pModel->select(qSelection, QItemSelectionModel::Select);
 }
 
 QList<ISelectable*> CItemPanel::SelectionCandidates(bool bControl) const

@@ -64,13 +64,15 @@ void CBlockView::DeleteSelected(ISimulation* pSimulation, qint64 nViewId, const 
         return;
     // The question ran an event loop of its own: the selection is read again.
     QVector<qint64> qItemIds;
+    QSet<qint64> qSeen;
     for (const ISelectable* p : BlockViewSelected(pSimulation, nViewId, sKinds.nBlockMask))
-        if (!qItemIds.contains(p->GetItemId()))
+        if (!qSeen.contains(p->GetItemId())) {
+            qSeen.insert(p->GetItemId());
             qItemIds.append(p->GetItemId());
+        }
     CWaitCursor qCursor;
-    for (qint64 nItemId : qItemIds)
-        if (pSimulation->FindItem(nItemId, -1))
-            pSimulation->RemoveItem(nItemId, -1);
+    // Together: one by one, each walked all the items left.
+    pSimulation->RemoveItemKeys(pSimulation->ItemKeysOfIds(qItemIds));
     pSimulation->UpdateViews();
 }
 

@@ -1038,6 +1038,28 @@ QSet<qint64> ISimulation::RemoveItemKeys(const QVector<QPair<qint64, qint64>>& q
     return qIds;
 }
 
+QVector<QPair<qint64, qint64>> ISimulation::ItemKeysOfIds(const QVector<qint64>& qIds) const
+{
+    QVector<QPair<qint64, qint64>> qKeys;
+    qKeys.reserve(qIds.size());
+    QHash<qint64, int> qTaken;
+    for (qint64 nId : qIds) {
+        int i = FindItemIndex(nId, -1);
+        if (i < 0)
+            continue;
+        // The items of one id are neighbours in the list.
+        while (i > 0 && m_vItems[i - 1]->GetId() == nId)
+            --i;
+        int& nTaken = qTaken[nId];
+        const int nAt = i + nTaken;
+        if (nAt >= m_vItems.size() || m_vItems[nAt]->GetId() != nId)
+            continue;
+        ++nTaken;
+        qKeys.append(qMakePair(nId, m_vItems[nAt]->GetInnerId()));
+    }
+    return qKeys;
+}
+
 void ISimulation::PostItemDeletionSlice()
 {
     if (m_qLeavingItems.isEmpty())

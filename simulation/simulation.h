@@ -257,6 +257,10 @@ public:
     // items go last first, then every remaining item drops its references
     // to the ids no item carries any more, once. Returns those ids.
     virtual QSet<qint64> RemoveItemKeys(const QVector<QPair<qint64, qint64>>& qKeys);
+    // The keys of the items RemoveItem(id, -1) would take for these ids in
+    // turn: one item of an id for each time it is named, those of an id in
+    // list order. Ids of no item are passed over.
+    QVector<QPair<qint64, qint64>> ItemKeysOfIds(const QVector<qint64>& qIds) const;
     // The id of the first item whose key (CItem::GetKey) matches, with the
     // item id offset in force; -1 when none. Only the items of the key's id
     // are asked: a display state of many items looks each up.

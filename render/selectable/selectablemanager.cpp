@@ -1061,12 +1061,17 @@ QList<ISelectable*> CSelectableManager::GetDisplayedSelectables(qint64 nViewId, 
     }
     const qint64 nResolved = ResolveMask(nSimulationId, nMask);
     const QVector<IDrawable*> qDrawables = CDrawableManager::Instance()->GetDrawables(nViewId, nSimulationId);
+    // Each once, in the order first met (a search of the list for each
+    // made a select all of many zones take minutes).
+    QSet<const ISelectable*> qSeen;
     for (IDrawable* pDrawable : qDrawables) {
         if (!pDrawable->IsVisible())
             continue;
         for (ISelectable* p : pDrawable->GetOwnerDescendants(nResolved, true))
-            if (!qResult.contains(p))
+            if (!qSeen.contains(p)) {
+                qSeen.insert(p);
                 qResult.append(p);
+            }
     }
     return qResult;
 }
@@ -1103,8 +1108,12 @@ void CSelectableManager::SetSelection(qint64 nViewId, qint64 nSimulationId, cons
     const QList<ISelectable*> qList = GetSelectables(nViewId, nSimulationId);
     if (qList.isEmpty())
         return;
+    QSet<const ISelectable*> qSelected;
+    qSelected.reserve(qSelection.size());
+    for (const ISelectable* p : qSelection)
+        qSelected.insert(p);
     for (ISelectable* p : qList)
-        p->SetSelected(qSelection.contains(p));
+        p->SetSelected(qSelected.contains(p));
     Refresh(nViewId, nSimulationId);
 }
 
@@ -1115,8 +1124,9 @@ void CSelectableManager::SelectSingle(qint64 nViewId, qint64 nSimulationId, ISel
 
 void CSelectableManager::SelectItems(qint64 nViewId, qint64 nSimulationId, const QVector<qint64>& qItemIds)
 {
+    const QSet<qint64> qIds(qItemIds.cbegin(), qItemIds.cend());
     for (ISelectable* p : GetSelectables(nViewId, nSimulationId))
-        p->SetSelected(p->IsMainSelectable() && qItemIds.contains(p->GetItemId()));
+        p->SetSelected(p->IsMainSelectable() && qIds.contains(p->GetItemId()));
     Refresh(nViewId, nSimulationId);
 }
 

@@ -85,6 +85,42 @@ private slots:
         QCOMPARE(qSimulation.NewItemId(), qIds.last() + 1);
     }
 
+    // The keys a batch removal takes for ids named as one by one removals
+    // of (id, -1) would: one item of an id each time it is named, absent
+    // ids passed over.
+    void itemKeysOfIds_data()
+    {
+        QTest::addColumn<QVector<qint64>>("qNamed");
+        using K = QVector<QPair<qint64, qint64>>;
+        QTest::addColumn<K>("qKeys");
+        QTest::newRow("none") << QVector<qint64>{} << K{};
+        QTest::newRow("in the order named") << QVector<qint64>{9, 1} << K{{9, 0}, {1, 0}};
+        QTest::newRow("shared id once") << QVector<qint64>{5} << K{{5, 3}};
+        QTest::newRow("shared id thrice") << QVector<qint64>{5, 5, 5} << K{{5, 3}, {5, 4}, {5, 6}};
+        QTest::newRow("shared id past its items") << QVector<qint64>{5, 5, 5, 5, 1} << K{{5, 3}, {5, 4}, {5, 6}, {1, 0}};
+        QTest::newRow("absent ids") << QVector<qint64>{0, 7, 10, 9, 9} << K{{9, 0}};
+    }
+    void itemKeysOfIds()
+    {
+        QFETCH(QVector<qint64>, qNamed);
+        using K = QVector<QPair<qint64, qint64>>;
+        QFETCH(K, qKeys);
+        CTestSimulation qSimulation;
+        const QVector<qint64> qIds{1, 5, 5, 5, 9};
+        const QVector<qint64> qInner{0, 3, 4, 6, 0};
+        for (int i = 0; i < qIds.size(); ++i)
+            qSimulation.CreateItem(0, 0, false, -1, qIds[i], qInner[i]);
+        QCOMPARE(qSimulation.ItemKeysOfIds(qNamed), qKeys);
+        // The batch takes what the one by one removals take.
+        CTestSimulation qOneByOne;
+        for (int i = 0; i < qIds.size(); ++i)
+            qOneByOne.CreateItem(0, 0, false, -1, qIds[i], qInner[i]);
+        for (qint64 nId : qNamed)
+            qOneByOne.RemoveItem(nId, -1);
+        qSimulation.RemoveItemKeys(qKeys);
+        QCOMPARE(qSimulation.GetItemIds(-1), qOneByOne.GetItemIds(-1));
+    }
+
     // A key finds the first item of its id (shifted by the offset in force)
     // whose type and text it names, among items that share an id too.
     void findItemIdByKey()

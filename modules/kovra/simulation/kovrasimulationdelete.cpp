@@ -181,10 +181,15 @@ void CKovraSimulation::DeleteSelectedItems(qint64 nViewId)
     for (int n = 0; n < qCollected.size(); ++n)
         if (const ISelectable* p = Collected(n))
             qItems.append(qMakePair(p->GetItemId(), p->GetMask()));
-    for (qint64 nKind : s_aRemovalOrder)
+    // The items of a kind go together: one by one, each walked all the
+    // items left, and a delete of many zones took minutes.
+    for (qint64 nKind : s_aRemovalOrder) {
+        QVector<qint64> qIds;
         for (const QPair<qint64, qint64>& qItem : qItems)
-            if (qItem.second == nKind && FindItem(qItem.first, -1))
-                RemoveItem(qItem.first, -1);
+            if (qItem.second == nKind)
+                qIds.append(qItem.first);
+        RemoveItemKeys(ItemKeysOfIds(qIds));
+    }
     UpdateViews();
 }
 

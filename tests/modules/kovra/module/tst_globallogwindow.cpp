@@ -44,6 +44,7 @@
 #include "support/gridfixture.h"
 #include "support/scriptedprompt.h"
 #include "support/windowpixels.h"
+#include "support/xpointer.h"
 
 #include <QDialog>
 #include <QElapsedTimer>
@@ -144,6 +145,37 @@ class TestGlobalLogWindow : public QObject
         };
         const auto* pHierarchy = pPanel->findChild<QTreeWidget*>("m_pHierarchyTreeList");
         return QPair<int, int>(n, pHierarchy ? fnBelow(pHierarchy->invisibleRootItem()) : -1);
+    }
+    static CItemPanel* PanelOf(qint64 nSimulation)
+    {
+        CSimulationManager* pManager = CSimulationManager::Instance();
+        const QVector<qint64> qViews = pManager->GetViewerIdsOfSimulation(nSimulation);
+        return qViews.isEmpty() ? nullptr : pManager->GetItemPanel(qViews.first(), nSimulation);
+    }
+    // Every row of both trees of a case's panel: its texts and whether hidden.
+    static QStringList PanelTexts(qint64 nSimulation)
+    {
+        const CItemPanel* pPanel = PanelOf(nSimulation);
+        QStringList q;
+        std::function<void(const QTreeWidgetItem*)> fnRow = [&](const QTreeWidgetItem* pRow) {
+            q << pRow->text(0) + "|" + pRow->text(1) + "|" + QString::number(pRow->isHidden());
+            for (int i = 0; i < pRow->childCount(); ++i)
+                fnRow(pRow->child(i));
+        };
+        for (const char* szTree : {"m_pCategoryTreeList", "m_pHierarchyTreeList"}) {
+            const auto* pTree = pPanel ? pPanel->findChild<QTreeWidget*>(szTree) : nullptr;
+            for (int i = 0; pTree && i < pTree->topLevelItemCount(); ++i)
+                fnRow(pTree->topLevelItem(i));
+        }
+        return q;
+    }
+    // The rows selected in the panel's category and hierarchy trees.
+    static QPair<int, int> SelectedPanelRows(const CItemPanel* pPanel)
+    {
+        const auto* pCategories = pPanel->findChild<QTreeWidget*>("m_pCategoryTreeList");
+        const auto* pHierarchy = pPanel->findChild<QTreeWidget*>("m_pHierarchyTreeList");
+        return QPair<int, int>(pCategories ? pCategories->selectionModel()->selectedRows().size() : -1,
+                               pHierarchy ? pHierarchy->selectionModel()->selectedRows().size() : -1);
     }
     // The simulation tab's index, -1 when it has none.
     int SimulationTab(qint64 nSimulation) const
@@ -566,24 +598,7 @@ private slots:
         QVERIFY(pSecond);
         QCOMPARE(pSecond->GetItems(0).size(), 30);
         QCOMPARE(m_pWindow->GetActiveSimulationId(), nSecond);
-        // Every row of both trees of a case's panel: its texts and whether hidden.
-        const auto fnRows = [](qint64 nSimulation) {
-            CSimulationManager* pManager = CSimulationManager::Instance();
-            const QVector<qint64> qViews = pManager->GetViewerIdsOfSimulation(nSimulation);
-            const CItemPanel* pPanel = qViews.isEmpty() ? nullptr : pManager->GetItemPanel(qViews.first(), nSimulation);
-            QStringList q;
-            std::function<void(const QTreeWidgetItem*)> fnRow = [&](const QTreeWidgetItem* pRow) {
-                q << pRow->text(0) + "|" + pRow->text(1) + "|" + QString::number(pRow->isHidden());
-                for (int i = 0; i < pRow->childCount(); ++i)
-                    fnRow(pRow->child(i));
-            };
-            for (const char* szTree : {"m_pCategoryTreeList", "m_pHierarchyTreeList"}) {
-                const auto* pTree = pPanel ? pPanel->findChild<QTreeWidget*>(szTree) : nullptr;
-                for (int i = 0; pTree && i < pTree->topLevelItemCount(); ++i)
-                    fnRow(pTree->topLevelItem(i));
-            }
-            return q;
-        };
+        const auto fnRows = &TestGlobalLogWindow::PanelTexts;
         const QStringList qFirstBefore = fnRows(nFirst);
         const QStringList qSecondBefore = fnRows(nSecond);
         QVERIFY(qSecondBefore.size() > 30 * 6);
@@ -835,6 +850,119 @@ private slots:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
+    // Beside a first case, Edit > Select All, Toggle Selection and Deselect
+    // All over a second case of many zones, and a click on its zones'
+    // header through the X server, select the rows of both panel trees with
+    // their selectables; Edit > Delete then takes the zones with their
+    // conditions, rows and grids in one step, which undo puts back. The
+    // first case stays as it was throughout.
+    void selectAllAndDeleteOfManyZones()
+    {
+        CCurrentDirGuard qDirGuard;
+        CScriptedPrompt qPrompt;
+        CScriptedGridIssues qIssues;
+        const int nZones = 300;
+        QVERIFY(WriteZonesWithGrids("select.log", "select.x", nZones));
+        QAction* pImport = Module()->GetAction("Global.log...");
+        const qint64 nFirst = NewKovraSimulation();
+        qPrompt.m_qFiles << Path("select.log");
+        pImport->trigger();
+        const qint64 nSecond = NewKovraSimulation();
+        qPrompt.m_qFiles << Path("select.log");
+        pImport->trigger();
+        auto qDiscard = qScopeGuard([nFirst, nSecond] {
+            CSimulationManager::Instance()->DiscardSimulation(nSecond);
+            CSimulationManager::Instance()->DiscardSimulation(nFirst);
+        });
+        CKovraSimulation* pSecond = CKovraModule::FindKovraSimulation(nSecond);
+        QVERIFY(pSecond && nFirst != nSecond);
+        QCOMPARE(pSecond->GetItems(0).size(), nZones);
+        QCOMPARE(m_pWindow->GetActiveSimulationId(), nSecond);
+        const qint64 nView = View();
+        CItemPanel* pPanel = PanelOf(nSecond);
+        QVERIFY(pPanel && pPanel->isVisible());
+        QVERIFY(SettleView(m_pWindow->GetActiveViewer()->GetDrawer()));
+        // A zone and its six conditions each, their rows put in after the
+        // import in rounds.
+        QTRY_COMPARE_WITH_TIMEOUT(PanelRows(pPanel).first, nZones * 7, SettleMs);
+        QTRY_COMPARE_WITH_TIMEOUT(PanelRows(PanelOf(nFirst)).first, nZones * 7, SettleMs);
+        const QStringList qFirstRows = PanelTexts(nFirst);
+        const QStringList qSecondRows = PanelTexts(nSecond);
+        const QPair<int, int> qRows = PanelRows(pPanel);
+        CSelectableManager* pManager = CSelectableManager::Instance();
+        // The selectables selected, of a kind or of every kind (-1).
+        const auto fnSelected = [&](qint64 nSimulation, qint64 nMask = -1) {
+            int n = 0;
+            for (const ISelectable* p : pManager->GetSelectables(nView, nSimulation))
+                n += p->IsSelected() && (nMask == -1 || p->GetMask() == nMask);
+            return n;
+        };
+        const auto fnHeader = [&](const QString& sStart) {
+            const auto* pTree = pPanel->findChild<QTreeWidget*>("m_pCategoryTreeList");
+            for (int i = 0; pTree && i < pTree->topLevelItemCount(); ++i)
+                if (pTree->topLevelItem(i)->text(0).startsWith(sStart))
+                    return pTree->topLevelItem(i);
+            return static_cast<QTreeWidgetItem*>(nullptr);
+        };
+        const QString sZones = QString("Zones (%1 / %1)").arg(nZones);
+        const QString sNoZones = QString("Zones (0 / %1)").arg(nZones);
+
+        // Every row and selectable, then none, then every one again, then none.
+        m_pWindow->GetAction("Select All")->trigger();
+        QCOMPARE(SelectedPanelRows(pPanel), qRows);
+        QCOMPARE(fnSelected(nSecond, CZone::ZoneMask), nZones);
+        QVERIFY(fnHeader("Zones"));
+        QCOMPARE(fnHeader("Zones")->text(0), sZones);
+        m_pWindow->GetAction("Toggle Selection")->trigger();
+        QCOMPARE(SelectedPanelRows(pPanel), qMakePair(0, 0));
+        QCOMPARE(fnSelected(nSecond), 0);
+        m_pWindow->GetAction("Toggle Selection")->trigger();
+        QCOMPARE(SelectedPanelRows(pPanel), qRows);
+        m_pWindow->GetAction("Deselect All")->trigger();
+        QCOMPARE(SelectedPanelRows(pPanel), qMakePair(0, 0));
+        QCOMPARE(fnHeader("Zones")->text(0), sNoZones);
+        QCOMPARE(fnSelected(nFirst), 0);
+
+        // The zones' header clicked: the zones and no other kind.
+        auto* pCategories = pPanel->findChild<QTreeWidget*>("m_pCategoryTreeList");
+        pCategories->scrollToTop();
+        const QRect qHeader = pCategories->visualItemRect(fnHeader("Zones"));
+        QVERIFY(!qHeader.isEmpty());
+        if (XPointer::Available() && QGuiApplication::platformName() == "xcb") {
+            const QPoint g = pCategories->viewport()->mapToGlobal(qHeader.center());
+            QVERIFY(XPointer::MoveTo(g + QPoint(3, 0)) && XPointer::MoveTo(g) && XPointer::Click(1));
+        } else
+            QTest::mouseClick(pCategories->viewport(), Qt::LeftButton, Qt::NoModifier, qHeader.center());
+        QTRY_COMPARE(fnSelected(nSecond, CZone::ZoneMask), nZones);
+        QCOMPARE(fnSelected(nSecond), nZones);
+        QCOMPARE(SelectedPanelRows(pPanel), qMakePair(nZones, nZones));
+        QCOMPARE(fnHeader("Zones")->text(0), sZones);
+        QVERIFY(m_pWindow->GetAction("Delete")->isEnabled());
+
+        // Deleted, Yes: the zones, their conditions, rows and grids go.
+        qPrompt.m_qMessages.clear();
+        qPrompt.m_bAnswerYes = true;
+        const int nSteps = pSecond->GetUndoCount();
+        m_pWindow->GetAction("Delete")->trigger();
+        QVERIFY2(qPrompt.m_qMessages.value(0).startsWith("Q:Delete Items:"), qPrintable(qPrompt.m_qMessages.join('\n')));
+        QCOMPARE(pSecond->GetItems(-1).size(), 0);
+        QCOMPARE(pSecond->GetUndoCount(), nSteps + 1);
+        QCOMPARE(PanelRows(pPanel), qMakePair(0, 0));
+        QTRY_COMPARE_WITH_TIMEOUT(ItemGridRecords(nSecond), 0, SettleMs);
+        QVERIFY(pManager->GetSelectables(nView, nSecond).isEmpty());
+        QCOMPARE(PanelTexts(nFirst), qFirstRows);
+        QCOMPARE(CKovraModule::FindKovraSimulation(nFirst)->GetItems(0).size(), nZones);
+
+        // Undone: as before the delete.
+        m_pWindow->SlotUndo();
+        QCOMPARE(pSecond->GetItems(0).size(), nZones);
+        QCOMPARE(ItemGridRecords(nSecond), nZones);
+        QCOMPARE(PanelRows(pPanel), qRows);
+        QCOMPARE(PanelTexts(nFirst), qFirstRows);
+        QCOMPARE(fnHeader("Zones")->text(0).section(' ', 0, 0), QString("Zones"));
+        QCOMPARE(PanelTexts(nSecond).size(), qSecondRows.size());
+    }
+
     void closeOfAManyZoneCase()
     {
         CCurrentDirGuard qDirGuard;
@@ -1064,6 +1192,10 @@ private slots:
 
 int main(int argc, char** argv)
 {
+    // A click's pointer comes through the X server: the xcb platform where
+    // there is one.
+    if (XPointer::Available())
+        qputenv("QT_QPA_PLATFORM", "xcb");
     return RunStartupGlTest<TestGlobalLogWindow>(argc, argv);
 }
 

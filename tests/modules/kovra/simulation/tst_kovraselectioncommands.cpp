@@ -47,6 +47,13 @@ public:
             m_qRemovedKinds << pItem->GetType();
         CKovraTestSimulation::RemoveItem(nId, nInnerId);
     }
+    QSet<qint64> RemoveItemKeys(const QVector<QPair<qint64, qint64>>& qKeys) override
+    {
+        for (const auto& qKey : qKeys)
+            if (const CItem* pItem = FindItem(qKey.first, qKey.second))
+                m_qRemovedKinds << pItem->GetType();
+        return CKovraTestSimulation::RemoveItemKeys(qKeys);
+    }
     QVector<qint64> m_qRemovedKinds;
 };
 
