@@ -967,10 +967,11 @@ void CItemPanel::ReplaceChildRows(CTreeWidget* pTree, QTreeWidgetItem* pParent, 
         i = j;
     }
     QItemSelectionModel* pSelection = pTree->selectionModel();
+    // (The ranges span whole rows: not widened by the model, range by range.)
     if (!qDeselect.isEmpty())
-        pSelection->select(qDeselect, QItemSelectionModel::Deselect | QItemSelectionModel::Rows);
+        pSelection->select(qDeselect, QItemSelectionModel::Deselect);
     if (!qSelect.isEmpty())
-        pSelection->select(qSelect, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        pSelection->select(qSelect, QItemSelectionModel::Select);
     if (bCurrentStays)
         pSelection->setCurrentIndex(pTree->IndexOfItem(pCurrent, 0), QItemSelectionModel::NoUpdate);
 }
@@ -1270,8 +1271,17 @@ void CItemPanel::MakePendingRows(QSet<int>& qHeaders, bool bMayHold)
     }
     if (!qParents.isEmpty()) {
         const QSet<const QTreeWidgetItem*> qSelected = SelectedRows(pTree);
+        // Rows taken from many parents: the selection goes first and comes
+        // back in one change (the model walks every range of it at each
+        // removal, and the conditions of many zones selected and deleted
+        // made that n squared).
+        const bool bClear = qParents.size() > 1 && !qSelected.isEmpty();
+        if (bClear)
+            pTree->selectionModel()->select(QItemSelection(), QItemSelectionModel::Clear);
         for (auto it = qParents.cbegin(); it != qParents.cend(); ++it)
-            RemoveChildRows(pTree, it.key(), qDoomed, qSelected);
+            RemoveChildRows(pTree, it.key(), qDoomed, bClear ? QSet<const QTreeWidgetItem*>() : qSelected);
+        if (bClear)
+            ApplyRowSelection(pTree, [&qSelected](const QTreeWidgetItem* pRow) { return qSelected.contains(pRow); });
     }
     for (QTreeWidgetItem* pRow : qAsConst(qRefresh))
         if (ISelectable* p = SelectableOfRow(pRow)) {

@@ -4,6 +4,7 @@
 #include "core/item.h"
 #include "core/userprompt.h"
 #include "core/waitcursor.h"
+#include "mainwindow/itempanel.h"
 #include "mainwindow/widgetmanager.h"
 #include "render/selectable/coordinatesurfaceselectable.h"
 #include "render/selectable/extremepointselectable.h"
@@ -104,6 +105,8 @@ void CBlockView::RemoveSelectedSelectables(ISimulation* pSimulation, qint64 nVie
 {
     CSelectableManager* pManager = CSelectableManager::Instance();
     const QVector<qint64> qIds = pManager->GetIdList(BlockViewSelected(pSimulation, nViewId, -1));
+    // Their rows leave the item panels in bulk.
+    const CItemPanel::CDeferScope qDeferRows(pSimulation->GetId());
     for (qint64 nId : qIds)
         if (ISelectable* p = pManager->GetSelectable(nViewId, pSimulation->GetId(), nId))
             pManager->UnregisterSelectable(p, true);

@@ -1002,6 +1002,9 @@ QSet<qint64> ISimulation::RemoveItemKeys(const QVector<QPair<qint64, qint64>>& q
             .append(pItem);
     if (qRemoved.isEmpty())
         return qIds;
+    // Their rows leave the item panels in bulk (one by one, each shifted
+    // the rows after it: a delete of half of many zones took minutes).
+    const CItemPanel::CDeferScope qDeferRows(GetId());
     m_vItems = qKept;
     // Their selectables leave together first; the items' values are freed
     // by a worker.

@@ -323,11 +323,14 @@ private slots:
         for (const bool bDeferred : {false, true}) {
             CSelectableManager* pManager = CSelectableManager::Instance();
             CTestSelectable* pOne = Make(Zone, "z1", 1);
-            Make(Zone, "z3", 3);
+            CTestSelectable* pThree = Make(Zone, "z3", 3);
             CTestSelectable* pFive = Make(Zone, "z5", 5);
             Make(Face, "f1", 0, pOne);
             CTestSelectable* pKept = Make(Face, "f-kept", 2);
-            pManager->SelectSingle(ViewId, m_nSimulationId, pKept);
+            // Rows gone from two parents, selected rows staying under both.
+            CTestSelectable* pGoneUnderThree = Make(Face, "f3-gone", 3, pThree);
+            CTestSelectable* pKeptUnderThree = Make(Face, "f3-kept", 3, pThree);
+            pManager->SetSelection(ViewId, m_nSimulationId, {pKept, pKeptUnderThree, pGoneUnderThree});
             HierarchyRow("z3")->setExpanded(true);
             {
                 std::optional<CItemPanel::CDeferScope> qDefer;
@@ -348,6 +351,7 @@ private slots:
                     QVERIFY(!HierarchyRow("z2"));
                 }
                 pManager->UnregisterSelectable(pSix, true);
+                pManager->UnregisterSelectable(pGoneUnderThree, true);
                 pManager->UnregisterSelectable(pFive, true);
                 // Its child's row goes to the top level.
                 pManager->UnregisterSelectable(pOne, true);
@@ -355,8 +359,11 @@ private slots:
             }
             QVERIFY(!m_pPanel->AreRowsDeferred());
             QCOMPARE(Texts(Header(Zone)), QStringList({"z2", "z3", "z3b", "z7"}));
-            QCOMPARE(Texts(Header(Face)), QStringList({"f1", "f2", "f-late", "f-kept", "f-top", "f7"}));
-            QCOMPARE(Header(Face)->text(0), QString("Faces (1 / 6)"));
+            QCOMPARE(Texts(Header(Face)), QStringList({"f1", "f2", "f-late", "f-kept", "f-top", "f3-kept", "f7"}));
+            QCOMPARE(Header(Face)->text(0), QString("Faces (2 / 7)"));
+            QVERIFY(m_pHierarchy->selectionModel()->isSelected(m_pHierarchy->IndexOfItem(HierarchyRow("f3-kept"))));
+            QVERIFY(m_pHierarchy->selectionModel()->isSelected(m_pHierarchy->IndexOfItem(HierarchyRow("f-kept"))));
+            QCOMPARE(m_pHierarchy->selectionModel()->selectedRows().size(), 2);
             QCOMPARE(Texts(HierarchyRow("z2")), QStringList({"f2", "f-late"}));
             QCOMPARE(Texts(HierarchyRow("f7")), QStringList("b7"));
             QCOMPARE(HierarchyRow("f7")->parent(), HierarchyRow("z7"));

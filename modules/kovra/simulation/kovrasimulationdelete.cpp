@@ -7,6 +7,7 @@
 
 #include "core/userprompt.h"
 #include "core/waitcursor.h"
+#include "mainwindow/itempanel.h"
 #include "mainwindow/widgetmanager.h"
 #include "modules/kovra/zones/kovrabcselectable.h"
 #include "modules/kovra/zones/kovraenvelopeselectable.h"
@@ -51,12 +52,15 @@ using SKovraPart = QPair<qint64, qint64>;
 QVector<SKovraPart> SelectedEnvelopeParts(const ISimulation* pSimulation, qint64 nViewId)
 {
     QVector<SKovraPart> qParts;
+    QSet<SKovraPart> qSeen;
     for (ISelectable* p : CSelectableManager::Instance()->GetSelectedSelectables(nViewId, pSimulation->GetId(),
                                                                                CZone::EnvelopeMask))
         if (const auto* pEnvelope = qobject_cast<CKovraEnvelopeSelectable*>(p)) {
             const SKovraPart qPart(p->GetItemId(), pEnvelope->GetEnvelopeIndex());
-            if (!qParts.contains(qPart))
+            if (!qSeen.contains(qPart)) {
+                qSeen.insert(qPart);
                 qParts.append(qPart);
+            }
         }
     return qParts;
 }
@@ -66,7 +70,10 @@ QVector<SKovraPart> SelectedEnvelopeParts(const ISimulation* pSimulation, qint64
 // zone of its zone's link group.
 QVector<SKovraPart> SelectedConditionParts(const ISimulation* pSimulation, qint64 nViewId, bool bLinked)
 {
+    // Each part once, in the order first met (a search of the list for each
+    // made a delete of many conditions take minutes).
     QVector<SKovraPart> qParts;
+    QSet<SKovraPart> qSeen;
     for (ISelectable* p : CSelectableManager::Instance()->GetSelectedSelectables(nViewId, pSimulation->GetId(),
                                                                                CZone::BCMask)) {
         const auto* pCondition = qobject_cast<CKovraBCSelectable*>(p);
@@ -80,8 +87,10 @@ QVector<SKovraPart> SelectedConditionParts(const ISimulation* pSimulation, qint6
         }
         for (qint64 nZoneId : qZoneIds) {
             const SKovraPart qPart(nZoneId, pCondition->GetBCIndex());
-            if (!qParts.contains(qPart))
+            if (!qSeen.contains(qPart)) {
+                qSeen.insert(qPart);
                 qParts.append(qPart);
+            }
         }
     }
     return qParts;
@@ -120,6 +129,10 @@ void CKovraSimulation::DeleteSelectedItems(qint64 nViewId)
     const QList<ISelectable*> qSelected = SelectedItemSelectables(this, nViewId);
     if (qSelected.isEmpty()) {
         CWaitCursor qCursor;
+        // The rows of the conditions and envelopes leave the item panels in
+        // bulk: one by one, each shifted the rows after it, and a delete of
+        // many conditions took minutes.
+        const CItemPanel::CDeferScope qDeferRows(m_nId);
         CWidgetManager* pWidgets = CWidgetManager::Instance();
         pWidgets->SuspendViewerUpdates(nViewId, true);
         DeleteSelectedBCs(nViewId);

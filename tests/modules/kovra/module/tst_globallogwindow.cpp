@@ -923,16 +923,23 @@ private slots:
         QCOMPARE(fnHeader("Zones")->text(0), sNoZones);
         QCOMPARE(fnSelected(nFirst), 0);
 
-        // The zones' header clicked: the zones and no other kind.
+        // A kind's header clicked, as a user does: its rows and selectables.
         auto* pCategories = pPanel->findChild<QTreeWidget*>("m_pCategoryTreeList");
-        pCategories->scrollToTop();
-        const QRect qHeader = pCategories->visualItemRect(fnHeader("Zones"));
-        QVERIFY(!qHeader.isEmpty());
-        if (XPointer::Available() && QGuiApplication::platformName() == "xcb") {
-            const QPoint g = pCategories->viewport()->mapToGlobal(qHeader.center());
-            QVERIFY(XPointer::MoveTo(g + QPoint(3, 0)) && XPointer::MoveTo(g) && XPointer::Click(1));
-        } else
+        const auto fnClickHeader = [&](const QString& sStart) {
+            pCategories->scrollToTop();
+            QTreeWidgetItem* pHeader = fnHeader(sStart);
+            const QRect qHeader = pHeader ? pCategories->visualItemRect(pHeader) : QRect();
+            if (qHeader.isEmpty())
+                return false;
+            if (XPointer::Available() && QGuiApplication::platformName() == "xcb") {
+                const QPoint g = pCategories->viewport()->mapToGlobal(qHeader.center());
+                return XPointer::MoveTo(g + QPoint(3, 0)) && XPointer::MoveTo(g) && XPointer::Click(1);
+            }
             QTest::mouseClick(pCategories->viewport(), Qt::LeftButton, Qt::NoModifier, qHeader.center());
+            return true;
+        };
+        // The zones' header: the zones and no other kind.
+        QVERIFY(fnClickHeader("Zones"));
         QTRY_COMPARE(fnSelected(nSecond, CZone::ZoneMask), nZones);
         QCOMPARE(fnSelected(nSecond), nZones);
         QCOMPARE(SelectedPanelRows(pPanel), qMakePair(nZones, nZones));
@@ -959,8 +966,22 @@ private slots:
         QCOMPARE(ItemGridRecords(nSecond), nZones);
         QCOMPARE(PanelRows(pPanel), qRows);
         QCOMPARE(PanelTexts(nFirst), qFirstRows);
-        QCOMPARE(fnHeader("Zones")->text(0).section(' ', 0, 0), QString("Zones"));
-        QCOMPARE(PanelTexts(nSecond).size(), qSecondRows.size());
+        QCOMPARE(PanelTexts(nSecond), qSecondRows);
+
+        // The conditions' header, then Delete: the zones keep their rows,
+        // the conditions lose theirs, on every zone of this case alone.
+        QVERIFY(fnClickHeader("Boundary Conditions"));
+        QTRY_COMPARE(fnSelected(nSecond, CZone::BCMask), nZones * 6);
+        QCOMPARE(fnSelected(nSecond), nZones * 6);
+        m_pWindow->GetAction("Delete")->trigger();
+        QCOMPARE(PanelRows(pPanel).first, nZones);
+        for (CItem* pItem : pSecond->GetItems(0))
+            QVERIFY(static_cast<CZone*>(pItem)->GetBCIds().isEmpty());
+        QCOMPARE(fnSelected(nSecond), 0);
+        QCOMPARE(PanelTexts(nFirst), qFirstRows);
+        m_pWindow->SlotUndo();
+        QCOMPARE(PanelRows(pPanel), qRows);
+        QCOMPARE(PanelTexts(nSecond), qSecondRows);
     }
 
     void closeOfAManyZoneCase()
