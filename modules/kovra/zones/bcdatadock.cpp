@@ -23,6 +23,13 @@
 #include <QLayout>
 #include <QPixmap>
 #include <QSignalBlocker>
+#include <QTimer>
+
+namespace {
+// Chosen conditions from which a deletion loads the form in the next turn of
+// the event loop rather than at once.
+constexpr int ManyChosen = 256;
+} // namespace
 
 // ---------------------------------------------------------------------------
 // Construction
@@ -145,8 +152,20 @@ void CBCDataDock::SlotRefreshAll()
         Refresh();
 }
 
+void CBCDataDock::RefreshSoon()
+{
+    if (m_bRefreshPosted)
+        return;
+    m_bRefreshPosted = true;
+    QTimer::singleShot(0, this, [this] {
+        if (m_bRefreshPosted)
+            Refresh();
+    });
+}
+
 void CBCDataDock::Refresh()
 {
+    m_bRefreshPosted = false;
     ISimulation* pSimulation = FindSimulation();
     if (!pSimulation) {
         ResetFields();
@@ -329,7 +348,14 @@ void CBCDataDock::SlotSelectablesDeleted(qint64 nSimulationId, const QVector<ISe
     if (!IsKovraSimulation(nSimulationId) ||
         (!m_qKept.Has(nSimulationId) && (nSimulationId != m_nSimulationId || m_nLogiZoneId == -1)))
         return;
+    // The form is loaded once for the batch.
+    const bool bPosted = m_bRefreshPosted;
+    m_bRefreshPosted = true;
+    const BCList qBefore = m_qChosen;
     ForEachListed(qSelectables, [this](ISelectable* p) { SlotSelectableDeleted(p); });
+    m_bRefreshPosted = bPosted;
+    if (m_qChosen != qBefore)
+        Refresh();
 }
 
 void CBCDataDock::SlotSelectableDeleted(ISelectable* pSelectable)
@@ -351,9 +377,16 @@ void CBCDataDock::SlotSelectableDeleted(ISelectable* pSelectable)
     const auto* pFace = qobject_cast<const CKovraBCSelectable*>(pSelectable);
     if (!pFace)
         return;
+    // A form of many conditions is loaded again once for all of them that go
+    // in one turn of the event loop (a restore lets them go one by one, and
+    // a load for each held an undo of thousands for minutes).
     if (m_qKept.ForgetShown(nSimulationId, BCPair(int(pFace->GetItemId()), int(pFace->GetBCIndex())), false,
-                            m_nSimulationId, m_qChosen))
-        Refresh();
+                            m_nSimulationId, m_qChosen)) {
+        if (m_qChosen.size() >= ManyChosen)
+            RefreshSoon();
+        else
+            Refresh();
+    }
 }
 
 void CBCDataDock::SetItem(qint64, qint64 nSimulationId)

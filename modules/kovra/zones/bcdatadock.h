@@ -65,6 +65,8 @@ public:
 
     // Loads the chosen conditions into the form.
     void Refresh();
+    // Refresh once the event loop runs, however often asked meanwhile.
+    void RefreshSoon();
     // Empties the fields (and leaves the refresh guard raised).
     void ResetFields();
 
@@ -199,6 +201,7 @@ private:
     qint64 m_nLogiZoneId = -1;
     BCList m_qChosen;
     bool m_bRefreshing = true;
+    bool m_bRefreshPosted = false;
     QLabel* m_pTitleT = nullptr;
     CSliderHold m_qTransparencyHold;
 };

@@ -982,6 +982,25 @@ private slots:
         m_pWindow->SlotUndo();
         QCOMPARE(PanelRows(pPanel), qRows);
         QCOMPARE(PanelTexts(nSecond), qSecondRows);
+
+        // A wall on every zone's default face: the conditions' dock shows
+        // the new ones with the walls there before; undone, the new ones go
+        // and the dock lets go of them.
+        QVERIFY(fnClickHeader("Zones"));
+        QTRY_COMPARE(fnSelected(nSecond, CZone::ZoneMask), nZones);
+        QAction* pWall = Module()->GetAction("Wall");
+        QVERIFY(pWall && pWall->isEnabled());
+        pWall->trigger();
+        auto* pDock = m_pWindow->findChild<CBCDataDock*>();
+        QVERIFY(pDock);
+        // (With the wall each zone's face had: "noslip" on I min.)
+        QCOMPARE(pDock->GetChosen().size(), nZones * 2);
+        QCOMPARE(PanelRows(pPanel).first, nZones * 8);
+        m_pWindow->SlotUndo();
+        QCOMPARE(PanelRows(pPanel), qRows);
+        QCOMPARE(pDock->GetChosen().size(), nZones);
+        for (CItem* pItem : pSecond->GetItems(0))
+            QCOMPARE(static_cast<CZone*>(pItem)->GetBCIds().size(), 6);
     }
 
     void closeOfAManyZoneCase()
