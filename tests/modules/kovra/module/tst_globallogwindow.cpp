@@ -214,6 +214,14 @@ class TestGlobalLogWindow : public QObject
         QObject::disconnect(q);
         return bSettled;
     }
+    // A new case of the module with the log imported into it from the menu.
+    qint64 NewCaseImporting(CScriptedPrompt& qPrompt, const QString& sLog) const
+    {
+        const qint64 nSimulation = NewKovraSimulation();
+        qPrompt.m_qFiles << Path(sLog);
+        Module()->GetAction("Global.log...")->trigger();
+        return nSimulation;
+    }
     qint64 NewKovraSimulation() const
     {
         for (QAction* pAction : m_pWindow->GetNewButton()->actions())
@@ -581,13 +589,8 @@ private slots:
         CScriptedPrompt qPrompt;
         CScriptedGridIssues qIssues;
         QVERIFY(WriteZonesWithGrids("both.log", "both.x", 30));
-        QAction* pImport = Module()->GetAction("Global.log...");
-        const qint64 nFirst = NewKovraSimulation();
-        qPrompt.m_qFiles << Path("both.log");
-        pImport->trigger();
-        const qint64 nSecond = NewKovraSimulation();
-        qPrompt.m_qFiles << Path("both.log");
-        pImport->trigger();
+        const qint64 nFirst = NewCaseImporting(qPrompt, "both.log");
+        const qint64 nSecond = NewCaseImporting(qPrompt, "both.log");
         QVERIFY(nFirst != nSecond);
         // (A check that fails returns early: the cases go with it.)
         auto qDiscard = qScopeGuard([nFirst, nSecond] {
@@ -863,13 +866,8 @@ private slots:
         CScriptedGridIssues qIssues;
         const int nZones = 300;
         QVERIFY(WriteZonesWithGrids("select.log", "select.x", nZones));
-        QAction* pImport = Module()->GetAction("Global.log...");
-        const qint64 nFirst = NewKovraSimulation();
-        qPrompt.m_qFiles << Path("select.log");
-        pImport->trigger();
-        const qint64 nSecond = NewKovraSimulation();
-        qPrompt.m_qFiles << Path("select.log");
-        pImport->trigger();
+        const qint64 nFirst = NewCaseImporting(qPrompt, "select.log");
+        const qint64 nSecond = NewCaseImporting(qPrompt, "select.log");
         auto qDiscard = qScopeGuard([nFirst, nSecond] {
             CSimulationManager::Instance()->DiscardSimulation(nSecond);
             CSimulationManager::Instance()->DiscardSimulation(nFirst);
