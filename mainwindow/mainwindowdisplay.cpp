@@ -54,20 +54,45 @@ IVariable* KnownVariable(qint64 nId)
 // the attached ones'). What a frame computes (the extremes, the revision,
 // the legend's layout) is left out: the redraw after the command must not
 // count as a change.
-QByteArray DisplaySignature(const QList<ISelectable*>& qTargets)
+class CDisplaySignature
 {
-    QByteArray q;
-    for (const ISelectable* p : qTargets) {
-        q += p->IsVisible(false) ? '1' : '0';
-        for (const IDrawable* d : p->GetDrawables(true)) {
-            QJsonObject o = d->WriteDisplayState();
-            for (const char* szComputed : {"minValue", "minPoint", "maxValue", "maxPoint", "annotationColormap"})
-                o.remove(szComputed);
-            q += QJsonDocument(o).toJson(QJsonDocument::Compact);
-        }
+public:
+    explicit CDisplaySignature(const QList<ISelectable*>& qTargets)
+    {
+        Walk(qTargets, [this](QJsonObject&& o) {
+            m_qEntries.push_back(std::move(o));
+            return true;
+        });
     }
-    return q;
-}
+    // Whether the targets still show what they showed, read in the same
+    // order up to the first difference (a compact text of every drawable's
+    // state, made whole twice, held a command on many zones for seconds).
+    bool Unchanged(const QList<ISelectable*>& qTargets) const
+    {
+        size_t n = 0;
+        const bool bSame = Walk(qTargets, [&](QJsonObject&& o) { return n < m_qEntries.size() && m_qEntries[n++] == o; });
+        return bSame && n == m_qEntries.size();
+    }
+
+private:
+    template <typename F>
+    static bool Walk(const QList<ISelectable*>& qTargets, F&& fEach)
+    {
+        for (const ISelectable* p : qTargets) {
+            if (!fEach(QJsonObject{{QStringLiteral("targetVisible"), p->IsVisible(false)}}))
+                return false;
+            for (const IDrawable* d : p->GetDrawables(true)) {
+                QJsonObject o = d->WriteDisplayState();
+                for (const char* szComputed : {"minValue", "minPoint", "maxValue", "maxPoint", "annotationColormap"})
+                    o.remove(QLatin1String(szComputed));
+                if (!fEach(std::move(o)))
+                    return false;
+            }
+        }
+        return true;
+    }
+    std::vector<QJsonObject> m_qEntries;
+};
 
 // The status text of a display command that found nothing to change.
 QString UnchangedText()
@@ -100,14 +125,14 @@ void CMainWindow::ApplyToSelectables(const std::function<QList<ISelectable*>()>&
     if (pSimulation)
         pSimulation->startAction();
     const bool bChildren = m_pApplyToChildrenAction && m_pApplyToChildrenAction->isChecked();
-    const QByteArray qBefore = DisplaySignature(qTargets);
+    const CDisplaySignature qBefore(qTargets);
     for (ISelectable* pSelectable : qTargets)
         fSet(pSelectable, bChildren);
     RedrawViewers(GetActiveViewerId(), true, true);
     if (pSimulation)
         pSimulation->endAction(false);
     // A change clears what an earlier command said.
-    ShowStatusMessage(DisplaySignature(qTargets) == qBefore ? UnchangedText() : QString());
+    ShowStatusMessage(qBefore.Unchanged(qTargets) ? UnchangedText() : QString());
 }
 
 void CMainWindow::ApplyToSelection(const std::function<void(ISelectable*, bool)>& fSet)
@@ -303,7 +328,7 @@ void CMainWindow::SlotRainbowColor()
     SColormap sRainbow;
     sRainbow.m_nIndex = qint32(CPreferences::Instance().GetInt("Display.DefaultColormap", 17));
     sRainbow.SetRange(0.0, 1.0);
-    const QByteArray qBefore = DisplaySignature(qSelection);
+    const CDisplaySignature qBefore(qSelection);
     const int n = qSelection.size();
     for (int i = 0; i < n; ++i) {
         const QColor qColor = sRainbow.GetColor(double(i) / double(n));
@@ -313,7 +338,7 @@ void CMainWindow::SlotRainbowColor()
     RedrawViewers(nViewId, true, true);
     if (pSimulation)
         pSimulation->endAction(false);
-    ShowStatusMessage(DisplaySignature(qSelection) == qBefore ? UnchangedText() : QString());
+    ShowStatusMessage(qBefore.Unchanged(qSelection) ? UnchangedText() : QString());
 }
 
 // ------------------------------------------------------------ colormaps

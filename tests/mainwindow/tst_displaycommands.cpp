@@ -25,6 +25,7 @@
 #include <QLineEdit>
 #include <QWidgetAction>
 #include <QSettings>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -171,7 +172,7 @@ private slots:
             return QMetaObject::invokeMethod(m_pWindow.get(), qPrintable(sSlot));
         };
         CTestSelectable* pParent = Make(1, true);
-        Make(1); // not selected
+        CTestSelectable* pOther = Make(1); // not selected
         const int nBefore = Probe(Own(pParent), sKey);
         QVERIFY(nBefore != nExpected);
 
@@ -209,10 +210,18 @@ private slots:
         QVERIFY(fRun());
         QCOMPARE(Probe(Own(pParent), sKey), nExpected);
         QCOMPARE(Probe(ChildOf(pParent), sKey), nExpected);
-        // The same command again changes nothing: no further undo step.
+        QCOMPARE(m_pWindow->statusBar()->currentMessage(), QString());
+        // The same command again changes nothing: no further undo step, and
+        // the status bar says so.
         const int nSteps = m_pSimulation->GetUndoCount();
         QVERIFY(fRun());
         QCOMPARE(m_pSimulation->GetUndoCount(), nSteps);
+        QVERIFY(m_pWindow->statusBar()->currentMessage().startsWith("Nothing changed"));
+        // A change on the last target alone is a change.
+        Select({pParent, pOther});
+        QVERIFY(fRun());
+        QCOMPARE(Probe(Own(pOther), sKey), nExpected);
+        QCOMPARE(m_pWindow->statusBar()->currentMessage(), QString());
     }
 
     void rainbowIgnoresTheChildrenFlag()
