@@ -28,7 +28,6 @@
 
 #include <QAction>
 #include <QCheckBox>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QScopedValueRollback>

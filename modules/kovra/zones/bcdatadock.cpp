@@ -349,44 +349,44 @@ void CBCDataDock::SlotSelectablesDeleted(qint64 nSimulationId, const QVector<ISe
         (!m_qKept.Has(nSimulationId) && (nSimulationId != m_nSimulationId || m_nLogiZoneId == -1)))
         return;
     // The form is loaded once for the batch.
-    const bool bPosted = m_bRefreshPosted;
-    m_bRefreshPosted = true;
-    const BCList qBefore = m_qChosen;
-    ForEachListed(qSelectables, [this](ISelectable* p) { SlotSelectableDeleted(p); });
-    m_bRefreshPosted = bPosted;
-    if (m_qChosen != qBefore)
+    bool bChanged = false;
+    ForEachListed(qSelectables, [&](ISelectable* p) { bChanged = ForgetDeleted(p) || bChanged; });
+    if (bChanged)
         Refresh();
 }
 
 void CBCDataDock::SlotSelectableDeleted(ISelectable* pSelectable)
 {
-    if (!pSelectable)
+    if (!ForgetDeleted(pSelectable))
         return;
+    // A form of many conditions is loaded again once for all of them that go
+    // in one turn of the event loop (a restore lets them go one by one, and
+    // a load for each held an undo of thousands for minutes).
+    if (m_qChosen.size() >= ManyChosen)
+        RefreshSoon();
+    else
+        Refresh();
+}
+
+bool CBCDataDock::ForgetDeleted(ISelectable* pSelectable)
+{
+    if (!pSelectable)
+        return false;
     const qint64 nSimulationId = pSelectable->GetSimulationId();
     if (!IsKovraSimulation(nSimulationId))
-        return;
+        return false;
     if (pSelectable->GetMask() == CZone::ZoneMask) {
         if (nSimulationId == m_nSimulationId && pSelectable->GetItemId() == m_nLogiZoneId) {
             m_nLogiZoneId = -1;
             m_pUi->m_pLogiZoneB->setText(tr("None"));
         }
-        return;
+        return false;
     }
     if (pSelectable->GetMask() != CZone::BCMask)
-        return;
+        return false;
     const auto* pFace = qobject_cast<const CKovraBCSelectable*>(pSelectable);
-    if (!pFace)
-        return;
-    // A form of many conditions is loaded again once for all of them that go
-    // in one turn of the event loop (a restore lets them go one by one, and
-    // a load for each held an undo of thousands for minutes).
-    if (m_qKept.ForgetShown(nSimulationId, BCPair(int(pFace->GetItemId()), int(pFace->GetBCIndex())), false,
-                            m_nSimulationId, m_qChosen)) {
-        if (m_qChosen.size() >= ManyChosen)
-            RefreshSoon();
-        else
-            Refresh();
-    }
+    return pFace && m_qKept.ForgetShown(nSimulationId, BCPair(int(pFace->GetItemId()), int(pFace->GetBCIndex())),
+                                        false, m_nSimulationId, m_qChosen);
 }
 
 void CBCDataDock::SetItem(qint64, qint64 nSimulationId)

@@ -67,6 +67,9 @@ public:
     void Refresh();
     // Refresh once the event loop runs, however often asked meanwhile.
     void RefreshSoon();
+    // Forgets a deleted selectable that the dock shows or keeps (a condition,
+    // the logical zone); whether the conditions of the form changed.
+    bool ForgetDeleted(ISelectable* pSelectable);
     // Empties the fields (and leaves the refresh guard raised).
     void ResetFields();
 
