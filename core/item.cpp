@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QDataStream>
+#include <QHash>
 #include <QJsonObject>
 #include <QSet>
 
@@ -560,14 +561,103 @@ void CItem::RemoveChild(qint64 nChildId)
     m_qLinkSignatureCache.clear();
 }
 
+void CItem::AddChildren(const QVector<qint64>& qChildIds, bool bKeepParent)
+{
+    ISimulation* pSimulation = GetSimulation();
+    if (!pSimulation) {
+        ReportNoSimulation();
+        return;
+    }
+    QVector<qint64> qChildren = GetChildIds(-1, false);
+    QSet<qint64> qHeld(qChildren.cbegin(), qChildren.cend());
+    QVector<CItem*> qAdded;
+    for (qint64 nId : qChildIds) {
+        if (qHeld.contains(nId))
+            continue;
+        CItem* pChild = ItemServices().FindItem(GetSimulationId(), nId);
+        if (!pChild || pChild->GetChildIds(-1, true).contains(GetId()))
+            continue;
+        qChildren.append(nId);
+        qHeld.insert(nId);
+        qAdded.append(pChild);
+    }
+    if (qAdded.isEmpty())
+        return;
+    SetIntVector(s_szChildIdList, qChildren, QVector<qint64>());
+    if (IsContainer())
+        SetDescription(QString("%1 Item(s)").arg(qChildren.size()));
+    if (bKeepParent)
+        return;
+    // The children leave their old parents together, one list each, as
+    // SetParentId has them leave one by one (their parent first unset, so
+    // that the removal does not unset it again).
+    QHash<qint64, QVector<qint64>> qLeaving;
+    QVector<qint64> qOldParents;
+    for (CItem* pChild : qAdded) {
+        const qint64 nOld = pChild->GetParentId();
+        if (nOld == -1 || nOld == GetId())
+            continue;
+        auto it = qLeaving.find(nOld);
+        if (it == qLeaving.end()) {
+            it = qLeaving.insert(nOld, {});
+            qOldParents.append(nOld);
+        }
+        it->append(pChild->GetId());
+        pChild->SetParentId(-1, true);
+    }
+    for (qint64 nOld : qAsConst(qOldParents))
+        if (CItem* pOld = ItemServices().FindItem(GetSimulationId(), nOld))
+            pOld->RemoveChildren(qLeaving.value(nOld));
+    for (CItem* pChild : qAsConst(qAdded))
+        pChild->SetParentId(GetId(), false);
+    RefreshSelectables(-1);
+    m_qLinkSignatureCache.clear();
+}
+
+void CItem::RemoveChildren(const QVector<qint64>& qChildIds)
+{
+    // RemoveChild takes the first entry of an id out: an id named twice
+    // takes out two.
+    QHash<qint64, int> qGoing;
+    for (qint64 nId : qChildIds)
+        ++qGoing[nId];
+    const QVector<qint64> qOld = GetIntVector(s_szChildIdList, QVector<qint64>());
+    QVector<qint64> qChildren;
+    QVector<qint64> qRemoved;
+    qChildren.reserve(qOld.size());
+    for (qint64 nId : qOld) {
+        const auto it = qGoing.find(nId);
+        if (it != qGoing.end() && *it > 0) {
+            --*it;
+            qRemoved.append(nId);
+        } else {
+            qChildren.append(nId);
+        }
+    }
+    if (qRemoved.isEmpty())
+        return;
+    SetIntVector(s_szChildIdList, qChildren, QVector<qint64>());
+    if (IsContainer())
+        SetDescription(QString("%1 Item(s)").arg(qChildren.size()));
+    ISimulation* pSimulation = GetSimulation();
+    if (!pSimulation) {
+        ReportNoSimulation();
+        return;
+    }
+    for (qint64 nId : qAsConst(qRemoved))
+        if (CItem* pChild = ItemServices().FindItem(GetSimulationId(), nId))
+            pChild->SetParentId(-1, false);
+    RefreshSelectables(-1);
+    m_qLinkSignatureCache.clear();
+}
+
 void CItem::ClearChildren(bool bListOnly)
 {
     if (bListOnly) {
         SetIntVector(s_szChildIdList, QVector<qint64>(), QVector<qint64>());
         return;
     }
-    for (qint64 nId : GetChildIds(-1, false))
-        RemoveChild(nId);
+    RemoveChildren(GetChildIds(-1, false));
 }
 
 QVector<qint64> CItem::GetDependedItemIds() const

@@ -145,6 +145,11 @@ public:
     // Refuses an id that would close a cycle.
     virtual void AddChild(qint64 nChildId, bool bKeepParent);
     virtual void RemoveChild(qint64 nChildId);
+    // AddChild and RemoveChild for each id in turn, the child lists read and
+    // written once (a call for each of n zones read and wrote the list and
+    // refreshed the selectables n times).
+    void AddChildren(const QVector<qint64>& qChildIds, bool bKeepParent);
+    void RemoveChildren(const QVector<qint64>& qChildIds);
     virtual void ClearChildren(bool bListOnly);
     virtual QVector<qint64> GetDependedItemIds() const;
     virtual void AddDependedItemId(qint64 nId);

@@ -531,8 +531,21 @@ void CItemPanel::UpdateRow(ISelectable* pSelectable)
         return;
     // The filter reads other rows, a move the tree: both want every row made.
     ISelectable* pNewParent = pSelectable->GetParent();
-    if (!m_pUi->m_pFilterE->text().isEmpty() || (pNewParent && m_qPendingIndex.contains(pNewParent)) ||
-        pRows->m_pHierarchy->parent() != (pNewParent ? RowsOf(pNewParent).m_pHierarchy : nullptr)) {
+    const bool bFilter = !m_pUi->m_pFilterE->text().isEmpty();
+    const bool bParentPending = pNewParent && m_qPendingIndex.contains(pNewParent);
+    const bool bMoves = !bFilter && !bParentPending &&
+                        pRows->m_pHierarchy->parent() != (pNewParent ? RowsOf(pNewParent).m_pHierarchy : nullptr);
+    if (bMoves && AreRowsDeferred()) {
+        // The row moves with the flush, with the others moved meanwhile
+        // (zones put into a body one by one moved their rows one by one,
+        // each move a walk of the tree's selection and of its rows).
+        if (m_qMoveLaterSet.insert(pSelectable))
+            m_qMoveLater.append(pSelectable);
+        if (m_qRefreshLaterSet.insert(pSelectable))
+            m_qRefreshLater.append(pSelectable);
+        return;
+    }
+    if (bFilter || bParentPending || bMoves) {
         FlushRows();
         pRows = m_qRows.find(pSelectable);
     } else if (AreRowsDeferred()) {
@@ -585,6 +598,8 @@ bool CItemPanel::LetGoOfAllRows()
     m_bRowSelectionKept = false;
     m_qRefreshLater.clear();
     m_qRefreshLaterSet.clear();
+    m_qMoveLater.clear();
+    m_qMoveLaterSet.clear();
     for (SPendingRow& sRow : m_qPending)
         sRow.m_pSelectable = nullptr;
     // Every made row leaves with the next flush, the trees emptied whole
@@ -858,7 +873,7 @@ void CItemPanel::PutHeldRowsSlice()
 void CItemPanel::Flush(bool bMayHold)
 {
     if (m_qPending.isEmpty() && m_qDoomedCategory.isEmpty() && m_qDoomedHierarchy.isEmpty() && !m_bAllRowsGo &&
-        m_qRefreshLater.isEmpty() && (bMayHold || !HasHeldRows()))
+        m_qRefreshLater.isEmpty() && m_qMoveLater.isEmpty() && (bMayHold || !HasHeldRows()))
         return;
     CBusyScope qBusy(m_bBusy);
     const QScopedValueRollback<bool> qApplying(m_bApplyingRows, true);
@@ -879,6 +894,7 @@ void CItemPanel::Flush(bool bMayHold)
         m_qSelectables = qKept;
     }
     MakePendingRows(qHeaders, bMayHold);
+    MakePendingMoves();
     // One recount for each header whose rows came or went.
     for (int nType : qAsConst(qHeaders))
         UpdateCategoryText(m_qCategoryTypes[nType]);
@@ -895,6 +911,102 @@ void CItemPanel::Flush(bool bMayHold)
         RefreshRowTexts(p, sRows);
         RefreshAncestorVisibility(sRows.m_pHierarchy);
     }
+}
+
+void CItemPanel::MakePendingMoves()
+{
+    if (m_qMoveLater.isEmpty())
+        return;
+    const QVector<ISelectable*> qAsked = std::exchange(m_qMoveLater, QVector<ISelectable*>());
+    m_qMoveLaterSet.clear();
+    // Each row to its selectable's parent's row as it is now, in the order
+    // the moves were asked.
+    const CSelectableManager* pManager = CSelectableManager::Instance();
+    QVector<QPair<QTreeWidgetItem*, QTreeWidgetItem*>> qMoves;
+    bool bTurned = false;
+    for (ISelectable* p : qAsked) {
+        const SRows* pRows = m_qRows.find(p);
+        if (!pRows || !pRows->m_pHierarchy || !pManager->IsRegistered(p))
+            continue;
+        ISelectable* pParent = p->GetParent();
+        QTreeWidgetItem* pNewParent = pParent ? RowsOf(pParent).m_pHierarchy : nullptr;
+        QTreeWidgetItem* pRow = pRows->m_pHierarchy;
+        if (pRow == pNewParent || pRow->parent() == pNewParent)
+            continue;
+        bTurned = bTurned || (pNewParent && IsWithin(pNewParent, pRow));
+        qMoves.append(qMakePair(pRow, pNewParent));
+    }
+    // A few rows, or a relation turned round (a row into its own subtree),
+    // move one by one.
+    constexpr int FewMoves = 8;
+    if (qMoves.size() <= FewMoves || bTurned) {
+        for (const auto& qMove : qAsConst(qMoves))
+            MoveHierarchyRow(qMove.first, qMove.second);
+        return;
+    }
+    CTreeWidget* pTree = m_pUi->m_pHierarchyTreeList;
+    QTreeWidgetItem* pRoot = pTree->invisibleRootItem();
+    // The selection goes first and comes back in one change; the rows that
+    // stay keep theirs, the moved ones and their subtrees take their
+    // selectables', as a move of one row does.
+    const QSet<const QTreeWidgetItem*> qSelected = SelectedRows(pTree);
+    if (!qSelected.isEmpty())
+        pTree->selectionModel()->select(QItemSelection(), QItemSelectionModel::Clear);
+    RowSet qMoving;
+    qMoving.reserve(qMoves.size());
+    QHash<QTreeWidgetItem*, RowSet> qLeaving;
+    for (const auto& qMove : qAsConst(qMoves)) {
+        qMoving.insert(qMove.first);
+        QTreeWidgetItem* pOld = qMove.first->parent() ? qMove.first->parent() : pRoot;
+        qLeaving[pOld].insert(qMove.first);
+    }
+    // Out of their parents, one removal each, deeper parents first (a
+    // parent that moves itself is still in the tree when its rows leave).
+    QVector<QPair<int, QTreeWidgetItem*>> qParents;
+    for (auto it = qLeaving.cbegin(); it != qLeaving.cend(); ++it) {
+        int nDepth = 0;
+        for (const QTreeWidgetItem* p = it.key(); p && p != pRoot; p = p->parent())
+            ++nDepth;
+        qParents.append({nDepth, it.key()});
+    }
+    std::sort(qParents.begin(), qParents.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    for (const auto& qParent : qAsConst(qParents)) {
+        QTreeWidgetItem* pParent = qParent.second;
+        const RowSet& qGoing = qLeaving[pParent];
+        QList<QTreeWidgetItem*> qStaying;
+        qStaying.reserve(pParent->childCount());
+        for (int i = 0, n = pParent->childCount(); i < n; ++i)
+            if (QTreeWidgetItem* pChild = pParent->child(i); !qGoing.contains(pChild))
+                qStaying.append(pChild);
+        // Nothing is doomed: the rows taken out are kept.
+        ReplaceChildRows(pTree, pParent, qStaying, {}, {});
+    }
+    // Into their new parents at the end, in the order asked, one insertion each.
+    QHash<QTreeWidgetItem*, QList<QTreeWidgetItem*>> qAppends;
+    QVector<QTreeWidgetItem*> qAppendOrder;
+    for (const auto& qMove : qAsConst(qMoves)) {
+        QTreeWidgetItem* pNew = qMove.second ? qMove.second : pRoot;
+        auto it = qAppends.find(pNew);
+        if (it == qAppends.end()) {
+            it = qAppends.insert(pNew, {});
+            qAppendOrder.append(pNew);
+        }
+        it->append(qMove.first);
+    }
+    for (QTreeWidgetItem* pNew : qAsConst(qAppendOrder))
+        pNew->addChildren(qAppends.value(pNew));
+    const auto fMoved = [&qMoving](const QTreeWidgetItem* pRow) {
+        for (const QTreeWidgetItem* p = pRow; p; p = p->parent())
+            if (qMoving.contains(const_cast<QTreeWidgetItem*>(p)))
+                return true;
+        return false;
+    };
+    ApplyRowSelection(pTree, [&](const QTreeWidgetItem* pRow) {
+        if (!fMoved(pRow))
+            return qSelected.contains(pRow);
+        const ISelectable* p = SelectableOfRow(pRow);
+        return p && p->IsSelected();
+    });
 }
 
 CItemPanel::RowSet CItemPanel::MakeRowSet(const QVector<QTreeWidgetItem*>& qRows)

@@ -291,6 +291,12 @@ private:
     // zone several times).
     QVector<ISelectable*> m_qRefreshLater;
     TPointerSet<ISelectable*> m_qRefreshLaterSet;
+    // The hierarchy rows whose selectables took another parent while rows
+    // were deferred, in the order asked, each once: the flush moves them
+    // together (MakePendingMoves).
+    QVector<ISelectable*> m_qMoveLater;
+    TPointerSet<ISelectable*> m_qMoveLaterSet;
+    void MakePendingMoves();
     // A row pair's texts and hidden flags from its selectable.
     void RefreshRowTexts(ISelectable* pSelectable, const SRows& sRows);
     void TakeOutAllRows(QSet<int>& qHeaders);

@@ -269,6 +269,61 @@ private slots:
         QVERIFY(qPrompt.m_qMessages.isEmpty());
     }
 
+    // The batch forms leave the trees and descriptions that the same calls
+    // one by one leave: ids named twice, already children, taken from
+    // another parent, closing a cycle, of no item.
+    void childrenInBatchesAsOneByOne()
+    {
+        CScriptedPrompt qPrompt;
+        QVector<QStringList> qTrees;
+        for (const bool bBatch : {false, true}) {
+            // 0: the box, 1: another box, 2-7: leaves; 7 holds the box.
+            QVector<qint64> q;
+            for (int i = 0; i < 8; ++i)
+                q << (i < 2 ? m_pSimulation->CreateItem(1, 0, false, -1, -1, 0) : NewItem());
+            Item(q[0])->SetContainer(true);
+            Item(q[1])->SetContainer(true);
+            for (int i : {4, 5, 6})
+                Item(q[1])->AddChild(q[i], false);
+            Item(q[0])->AddChild(q[2], false);
+            Item(q[7])->AddChild(q[0], false);
+            const QVector<qint64> qAdd{q[3], q[2], q[4], q[3], q[5], q[7], 4242};
+            const QVector<qint64> qRemove{q[4], q[2], q[4], 4343};
+            if (bBatch) {
+                Item(q[0])->AddChildren(qAdd, false);
+                Item(q[0])->RemoveChildren(qRemove);
+            } else {
+                for (qint64 n : qAdd)
+                    Item(q[0])->AddChild(n, false);
+                for (qint64 n : qRemove)
+                    Item(q[0])->RemoveChild(n);
+            }
+            QStringList qTree;
+            for (qint64 n : q) {
+                QStringList qChildren;
+                for (qint64 nChild : Item(n)->GetIntVector("#ChildIdList", {}))
+                    qChildren << QString::number(q.indexOf(nChild));
+                qTree << QString("%1 <- %2 [%3] %4")
+                             .arg(q.indexOf(n))
+                             .arg(q.indexOf(Item(n)->GetParentId()))
+                             .arg(qChildren.join(','))
+                             .arg(Item(n)->GetDescription());
+            }
+            // Emptied: every child's parent unset.
+            Item(q[1])->ClearChildren(false);
+            qTree << QString("cleared: %1 %2").arg(Item(q[6])->GetParentId()).arg(Item(q[1])->GetDescription());
+            qTrees << qTree;
+        }
+        QCOMPARE(qTrees[1], qTrees[0]);
+        QCOMPARE(qTrees[1].value(0), QString("0 <- 7 [3,5] 2 Item(s)"));
+        QCOMPARE(qTrees[1].value(1), QString("1 <- -1 [6] 1 Item(s)"));
+        QCOMPARE(qTrees[1].value(2), QString("2 <- -1 [] "));
+        QCOMPARE(qTrees[1].value(4), QString("4 <- -1 [] "));
+        QCOMPARE(qTrees[1].value(5), QString("5 <- 0 [] "));
+        QCOMPARE(qTrees[1].value(8), QString("cleared: -1 0 Item(s)"));
+        QVERIFY(qPrompt.m_qMessages.isEmpty());
+    }
+
     void itemOutsideSimulation()
     {
         CScriptedPrompt qPrompt;

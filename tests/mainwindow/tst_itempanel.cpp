@@ -406,7 +406,7 @@ private slots:
                     qDefer.emplace(m_nSimulationId);
                 pOther->SetParent(pTwo, false);
                 pManager->UpdateSelectable(pOther);
-                QCOMPARE(HierarchyRow("f2")->parent(), HierarchyRow("z2"));
+                QCOMPARE(HierarchyRow("f2")->parent() == HierarchyRow("z2"), !bDeferred);
                 pFace->SetColumnText(0, "f1-a");
                 pManager->UpdateSelectable(pFace);
                 pFace->SetColumnText(1, "second");
@@ -437,6 +437,67 @@ private slots:
             m_pPanel->UpdateSelection();
             QVERIFY(CategoryRow("z2-b") && HierarchyRow("z2-b"));
             QVERIFY(!CategoryRow("f2") && !HierarchyRow("f2"));
+        }
+    }
+
+    // Many rows that move while rows are deferred (zones put into a body,
+    // faces from one moving zone to another, rows back where they were)
+    // move with the flush: the trees end as the same moves made at once,
+    // selection, hidden and expanded rows included.
+    void movesDeferredEndAsMovesAtOnce()
+    {
+        QStringList qAtOnce;
+        for (const bool bDeferred : {false, true}) {
+            CSelectableManager* pManager = CSelectableManager::Instance();
+            CTestSelectable* pBody = Make(Body, "b");
+            QVector<CTestSelectable*> qZones;
+            QVector<CTestSelectable*> qFaces;
+            for (int i = 0; i < 20; ++i) {
+                qZones << Make(Zone, QString("z%1").arg(i), i);
+                qFaces << Make(Face, QString("f%1").arg(i), i, qZones.last());
+            }
+            CTestSelectable* pInner = Make(Face, "f-inner", 0, qFaces[1]);
+            // Selected: moving zones, a face under a moving zone, a zone that stays.
+            pManager->SetSelection(ViewId, m_nSimulationId, {qZones[3], qZones[4], qFaces[5], qZones[15]});
+            HierarchyRow("z15")->setExpanded(true);
+            HierarchyRow("z16")->setHidden(true);
+            HierarchyRow("z1")->setExpanded(true);
+            {
+                std::optional<CItemPanel::CDeferScope> qDefer;
+                if (bDeferred)
+                    qDefer.emplace(m_nSimulationId);
+                const auto fMove = [pManager](CTestSelectable* p, ISelectable* pParent) {
+                    p->SetParent(pParent, false);
+                    pManager->UpdateSelectable(p);
+                };
+                for (int i = 0; i < 12; ++i)
+                    fMove(qZones[i], pBody);
+                // From a moving zone to another, and away and back.
+                fMove(qFaces[1], qZones[2]);
+                fMove(qFaces[13], qZones[14]);
+                fMove(qFaces[13], qZones[13]);
+                QCOMPARE(HierarchyRow("z0")->parent() == HierarchyRow("b"), !bDeferred);
+            }
+            QCOMPARE(HierarchyRow("b")->childCount(), 12);
+            QCOMPARE(Texts(HierarchyRow("b")).mid(0, 3), QStringList({"z0", "z1", "z2"}));
+            QCOMPARE(Texts(HierarchyRow("z2")), QStringList({"f2", "f1"}));
+            QCOMPARE(HierarchyRow("f-inner")->parent(), HierarchyRow("f1"));
+            QCOMPARE(HierarchyRow("f13")->parent(), HierarchyRow("z13"));
+            QVERIFY(m_pHierarchy->selectionModel()->isSelected(m_pHierarchy->IndexOfItem(HierarchyRow("z3"))));
+            QVERIFY(m_pHierarchy->selectionModel()->isSelected(m_pHierarchy->IndexOfItem(HierarchyRow("f5"))));
+            QVERIFY(m_pHierarchy->selectionModel()->isSelected(m_pHierarchy->IndexOfItem(HierarchyRow("z15"))));
+            QCOMPARE(m_pHierarchy->selectionModel()->selectedRows().size(), 4);
+            QVERIFY(HierarchyRow("z15")->isExpanded());
+            QVERIFY(HierarchyRow("z16")->isHidden());
+            const QStringList qLines = TreeLines(m_pCategory) + QStringList("--") + TreeLines(m_pHierarchy);
+            for (ISelectable* p : pManager->GetSelectables(ViewId, m_nSimulationId))
+                pManager->UnregisterSelectable(p, true);
+            Q_UNUSED(pInner);
+            if (!bDeferred) {
+                qAtOnce = qLines;
+                continue;
+            }
+            QCOMPARE(qLines, qAtOnce);
         }
     }
 

@@ -3,6 +3,7 @@
 // simulation is one undo step.
 #include "core/debuglog.h"
 #include "core/userprompt.h"
+#include "mainwindow/itempanel.h"
 #include "mainwindow/widgetmanager.h"
 #include "modules/kovra/phantoms/formation.h"
 #include "modules/kovra/phantoms/integrator.h"
@@ -148,10 +149,15 @@ void CKovraModule::SlotCreateBody()
     RunKovraCommand(FindKovraSimulation(GetActiveSimulationId()), [nViewId](CKovraSimulation& q) {
         const qint64 nBodyId = CreateKovraCommandItem(q, s_nKovraBodyKind, -1);
         CItem* pBody = nBodyId == -1 ? nullptr : q.FindItem(nBodyId, -1);
-        if (pBody)
+        if (pBody) {
+            QVector<qint64> qZoneIds;
             for (const ISelectable* pZone :
                  CSelectableManager::Instance()->GetSelectedSelectables(nViewId, q.GetId(), CZone::ZoneMask))
-                pBody->AddChild(pZone->GetItemId(), false);
+                qZoneIds.append(pZone->GetItemId());
+            // The zones' rows move under the body's together.
+            const CItemPanel::CDeferScope qDeferRows(q.GetId());
+            pBody->AddChildren(qZoneIds, false);
+        }
         OpenKovraNewItem(q, nViewId, nBodyId);
     });
 }

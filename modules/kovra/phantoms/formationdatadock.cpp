@@ -4,6 +4,7 @@
 #include "core/userprompt.h"
 #include "docks/checklist.h"
 #include "docks/lineedit.h"
+#include "mainwindow/itempanel.h"
 #include "mainwindow/itempaneldrag.h"
 #include "mainwindow/tablewidget.h"
 #include "mainwindow/widgetmanager.h"
@@ -468,8 +469,10 @@ void CFormationDataDock::DropMimeData(qint64 nTableId, const QMimeData* pMime)
     if (qAdd.isEmpty())
         return;
     pSimulation->startAction();
-    for (qint64 nId : qAdd)
-        pFormation->AddChild(nId, false);
+    {
+        const CItemPanel::CDeferScope qDeferRows(pSimulation->GetId());
+        pFormation->AddChildren(qAdd, false);
+    }
     pSimulation->endAction(false);
     FillItemsInsideTable();
 }
@@ -548,13 +551,22 @@ void CFormationDataDock::on_actionModify_Items_Inside_triggered()
     const QVector<qint64> qChecked = pSimulation->GetItemIdsOfSelectables(qDialog.m_qCheckedIdList, nViewId);
     m_pUi->m_pItemsInsideTable->clearSelection();
     const QVector<qint64> qOld = m_nChildIdList;
-    pSimulation->startAction();
+    const QSet<qint64> qCheckedSet(qChecked.cbegin(), qChecked.cend());
+    const QSet<qint64> qOldSet(qOld.cbegin(), qOld.cend());
+    QVector<qint64> qRemove;
+    QVector<qint64> qAdd;
     for (qint64 nId : qOld)
-        if (!qChecked.contains(nId))
-            pFormation->RemoveChild(nId);
+        if (!qCheckedSet.contains(nId))
+            qRemove.append(nId);
     for (qint64 nId : qChecked)
-        if (!qOld.contains(nId))
-            pFormation->AddChild(nId, false);
+        if (!qOldSet.contains(nId))
+            qAdd.append(nId);
+    pSimulation->startAction();
+    {
+        const CItemPanel::CDeferScope qDeferRows(pSimulation->GetId());
+        pFormation->RemoveChildren(qRemove);
+        pFormation->AddChildren(qAdd, false);
+    }
     pSimulation->endAction(false);
     FillItemsInsideTable();
 }

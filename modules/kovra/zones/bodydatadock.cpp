@@ -4,6 +4,7 @@
 #include "core/preferences.h"
 #include "core/userprompt.h"
 #include "docks/checklist.h"
+#include "mainwindow/itempanel.h"
 #include "mainwindow/itempaneldrag.h"
 #include "mainwindow/tablewidget.h"
 #include "modules/kovra/simulation/kovraitem.h"
@@ -295,20 +296,25 @@ void CBodyDataDock::DropMimeData(qint64 nTableId, const QMimeData* pMime)
         return;
     pSimulation->startAction();
     if (nTableId == 0) {
-        bool bAdded = false;
+        const QSet<qint64> qListed(m_lstRowZoneIds.cbegin(), m_lstRowZoneIds.cend());
+        QVector<qint64> qAdd;
         for (int i = 0; i < sDrag.m_qItemIds.size(); ++i) {
             const qint64 nId = sDrag.m_qItemIds.at(i);
             // The payload's mask must also be the item's own: a body dropped
             // under a zone's mask stays where it is.
             const CItem* pItem = pSimulation->FindItem(nId, -1);
-            if (qint32(sDrag.m_qMasks.at(i)) != BodyDockZoneMask || m_lstRowZoneIds.contains(nId) || !pItem ||
+            if (qint32(sDrag.m_qMasks.at(i)) != BodyDockZoneMask || qListed.contains(nId) || !pItem ||
                 pItem->GetSelectableMask() != BodyDockZoneMask)
                 continue;
-            pBody->AddChild(nId, false);
-            bAdded = true;
+            qAdd.append(nId);
         }
-        if (bAdded)
+        if (!qAdd.isEmpty()) {
+            {
+                const CItemPanel::CDeferScope qDeferRows(pSimulation->GetId());
+                pBody->AddChildren(qAdd, false);
+            }
             RefreshItemsInsideTable();
+        }
     }
     pSimulation->endAction(false);
     RefreshItemsInsideTable();
@@ -359,13 +365,23 @@ void CBodyDataDock::on_actionModify_Zones_Inside_triggered()
     const QVector<qint64> qChecked = pSimulation->GetItemIdsOfSelectables(qDialog.m_qCheckedIdList, nViewId);
     const QVector<qint64> qRows = m_lstRowZoneIds;
     m_pUi->m_pItemsInsideTable->clearSelection();
-    pSimulation->startAction();
+    const QSet<qint64> qOfferedSet(qOffered.cbegin(), qOffered.cend());
+    const QSet<qint64> qCheckedSet(qChecked.cbegin(), qChecked.cend());
+    const QSet<qint64> qRowSet(qRows.cbegin(), qRows.cend());
+    QVector<qint64> qRemove;
+    QVector<qint64> qAdd;
     for (qint64 nId : qRows)
-        if (qOffered.contains(nId) && !qChecked.contains(nId))
-            pBody->RemoveChild(nId);
+        if (qOfferedSet.contains(nId) && !qCheckedSet.contains(nId))
+            qRemove.append(nId);
     for (qint64 nId : qChecked)
-        if (!qRows.contains(nId))
-            pBody->AddChild(nId, false);
+        if (!qRowSet.contains(nId))
+            qAdd.append(nId);
+    pSimulation->startAction();
+    {
+        const CItemPanel::CDeferScope qDeferRows(pSimulation->GetId());
+        pBody->RemoveChildren(qRemove);
+        pBody->AddChildren(qAdd, false);
+    }
     RefreshItemsInsideTable();
     pSimulation->endAction(false);
 }

@@ -999,6 +999,79 @@ private slots:
         QCOMPARE(pDock->GetChosen().size(), nZones);
         for (CItem* pItem : pSecond->GetItems(0))
             QCOMPARE(static_cast<CZone*>(pItem)->GetBCIds().size(), 6);
+
+        // Create > Body of every zone: the zones' rows move under the new
+        // body's, in their order; then a second body of the first half of
+        // them, selected in the category tree as a shift-click does, takes
+        // those from the first. Each undone, the rows are as before it.
+        auto* pHierarchy = pPanel->findChild<QTreeWidget*>("m_pHierarchyTreeList");
+        QStringList qZoneNames;
+        for (const CItem* pItem : pSecond->GetItems(0))
+            qZoneNames << pItem->GetText(0);
+        const auto fnBodyRows = [&] {
+            // The rows of each top-level row whose rows have rows of their
+            // own (a body's zones, not a zone's conditions), in the tree's order.
+            QList<QStringList> q;
+            for (int i = 0; i < pHierarchy->topLevelItemCount(); ++i) {
+                const QTreeWidgetItem* pTop = pHierarchy->topLevelItem(i);
+                QStringList qRows;
+                for (int j = 0; j < pTop->childCount(); ++j)
+                    if (pTop->child(j)->childCount() > 0)
+                        qRows << pTop->child(j)->text(0);
+                if (!qRows.isEmpty())
+                    q << qRows;
+            }
+            return q;
+        };
+        QAction* pBody = Module()->GetAction("Body");
+        QVERIFY(pBody);
+        QVERIFY(fnClickHeader("Zones"));
+        QTRY_COMPARE(fnSelected(nSecond, CZone::ZoneMask), nZones);
+        QVERIFY(pBody->isEnabled());
+        pBody->trigger();
+        QCOMPARE(pSecond->GetItems(1).size(), 1);
+        CItem* pFirstBody = pSecond->GetItems(1).first();
+        QCOMPARE(pFirstBody->GetChildIds(0, false).size(), nZones);
+        QCOMPARE(fnBodyRows(), QList<QStringList>{qZoneNames});
+        QCOMPARE(PanelTexts(nFirst), qFirstRows);
+        // The new body alone is selected, in both trees.
+        QCOMPARE(fnSelected(nSecond), 1);
+        QCOMPARE(SelectedPanelRows(pPanel), qMakePair(1, 1));
+
+        const QModelIndex qZoneHeader = pCategories->model()->index(pCategories->indexOfTopLevelItem(fnHeader("Zones")), 0);
+        pCategories->selectionModel()->select(
+            QItemSelection(pCategories->model()->index(0, 0, qZoneHeader),
+                           pCategories->model()->index(nZones / 2 - 1, pCategories->columnCount() - 1, qZoneHeader)),
+            QItemSelectionModel::ClearAndSelect);
+        QTRY_COMPARE(fnSelected(nSecond, CZone::ZoneMask), nZones / 2);
+        pBody->trigger();
+        QCOMPARE(pSecond->GetItems(1).size(), 2);
+        CItem* pSecondBody = pSecond->GetItems(1).last();
+        QCOMPARE(pSecondBody->GetChildIds(0, false).size(), nZones / 2);
+        QCOMPARE(pFirstBody->GetChildIds(0, false).size(), nZones - nZones / 2);
+        QCOMPARE(fnBodyRows(), (QList<QStringList>{qZoneNames.mid(nZones / 2), qZoneNames.mid(0, nZones / 2)}));
+        QCOMPARE(SelectedPanelRows(pPanel), qMakePair(1, 1));
+        m_pWindow->SlotUndo();
+        QCOMPARE(pSecond->GetItems(1).size(), 1);
+        QCOMPARE(pFirstBody->GetChildIds(0, false).size(), nZones);
+        // (The rows that come back go after those that stayed.)
+        QList<QStringList> qRowsBack = fnBodyRows();
+        QCOMPARE(qRowsBack.size(), 1);
+        std::sort(qRowsBack.first().begin(), qRowsBack.first().end());
+        QStringList qSorted = qZoneNames;
+        std::sort(qSorted.begin(), qSorted.end());
+        QCOMPARE(qRowsBack.first(), qSorted);
+        m_pWindow->SlotUndo();
+        QCOMPARE(pSecond->GetItems(1).size(), 0);
+        // (The rows of a body gone come to the top level last first, as a
+        // deleted row's children do.)
+        QStringList qRowsNow = PanelTexts(nSecond);
+        QStringList qRowsBefore = qSecondRows;
+        std::sort(qRowsNow.begin(), qRowsNow.end());
+        std::sort(qRowsBefore.begin(), qRowsBefore.end());
+        QCOMPARE(qRowsNow, qRowsBefore);
+        QCOMPARE(pHierarchy->topLevelItemCount(), nZones);
+        QCOMPARE(PanelTexts(nFirst), qFirstRows);
     }
 
     void closeOfAManyZoneCase()
