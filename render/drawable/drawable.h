@@ -173,15 +173,17 @@ public:
     // a frame's build slice left); the view's context is current.
     virtual void BuildListsBeforeDraw() {}
     // Drawing together with like drawables (a view of many small surfaces):
-    // true when the next draw of the first sub-pass (not highlighted) would
-    // set the program's state from the key alone and then call one display
-    // list; the view may then draw a run of drawables of one key from
-    // buffers that hold what their lists would, drawn in their order
-    // (EmitBatchList), with the state set once (SetupBatchState). The key is
-    // filled in.
-    virtual bool GetBatchKey(SDrawBatchKey& sKey)
+    // true when the next draw of the first sub-pass (bHighlightPass false)
+    // or of a highlight sub-pass (Draw(true)) would set the program's state
+    // from the key alone and then call one display list; the view may then
+    // draw a run of drawables of one key from buffers that hold what their
+    // lists would, drawn in their order (EmitBatchList), with the state set
+    // once (SetupBatchState), each of the sub-pass given. The key is filled
+    // in; it holds the drawable's highlight.
+    virtual bool GetBatchKey(SDrawBatchKey& sKey, bool bHighlightPass = false)
     {
         Q_UNUSED(sKey);
+        Q_UNUSED(bHighlightPass);
         return false;
     }
     // Settles the built-state flags as the draw would, and answers the
@@ -189,9 +191,9 @@ public:
     virtual qint64 PrepareBatchMember() { return 0; }
     // Records into the batch being compiled (CListBatchScope) what the
     // drawable's own list of the key would hold; its own list is let go of.
-    virtual void EmitBatchList() {}
+    virtual void EmitBatchList(bool bHighlightPass = false) { Q_UNUSED(bHighlightPass); }
     // The program's state as the draw of the key sets it before its list.
-    virtual void SetupBatchState() {}
+    virtual void SetupBatchState(bool bHighlightPass = false) { Q_UNUSED(bHighlightPass); }
     virtual void ExtendBounds(double* pMin, double* pMax, const QMatrix4x4& qView) = 0;
     // For geometry still to be built whose bounds follow from its data
     // alone: extends them, under each of the views, by what ExtendBounds

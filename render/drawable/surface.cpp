@@ -1781,12 +1781,14 @@ void CSurface::BuildListsBeforeDraw()
         BuildShadedList();
 }
 
-int CSurface::BatchSlot() const
+int CSurface::BatchSlot(bool bHighlightPass) const
 {
-    // As DrawSurfaceLists draws in the first sub-pass (no line pass).
+    // As DrawSurfaceLists draws in the first sub-pass (no line pass), or in
+    // a highlight sub-pass (the line pass: a shaded surface's mesh lines).
     const bool bNodes = m_bDrawNodes || m_bNodeVisible;
-    const bool bLines = m_bDrawWireframe || m_bDrawOutlines;
-    if (int(bNodes) + int(bLines) + int(m_bDrawShaded) != 1)
+    const bool bLines = m_bDrawWireframe || m_bDrawOutlines || (bHighlightPass && m_bDrawShaded);
+    const bool bShaded = m_bDrawShaded && !bHighlightPass;
+    if (int(bNodes) + int(bLines) + int(bShaded) != 1)
         return -1;
     if (bNodes)
         return ListNodes;
@@ -1795,14 +1797,16 @@ int CSurface::BatchSlot() const
     return ListShaded;
 }
 
-bool CSurface::GetBatchKey(SDrawBatchKey& sKey)
+bool CSurface::GetBatchKey(SDrawBatchKey& sKey, bool bHighlightPass)
 {
     if (m_bMirrored || m_bShadedFromBuffers || Lists().m_qPositions.isEmpty() || Lists().m_qPositions.size() > BatchVertices
         || !IsSurfaceMode() || IsVectorShown() || IsContourShown() || !IsDisplayListMode())
         return false;
-    const int nSlot = BatchSlot();
-    if (nSlot == -1 || IsScalarColored() || IsSelectionHighlighted(true) || IsPreviewHighlighted(true))
+    const int nSlot = BatchSlot(bHighlightPass);
+    if (nSlot == -1 || IsScalarColored())
         return false;
+    // The highlight SetupProgram sets (members of a key draw alike).
+    const int nHighlight = (IsSelectionHighlighted(true) ? 1 : 0) | (IsPreviewHighlighted(true) ? 2 : 0);
     const int n = Lists().m_qPositions.size();
     // The attributes the list holds per vertex or sets once (as the list
     // compiles make them): drawables of one list draw from one layout.
@@ -1838,6 +1842,7 @@ bool CSurface::GetBatchKey(SDrawBatchKey& sKey)
     int k = 0;
     d[k++] = double(GetRenderPass());
     d[k++] = double(nSlot | (nLayout << 4) | (bHoles ? 1 << 12 : 0));
+    d[k++] = double(nHighlight | (bHighlightPass ? 4 : 0));
     const QColor& qColor = nSlot == ListShaded ? Look().m_qShadeColor : Look().m_qWireframeColor;
     d[k++] = double(qColor.spec());
     const quint64 nRgba = qColor.rgba64();
@@ -1878,9 +1883,9 @@ qint64 CSurface::PrepareBatchMember()
     return m_nRevision;
 }
 
-void CSurface::EmitBatchList()
+void CSurface::EmitBatchList(bool bHighlightPass)
 {
-    const int nSlot = BatchSlot();
+    const int nSlot = BatchSlot(bHighlightPass);
     if (nSlot == -1)
         return;
     // The drawable's own list of the slot, if it made one, is let go of:
@@ -1908,13 +1913,13 @@ void CSurface::EmitBatchList()
     m_nDisplayLists[nSlot] = -1;
 }
 
-void CSurface::SetupBatchState()
+void CSurface::SetupBatchState(bool bHighlightPass)
 {
     CSurfaceShaderProgram* pProgram = GetDrawProgram(*this);
     if (!pProgram)
         return;
     SetupProgram();
-    if (BatchSlot() == ListShaded)
+    if (BatchSlot(bHighlightPass) == ListShaded)
         SetTriangleState(pProgram);
     else
         SetPointState(pProgram);

@@ -118,10 +118,10 @@ public:
     // A small lattice (BatchVertices or fewer) drawn as one list (nodes,
     // outline, mesh lines or shaded triangles) in plain colours, not
     // mirrored and not highlighted, may be drawn together with like ones.
-    bool GetBatchKey(SDrawBatchKey& sKey) override;
+    bool GetBatchKey(SDrawBatchKey& sKey, bool bHighlightPass = false) override;
     qint64 PrepareBatchMember() override;
-    void EmitBatchList() override;
-    void SetupBatchState() override;
+    void EmitBatchList(bool bHighlightPass = false) override;
+    void SetupBatchState(bool bHighlightPass = false) override;
     static constexpr int BatchVertices = 4096;
     // A change that needs new geometry also makes the scratch lists stale.
     void InvalidateGeometry() override
@@ -459,7 +459,7 @@ private:
     void CallList(int nSlot);
     // The one list the first sub-pass of a display-list draw calls, or -1
     // when it calls none or more than one.
-    int BatchSlot() const;
+    int BatchSlot(bool bHighlightPass = false) const;
     // The highlight the last draw set up (SetupHighlight).
     bool m_bSelectedState : 1;
     bool m_bPreviewState : 1;

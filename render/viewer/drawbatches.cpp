@@ -50,10 +50,11 @@ CDrawBatches::~CDrawBatches()
 void CDrawBatches::CarryHighlights(quint64 nFrom, quint64 nTo, const CDrawableSet& qChanged,
                                    std::vector<qint64> qBlocks)
 {
-    // A kept run's members and the drawable after it were not highlighted
-    // under the count it was kept under (a highlighted drawable has no
-    // batch key and ends a kept run): kept under nFrom or a later count and
-    // unchanged since nFrom, they are not under nTo. The runs kept under the
+    // A kept run's members and the drawable after it had the run's
+    // highlight under the count it was kept under (a drawable of another
+    // highlight has another batch key and ends a kept run): kept under
+    // nFrom or a later count and unchanged since nFrom, they have it under
+    // nTo. The runs kept under the
     // range carried so far hold under its end: when that is nFrom or later,
     // they hold under nTo too.
     if (m_nCarryFrom <= m_nCarryTo && nFrom <= m_nCarryTo)
@@ -67,16 +68,17 @@ void CDrawBatches::CarryHighlights(quint64 nFrom, quint64 nTo, const CDrawableSe
     std::sort(qBlocks.begin(), qBlocks.end());
     qBlocks.erase(std::unique(qBlocks.begin(), qBlocks.end()), qBlocks.end());
     for (const qint64 nBlock : qBlocks)
-        for (qint64 nId = nBlock * MembersPerBatch; nId < (nBlock + 1) * MembersPerBatch; ++nId) {
-            const auto it = m_qBatches.find(nId);
-            if (it == m_qBatches.end())
-                continue;
-            SBatch& s = it->second;
-            if ((s.m_pEnd && qChanged.Contains(s.m_pEnd))
-                || std::any_of(s.m_qMembers.begin(), s.m_qMembers.end(),
-                               [&](const IDrawable* p) { return qChanged.Contains(p); }))
-                s.m_nHighlightEpoch = Touched;
-        }
+        for (qint64 nId = nBlock * MembersPerBatch; nId < (nBlock + 1) * MembersPerBatch; ++nId)
+            for (const bool bHighlightPass : {false, true}) {
+                const auto it = m_qBatches.find(BatchId(nId, bHighlightPass));
+                if (it == m_qBatches.end())
+                    continue;
+                SBatch& s = it->second;
+                if ((s.m_pEnd && qChanged.Contains(s.m_pEnd))
+                    || std::any_of(s.m_qMembers.begin(), s.m_qMembers.end(),
+                                   [&](const IDrawable* p) { return qChanged.Contains(p); }))
+                    s.m_nHighlightEpoch = Touched;
+            }
 }
 
 void CDrawBatches::BeginFrame()
@@ -84,7 +86,8 @@ void CDrawBatches::BeginFrame()
     m_qPending.clear();
 }
 
-void CDrawBatches::Compile(SBatch& s, IDrawable* const* pMembers, size_t nMembers, const SDrawBatchKey& sKey)
+void CDrawBatches::Compile(SBatch& s, IDrawable* const* pMembers, size_t nMembers, const SDrawBatchKey& sKey,
+                           bool bHighlightPass)
 {
     QOpenGLFunctions_2_1* pGl = LegacyGl();
     if (!pGl)
@@ -111,7 +114,7 @@ void CDrawBatches::Compile(SBatch& s, IDrawable* const* pMembers, size_t nMember
         const CListBatchScope qBatch(&m_qRecording);
         for (size_t k = 0; k < nMembers; ++k) {
             s.m_qIds[k] = pMembers[k]->GetId();
-            pMembers[k]->EmitBatchList();
+            pMembers[k]->EmitBatchList(bHighlightPass);
         }
     }
     Upload(s);
@@ -291,9 +294,10 @@ void CDrawBatches::Release(SBatch& s)
 }
 
 namespace {
-bool Highlighted(const IDrawable* p)
+// A drawable's highlight: 1 selected, 2 previewed.
+int HighlightOf(const IDrawable* p)
 {
-    return p->IsSelectionHighlighted(true) || p->IsPreviewHighlighted(true);
+    return (p->IsSelectionHighlighted(true) ? 1 : 0) | (p->IsPreviewHighlighted(true) ? 2 : 0);
 }
 } // namespace
 
@@ -309,7 +313,8 @@ bool CDrawBatches::KeptRunAt(const SBatch& s, const std::vector<IDrawable*>& q, 
         || s.m_nSimulation != f.m_nSimulation;
     for (size_t k = 0; k < m; ++k) {
         const IDrawable* p = q[i + k];
-        if (p != s.m_qMembers[k] || (bStamps && p->GetStateStamp() != s.m_qStamps[k]) || (bHighlights && Highlighted(p)))
+        if (p != s.m_qMembers[k] || (bStamps && p->GetStateStamp() != s.m_qStamps[k])
+            || (bHighlights && HighlightOf(p) != s.m_nHighlight))
             return false;
     }
     // Ended by the group's end, the id block or the size, the run is whole
@@ -331,6 +336,7 @@ void CDrawBatches::KeepRun(SBatch& s, const std::vector<IDrawable*>& q, size_t i
     s.m_nSwitches = f.m_nSwitches;
     s.m_nSimulation = f.m_nSimulation;
     s.m_qMembers.assign(q.begin() + std::ptrdiff_t(i), q.begin() + std::ptrdiff_t(j));
+    s.m_nHighlight = HighlightOf(q[i]);
     s.m_qStamps.resize(j - i);
     // The switches read are those of the group's first drawable's
     // simulation: a run of another simulation's drawables is not kept.
@@ -341,11 +347,11 @@ void CDrawBatches::KeepRun(SBatch& s, const std::vector<IDrawable*>& q, size_t i
     }
     if (!s.m_bKept)
         return;
-    // A highlighted drawable after the run may join it once it is not: the
-    // run is not kept past it.
+    // A drawable of another highlight after the run may join it once its
+    // highlight is the run's: the run is not kept past it.
     s.m_pEnd = nullptr;
     if (j < q.size() && j - i < size_t(MembersPerBatch) && q[j]->GetId() / MembersPerBatch == q[i]->GetId() / MembersPerBatch) {
-        if (Highlighted(q[j])) {
+        if (HighlightOf(q[j]) != s.m_nHighlight) {
             s.m_bKept = false;
             return;
         }
@@ -355,7 +361,7 @@ void CDrawBatches::KeepRun(SBatch& s, const std::vector<IDrawable*>& q, size_t i
 }
 
 void CDrawBatches::Plan(qint64 nViewId, const std::vector<IDrawable*>& qDrawables, std::vector<SRun>& qRuns,
-                        bool bCompile)
+                        bool bCompile, bool bHighlightPass)
 {
     qRuns.clear();
     QOpenGLFunctions_2_1* pGl = LegacyGl();
@@ -387,13 +393,13 @@ void CDrawBatches::Plan(qint64 nViewId, const std::vector<IDrawable*>& qDrawable
     while (i < n) {
         IDrawable* p = qDrawables[i];
         if (pGl && !m_qBatches.empty()) {
-            const auto it = m_qBatches.find(p->GetId());
+            const auto it = m_qBatches.find(BatchId(p->GetId(), bHighlightPass));
             if (it != m_qBatches.end() && KeptRunAt(it->second, qDrawables, i, f)) {
                 SBatch& s = it->second;
                 Q_ASSERT([&] {
                     SDrawBatchKey sNow;
                     for (size_t k = i; k < i + s.m_qMembers.size(); ++k)
-                        if (!qDrawables[k]->GetBatchKey(sNow) || sNow != s.m_sKey)
+                        if (!qDrawables[k]->GetBatchKey(sNow, bHighlightPass) || sNow != s.m_sKey)
                             return false;
                     return true;
                 }());
@@ -406,7 +412,7 @@ void CDrawBatches::Plan(qint64 nViewId, const std::vector<IDrawable*>& qDrawable
                     s.m_nSwitches = f.m_nSwitches;
                 }
                 s.m_bUsed = true;
-                qRuns.push_back(SRun{i, s.m_qMembers.size(), s.m_nList, &s.m_sBox, &s.m_sDraw});
+                qRuns.push_back(SRun{i, s.m_qMembers.size(), s.m_nList, &s.m_sBox, &s.m_sDraw, bHighlightPass});
                 i += s.m_qMembers.size();
                 bNextKnown = false;
                 continue;
@@ -419,7 +425,7 @@ void CDrawBatches::Plan(qint64 nViewId, const std::vector<IDrawable*>& qDrawable
             bNextKnown = false;
         } else {
             sKey = SDrawBatchKey();
-            bBatchable = pGl && p->GetBatchKey(sKey);
+            bBatchable = pGl && p->GetBatchKey(sKey, bHighlightPass);
         }
         if (!bBatchable) {
             fnSingle(i++);
@@ -429,7 +435,7 @@ void CDrawBatches::Plan(qint64 nViewId, const std::vector<IDrawable*>& qDrawable
         size_t j = i + 1;
         while (j < n && j - i < size_t(MembersPerBatch) && qDrawables[j]->GetId() / MembersPerBatch == nBlock) {
             sNext = SDrawBatchKey();
-            bNextBatchable = qDrawables[j]->GetBatchKey(sNext);
+            bNextBatchable = qDrawables[j]->GetBatchKey(sNext, bHighlightPass);
             if (!bNextBatchable || sNext != sKey) {
                 bNextKnown = true;
                 break;
@@ -444,17 +450,17 @@ void CDrawBatches::Plan(qint64 nViewId, const std::vector<IDrawable*>& qDrawable
         m_qScratchRevisions.resize(j - i);
         for (size_t k = i; k < j; ++k)
             m_qScratchRevisions[k - i] = qDrawables[k]->PrepareBatchMember();
-        SBatch& s = m_qBatches[p->GetId()];
+        SBatch& s = m_qBatches[BatchId(p->GetId(), bHighlightPass)];
         bool bCurrent = s.m_nList != 0 && s.m_sKey == sKey && s.m_qIds.size() == j - i
             && s.m_qRevisions == m_qScratchRevisions;
         for (size_t k = i; k < j && bCurrent; ++k)
             bCurrent = s.m_qIds[k - i] == qDrawables[k]->GetId();
-        SRun sRun{i, j - i, s.m_nList, &s.m_sBox, &s.m_sDraw};
+        SRun sRun{i, j - i, s.m_nList, &s.m_sBox, &s.m_sDraw, bHighlightPass};
         if (bCurrent)
             KeepRun(s, qDrawables, i, j, f);
         if (!bCurrent) {
             if (bCompile && FrameBuildAllowed(int(j - i))) {
-                Compile(s, qDrawables.data() + i, j - i, sKey);
+                Compile(s, qDrawables.data() + i, j - i, sKey, bHighlightPass);
                 sRun.m_nList = s.m_nList;
                 if (s.m_nList != 0)
                     KeepRun(s, qDrawables, i, j, f);
@@ -474,6 +480,7 @@ void CDrawBatches::Plan(qint64 nViewId, const std::vector<IDrawable*>& qDrawable
                 sPending.m_qMembers.assign(qDrawables.begin() + i, qDrawables.begin() + j);
                 sPending.m_sKey = sKey;
                 sPending.m_nUnregistered = nUnregistered;
+                sPending.m_bHighlightPass = bHighlightPass;
                 m_qPending.push_back(std::move(sPending));
             }
         }
@@ -502,15 +509,15 @@ bool CDrawBatches::CompilePending(qint64 nViewId, int nMilliseconds)
         m_qScratchRevisions.resize(q.size());
         for (size_t k = 0; k < q.size() && bSame; ++k) {
             SDrawBatchKey sKey;
-            bSame = q[k]->GetViewId() == nViewId && q[k]->IsVisible() && q[k]->GetBatchKey(sKey)
-                && sKey == sPending.m_sKey;
+            bSame = q[k]->GetViewId() == nViewId && q[k]->IsVisible()
+                && q[k]->GetBatchKey(sKey, sPending.m_bHighlightPass) && sKey == sPending.m_sKey;
             if (bSame)
                 m_qScratchRevisions[k] = q[k]->PrepareBatchMember();
         }
         if (!bSame)
             continue;
-        SBatch& s = m_qBatches[q.front()->GetId()];
-        Compile(s, q.data(), q.size(), sPending.m_sKey);
+        SBatch& s = m_qBatches[BatchId(q.front()->GetId(), sPending.m_bHighlightPass)];
+        Compile(s, q.data(), q.size(), sPending.m_sKey, sPending.m_bHighlightPass);
         // The next frame checks the run afresh.
         s.m_bKept = false;
     }
@@ -524,7 +531,7 @@ void CDrawBatches::DrawBatch(const SRun& sRun, const std::vector<IDrawable*>& qD
     if (sRun.m_nList == 0 || sRun.m_nList == Deferred || !sRun.m_pDraw || !pGl)
         return;
     const SDraw& d = *sRun.m_pDraw;
-    qDrawables[sRun.m_nFirst]->SetupBatchState();
+    qDrawables[sRun.m_nFirst]->SetupBatchState(sRun.m_bHighlightPass);
     // The arrays enabled before (none, as the drawables leave them) are
     // not read by the draws and are enabled again after.
     int nEnabledBefore = 0;
@@ -609,6 +616,12 @@ void CDrawBatches::EndFrame()
         Release(it->second);
         it = m_qBatches.erase(it);
     }
+}
+
+size_t CDrawBatches::HighlightCount() const
+{
+    return size_t(std::count_if(m_qBatches.begin(), m_qBatches.end(),
+                                [](const auto& e) { return e.first % 2 != 0; }));
 }
 
 void CDrawBatches::Clear()

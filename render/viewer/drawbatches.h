@@ -72,6 +72,8 @@ public:
     };
     // m_pBox: the batch's box for a run drawn from a batch (valid until the
     // frame's EndFrame, as m_pDraw), else null.
+    // m_bHighlightPass: the run's batch draws as its members' Draw(true)
+    // (a highlight sub-pass).
     struct SRun
     {
         size_t m_nFirst = 0;
@@ -79,6 +81,7 @@ public:
         unsigned int m_nList = 0;
         const SBox* m_pBox = nullptr;
         const SDraw* m_pDraw = nullptr;
+        bool m_bHighlightPass = false;
     };
     static constexpr unsigned int Deferred = ~0u;
     // A batch holds at most this many members, of ids in one block of this
@@ -101,10 +104,13 @@ public:
     // its runs lack the drawables left, and their batches would be compiled
     // again once those are built.
     // A run whose members and the drawable after it are unchanged since an
-    // earlier frame found it (their state stamps, no highlight, no drawable
-    // of the view let go of) is taken as it was, its keys not asked again.
+    // earlier frame found it (their state stamps and highlights, no
+    // drawable of the view let go of) is taken as it was, its keys not asked
+    // again. The groups of the highlight sub-passes (the selected and the
+    // previewed drawables, drawn with Draw(true)) are planned with
+    // bHighlightPass; their batches are others than the first sub-pass's.
     void Plan(qint64 nViewId, const std::vector<IDrawable*>& qDrawables, std::vector<SRun>& qRuns,
-              bool bCompile = true);
+              bool bCompile = true, bool bHighlightPass = false);
     // Before a frame's first Plan: forgets the runs the last frame left.
     void BeginFrame();
     // Compiles, between frames, the batches the last frame's build slice
@@ -136,6 +142,7 @@ public:
     // the buffers are let go of in the context the views share).
     void Clear();
     size_t Count() const { return m_qBatches.size(); }
+    size_t HighlightCount() const;
 
 private:
     // What a batch draws, from its vertex buffer (SBatch::m_nList) and
@@ -201,6 +208,8 @@ private:
         quint64 m_nHighlightEpoch = 0;
         int m_nSwitches = 0;
         qint64 m_nSimulation = -1;
+        // The highlight of the kept run's members (HighlightOf).
+        int m_nHighlight = 0;
     };
     // What a frame's Plan reads once (the switches of the group's first
     // drawable's simulation).
@@ -219,8 +228,16 @@ private:
         std::vector<IDrawable*> m_qMembers;
         SDrawBatchKey m_sKey;
         quint64 m_nUnregistered = 0;
+        bool m_bHighlightPass = false;
     };
-    void Compile(SBatch& s, IDrawable* const* pMembers, size_t nMembers, const SDrawBatchKey& sKey);
+    void Compile(SBatch& s, IDrawable* const* pMembers, size_t nMembers, const SDrawBatchKey& sKey,
+                 bool bHighlightPass);
+    // The batches of the two kinds of sub-pass apart: keyed by the first
+    // member's id and the kind.
+    static qint64 BatchId(qint64 nDrawableId, bool bHighlightPass)
+    {
+        return 2 * nDrawableId + (bHighlightPass ? 1 : 0);
+    }
     // The recording's steps into the batch's buffers and steps: the draws
     // between two changes of layout or constant merged as the driver
     // merged them in a display list (line strips as lines, triangle strips
@@ -245,7 +262,7 @@ private:
     // Keeps the run [i, j) of the group as current in the batch.
     static void KeepRun(SBatch& s, const std::vector<IDrawable*>& q, size_t i, size_t j, const SFrameState& f);
     std::vector<SPending> m_qPending;
-    // Keyed by the first member's id.
+    // Keyed by BatchId.
     std::unordered_map<qint64, SBatch> m_qBatches;
     std::vector<qint64> m_qScratchRevisions;
     SListRecording m_qRecording;

@@ -1334,13 +1334,14 @@ void COpenGLDrawer::DrawPass(int nProgramKind, bool bDrawMeasureLine, const QVec
                     if (qCollected.empty())
                         continue;
                     const SInstanceMatrices& m = qMatrices[nSim];
-                    // Runs of like small drawables of the first sub-pass are
-                    // drawn from one list each (the same picture).
+                    // Runs of like small drawables are drawn from one list
+                    // each (the same picture), those of the highlight
+                    // sub-passes too.
                     qRuns.clear();
-                    if (nSub == 0 && bLegacy && !m.m_qModelView.isEmpty() && CDrawBatches::IsEnabled()) {
+                    if (bLegacy && !m.m_qModelView.isEmpty() && CDrawBatches::IsEnabled()) {
                         if (!m_pBatches)
                             m_pBatches.reset(new CDrawBatches);
-                        m_pBatches->Plan(m_nViewId, qCollected, qRuns, m_qBuildsLeft.size() == 0);
+                        m_pBatches->Plan(m_nViewId, qCollected, qRuns, m_qBuildsLeft.size() == 0, bFlag);
                     } else {
                         qRuns.push_back(CDrawBatches::SRun{0, qCollected.size(), 0});
                     }
@@ -1967,14 +1968,13 @@ bool COpenGLDrawer::PlanBatchesBetweenFrames(const QElapsedTimer& qRound, int nM
     // A frame's rounds plan as they draw.
     if (r.m_bForFrame)
         return r.m_nSim >= r.m_qLists.size();
-    // Planning the opaque and translucent groups of simulations drawn.
+    // Planning the groups of simulations drawn.
     std::vector<IDrawable*> qPart;
     std::vector<CDrawBatches::SRun> qRuns;
     const size_t nAllGroups = r.m_qGroups.size();
     while (r.m_nSim >= r.m_qLists.size() && r.m_nGroup < nAllGroups) {
         const size_t nSim = r.m_nGroup / nGroups;
-        if (!r.m_qHasInstances[nSim] || r.m_nGroup % nGroups >= 2 * nTypes
-            || r.m_nGroupAt >= r.m_qGroups[r.m_nGroup].size()) {
+        if (!r.m_qHasInstances[nSim] || r.m_nGroupAt >= r.m_qGroups[r.m_nGroup].size()) {
             ++r.m_nGroup;
             r.m_nGroupAt = 0;
             continue;
@@ -1984,11 +1984,13 @@ bool COpenGLDrawer::PlanBatchesBetweenFrames(const QElapsedTimer& qRound, int nM
         const std::vector<IDrawable*>& qGroup = r.m_qGroups[r.m_nGroup];
         const size_t nEnd = r.m_nGroupAt == 0 && qGroup.size() <= size_t(PlanChunk)
             ? qGroup.size() : PlanChunkEnd(qGroup, r.m_nGroupAt, size_t(PlanChunk));
+        // (The selected and the previewed groups last: the highlight sub-passes.)
+        const bool bHighlightPass = r.m_nGroup % nGroups >= 2 * nTypes;
         if (r.m_nGroupAt == 0 && nEnd == qGroup.size()) {
-            m_pBatches->Plan(m_nViewId, qGroup, qRuns);
+            m_pBatches->Plan(m_nViewId, qGroup, qRuns, true, bHighlightPass);
         } else {
             qPart.assign(qGroup.begin() + std::ptrdiff_t(r.m_nGroupAt), qGroup.begin() + std::ptrdiff_t(nEnd));
-            m_pBatches->Plan(m_nViewId, qPart, qRuns);
+            m_pBatches->Plan(m_nViewId, qPart, qRuns, true, bHighlightPass);
         }
         r.m_nGroupAt = nEnd;
     }
@@ -2315,6 +2317,11 @@ bool COpenGLDrawer::IsKeepingRoundsGroups() const
 size_t COpenGLDrawer::GetBatchCount() const
 {
     return m_pBatches ? m_pBatches->Count() : 0;
+}
+
+size_t COpenGLDrawer::GetHighlightBatchCount() const
+{
+    return m_pBatches ? m_pBatches->HighlightCount() : 0;
 }
 
 QSize COpenGLDrawer::GetMaskTargetSize() const

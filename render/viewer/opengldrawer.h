@@ -176,6 +176,9 @@ public:
     // How many batches (runs of like drawables drawn from one list) the
     // view keeps from its last frame.
     size_t GetBatchCount() const;
+    // Of them, those of the highlight sub-passes (the selected and the
+    // previewed drawables).
+    size_t GetHighlightBatchCount() const;
     // How many frames found their highlight changes in a few selectables'
     // drawables and sorted only those again.
     int GetHighlightRegroups() const { return m_nHighlightRegroups; }

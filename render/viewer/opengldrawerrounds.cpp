@@ -515,7 +515,7 @@ bool COpenGLDrawer::RoundsDrawSlice(const QElapsedTimer& qRound, int nMillisecon
         const std::vector<IDrawable*>& qGroup =
             (sStep.m_nPass == 0 ? sPlan.m_qGroups : sPlan.m_qLineGroups)[size_t(sStep.m_nSim * nGroups + sStep.m_nGroup)];
         const QList<QMatrix4x4>& qTransforms = sScene.m_qTransforms[sStep.m_nSim];
-        const bool bBatches = sStep.m_nSub == 0 && bLegacy && CDrawBatches::IsEnabled();
+        const bool bBatches = bLegacy && CDrawBatches::IsEnabled();
         const bool bFlag = sStep.m_nSub != 0;
         while (f.m_nInstance < qTransforms.size() && !bOut) {
             const QMatrix4x4 qModelView = sScene.m_qView * qTransforms[f.m_nInstance];
@@ -531,7 +531,7 @@ bool COpenGLDrawer::RoundsDrawSlice(const QElapsedTimer& qRound, int nMillisecon
                 qPart.assign(qGroup.begin() + std::ptrdiff_t(f.m_nAt), qGroup.begin() + std::ptrdiff_t(nEnd));
                 qRuns.clear();
                 if (bBatches)
-                    m_pBatches->Plan(m_nViewId, qPart, qRuns, !f.m_bDeferred);
+                    m_pBatches->Plan(m_nViewId, qPart, qRuns, !f.m_bDeferred, bFlag);
                 else
                     qRuns.push_back(CDrawBatches::SRun{0, qPart.size(), 0});
                 for (const CDrawBatches::SRun& r : qRuns) {

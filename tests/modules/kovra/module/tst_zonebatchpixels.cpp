@@ -174,6 +174,8 @@ private slots:
         // frame shows the second change.
         QTest::newRow("a zone recoloured after a frame of another colour")
             << "Display > Shade Color, again" << false << "zones" << "";
+        QTest::newRow("cells of 1e-3, a zone selected") << "select" << false << "small" << "";
+        QTest::newRow("two cases, a zone of the second selected") << "select" << false << "zones" << "beside";
         QTest::newRow("cells of 1e-3, a zone hidden") << "Display > Hide" << false << "small" << "";
         QTest::newRow("cells of 1e-3, a zone recoloured") << "Display > Shade Color" << false << "small" << "";
         QTest::newRow("two cases, a zone of the second hidden") << "Display > Hide" << false << "zones" << "beside";
@@ -369,6 +371,11 @@ private slots:
         }
         const QImage qBatched = WindowPixels::Render(*m_pWindow);
         QVERIFY(WindowPixels::ActiveDrawer(*m_pWindow)->GetBatchCount() > 0);
+        // The selected zone's faces are drawn together too, in the
+        // highlight sub-pass (an outline shows them in their type's turn; a
+        // click selects one face, drawn alone).
+        if (sChange == "select")
+            QCOMPARE(WindowPixels::ActiveDrawer(*m_pWindow)->GetHighlightBatchCount() > 0, !bOutline);
         CDrawBatches::SetEnabled(false);
         const QImage qOwn = WindowPixels::Render(*m_pWindow);
         CDrawBatches::SetEnabled(true);
