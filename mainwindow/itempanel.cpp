@@ -377,6 +377,14 @@ void CItemPanel::SetRowFlags(QTreeWidgetItem* pRow, qint64 nMask, qint64 nToggle
     Qt::ItemFlags eFlags = Qt::ItemIsSelectable | Qt::ItemIsDragEnabled;
     if ((nMask & nToggleMask) == nMask)
         eFlags |= Qt::ItemIsEnabled;
+    // An enabled row that is so already is left: setting its flags changes
+    // nothing but tells the model, which looks for the row among its
+    // siblings (rows put in together have no place remembered: the toggles'
+    // refresh of every row of a case opened with 48,000 conditions under
+    // one header took a second). A row to disable is always set (it may be
+    // disabled through its parent only).
+    if (eFlags.testFlag(Qt::ItemIsEnabled) && pRow->flags() == eFlags)
+        return;
     pRow->setFlags(eFlags);
 }
 

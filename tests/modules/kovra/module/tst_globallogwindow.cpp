@@ -49,6 +49,7 @@
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QTreeWidgetItemIterator>
 #include <QProgressDialog>
 #include <QScopeGuard>
 #include <QSet>
@@ -1071,6 +1072,34 @@ private slots:
         std::sort(qRowsBefore.begin(), qRowsBefore.end());
         QCOMPARE(qRowsNow, qRowsBefore);
         QCOMPARE(pHierarchy->topLevelItemCount(), nZones);
+        QCOMPARE(PanelTexts(nFirst), qFirstRows);
+
+        // The body again, saved, closed and opened: the same rows, every
+        // one enabled.
+        m_pWindow->SlotRedo();
+        QCOMPARE(pSecond->GetItems(1).size(), 1);
+        const QStringList qWithBody = PanelTexts(nSecond);
+        qPrompt.m_qFiles << Path("bodies.orvik");
+        m_pWindow->GetAction("Save As...")->trigger();
+        QVERIFY(QFile::exists(Path("bodies.orvik")));
+        CSimulationManager::Instance()->DiscardSimulation(nSecond);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        qPrompt.m_qFiles << Path("bodies.orvik");
+        m_pWindow->GetAction("Open...")->trigger();
+        // (The opened case may take the closed one's id: the guard above
+        // discards it.)
+        const qint64 nOpened = m_pWindow->GetActiveSimulationId();
+        auto qDiscardOpened = qScopeGuard([nOpened] { CSimulationManager::Instance()->DiscardSimulation(nOpened); });
+        QVERIFY(nOpened != nFirst && CKovraModule::FindKovraSimulation(nOpened));
+        QCOMPARE(CKovraModule::FindKovraSimulation(nOpened)->GetFileName(), Path("bodies.orvik"));
+        QTRY_COMPARE_WITH_TIMEOUT(PanelRows(PanelOf(nOpened)).first, nZones * 7 + 1, SettleMs);
+        QCOMPARE(PanelTexts(nOpened), qWithBody);
+        for (const char* szTree : {"m_pCategoryTreeList", "m_pHierarchyTreeList"}) {
+            const auto* pTree = PanelOf(nOpened)->findChild<QTreeWidget*>(szTree);
+            QTreeWidgetItemIterator it(const_cast<QTreeWidget*>(pTree));
+            for (; *it; ++it)
+                QVERIFY((*it)->flags().testFlag(Qt::ItemIsEnabled));
+        }
         QCOMPARE(PanelTexts(nFirst), qFirstRows);
     }
 
