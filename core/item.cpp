@@ -514,6 +514,13 @@ QVector<qint64> CItem::GetChildIds(qint64 nType, bool bRecursive) const
     return qIds;
 }
 
+void CItem::StoreChildIds(const QVector<qint64>& qChildren)
+{
+    SetIntVector(s_szChildIdList, qChildren, QVector<qint64>());
+    if (IsContainer())
+        SetDescription(QString("%1 Item(s)").arg(qChildren.size()));
+}
+
 void CItem::AddChild(qint64 nChildId, bool bKeepParent)
 {
     QVector<qint64> qChildren = GetChildIds(-1, false);
@@ -530,9 +537,7 @@ void CItem::AddChild(qint64 nChildId, bool bKeepParent)
     if (pChild->GetChildIds(-1, true).contains(GetId()))
         return;
     qChildren.append(nChildId);
-    SetIntVector(s_szChildIdList, qChildren, QVector<qint64>());
-    if (IsContainer())
-        SetDescription(QString("%1 Item(s)").arg(qChildren.size()));
+    StoreChildIds(qChildren);
     if (!bKeepParent) {
         pChild->SetParentId(GetId(), false);
         RefreshSelectables(-1);
@@ -547,9 +552,7 @@ void CItem::RemoveChild(qint64 nChildId)
     if (nIndex < 0)
         return;
     qChildren.remove(nIndex);
-    SetIntVector(s_szChildIdList, qChildren, QVector<qint64>());
-    if (IsContainer())
-        SetDescription(QString("%1 Item(s)").arg(qChildren.size()));
+    StoreChildIds(qChildren);
     ISimulation* pSimulation = GetSimulation();
     if (!pSimulation) {
         ReportNoSimulation();
@@ -583,9 +586,7 @@ void CItem::AddChildren(const QVector<qint64>& qChildIds, bool bKeepParent)
     }
     if (qAdded.isEmpty())
         return;
-    SetIntVector(s_szChildIdList, qChildren, QVector<qint64>());
-    if (IsContainer())
-        SetDescription(QString("%1 Item(s)").arg(qChildren.size()));
+    StoreChildIds(qChildren);
     if (bKeepParent)
         return;
     // The children leave their old parents together, one list each, as
@@ -636,9 +637,7 @@ void CItem::RemoveChildren(const QVector<qint64>& qChildIds)
     }
     if (qRemoved.isEmpty())
         return;
-    SetIntVector(s_szChildIdList, qChildren, QVector<qint64>());
-    if (IsContainer())
-        SetDescription(QString("%1 Item(s)").arg(qChildren.size()));
+    StoreChildIds(qChildren);
     ISimulation* pSimulation = GetSimulation();
     if (!pSimulation) {
         ReportNoSimulation();

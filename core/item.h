@@ -168,6 +168,8 @@ protected:
     ISimulation* GetSimulation() const;
     // Shows the "Item Error" box for an item outside any simulation.
     static void ReportNoSimulation();
+    // The child list, and a container's description of it.
+    void StoreChildIds(const QVector<qint64>& qChildren);
 
     qint64 m_nSimulationId = -1;
     qint64 m_nId = -1;
