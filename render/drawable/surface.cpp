@@ -666,6 +666,12 @@ void CSurface::UpdateGeometry()
         Invalidate();
         Build();
     }
+    // Nothing to draw (a zone without its grid): settled now, as its draw
+    // would settle it. One the view culls is never drawn, and stayed to
+    // build: every round between frames and every frame built it again, and
+    // a view of 32,000 such zones never finished a frame.
+    if (DrawsNoLattice())
+        SettleSurfaceLists();
 }
 
 bool CSurface::ScratchValuesCurrent() const

@@ -426,10 +426,11 @@ private slots:
         QCOMPARE(Count(Clear), Size * Size);
     }
 
-    // A view settles a surface that would draw nothing instead of drawing
-    // it: only a display-list surface of the surface modes without grid,
-    // lattice and bounds, counted as its draw counts it (one revision), and
-    // one whose grid came since is built and drawn again.
+    // A surface that would draw nothing is settled by its build, and a view
+    // settles it instead of drawing it: only a display-list surface of the
+    // surface modes without grid, lattice and bounds, counted as its draw
+    // counts it (one revision), and one whose grid came since is built and
+    // drawn again.
     void SettledWithoutGridDrawsOnceTheGridIsThere()
     {
         CPreferences::Instance().SetBool("Basic.UseDisplayLists", true, true);
@@ -443,14 +444,15 @@ private slots:
         auto d = MakeSurface();
         d->SetDisplayType(2);
         d->UpdateGeometry();
+        QVERIFY(!g->NeedsUpdate());
         const qint64 nRevision = g->GetRevision();
         QVERIFY(g->SettleEmptyDraw());
-        QCOMPARE(g->GetRevision(), nRevision + 1);
+        QCOMPARE(g->GetRevision(), nRevision);
         Frame(*d);
         QCOMPARE(d->GetRevision(), g->GetRevision());
         QCOMPARE(Count(Clear), Size * Size);
         QVERIFY(g->SettleEmptyDraw());
-        QCOMPARE(g->GetRevision(), nRevision + 1);
+        QCOMPARE(g->GetRevision(), nRevision);
         QVERIFY(!g->NeedsUpdate());
 
         w.m_qGrids = qGrids;
