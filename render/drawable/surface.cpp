@@ -667,9 +667,9 @@ void CSurface::UpdateGeometry()
         Build();
     }
     // Nothing to draw (a zone without its grid): settled now, as its draw
-    // would settle it. One the view culls is never drawn, and stayed to
-    // build: every round between frames and every frame built it again, and
-    // a view of 32,000 such zones never finished a frame.
+    // would settle it. Unsettled it stayed stale, and a frame whose builds
+    // ran out leaves the stale drawables out: a view of 32,000 such zones
+    // built them again at every round and never finished a frame.
     if (DrawsNoLattice())
         SettleSurfaceLists();
 }

@@ -54,9 +54,8 @@ void CDrawBatches::CarryHighlights(quint64 nFrom, quint64 nTo, const CDrawableSe
     // highlight under the count it was kept under (a drawable of another
     // highlight has another batch key and ends a kept run): kept under
     // nFrom or a later count and unchanged since nFrom, they have it under
-    // nTo. The runs kept under the
-    // range carried so far hold under its end: when that is nFrom or later,
-    // they hold under nTo too.
+    // nTo. The runs kept under the range carried so far hold under its end:
+    // when that is nFrom or later, they hold under nTo too.
     if (m_nCarryFrom <= m_nCarryTo && nFrom <= m_nCarryTo)
         m_nCarryFrom = std::min(m_nCarryFrom, nFrom);
     else
