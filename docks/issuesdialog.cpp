@@ -17,6 +17,8 @@
 namespace {
 const char* const s_szIssueFileKey = "Grid.AbsoluteFileName";
 const char* const s_szIssueIndexKey = "Grid.FileIndex";
+const int s_nMissingItemsNamed = 20; // the missing grids' line names so many items a file
+const int s_nMissingFilesNamed = 10; // and so many files
 
 QString IssueBlockText(const IVector3D& n)
 {
@@ -161,15 +163,29 @@ void CIssuesDialog::Refresh()
     else
         m_pUi->m_pHeadlineT->setText(bSingle ? QString("%1 dimensions mismatch").arg(pShown->GetDisplayText())
                                              : QString("%1 has different dimensions for %2 items.").arg(m_sFileName, sCount));
+    // The line names the first items of the first files and counts the
+    // rest: a case moved from its grids may miss tens of thousands, which
+    // the details table lists, and a label naming them all is taller than
+    // the screen and takes seconds to lay out.
     QStringList qMissing;
-    if (nKind == 0)
+    if (nKind == 0) {
+        int nFiles = 0;
         for (const QString& sFile : qAsConst(qNotFoundFiles)) {
+            if (nFiles++ == s_nMissingFilesNamed) {
+                qMissing << QString("and %1 more files").arg(qNotFoundFiles.size() - s_nMissingFilesNamed);
+                break;
+            }
             QStringList qNames;
-            for (qint64 nId : qNotFound.value(sFile))
-                if (const CItem* pItem = FindItem(nId))
+            const QVector<qint64>& qIds = qNotFound.value(sFile);
+            for (int n = 0; n < qIds.size() && qNames.size() < s_nMissingItemsNamed; ++n)
+                if (const CItem* pItem = FindItem(qIds.at(n)))
                     qNames << pItem->GetDisplayText();
+            const int nMore = qIds.size() - qNames.size();
+            if (nMore > 0 && !qNames.isEmpty())
+                qNames.last() += QString(" and %1 more").arg(nMore);
             qMissing << QString("%1 (%2)").arg(qNames.join(", "), sFile);
         }
+    }
     m_pMissingT->setText(qMissing.isEmpty() ? QString() : QString("Grids not found: %1").arg(qMissing.join("; ")));
     m_pMissingT->setVisible(!qMissing.isEmpty());
     m_pUi->m_pUpdateDimensionsB->setVisible(nKind == 1);

@@ -162,6 +162,30 @@ private slots:
         QCOMPARE(pMismatch->m_nReloads, 1);
     }
 
+    // Many grids not found: the line names the first items of the first
+    // files and counts the rest; the table still lists every item.
+    void manyMissingGridsAreCounted()
+    {
+        QStringList qFiles;
+        for (int n = 0; n < 12; ++n)
+            qFiles << m_qDir.filePath(QString("gone%1.xyz").arg(n));
+        for (int n = 0; n < 25; ++n)
+            AddItem(QString("Z%1").arg(n), 0, qFiles.at(0), n, IVector3D(3, 4, 5));
+        for (int n = 1; n < 12; ++n)
+            AddItem(QString("F%1").arg(n), 0, qFiles.at(n), 0, IVector3D(3, 4, 5));
+        CIssuesDialog q;
+        q.SetSimulation(m_nSimulation);
+        QStringList qFirst;
+        for (int n = 0; n < 20; ++n)
+            qFirst << QString("Z%1").arg(n);
+        QStringList qParts{QString("%1 and 5 more (%2)").arg(qFirst.join(", "), qFiles.at(0))};
+        for (int n = 1; n < 10; ++n)
+            qParts << QString("F%1 (%2)").arg(n).arg(qFiles.at(n));
+        qParts << "and 2 more files";
+        QCOMPARE(Text(q, "m_pMissingGridsT"), QString("Grids not found: %1").arg(qParts.join("; ")));
+        QCOMPARE(q.findChild<QTableWidget*>("m_pDetailsTable")->rowCount(), 25);
+    }
+
     // A block the file does not have cannot take its dimensions: the item's
     // grid is then not found.
     void updateBeyondTheBlocksTurnsIntoNotFound()
