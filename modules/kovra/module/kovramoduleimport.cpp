@@ -257,17 +257,22 @@ void CKovraModule::SlotImportGlobalLog()
     const int nRoundsFromBefore = pWidgets->SetRoundsFramesFrom(-1);
     if (pWidgets->SetRoundsFramesFrom(ImportRoundsFramesFrom) != nRoundsFromBefore)
         pWidgets->SetRoundsFramesFrom(nRoundsFromBefore);
-    const bool bImported = pSimulation->ImportGlobalLog(sFile);
+    const bool bRead = pSimulation->ImportGlobalLog(sFile);
     // The room the reading made ahead in the views' lists is the reading's.
     CSelectableManager::Instance()->ForgetReserved(nSimulationId);
     pWidgets->SetRoundsFramesFrom(nRoundsFromBefore);
     pWidgets->SetFrameBuildSlice(nFrameBuildBefore);
-    const bool bCancelled = pSimulation->IsImportCancelled();
+    bool bCancelled = pSimulation->IsImportCancelled();
     pSimulation->SetImportProgress({});
     // A round of events between the import's last stretch and the work of
-    // its end.
-    if (pProgress)
+    // its end. The box is still up: a Cancel it takes now, or took after
+    // the reading last looked, is honoured as one during the reading.
+    if (pProgress) {
         QCoreApplication::processEvents();
+        if (bRead && (!pProgress || pProgress->wasCanceled()))
+            bCancelled = true;
+    }
+    const bool bImported = bRead && !bCancelled;
     // The restore after a failure or Cancel takes the new items out again:
     // the item panels' rows not made for them yet are never made.
     std::optional<CItemPanel::CDeferScope> qPanelRows;

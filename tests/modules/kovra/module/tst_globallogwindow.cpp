@@ -854,6 +854,54 @@ private slots:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
+    // Cancel once every zone is shown, with the box still up: the reading
+    // has looked at the box for the last time, and its end takes the click.
+    // The case is as before, as for a Cancel at any other moment.
+    void cancelAfterTheLastZoneIsShown()
+    {
+        CCurrentDirGuard qDirGuard;
+        CScriptedPrompt qPrompt;
+        CScriptedGridIssues qIssues;
+        const int nZones = 6001;
+        QVERIFY(WriteZonesWithGrids("late.log", "late.x", nZones));
+        const qint64 nSimulation = NewKovraSimulation();
+        CKovraSimulation* pSimulation = CKovraModule::FindKovraSimulation(nSimulation);
+        QVERIFY(pSimulation);
+        const QByteArray qBefore = pSimulation->SaveState();
+        bool bCancelled = false;
+        QTimer qTimer;
+        qTimer.setInterval(1);
+        connect(&qTimer, &QTimer::timeout, this, [&] {
+            QProgressDialog* pBox = OpenProgressBox();
+            if (!pBox || bCancelled)
+                return;
+            const QVector<CItem*> qZones = pSimulation->GetItems(0);
+            if (qZones.size() == nZones
+                && std::all_of(qZones.begin(), qZones.end(), [this](const CItem* p) { return p->GetMainSelectable(View()); })) {
+                bCancelled = true;
+                pBox->cancel();
+            }
+        });
+        qTimer.start();
+        qPrompt.m_qFiles << Path("late.log");
+        Module()->GetAction("Global.log...")->trigger();
+        qTimer.stop();
+        QVERIFY(bCancelled);
+        QVERIFY(!OpenProgressBox());
+        QVERIFY(m_pWindow->statusBar()->currentMessage().contains("was cancelled; nothing was imported"));
+        QVERIFY(pSimulation->IsStateEqual(qBefore));
+        QCOMPARE(pSimulation->GetItems(0).size(), 0);
+        QCOMPARE(pSimulation->GetUndoCount(), 0);
+        // The zones' grids go with the zones, deleted in the loop's rounds.
+        QTRY_COMPARE_WITH_TIMEOUT(ItemGridRecords(nSimulation), 0, 10000);
+        CItemPanel* pPanel = CSimulationManager::Instance()->GetItemPanel(View(), nSimulation);
+        QVERIFY(pPanel);
+        QCOMPARE(PanelRows(pPanel), qMakePair(0, 0));
+        QVERIFY(CSelectableManager::Instance()->GetSelectables(View(), nSimulation).isEmpty());
+        CSimulationManager::Instance()->DiscardSimulation(nSimulation);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
     // Beside a first case, Edit > Select All, Toggle Selection and Deselect
     // All over a second case of many zones, and a click on its zones'
     // header through the X server, select the rows of both panel trees with
