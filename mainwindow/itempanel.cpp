@@ -372,20 +372,32 @@ QStringList CItemPanel::ColumnTexts(ISelectable* pSelectable) const
     return qTexts;
 }
 
-void CItemPanel::SetRowFlags(QTreeWidgetItem* pRow, qint64 nMask, qint64 nToggleMask) const
+namespace {
+Qt::ItemFlags RowFlagsOf(qint64 nMask, qint64 nToggleMask)
 {
     Qt::ItemFlags eFlags = Qt::ItemIsSelectable | Qt::ItemIsDragEnabled;
     if ((nMask & nToggleMask) == nMask)
         eFlags |= Qt::ItemIsEnabled;
+    return eFlags;
+}
+} // namespace
+
+bool CItemPanel::RowFlagsChange(const QTreeWidgetItem* pRow, qint64 nMask, qint64 nToggleMask) const
+{
     // An enabled row that is so already is left: setting its flags changes
     // nothing but tells the model, which looks for the row among its
     // siblings (rows put in together have no place remembered: the toggles'
     // refresh of every row of a case opened with 48,000 conditions under
     // one header took a second). A row to disable is always set (it may be
     // disabled through its parent only).
-    if (eFlags.testFlag(Qt::ItemIsEnabled) && pRow->flags() == eFlags)
-        return;
-    pRow->setFlags(eFlags);
+    const Qt::ItemFlags eFlags = RowFlagsOf(nMask, nToggleMask);
+    return !(eFlags.testFlag(Qt::ItemIsEnabled) && pRow->flags() == eFlags);
+}
+
+void CItemPanel::SetRowFlags(QTreeWidgetItem* pRow, qint64 nMask, qint64 nToggleMask) const
+{
+    if (RowFlagsChange(pRow, nMask, nToggleMask))
+        pRow->setFlags(RowFlagsOf(nMask, nToggleMask));
 }
 
 void CItemPanel::SlotSelectableCreated(ISelectable* pSelectable)
@@ -1027,7 +1039,8 @@ CItemPanel::RowSet CItemPanel::MakeRowSet(const QVector<QTreeWidgetItem*>& qRows
 }
 
 void CItemPanel::ReplaceChildRows(CTreeWidget* pTree, QTreeWidgetItem* pParent, const QList<QTreeWidgetItem*>& qChildren,
-                                  const RowSet& qDoomed, const QSet<const QTreeWidgetItem*>& qSelected)
+                                  const RowSet& qDoomed, const QSet<const QTreeWidgetItem*>& qSelected,
+                                  const std::function<void()>& fnWhileOut)
 {
     // All children leave the tree in one removal and the new list comes in
     // one insertion: a removal or insertion row by row costs the model a
@@ -1059,6 +1072,8 @@ void CItemPanel::ReplaceChildRows(CTreeWidget* pTree, QTreeWidgetItem* pParent, 
                                 [&qDoomed](QTreeWidgetItem* pChild) { return !qDoomed.contains(pChild); }),
                  qTaken.end());
     CRowRelease::Take(qTaken);
+    if (fnWhileOut)
+        fnWhileOut();
     if (qChildren.isEmpty())
         return;
     pParent->addChildren(qChildren);
@@ -1862,11 +1877,74 @@ void CItemPanel::UpdateToggleStates()
     FlushRows();
     IModuleInterface* pModule = Module();
     const qint64 nToggleMask = Simulation() && pModule ? pModule->GetToggleMask(m_nSimulationId) : 0;
+    // The rows whose flags change, by parent row in the order first met.
+    // Each row told to the model is looked for among its siblings (rows
+    // put in together have no place remembered): many siblings at once
+    // leave their parent together, take their flags outside the tree and
+    // go back in one insertion, with their selection, hidden and expanded
+    // state. Rows made while no case of the module was active come
+    // disabled, and a case opened with 48,000 conditions under one header
+    // took seconds to enable them one by one.
+    constexpr int RowsOneByOne = 64;
+    CTreeWidget* const aTrees[2] = {m_pUi->m_pCategoryTreeList, m_pUi->m_pHierarchyTreeList};
+    QHash<QTreeWidgetItem*, QVector<QPair<QTreeWidgetItem*, qint64>>> qChanges[2];
+    QVector<QTreeWidgetItem*> qParents[2];
     for (ISelectable* p : qAsConst(m_qSelectables)) {
         const SRows sRows = RowsOf(p);
-        SetRowFlags(sRows.m_pCategory, p->GetMask(), nToggleMask);
-        SetRowFlags(sRows.m_pHierarchy, p->GetMask(), nToggleMask);
+        QTreeWidgetItem* const aRows[2] = {sRows.m_pCategory, sRows.m_pHierarchy};
+        const qint64 nMask = p->GetMask();
+        for (int t = 0; t < 2; ++t) {
+            QTreeWidgetItem* pRow = aRows[t];
+            if (!RowFlagsChange(pRow, nMask, nToggleMask))
+                continue;
+            QTreeWidgetItem* pParent = pRow->parent() ? pRow->parent() : aTrees[t]->invisibleRootItem();
+            auto it = qChanges[t].find(pParent);
+            if (it == qChanges[t].end()) {
+                it = qChanges[t].insert(pParent, {});
+                qParents[t].append(pParent);
+            }
+            it->append(qMakePair(pRow, nMask));
+        }
     }
+    for (int t = 0; t < 2; ++t)
+        for (QTreeWidgetItem* pParent : qAsConst(qParents[t])) {
+            const QVector<QPair<QTreeWidgetItem*, qint64>> qRows = qChanges[t].take(pParent);
+            // (Only rows without rows of their own: those of a category
+            // header. The states of their descendants would go with them.)
+            QList<QTreeWidgetItem*> qChildren;
+            if (qRows.size() > RowsOneByOne) {
+                qChildren.reserve(pParent->childCount());
+                for (int i = 0, n = pParent->childCount(); i < n && qChildren.size() == i; ++i)
+                    if (pParent->child(i)->childCount() == 0)
+                        qChildren.append(pParent->child(i));
+            }
+            if (qChildren.isEmpty() || qChildren.size() != pParent->childCount()) {
+                for (const auto& q : qRows)
+                    SetRowFlags(q.first, q.second, nToggleMask);
+                continue;
+            }
+            // The rows keep their selection: it is no change of the user's,
+            // and the kept selection holds. A selected row to disable that
+            // is enabled now is disabled in the tree: one disabled out of it
+            // would not show selected (the selection put back tells the
+            // rows enabled then alone), as one disabled in it does.
+            CBusyScope qBusy(m_bBusy);
+            const QScopedValueRollback<bool> qApplying(m_bApplyingRows, true);
+            const QSet<const QTreeWidgetItem*> qSelected = SelectedRows(aTrees[t]);
+            QVector<QPair<QTreeWidgetItem*, qint64>> qOut, qInTree;
+            for (const auto& q : qRows)
+                (qSelected.contains(q.first) && IsEnabledRow(q.first)
+                         && !RowFlagsOf(q.second, nToggleMask).testFlag(Qt::ItemIsEnabled)
+                     ? qInTree
+                     : qOut)
+                    .append(q);
+            ReplaceChildRows(aTrees[t], pParent, qChildren, {}, qSelected, [&] {
+                for (const auto& q : qAsConst(qOut))
+                    SetRowFlags(q.first, q.second, nToggleMask);
+            });
+            for (const auto& q : qAsConst(qInTree))
+                SetRowFlags(q.first, q.second, nToggleMask);
+        }
 }
 
 void CItemPanel::on_m_pCategoryTreeList_itemDoubleClicked(QTreeWidgetItem* pItem, int)

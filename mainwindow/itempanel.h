@@ -203,9 +203,13 @@ private:
     bool TakeOutRowsAfterHeld(int nType);
     bool m_bSlicing = false;
     // Gives pParent the children of the list at once (those that stay keep
-    // their selection, hidden and expanded state) and deletes its children in the set.
+    // their selection, hidden and expanded state) and deletes its children
+    // in the set; fnWhileOut runs while no child is in the tree.
     void ReplaceChildRows(CTreeWidget* pTree, QTreeWidgetItem* pParent, const QList<QTreeWidgetItem*>& qChildren,
-                          const RowSet& qDoomed, const QSet<const QTreeWidgetItem*>& qSelected);
+                          const RowSet& qDoomed, const QSet<const QTreeWidgetItem*>& qSelected,
+                          const std::function<void()>& fnWhileOut = {});
+    // Whether SetRowFlags would set the row's flags.
+    bool RowFlagsChange(const QTreeWidgetItem* pRow, qint64 nMask, qint64 nToggleMask) const;
     // Takes the rows of the set out of pParent's children at once and deletes them.
     void RemoveChildRows(CTreeWidget* pTree, QTreeWidgetItem* pParent, const RowSet& qDoomed,
                          const QSet<const QTreeWidgetItem*>& qSelected);

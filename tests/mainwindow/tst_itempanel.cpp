@@ -20,6 +20,7 @@
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QtEndian>
+#include <QScrollBar>
 #include <QtTest>
 
 #include <functional>
@@ -856,6 +857,61 @@ private slots:
                            m_pCategory->visualItemRect(CategoryRow("zone")).center());
         QCOMPARE(qDouble.count(), 1);
         QCOMPARE(qDouble.first().first().value<ISelectable*>(), static_cast<ISelectable*>(pZone));
+    }
+
+    // Many rows of one parent whose flags change go out of the tree and back
+    // at once: every row ends with the flags a change row by row gives (a
+    // hierarchy row disabled through its parent too), and the rows keep
+    // their selection, hidden and expanded states, the current row, the
+    // scroll position and the kept selection.
+    void manyRowsTakeTheirFlagsAtOnce()
+    {
+        const int nZones = 150;
+        QList<CTestSelectable*> qZones, qFaces;
+        for (int i = 0; i < nZones; ++i) {
+            qZones << Make(Zone, QString("z%1").arg(i), i);
+            qFaces << Make(Face, QString("f%1").arg(i), i, qZones.last());
+        }
+        m_pPanel->UpdateToggleStates();
+        m_pCategory->expandAll();
+        m_pHierarchy->expandAll();
+        m_pHierarchy->collapseItem(HierarchyRow("z7"));
+        CSelectableManager* pManager = CSelectableManager::Instance();
+        pManager->SetSelection(ViewId, m_nSimulationId, {qZones[3], qFaces[140]});
+        m_pPanel->UpdateSelection();
+        Filter("1");
+        m_pCategory->setCurrentItem(CategoryRow("f140"), 0, QItemSelectionModel::NoUpdate);
+        m_pCategory->scrollToBottom();
+        const int nScroll = m_pCategory->verticalScrollBar()->value();
+        QVERIFY(nScroll > 0);
+        const auto fnEnabled = [](const QTreeWidgetItem* p) { return p->flags().testFlag(Qt::ItemIsEnabled); };
+        for (const qint64 nToggle : {qint64(0), Zone | Face | Body, Face, Zone | Face | Body, Zone, qint64(Face)}) {
+            m_pModule->m_nToggleMask = nToggle;
+            m_pPanel->UpdateToggleStates();
+            const QString sToggle = QString::number(nToggle);
+            for (int i = 0; i < nZones; ++i) {
+                const QString sZone = QString("z%1").arg(i), sFace = QString("f%1").arg(i);
+                const bool bZone = (nToggle & Zone) != 0, bFace = (nToggle & Face) != 0;
+                QVERIFY2(fnEnabled(CategoryRow(sZone)) == bZone && fnEnabled(HierarchyRow(sZone)) == bZone,
+                         qPrintable(sToggle + " " + sZone));
+                QVERIFY2(fnEnabled(CategoryRow(sFace)) == bFace && fnEnabled(HierarchyRow(sFace)) == (bFace && bZone),
+                         qPrintable(sToggle + " " + sFace));
+                QCOMPARE(CategoryRow(sZone)->isHidden(), !sZone.contains('1'));
+                QVERIFY2(CategoryRow(sZone)->isSelected() == (i == 3), qPrintable(sToggle + " " + sZone));
+                QVERIFY2(HierarchyRow(sFace)->isSelected() == (i == 140), qPrintable(sToggle + " " + sFace));
+                QCOMPARE(HierarchyRow(sZone)->isExpanded(), i != 7);
+            }
+            QCOMPARE(m_pCategory->currentItem(), CategoryRow("f140"));
+            QCOMPARE(m_pCategory->verticalScrollBar()->value(), nScroll);
+        }
+        // The kept selection holds: a selection of one reads its own rows.
+        Filter(QString());
+        m_pModule->m_nToggleMask = Zone | Face | Body;
+        m_pPanel->UpdateToggleStates();
+        pManager->SelectSingle(ViewId, m_nSimulationId, qFaces[9]);
+        QCOMPARE(m_pCategory->selectedItems(), QList<QTreeWidgetItem*>{CategoryRow("f9")});
+        QCOMPARE(m_pHierarchy->selectedItems(), QList<QTreeWidgetItem*>{HierarchyRow("f9")});
+        QCOMPARE(Header(Face)->text(0), QString("Faces (1 / %1)").arg(nZones));
     }
 
     void selectionBothWays()
