@@ -218,6 +218,15 @@ public:
     // snapshot is this class's own (SaveState not overridden).
     void startDataAction();
     void endDataAction();
+    // Holds the brackets begun until ReleaseActions: they take no snapshot
+    // and push no step. For a caller that knows what they may change and
+    // records that itself.
+    void HoldActions() { ++m_nStartActionCount; }
+    void ReleaseActions()
+    {
+        if (m_nStartActionCount > 0)
+            --m_nStartActionCount;
+    }
     // Step back or forward once. A snapshot that cannot be restored leaves
     // the simulation and both stacks as they were; false then.
     bool Undo();

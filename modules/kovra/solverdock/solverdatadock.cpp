@@ -240,12 +240,14 @@ void CSolverDataDock::RefreshAll()
         pPage->setEnabled(bEditable);
     const CSolver& qSolver = pSimulation->GetSolver();
     // The handlers that the refresh runs store what their widgets show,
-    // which is what is stored: their actions nest into this one, so that the
-    // whole refresh takes no snapshot of its own, not one per handler, and
-    // records no undo step. They store settings alone: the bracket compares
-    // the simulation's data (the views' states of a case of many zones took
-    // seconds to write, twice, whenever its tab was shown).
-    pSimulation->startDataAction();
+    // which is mostly what is stored: their actions are held, so that the
+    // whole refresh takes no snapshot of its own, not one per handler. They
+    // store solver settings alone (Edit): the settings are compared before
+    // and after, and a refresh that changed them records one step, from the
+    // settings as they were (the whole simulation's data, written twice,
+    // took a second at 32,000 zones whenever the case's tab was shown).
+    const CSolver qSettingsBefore = qSolver;
+    pSimulation->HoldActions();
 
     // The pages in stretches, each with its guard state; a stretch whose
     // handlers must run as its widgets change lowers the guard.
@@ -296,7 +298,14 @@ void CSolverDataDock::RefreshAll()
     RefreshChimeraPage(qSolver);
 
     m_bRefreshing = false;
-    pSimulation->endDataAction();
+    pSimulation->ReleaseActions();
+    if (pSimulation->GetSolver().Serialize() != qSettingsBefore.Serialize()) {
+        const CSolver qSettingsAfter = pSimulation->GetSolver();
+        pSimulation->GetSolver() = qSettingsBefore;
+        pSimulation->startDataAction();
+        pSimulation->GetSolver() = qSettingsAfter;
+        pSimulation->endDataAction();
+    }
     update();
 }
 

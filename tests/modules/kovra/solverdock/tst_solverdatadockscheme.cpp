@@ -461,6 +461,9 @@ private slots:
         m_pDock->SlotRefreshAll();
         QCOMPARE(pSimulation->GetUndoCount(), 1);
         QCOMPARE(pSimulation->Serialize(), qSettled);
+        // The refresh's step goes back to the value as it was stored.
+        QVERIFY(pSimulation->Undo());
+        QCOMPARE(StoredText(pSimulation->GetSolver(), sKey), QString::number(nStored));
     }
 
     void refreshOfSettledValuesWritesNothing()
