@@ -109,8 +109,10 @@ private slots:
 
         // Exit (Ctrl+Q) runs the window's close handling.
         // Other tests' windows on the same server may take the focus between
-        // the two steps: try again until the program has ended.
-        for (int nTry = 0; nTry < 15 && qOrvik.state() != QProcess::NotRunning; ++nTry) {
+        // the two steps: try again until the program has ended (for up to a
+        // minute: on two loaded cores a run with a file of no module had not
+        // ended after fifteen tries, 35 s).
+        for (int nTry = 0; nTry < 30 && qOrvik.state() != QProcess::NotRunning; ++nTry) {
             const QString sBoxes = Xdotool({"search", "--onlyvisible", "--pid", QString::number(qOrvik.processId()),
                                             "--name", "^Open Simulation$"});
             for (const QString& sBox : sBoxes.split('\n', Qt::SkipEmptyParts)) {
