@@ -295,6 +295,7 @@ void CItemPanel::ClearRows()
     // Rows taken from their owners are still in the trees, which delete them.
     DeleteHeldRows();
     m_qHeld.clear();
+    m_qHeldRuns.clear();
     m_qPending.clear();
     m_qPendingIndex.clear();
     m_qDoomedCategory.clear();
@@ -346,6 +347,7 @@ void CItemPanel::BuildCategoryTree()
     }
     m_qHeaderCounts.fill(SHeaderCount(), m_qCategoryHeaders.size());
     m_qHeld.resize(m_qCategoryHeaders.size());
+    m_qHeldRuns.resize(m_qCategoryHeaders.size());
     ConnectTree(pTree);
 }
 
@@ -504,7 +506,58 @@ int PlaceByOrder(int nCount, qint64 nOrder, const Order& fOrder)
     return nLow;
 }
 
+// Merges the last two runs of q while the one before the last is not longer
+// than the last, or all of them with bAll (qRuns: where the runs after the
+// first begin). Rows of one order stay in the order they came.
+template <class Row>
+void MergeRuns(QVector<Row>& q, QVector<int>& qRuns, bool bAll)
+{
+    const auto fBefore = [](const Row& a, const Row& b) { return a.m_nOrder < b.m_nOrder; };
+    while (!qRuns.isEmpty()) {
+        const int nLast = qRuns.last();
+        const int nBefore = qRuns.size() >= 2 ? qRuns[qRuns.size() - 2] : 0;
+        if (!bAll && nLast - nBefore > q.size() - nLast)
+            break;
+        std::inplace_merge(q.begin() + nBefore, q.begin() + nLast, q.end(), fBefore);
+        qRuns.removeLast();
+    }
+}
+
+// Puts the sorted rows qNew after the runs of q: they extend its last run
+// when none of them goes before its last row, else make a run of their own.
+template <class Row>
+void AppendRun(QVector<Row>& q, QVector<int>& qRuns, const QVector<Row>& qNew)
+{
+    if (qNew.isEmpty())
+        return;
+    if (q.isEmpty()) {
+        q = qNew;
+        qRuns.clear();
+        return;
+    }
+    if (q.last().m_nOrder > qNew.first().m_nOrder)
+        qRuns.append(q.size());
+    q += qNew;
+    MergeRuns(q, qRuns, false);
+}
+
+// The least order of the runs of q (not empty).
+template <class Row>
+qint64 LeastOrder(const QVector<Row>& q, const QVector<int>& qRuns)
+{
+    qint64 nLeast = q.first().m_nOrder;
+    for (int nStart : qRuns)
+        nLeast = std::min(nLeast, q[nStart].m_nOrder);
+    return nLeast;
+}
+
 } // namespace
+
+void CItemPanel::MergeHeldRuns(int nType)
+{
+    if (nType < m_qHeldRuns.size())
+        MergeRuns(m_qHeld[nType], m_qHeldRuns[nType], true);
+}
 
 int CItemPanel::PlaceInHeader(const QTreeWidgetItem* pHeader, qint64 nOrder) const
 {
@@ -758,6 +811,8 @@ void CItemPanel::DeleteHeldRows()
             delete sRow.m_pRow;
         qRows.clear();
     }
+    for (QVector<int>& qRuns : m_qHeldRuns)
+        qRuns.clear();
 }
 
 void CItemPanel::PutHeldRowsInSlices(qint64 nSimulationId)
@@ -775,6 +830,7 @@ void CItemPanel::PutHeldRowsInSlices(qint64 nSimulationId)
 bool CItemPanel::TakeOutRowsAfterHeld(int nType)
 {
     QTreeWidgetItem* pHeader = m_qCategoryHeaders[nType];
+    MergeHeldRuns(nType);
     QVector<SNewRow>& qHeld = m_qHeld[nType];
     const int nCount = pHeader->childCount();
     // Mostly every row left aside goes after the last one (after the first slice).
@@ -1145,6 +1201,7 @@ void CItemPanel::TakeOutAllRows(QSet<int>& qHeaders)
         for (const SNewRow& sRow : qAsConst(m_qHeld[nType]))
             qRows.append(sRow.m_pRow);
         m_qHeld[nType].clear();
+        m_qHeldRuns[nType].clear();
         qHeaders.insert(nType);
         CRowRelease::Take(qRows);
     }
@@ -1177,6 +1234,9 @@ void CItemPanel::TakeOutDoomedRows(QSet<int>& qHeaders)
     // header is recounted.
     for (int nType = 0; nType < m_qHeld.size(); ++nType) {
         QVector<SNewRow>& qHeld = m_qHeld[nType];
+        // (The runs' places move with the removal.)
+        if (!qHeld.isEmpty())
+            MergeHeldRuns(nType);
         const auto itEnd = std::remove_if(qHeld.begin(), qHeld.end(), [&](const SNewRow& sRow) {
             if (!qDoomedCategory.contains(sRow.m_pRow))
                 return false;
@@ -1431,8 +1491,11 @@ void CItemPanel::MakePendingRows(QSet<int>& qHeaders, bool bMayHold)
     for (int nType = 0; nType < qNewRows.size(); ++nType) {
         QVector<SNewRow>& qRows = qNewRows[nType];
         QVector<SNewRow> qHeld;
-        if (nType < m_qHeld.size())
+        QVector<int> qHeldRuns;
+        if (nType < m_qHeld.size()) {
             qHeld.swap(m_qHeld[nType]);
+            qHeldRuns.swap(m_qHeldRuns[nType]);
+        }
         if (qRows.isEmpty() && qHeld.isEmpty())
             continue;
         // A header that lost no rows counts the new ones (unselected) in
@@ -1447,39 +1510,31 @@ void CItemPanel::MakePendingRows(QSet<int>& qHeaders, bool bMayHold)
         }
         // Before the first row of a greater order, rows of one order in
         // the order they came (rows left aside came first). The rows left
-        // aside are in that order already: the new ones, sorted, merge
-        // into them (a sort of all of them each round cost the rows left
-        // aside so far).
+        // aside are runs in that order: the new ones, sorted, join them
+        // (a sort of all of them each round cost the rows left aside so
+        // far), and they merge when they go in.
         const auto fBefore = [](const SNewRow& a, const SNewRow& b) { return a.m_nOrder < b.m_nOrder; };
         std::stable_sort(qRows.begin(), qRows.end(), fBefore);
         if (!qHeld.isEmpty()) {
-            if (qRows.isEmpty() || qHeld.last().m_nOrder <= qRows.first().m_nOrder) {
-                qHeld += qRows;
-            } else {
-                QVector<SNewRow> qMerged(qHeld.size() + qRows.size());
-                std::merge(qHeld.cbegin(), qHeld.cend(), qRows.cbegin(), qRows.cend(), qMerged.begin(), fBefore);
-                qHeld.swap(qMerged);
-            }
+            AppendRun(qHeld, qHeldRuns, qRows);
             qRows.swap(qHeld);
+        } else {
+            qHeldRuns.clear();
         }
+        const qint64 nLeast = LeastOrder(qRows, qHeldRuns);
         QTreeWidgetItem* pHeader = m_qCategoryHeaders[nType];
         const int nCount = pHeader->childCount();
-        // Places found before any row goes in, as PlaceInHeader finds them,
-        // each row's order read once at most (a read asks its selectable's
-        // data).
-        QVector<qint64> qOrders(nCount);
-        QVector<bool> qOrderRead(nCount, false);
-        const auto fOrder = [&](int i) {
-            if (!qOrderRead[i]) {
-                const ISelectable* pOther = SelectableOfRow(pHeader->child(i));
-                qOrders[i] = pOther ? pOther->GetItemOrder() : 0;
-                qOrderRead[i] = true;
-            }
-            return qOrders[i];
+        const auto fOrderOf = [this, pHeader](int i) {
+            const ISelectable* pOther = SelectableOfRow(pHeader->child(i));
+            return pOther ? pOther->GetItemOrder() : qint64(0);
         };
         // All rows go after the header's rows when the first of them does
         // (a row goes there when its order is not below the last row's).
-        if (nCount == 0 || fOrder(nCount - 1) <= qRows.first().m_nOrder) {
+        // That is the common case of an import's rounds: nothing sized by
+        // the header's rows is made for it (a cache of their orders, made
+        // and cleared each round, cost the rows so far every round).
+        if (nCount == 0 || fOrderOf(nCount - 1) <= nLeast) {
+            MergeRuns(qRows, qHeldRuns, true);
             QList<QTreeWidgetItem*> qAppended;
             qAppended.reserve(qRows.size());
             for (const SNewRow& sRow : qAsConst(qRows))
@@ -1492,8 +1547,22 @@ void CItemPanel::MakePendingRows(QSet<int>& qHeaders, bool bMayHold)
         if (bMayHold && bFilterEmpty && !qHeaders.contains(nType) && !pHeader->isExpanded() &&
             nType < m_qHeld.size()) {
             m_qHeld[nType] = std::move(qRows);
+            m_qHeldRuns[nType] = std::move(qHeldRuns);
             continue;
         }
+        MergeRuns(qRows, qHeldRuns, true);
+        // Places found before any row goes in, as PlaceInHeader finds them,
+        // each row's order read once at most (a read asks its selectable's
+        // data).
+        QVector<qint64> qOrders(nCount);
+        QVector<bool> qOrderRead(nCount, false);
+        const auto fOrder = [&](int i) {
+            if (!qOrderRead[i]) {
+                qOrders[i] = fOrderOf(i);
+                qOrderRead[i] = true;
+            }
+            return qOrders[i];
+        };
         QVector<QPair<int, QList<QTreeWidgetItem*>>> qRuns;
         for (const SNewRow& sRow : qAsConst(qRows)) {
             const int nPlace = PlaceByOrder(nCount, sRow.m_nOrder, fOrder);

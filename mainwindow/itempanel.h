@@ -282,6 +282,14 @@ private:
         ISelectable* m_pSelectable;
     };
     QVector<QVector<SNewRow>> m_qHeld;
+    // Where the sorted runs of each header's rows left aside begin, after
+    // the first: the rows a round leaves aside join them as a run of their
+    // own, and runs merge only once the one before is no longer than the
+    // last (a merge of all of them into the new ones each round cost the
+    // rows so far every round). Empty when the rows are all in order.
+    QVector<QVector<int>> m_qHeldRuns;
+    // The rows left aside of header nType all in order.
+    void MergeHeldRuns(int nType);
     static int s_nRounds;
     TPointerMap<ISelectable*, int> m_qPendingIndex; // flat: every new selectable is looked up in it
     QVector<QTreeWidgetItem*> m_qDoomedCategory;

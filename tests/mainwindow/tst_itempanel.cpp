@@ -544,6 +544,50 @@ private slots:
         QCOMPARE(Header(Face)->text(0), QString("Faces (0 / 8)"));
     }
 
+    // Rows left aside over many rounds of a closed header, in orders that
+    // go back and forth, go in sorted with rows of one order in the order
+    // they came; one deleted in between leaves them so.
+    void rowsAsideOfManyRoundsKeepTheirOrder()
+    {
+        CSelectableManager* pManager = CSelectableManager::Instance();
+        Make(Face, "last", 1000);
+        QVector<QPair<qint64, QString>> qModel;
+        ISelectable* pGone = nullptr;
+        int nMade = 0;
+        for (int r = 0; r < 60; ++r) {
+            CItemPanel::CRoundScope qRound;
+            CItemPanel::CDeferScope qDefer(m_nSimulationId);
+            // Rounds of one row, of a few and of many, as an import's.
+            const int nRows = r % 7 == 0 ? 40 : 1 + r % 3;
+            for (int i = 0; i < nRows; ++i, ++nMade) {
+                const qint64 nOrder = (nMade * 37 + r * 11) % 29;
+                const QString sName = QString("r%1").arg(nMade);
+                ISelectable* p = Make(Face, sName, nOrder);
+                if (nMade == 100)
+                    pGone = p;
+                else
+                    qModel.append({nOrder, sName});
+            }
+            if (r == 45) {
+                // (The deletion's flush puts the rows aside in; later
+                // rounds leave theirs aside again.)
+                QCOMPARE(Header(Face)->childCount(), 1);
+                CItemPanel::CDeferScope qGone(m_nSimulationId);
+                pManager->UnregisterSelectable(pGone, true);
+            }
+        }
+        QVERIFY(Header(Face)->childCount() < qModel.size());
+        std::stable_sort(qModel.begin(), qModel.end(),
+                         [](const QPair<qint64, QString>& a, const QPair<qint64, QString>& b) { return a.first < b.first; });
+        QStringList qExpected;
+        for (const auto& q : qAsConst(qModel))
+            qExpected << q.second;
+        qExpected << "last";
+        Header(Face)->setExpanded(true);
+        QCOMPARE(Texts(Header(Face)), qExpected);
+        QCOMPARE(Header(Face)->text(0), QString("Faces (0 / %1)").arg(qExpected.size()));
+    }
+
     // After an import's end, the rows its rounds left aside go in a slice per
     // round of the event loop and end as a flush at once leaves them; a read
     // of the rows, a deletion or the panel's close between slices is sound.
