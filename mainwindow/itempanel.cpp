@@ -506,20 +506,37 @@ int PlaceByOrder(int nCount, qint64 nOrder, const Order& fOrder)
     return nLow;
 }
 
-// Merges the last two runs of q while the one before the last is not longer
-// than the last, or all of them with bAll (qRuns: where the runs after the
-// first begin). Rows of one order stay in the order they came.
+// Merges runs of q as a round's rows join them, so that run lengths grow
+// at least as fast as the Fibonacci numbers from the last run to the first
+// (each row is merged about log(rows) times in all, whatever the rounds'
+// sizes), or all of them with bAll. qRuns: where the runs after the first
+// begin. Rows of one order stay in the order they came.
 template <class Row>
 void MergeRuns(QVector<Row>& q, QVector<int>& qRuns, bool bAll)
 {
     const auto fBefore = [](const Row& a, const Row& b) { return a.m_nOrder < b.m_nOrder; };
+    const auto fStart = [&qRuns](int i) { return i == 0 ? 0 : qRuns[i - 1]; };
+    const auto fLength = [&](int i) { return (i < qRuns.size() ? qRuns[i] : q.size()) - fStart(i); };
+    // Runs i and i + 1 become one.
+    const auto fMerge = [&](int i) {
+        const int nEnd = i + 1 < qRuns.size() ? qRuns[i + 1] : q.size();
+        std::inplace_merge(q.begin() + fStart(i), q.begin() + qRuns[i], q.begin() + nEnd, fBefore);
+        qRuns.remove(i);
+    };
     while (!qRuns.isEmpty()) {
-        const int nLast = qRuns.last();
-        const int nBefore = qRuns.size() >= 2 ? qRuns[qRuns.size() - 2] : 0;
-        if (!bAll && nLast - nBefore > q.size() - nLast)
+        const int n = qRuns.size() + 1;
+        if (bAll) {
+            fMerge(n - 2);
+            continue;
+        }
+        const int c = fLength(n - 1);
+        const int b = fLength(n - 2);
+        if (n >= 3 && fLength(n - 3) <= b + c)
+            fMerge(fLength(n - 3) < c ? n - 3 : n - 2);
+        else if (b <= c)
+            fMerge(n - 2);
+        else
             break;
-        std::inplace_merge(q.begin() + nBefore, q.begin() + nLast, q.end(), fBefore);
-        qRuns.removeLast();
     }
 }
 

@@ -557,8 +557,9 @@ private slots:
         for (int r = 0; r < 60; ++r) {
             CItemPanel::CRoundScope qRound;
             CItemPanel::CDeferScope qDefer(m_nSimulationId);
-            // Rounds of one row, of a few and of many, as an import's.
-            const int nRows = r % 7 == 0 ? 40 : 1 + r % 3;
+            // Rounds of fewer rows each, as an import's that slows, then
+            // of one row, of a few and of many.
+            const int nRows = r < 20 ? 40 - 2 * r : r % 7 == 0 ? 40 : 1 + r % 3;
             for (int i = 0; i < nRows; ++i, ++nMade) {
                 const qint64 nOrder = (nMade * 37 + r * 11) % 29;
                 const QString sName = QString("r%1").arg(nMade);
