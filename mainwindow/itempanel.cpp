@@ -576,12 +576,15 @@ void CItemPanel::MergeHeldRuns(int nType)
         MergeRuns(m_qHeld[nType], m_qHeldRuns[nType], true);
 }
 
+qint64 CItemPanel::HeaderRowOrder(const QTreeWidgetItem* pHeader, int i) const
+{
+    const ISelectable* pOther = SelectableOfRow(pHeader->child(i));
+    return pOther ? pOther->GetItemOrder() : 0;
+}
+
 int CItemPanel::PlaceInHeader(const QTreeWidgetItem* pHeader, qint64 nOrder) const
 {
-    return PlaceByOrder(pHeader->childCount(), nOrder, [this, pHeader](int i) {
-        const ISelectable* pOther = SelectableOfRow(pHeader->child(i));
-        return pOther ? pOther->GetItemOrder() : 0;
-    });
+    return PlaceByOrder(pHeader->childCount(), nOrder, [this, pHeader](int i) { return HeaderRowOrder(pHeader, i); });
 }
 
 void CItemPanel::MoveHierarchyRow(QTreeWidgetItem* pRow, QTreeWidgetItem* pNewParent)
@@ -851,10 +854,7 @@ bool CItemPanel::TakeOutRowsAfterHeld(int nType)
     QVector<SNewRow>& qHeld = m_qHeld[nType];
     const int nCount = pHeader->childCount();
     // Mostly every row left aside goes after the last one (after the first slice).
-    const auto fOrderOf = [this, pHeader](int i) {
-        const ISelectable* pOther = SelectableOfRow(pHeader->child(i));
-        return pOther ? pOther->GetItemOrder() : 0;
-    };
+    const auto fOrderOf = [this, pHeader](int i) { return HeaderRowOrder(pHeader, i); };
     if (nCount == 0 || fOrderOf(nCount - 1) <= qHeld.first().m_nOrder)
         return true;
     QVector<qint64> qOrders(nCount);
@@ -1541,10 +1541,7 @@ void CItemPanel::MakePendingRows(QSet<int>& qHeaders, bool bMayHold)
         const qint64 nLeast = LeastOrder(qRows, qHeldRuns);
         QTreeWidgetItem* pHeader = m_qCategoryHeaders[nType];
         const int nCount = pHeader->childCount();
-        const auto fOrderOf = [this, pHeader](int i) {
-            const ISelectable* pOther = SelectableOfRow(pHeader->child(i));
-            return pOther ? pOther->GetItemOrder() : qint64(0);
-        };
+        const auto fOrderOf = [this, pHeader](int i) { return HeaderRowOrder(pHeader, i); };
         // All rows go after the header's rows when the first of them does
         // (a row goes there when its order is not below the last row's).
         // That is the common case of an import's rounds: nothing sized by

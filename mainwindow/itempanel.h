@@ -165,6 +165,8 @@ private:
     void PutRowUnder(QTreeWidgetItem* pRow, QTreeWidgetItem* pParentRow);
     // Where a row of the order goes under the header: before the first row of a greater order.
     int PlaceInHeader(const QTreeWidgetItem* pHeader, qint64 nOrder) const;
+    // The order of the header's row i (0 for a row of no selectable).
+    qint64 HeaderRowOrder(const QTreeWidgetItem* pHeader, int i) const;
     QSet<const QTreeWidgetItem*> SelectedRows(const CTreeWidget* pTree) const;
     // Selects exactly the rows the predicate picks and deselects the others.
     void ApplyRowSelection(CTreeWidget* pTree, const std::function<bool(const QTreeWidgetItem*)>& fPick);
