@@ -43,6 +43,8 @@
 //   [--zones N] (one case, for perf; window and close take the log given, or
 //   a log of N zones with grids) [--frames-at-once] (no frame drawn in rounds)
 //   [--no-pick-index] (rectangle picks walk every drawable, for comparison)
+//   [--import-first] (window and cancel: the same log imported once before,
+//   into the same simulation)
 #include "app/startup.h"
 #include "bench/benchxstamp.h"
 #include "core/item.h"
@@ -722,13 +724,19 @@ struct SWindowResult
 };
 
 // One window case in a fresh window (its import, then the tab's close when
-// bClose); seconds -1 when it failed.
+// bClose; with bImportFirst the same log imported once before, untimed, so
+// that the case imports into a case that holds as many zones); seconds -1
+// when it failed.
 SWindowResult WindowCase(CTimedPrompt& qPrompt, const QString& sPath, double dCancelShare = -1.0, bool bClose = false,
-                         bool bPick = false)
+                         bool bPick = false, bool bImportFirst = false)
 {
     SWindowResult sResult;
     CWindowCase qCase(qPrompt);
     const bool bOpen = qCase.Open() && (!bPick || qCase.PreparePick());
+    if (bOpen && bImportFirst) {
+        const double d = qCase.Import(sPath, -1.0);
+        std::fprintf(stderr, "first import %.3f s, %d zones\n", d, qCase.Zones());
+    }
     sResult.dSeconds = bOpen ? qCase.Import(sPath, dCancelShare) : -1.0;
     sResult.nZones = qCase.Zones();
     sResult.dLongestWait = qCase.LongestWait();
@@ -812,6 +820,7 @@ int main(int argc, char** argv)
         QString sLog;
         double dCancelShare = -1.0;
         bool bGridsOnly = false;
+        bool bImportFirst = false;
         int nZones = 0;
         for (int i = 1; i < argc; ++i) {
             if (QByteArray(argv[i]) == "--grids-only")
@@ -820,6 +829,8 @@ int main(int argc, char** argv)
             // comparison of the two).
             if (QByteArray(argv[i]) == "--frames-at-once")
                 COpenGLDrawer::SetRoundsFrames(std::numeric_limits<int>::max());
+            if (QByteArray(argv[i]) == "--import-first")
+                bImportFirst = true;
             if (QByteArray(argv[i]) == "--no-pick-index")
                 COpenGLDrawer::SetPickIndexFrom(std::numeric_limits<int>::max());
             if (i + 1 >= argc)
@@ -858,7 +869,8 @@ int main(int argc, char** argv)
                 sLog = GlobalLogFile(Executions, sOnly == "window-8000" ? 8000 : 32000, false, sOnly == "pick");
             if (bCancel && dCancelShare < 0)
                 dCancelShare = 25000.0 / 32000.0;
-            const SWindowResult s = WindowCase(qPrompt, sLog, dCancelShare, sOnly == "close", sOnly == "pick");
+            const SWindowResult s =
+                WindowCase(qPrompt, sLog, dCancelShare, sOnly == "close", sOnly == "pick", bImportFirst);
             std::printf("%s %.4f s, %d zones after\n", qPrintable(sOnly), s.dSeconds, s.nZones);
             PrintResult(s);
         } else {

@@ -663,13 +663,15 @@ struct SSnapshot
 // The snapshot's parts, as SnapshotWith wrote them (big-endian). With
 // bShare the byte arrays are views of qState's bytes, not copies: for a
 // caller that only compares them while qState lives (a snapshot of a large
-// case is some hundred megabytes).
-bool ReadSnapshot(const QByteArray& qState, bool bWithData, SSnapshot& sSnapshot, bool bShare = false)
+// case is some hundred megabytes); with bShareData the data alone, for one
+// that reads it (through a stream, into copies of its parts) while qState lives.
+bool ReadSnapshot(const QByteArray& qState, bool bWithData, SSnapshot& sSnapshot, bool bShare = false,
+                  bool bShareData = false)
 {
     CStreamBytesReader r(qState);
     const auto fnBytes = [&](QByteArray& q) { bShare ? r.GetView(q) : r.Get(q); };
     if (bWithData)
-        fnBytes(sSnapshot.qData);
+        (bShare || bShareData) ? r.GetView(sSnapshot.qData) : r.Get(sSnapshot.qData);
     quint32 nCount = 0;
     r.Get(nCount);
     // Each view takes at least twelve bytes: a larger count is damage.
@@ -695,7 +697,9 @@ bool ISimulation::RestoreState(const QByteArray& qState)
     // The items a restore takes out or makes leave and join the item panels in bulk.
     const CItemPanel::CDeferScope qDeferRows(GetId());
     SSnapshot sSnapshot;
-    if (!ReadSnapshot(qState, IsUndoEnabled(), sSnapshot))
+    // The data is read in place: a copy of a case of many zones' data took
+    // a tenth of the restore.
+    if (!ReadSnapshot(qState, IsUndoEnabled(), sSnapshot, false, true))
         return false;
     // The selectables of the items the restore removes leave the views now
     // and are deleted together.
@@ -752,8 +756,17 @@ QString TooLargeForUndo(const QString& sName)
 
 void ISimulation::startAction()
 {
+    if (m_nStartActionCount == 0)
+        startAction(SaveState());
+    else
+        ++m_nStartActionCount;
+}
+
+void ISimulation::startAction(const QByteArray& qState)
+{
     if (m_nStartActionCount == 0) {
-        m_baActionState = SaveState();
+        // Shared with the caller's copy, not copied.
+        m_baActionState = qState;
         m_bActionUnkept = m_baActionState.isEmpty();
     }
     ++m_nStartActionCount;

@@ -208,6 +208,11 @@ public:
     // change something (it made items), so the snapshot of the whole
     // simulation is not taken again only to compare.
     void startAction();
+    // The same bracket from qState, a SaveState() the caller took just now
+    // and keeps (to put the case back itself should its work fail): a second
+    // snapshot of a case of many zones cost as long again, and as much
+    // memory, as the first.
+    void startAction(const QByteArray& qState);
     void endAction(bool bDiscard, bool bChanged = false);
     // A bracket for changes of the simulation's data alone (settings a dock
     // stores), never of its views' states: nested brackets take no snapshot,

@@ -334,7 +334,7 @@ bool CSimulationFile::MergeItems(const QString& sPath, const QString& sModuleNam
 
     const QString sOwnFileName = pSimulation->GetFileName();
     const QByteArray qBefore = pSimulation->SaveState();
-    pSimulation->startAction();
+    pSimulation->startAction(qBefore);
     pSimulation->SetMergeOnLoad(true);
     pSimulation->SetItemIdOffset(pSimulation->NewItemId() - 1);
     pSimulation->SetFileName(sPath);

@@ -126,7 +126,7 @@ void CKovraModule::SlotImportGlobalLog()
                                            .arg(pSimulation->GetPromptName()));
         return;
     }
-    pSimulation->startAction();
+    pSimulation->startAction(qSnapshot);
     pSimulation->SetMergeOnLoad(true);
     pSimulation->SetItemIdOffset(pSimulation->NewItemId() - 1);
     CWaitCursor qCursor;

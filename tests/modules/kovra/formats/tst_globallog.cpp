@@ -883,6 +883,12 @@ private slots:
         qModule.SlotImportGlobalLog();
         QCOMPARE(AnalyzeNames(*p, 0).mid(1), (QStringList{"wing @ left", "tail@right"}));
         QCOMPARE(p->GetItemIdOffset(), qint64(0));
+        // One undo step, from the case the log went into.
+        QCOMPARE(p->GetUndoCount(), 1);
+        QVERIFY(p->Undo());
+        QVERIFY(p->IsStateEqual(qBefore));
+        QVERIFY(p->Redo());
+        QCOMPARE(AnalyzeNames(*p, 0).mid(1), (QStringList{"wing @ left", "tail@right"}));
 
         // A file that cannot be opened.
         qPrompt.m_qFiles << Path("missing.log");
