@@ -791,7 +791,10 @@ void ISimulation::endAction(bool bDiscard, bool bChanged)
         m_baActionState.clear();
         return;
     }
-    if (!bChanged && SaveState() == m_baActionState) {
+    // The comparison reads the data first, and the views' states only where
+    // the data is alike (IsStateEqual): a second whole snapshot, written
+    // out to compare, cost a case of many zones seconds after every edit.
+    if (!bChanged && IsStateEqual(m_baActionState)) {
         m_baActionState.clear();
         return;
     }

@@ -94,6 +94,25 @@ private slots:
         QVERIFY(!m_pSimulation->Redo());
     }
 
+    // An action that changed a view's state alone is a step too: the data
+    // is compared first, and the views only where it is alike.
+    void actionsOfAViewStateAlonePushAStep()
+    {
+        m_pSimulation->m_qViews[s_nView] = "a";
+        Set(m_pSimulation, 1);
+        QCOMPARE(m_pSimulation->GetUndoCount(), 1);
+        m_pSimulation->startAction();
+        m_pSimulation->m_qViews[s_nView] = "a2";
+        m_pSimulation->endAction(false);
+        QCOMPARE(m_pSimulation->GetUndoCount(), 2);
+        m_pSimulation->startAction();
+        m_pSimulation->endAction(false);
+        QCOMPARE(m_pSimulation->GetUndoCount(), 2);
+        QVERIFY(m_pSimulation->Undo());
+        QCOMPARE(m_pSimulation->m_qViews.value(s_nView), QByteArray("a"));
+        QCOMPARE(Value(m_pSimulation), qint64(1));
+    }
+
     void atMostOneHundredSteps()
     {
         for (qint64 n = 1; n <= 101; ++n)
