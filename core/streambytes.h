@@ -193,8 +193,9 @@ public:
     // The same, as a view of the input's bytes rather than a copy: for a
     // caller that uses it only while the input lives.
     void GetView(QByteArray& q) { GetBytes(q, true); }
-    // The bytes not read yet.
+    // The bytes not read yet, and where they start.
     qint64 Left() const { return m_nLeft; }
+    const char* Here() const { return m_p; }
     // A colour of a kind Qt knows (RGB, HSV, ...); the stream's own
     // decoding, kept for the last few colours read on this thread.
     void Get(QColor& c)

@@ -2,6 +2,7 @@
 
 #include "analysis/planeintersector.h"
 #include "core/item.h"
+#include "core/streambytes.h"
 #include "core/userprompt.h"
 #include "core/waitcursor.h"
 #include "mainwindow/itempanel.h"
@@ -20,6 +21,8 @@
 #include <QSet>
 #include <QCoreApplication>
 #include <QJsonArray>
+
+#include <cstring>
 
 namespace {
 
@@ -232,14 +235,16 @@ double CBlockView::ClampPlaneValue(double dValue, const QPointF& qRange, bool bC
     return dValue;
 }
 
-QByteArray CBlockView::SaveViewState(const ISimulation* pSimulation, qint64 nViewId, const SBlockViewKinds& sKinds)
+namespace {
+
+// The record's derived groups (planes, ISO surfaces, extreme points and the
+// streamlines the kinds take), no blocks.
+SViewStateRecord DerivedViewRecord(const ISimulation* pSimulation, qint64 nViewId, const SBlockViewKinds& sKinds)
 {
     const auto fnOfKind = [&](DerivedSelectableKind_e eKind) {
         return CDerivedSelectableState::SelectablesOfKind(nViewId, pSimulation->GetId(), sKinds.sDerived, eKind);
     };
     SViewStateRecord r;
-    for (const CItem* pItem : sKinds.fnBlocks())
-        r.qBlocks.append({pItem->GetKey(), pItem->GetViewState(nViewId)});
     for (ISelectable* p : fnOfKind(DerivedCoordinateSurface)) {
         SViewStateRecord::SPlane sPlane;
         const auto* pSurface = qobject_cast<CCoordinateSurfaceSelectable*>(p);
@@ -267,7 +272,56 @@ QByteArray CBlockView::SaveViewState(const ISimulation* pSimulation, qint64 nVie
     if (r.bHasStreamlines)
         for (ISelectable* p : fnOfKind(DerivedStreamline))
             r.qStreamlines.append(p->SaveDrawableStates());
+    return r;
+}
+
+// The same bytes, a null array and an empty one told apart (as the record
+// writes them).
+bool SameViewBytes(const QByteArray& a, const QByteArray& b)
+{
+    return a.isNull() == b.isNull() && a.size() == b.size()
+           && std::memcmp(a.constData(), b.constData(), size_t(a.size())) == 0;
+}
+
+} // namespace
+
+QByteArray CBlockView::SaveViewState(const ISimulation* pSimulation, qint64 nViewId, const SBlockViewKinds& sKinds)
+{
+    // The blocks first, as the record holds them.
+    const QVector<CItem*> qBlocks = sKinds.fnBlocks();
+    QVector<SViewStateRecord::SBlock> qRecordBlocks;
+    qRecordBlocks.reserve(qBlocks.size());
+    for (const CItem* pItem : qBlocks)
+        qRecordBlocks.append({pItem->GetKey(), pItem->GetViewState(nViewId)});
+    SViewStateRecord r = DerivedViewRecord(pSimulation, nViewId, sKinds);
+    r.qBlocks = std::move(qRecordBlocks);
     return r.Write();
+}
+
+bool CBlockView::IsViewStateEqual(const ISimulation* pSimulation, const QByteArray& qState, qint64 nViewId,
+                                  const SBlockViewKinds& sKinds)
+{
+    // The record's blocks lead it: each is compared in place with what the
+    // block holds now, up to the first that differs.
+    CStreamBytesReader r(qState);
+    const QVector<CItem*> qBlocks = sKinds.fnBlocks();
+    qint64 nCount = -1;
+    r.Get(nCount);
+    if (!r.Ok() || nCount != qBlocks.size())
+        return false;
+    for (const CItem* pItem : qBlocks) {
+        QByteArray qKey;
+        QByteArray qView;
+        r.GetView(qKey);
+        r.GetView(qView);
+        if (!r.Ok() || !SameViewBytes(qKey, pItem->GetKey()) || !SameViewBytes(qView, pItem->GetViewState(nViewId)))
+            return false;
+    }
+    // The rest as the record without blocks writes it, after its count.
+    const QByteArray qRest = DerivedViewRecord(pSimulation, nViewId, sKinds).Write();
+    constexpr int CountBytes = 8;
+    return qRest.size() >= CountBytes && r.Left() == qRest.size() - CountBytes
+           && std::memcmp(r.Here(), qRest.constData() + CountBytes, size_t(r.Left())) == 0;
 }
 
 bool CBlockView::RestoreViewState(ISimulation* pSimulation, const QByteArray& qState, qint64 nViewId,

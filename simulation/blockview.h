@@ -83,6 +83,12 @@ public:
     // The view-state record of a view: blocks (key and view state), planes,
     // ISO surfaces, extreme points and, when the kinds say so, streamlines.
     static QByteArray SaveViewState(const ISimulation* pSimulation, qint64 nViewId, const SBlockViewKinds& sKinds);
+    // Whether SaveViewState would write qState, without writing it: the
+    // blocks are compared one by one with the record's, in place (a view
+    // of many blocks writes some hundred megabytes), up to the first that
+    // differs; damaged bytes are unequal.
+    static bool IsViewStateEqual(const ISimulation* pSimulation, const QByteArray& qState, qint64 nViewId,
+                                 const SBlockViewKinds& sKinds);
     // Reads the whole record first (a damaged one changes nothing and gives
     // false), then applies it; false when a plane or ISO surface it was
     // paired with cannot be found.

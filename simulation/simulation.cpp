@@ -294,6 +294,11 @@ QByteArray ISimulation::SaveViewState(qint64)
     return QByteArray();
 }
 
+bool ISimulation::IsViewStateEqual(qint64 nViewId, const QByteArray& qState)
+{
+    return SaveViewState(nViewId) == qState;
+}
+
 bool ISimulation::RestoreViewState(const QByteArray&, qint64, double)
 {
     return true;
@@ -662,16 +667,15 @@ struct SSnapshot
 
 // The snapshot's parts, as SnapshotWith wrote them (big-endian). With
 // bShare the byte arrays are views of qState's bytes, not copies: for a
-// caller that only compares them while qState lives (a snapshot of a large
-// case is some hundred megabytes); with bShareData the data alone, for one
-// that reads it (through a stream, into copies of its parts) while qState lives.
-bool ReadSnapshot(const QByteArray& qState, bool bWithData, SSnapshot& sSnapshot, bool bShare = false,
-                  bool bShareData = false)
+// caller that only compares or reads them while qState lives and hands none
+// of them on to be kept (a snapshot of a large case is some hundred
+// megabytes).
+bool ReadSnapshot(const QByteArray& qState, bool bWithData, SSnapshot& sSnapshot, bool bShare = false)
 {
     CStreamBytesReader r(qState);
     const auto fnBytes = [&](QByteArray& q) { bShare ? r.GetView(q) : r.Get(q); };
     if (bWithData)
-        (bShare || bShareData) ? r.GetView(sSnapshot.qData) : r.Get(sSnapshot.qData);
+        fnBytes(sSnapshot.qData);
     quint32 nCount = 0;
     r.Get(nCount);
     // Each view takes at least twelve bytes: a larger count is damage.
@@ -697,9 +701,11 @@ bool ISimulation::RestoreState(const QByteArray& qState)
     // The items a restore takes out or makes leave and join the item panels in bulk.
     const CItemPanel::CDeferScope qDeferRows(GetId());
     SSnapshot sSnapshot;
-    // The data is read in place: a copy of a case of many zones' data took
-    // a tenth of the restore.
-    if (!ReadSnapshot(qState, IsUndoEnabled(), sSnapshot, false, true))
+    // Read in place: copies of a case of many zones' data and views' states
+    // took a tenth of the restore. The data is read through streams into
+    // copies of its parts; a view's state is copied for a view that is
+    // given it.
+    if (!ReadSnapshot(qState, IsUndoEnabled(), sSnapshot, true))
         return false;
     // The selectables of the items the restore removes leave the views now
     // and are deleted together.
@@ -711,9 +717,10 @@ bool ISimulation::RestoreState(const QByteArray& qState)
         const qint64 nView = sSnapshot.qViews[i];
         if (!qViews.contains(nView))
             continue;
-        if (SaveViewState(nView) == sSnapshot.qStates[i])
+        const QByteArray& qView = sSnapshot.qStates[i];
+        if (IsViewStateEqual(nView, qView))
             continue;
-        if (!RestoreViewState(sSnapshot.qStates[i], nView, -1.0))
+        if (!RestoreViewState(QByteArray(qView.constData(), qView.size()), nView, -1.0))
             return false;
     }
     return true;
@@ -728,7 +735,7 @@ bool ISimulation::IsStateEqual(const QByteArray& qState)
         return false;
     const QVector<qint64> qViews = CSimulationManager::Instance()->GetViewerIdsOfSimulation(m_nId);
     for (int i = 0; i < sSnapshot.qViews.size(); ++i)
-        if (qViews.contains(sSnapshot.qViews[i]) && SaveViewState(sSnapshot.qViews[i]) != sSnapshot.qStates[i])
+        if (qViews.contains(sSnapshot.qViews[i]) && !IsViewStateEqual(sSnapshot.qViews[i], sSnapshot.qStates[i]))
             return false;
     return true;
 }

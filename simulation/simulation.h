@@ -164,6 +164,9 @@ public:
     // What the simulation shows in a view. The types replace these; the base
     // shows nothing of its own.
     virtual QByteArray SaveViewState(qint64 nViewId);
+    // Whether SaveViewState(nViewId) would give qState; the types may tell
+    // without writing the state out.
+    virtual bool IsViewStateEqual(qint64 nViewId, const QByteArray& qState);
     virtual bool RestoreViewState(const QByteArray& qState, qint64 nViewId, double dVersion);
     virtual QJsonObject BuildDisplayJson(qint64 nViewId);
     // Entries of the type's own that its display files carry among the

@@ -77,6 +77,13 @@ QByteArray CPlot3DSimulation::SaveViewState(qint64 nViewId)
     return CBlockView::SaveViewState(this, nViewId, GetBlockViewKinds());
 }
 
+bool CPlot3DSimulation::IsViewStateEqual(qint64 nViewId, const QByteArray& qState)
+{
+    if (nViewId == -1)
+        return GetDisplayState() == qState;
+    return CBlockView::IsViewStateEqual(this, qState, nViewId, GetBlockViewKinds());
+}
+
 bool CPlot3DSimulation::RestoreViewState(const QByteArray& qState, qint64 nViewId, double dVersion)
 {
     return CBlockView::RestoreViewState(this, qState, nViewId, dVersion, GetBlockViewKinds());

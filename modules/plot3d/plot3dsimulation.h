@@ -215,6 +215,7 @@ public:
     // order, make missing ones and delete the rest; false when a selectable
     // cannot be made. A record that does not read changes nothing.
     QByteArray SaveViewState(qint64 nViewId) override;
+    bool IsViewStateEqual(qint64 nViewId, const QByteArray& qState) override;
     bool RestoreViewState(const QByteArray& qState, qint64 nViewId, double dVersion) override;
     QJsonObject BuildDisplayJson(qint64 nViewId) override;
     bool ApplyDisplayJson(const QJsonObject& qDisplay, qint64 nViewId, double dVersion);

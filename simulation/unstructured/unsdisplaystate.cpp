@@ -46,6 +46,13 @@ QByteArray CUnsSimulation::SaveViewState(qint64 nViewId)
     return CBlockView::SaveViewState(this, nViewId, GetBlockViewKinds());
 }
 
+bool CUnsSimulation::IsViewStateEqual(qint64 nViewId, const QByteArray& qState)
+{
+    if (nViewId == -1)
+        return GetDisplayState() == qState;
+    return CBlockView::IsViewStateEqual(this, qState, nViewId, GetBlockViewKinds());
+}
+
 bool CUnsSimulation::RestoreViewState(const QByteArray& qState, qint64 nViewId, double dVersion)
 {
     return CBlockView::RestoreViewState(this, qState, nViewId, dVersion, GetBlockViewKinds());

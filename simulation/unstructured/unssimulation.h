@@ -256,6 +256,7 @@ public:
     // A record that is cut short or damaged is refused whole: false, nothing
     // changed.
     QByteArray SaveViewState(qint64 nViewId) override;
+    bool IsViewStateEqual(qint64 nViewId, const QByteArray& qState) override;
     bool RestoreViewState(const QByteArray& qState, qint64 nViewId, double dVersion) override;
     QJsonObject BuildDisplayJson(qint64 nViewId) override;
     // False when a coordinate surface, streamline or ISO surface that an

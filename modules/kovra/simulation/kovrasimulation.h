@@ -424,6 +424,7 @@ public:
     // subjects' keys) and extreme points with their drawable states. View -1
     // gives the stored display state.
     QByteArray SaveViewState(qint64 nViewId) override;
+    bool IsViewStateEqual(qint64 nViewId, const QByteArray& qState) override;
     // Brings the view in line with such bytes, reusing, making and removing
     // derived selectables; an item whose state is already the stored one is
     // left alone. True for empty bytes. False, changing nothing, for bytes

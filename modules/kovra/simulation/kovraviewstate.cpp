@@ -21,6 +21,13 @@ QByteArray CKovraSimulation::SaveViewState(qint64 nViewId)
     return CBlockView::SaveViewState(this, nViewId, KovraViewKinds(this));
 }
 
+bool CKovraSimulation::IsViewStateEqual(qint64 nViewId, const QByteArray& qState)
+{
+    if (nViewId == -1)
+        return GetDisplayState() == qState;
+    return CBlockView::IsViewStateEqual(this, qState, nViewId, KovraViewKinds(this));
+}
+
 bool CKovraSimulation::RestoreViewState(const QByteArray& qState, qint64 nViewId, double dVersion)
 {
     return CBlockView::RestoreViewState(this, qState, nViewId, dVersion, KovraViewKinds(this));

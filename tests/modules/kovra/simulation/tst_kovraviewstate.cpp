@@ -374,6 +374,61 @@ private slots:
         QCOMPARE(s.Count(2), 2);
     }
 
+    // Whether the view's state is given bytes, told without writing the
+    // state out, is what a comparison with the written bytes tells: after
+    // each change of a block, of a key or of a derived group, and for
+    // written bytes changed after.
+    void equalStateAgreesWithTheWrittenBytes()
+    {
+        SKovraViewScene s;
+        auto* pWing = new CStateRecordingItem("Wing");
+        s.w.m_pSimulation->AddItem(pWing);
+        CCoordinateSurfaceSelectable* pCut = s.Cut(DVector3D(1, 0, 0), 0.5, QPointF(0, 1));
+        CKovraSimulation* p = s.Simulation();
+        pWing->m_qBytes = "";
+        const QByteArray qEmptyState = p->SaveViewState(KovraViewA);
+        pWing->m_qBytes = "current";
+        const QByteArray qBytes = p->SaveViewState(KovraViewA);
+        // Equal or not, as the written bytes tell.
+        const auto fnEqual = [p](const QByteArray& q) {
+            const bool bWritten = p->SaveViewState(KovraViewA) == q;
+            const bool bTold = p->IsViewStateEqual(KovraViewA, q);
+            return bWritten == bTold ? int(bTold) : -1;
+        };
+        QCOMPARE(fnEqual(qBytes), 1);
+        QCOMPARE(fnEqual(qEmptyState), 0);
+
+        const QVector<QPair<const char*, std::function<void(bool)>>> qChanges{
+            {"a block's state", [&](bool b) { pWing->m_qBytes = b ? "other" : "current"; }},
+            {"a null state for an empty one", [&](bool b) { pWing->m_qBytes = b ? QByteArray() : "current"; }},
+            {"a zone's name", [&](bool b) { s.pZoneB->SetText(0, b ? "Zone C" : "Zone B"); }},
+            {"a plane's value",
+             [&](bool b) { pCut->GetPlaneIntersector()->SetPlane(DVector3D(1, 0, 0), b ? 0.25 : 0.5); }},
+        };
+        for (const auto& c : qChanges) {
+            c.second(true);
+            QVERIFY2(fnEqual(qBytes) == 0, c.first);
+            c.second(false);
+            QVERIFY2(fnEqual(qBytes) == 1, c.first);
+        }
+        pWing->m_qBytes = QByteArray();
+        QCOMPARE(fnEqual(qEmptyState), 0);
+        pWing->m_qBytes = "current";
+
+        QByteArray qLonger = qBytes;
+        qLonger.append('\0');
+        const QVector<QPair<const char*, QByteArray>> qBad{
+            {"cut short", qBytes.left(qBytes.size() - 1)},
+            {"a byte more", qLonger},
+            {"cut within the blocks", qBytes.left(12)},
+            {"empty", QByteArray()},
+        };
+        for (const auto& c : qBad)
+            QVERIFY2(fnEqual(c.second) == 0, c.first);
+        s.Simulation()->CreateExtremePoint(KovraViewA, false);
+        QCOMPARE(fnEqual(qBytes), 0);
+    }
+
     // A plane moved within one undo step comes back with undo.
     void undoRestoresThePlane()
     {
