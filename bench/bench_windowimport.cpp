@@ -733,11 +733,13 @@ SWindowResult WindowCase(CTimedPrompt& qPrompt, const QString& sPath, double dCa
     SWindowResult sResult;
     CWindowCase qCase(qPrompt);
     const bool bOpen = qCase.Open() && (!bPick || qCase.PreparePick());
+    // A first import that failed leaves no case of as many zones to time.
+    double dFirst = 0.0;
     if (bOpen && bImportFirst) {
-        const double d = qCase.Import(sPath, -1.0);
-        std::fprintf(stderr, "first import %.3f s, %d zones\n", d, qCase.Zones());
+        dFirst = qCase.Import(sPath, -1.0);
+        std::fprintf(stderr, "first import %.3f s, %d zones\n", dFirst, qCase.Zones());
     }
-    sResult.dSeconds = bOpen ? qCase.Import(sPath, dCancelShare) : -1.0;
+    sResult.dSeconds = bOpen && dFirst >= 0 ? qCase.Import(sPath, dCancelShare) : -1.0;
     sResult.nZones = qCase.Zones();
     sResult.dLongestWait = qCase.LongestWait();
     sResult.nPeakAdded = qCase.PeakAdded();

@@ -704,8 +704,10 @@ bool ISimulation::RestoreState(const QByteArray& qState)
     // Read in place: copies of a case of many zones' data and views' states
     // took a tenth of the restore. The data is read through streams into
     // copies of its parts; a view's state is copied for a view that is
-    // given it.
-    if (!ReadSnapshot(qState, IsUndoEnabled(), sSnapshot, true))
+    // given it. The bytes are held here (shared, not copied), so that they
+    // outlive the restore whatever becomes of the caller's array meanwhile.
+    const QByteArray qHeld = qState;
+    if (!ReadSnapshot(qHeld, IsUndoEnabled(), sSnapshot, true))
         return false;
     // The selectables of the items the restore removes leave the views now
     // and are deleted together.
@@ -728,8 +730,10 @@ bool ISimulation::RestoreState(const QByteArray& qState)
 
 bool ISimulation::IsStateEqual(const QByteArray& qState)
 {
+    // Held as RestoreState holds them (endAction compares its own member).
+    const QByteArray qHeld = qState;
     SSnapshot sSnapshot;
-    if (!ReadSnapshot(qState, IsUndoEnabled(), sSnapshot, true))
+    if (!ReadSnapshot(qHeld, IsUndoEnabled(), sSnapshot, true))
         return false;
     if (IsUndoEnabled() && Serialize() != sSnapshot.qData)
         return false;

@@ -7,6 +7,8 @@
 
 #include <QtTest>
 
+#include <utility>
+
 namespace {
 
 const qint64 s_nView = 3;
@@ -23,6 +25,20 @@ qint64 Value(const ISimulation* pSimulation)
 {
     return pSimulation->GetInt("Value", -1);
 }
+
+// Replaces the array it is pointed at as its data is read back: a caller's
+// snapshot that changes while the restore still reads it.
+class CReplacingSimulation : public CViewSimulation
+{
+public:
+    bool Deserialize(QByteArray& qData, double dVersion) override
+    {
+        if (QByteArray* p = std::exchange(m_pReplace, nullptr))
+            *p = QByteArray("replaced");
+        return ISimulation::Deserialize(qData, dVersion);
+    }
+    QByteArray* m_pReplace = nullptr;
+};
 
 } // namespace
 
@@ -111,6 +127,26 @@ private slots:
         QVERIFY(m_pSimulation->Undo());
         QCOMPARE(m_pSimulation->m_qViews.value(s_nView), QByteArray("a"));
         QCOMPARE(Value(m_pSimulation), qint64(1));
+    }
+
+    // A restore reads the snapshot in place: it holds the bytes while it
+    // reads them, whatever becomes of the caller's array (a view's state of
+    // a megabyte, so that bytes let go of leave the process).
+    void restoreHoldsTheSnapshotItReads()
+    {
+        auto* pSimulation = new CReplacingSimulation;
+        Manager()->AddSimulation(pSimulation, 8);
+        const QByteArray qView(1 << 20, 'v');
+        pSimulation->m_qViews[8] = qView;
+        pSimulation->SetInt("Value", 1, -1);
+        QByteArray qState = pSimulation->SaveState();
+        pSimulation->m_qViews[8] = "other";
+        pSimulation->SetInt("Value", 2, -1);
+        pSimulation->m_pReplace = &qState;
+        QVERIFY(pSimulation->RestoreState(qState));
+        QCOMPARE(qState, QByteArray("replaced"));
+        QCOMPARE(Value(pSimulation), qint64(1));
+        QCOMPARE(pSimulation->m_qViews.value(8), qView);
     }
 
     void atMostOneHundredSteps()
