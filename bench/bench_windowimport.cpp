@@ -25,8 +25,9 @@
 // the import's; and after the import of 32,000 zones with grids, the first
 // click on a zone in the view (the middle zone of the list, at the pixel of
 // its extent's centre; the pointer's move there and the click sent through
-// the X server at once) from the moment the server made the move until the
-// view paints a frame with the zone selected, against a tenth of a second.
+// the X server at once, as soon as the window answers after the import) from
+// the moment the server made the move until the view paints a frame with the
+// zone selected, against a tenth of a second.
 // It ends with the lines "compare window-globallog-8000-vs-import ...",
 // "compare window-globallog-32000-vs-8000 ...",
 // "compare window-globallog-cancel-25000-vs-1s ...", and
@@ -591,7 +592,12 @@ public:
             std::fprintf(stderr, "pick: the click was not made ready before the import\n");
             return -1.0;
         }
-        Wait(300);
+        // The click comes as soon as the window answers after the import: a
+        // user who clicks then waits for what the view still makes for its
+        // picks (the index of the drawables' pick boxes, made once the view
+        // is idle), and that wait is counted. The bench's delay
+        // (ORVIK_BENCH_PICK_AFTER_MS) is for comparison.
+        Wait(qEnvironmentVariableIntValue("ORVIK_BENCH_PICK_AFTER_MS"));
         if (qEnvironmentVariableIsSet("ORVIK_BENCH_WAITS"))
             std::fprintf(stderr, "pick index %s\n", m_pDrawer->HasPickIndex() ? "ready" : "not ready");
         QEventLoop qLoop;
