@@ -68,6 +68,13 @@ public:
         __builtin_prefetch(&m_boundsMin);
         __builtin_prefetch(&m_boundsMax);
     }
+    // Asks for what PeekPickBox reads of the lists, once the surface itself
+    // was asked for (PrefetchPickBox some places before).
+    void PrefetchPickBoxLists() const
+    {
+        if (m_pLists)
+            __builtin_prefetch(&m_pLists->m_qPending);
+    }
     // Lattices of this many vertices or more file their picks on a pool thread.
     static constexpr qint64 PickThreadVertices = 16384;
 

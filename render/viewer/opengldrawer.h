@@ -214,10 +214,11 @@ public:
     // Whether a frame drawn in rounds is being drawn or waits to be shown.
     bool IsFrameInRounds() const { return m_pRoundsFrame != nullptr; }
     // From how many drawables of its active simulation a view keeps the
-    // boxes of their picks in an index (made while the view is idle), which
-    // rectangle picks ask instead of walking every drawable; without an
-    // argument, as the program does. Whether the view's index is ready and
-    // answers for the scene as it is now.
+    // boxes of their picks in an index (made while the view is idle, or by
+    // the first pick that finds none), which rectangle picks ask instead of
+    // walking every drawable; without an argument, as the program does.
+    // Whether the view's index answers for the scene as it is now (its
+    // boxes gathered, ordered or still being ordered).
     static constexpr int PickIndexFromDrawables = 65536;
     static void SetPickIndexFrom(int nFromDrawables = PickIndexFromDrawables);
     // A rectangle pick files the pick trees it reaches on as many of the
@@ -407,7 +408,17 @@ protected:
     // drawables a rectangle pick must ask, in order; false when the index
     // does not answer for the scene (then every drawable is asked).
     bool PickIndexPlaces(qint64 nSimulation, const QVector<IDrawable*>& qDrawables, const DMatrix4x4& m,
-                         const DVector3D& dLow, const DVector3D& dHigh, std::vector<int>& qPlaces) const;
+                         const DVector3D& dLow, const DVector3D& dHigh, std::vector<int>& qPlaces);
+    // The index's steps: whether a walk may start (nothing left to build),
+    // its start, its walk for a round (to the end when nMilliseconds < 0;
+    // true once done), the ordering queued, and the ordered copy taken.
+    bool PickIndexMayStart(qint64 nActive, const QVector<IDrawable*>& qList) const;
+    void DropPickIndexWalk(SPickIndex& x);
+    void StartPickIndexWalk(SPickIndex& x, qint64 nActive, const QVector<IDrawable*>& qList, quint64 nUnregistered);
+    bool WalkPickIndex(SPickIndex& x, int nMilliseconds);
+    void OrderPickIndex(SPickIndex& x);
+    void AdoptOrderedPickIndex(SPickIndex& x);
+    QTimer* PickIndexTimer(SPickIndex& x);
     std::unique_ptr<SRoundsFrame> m_pRoundsFrame;
     // What the frame on screen was drawn from, when it is a whole frame of
     // the view (at once or in rounds) that left nothing to build, and a

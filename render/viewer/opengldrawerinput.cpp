@@ -391,32 +391,26 @@ int g_nPickIndexFrom = COpenGLDrawer::PickIndexFromDrawables;
 constexpr int PickIndexIdleMs = 20;
 constexpr int PickIndexRoundMs = 10;
 constexpr int PickIndexPollMs = 5;
-// The longest a pick waits for the thread that orders the index (which takes
-// about a tenth of a second at 32,000 zones): a walk of every drawable
-// without it takes longer.
-constexpr int PickIndexOrderWaitMs = 150;
 
 } // namespace
 
-// The ordering of a gathered index, on a pool thread or by a pick that needs
-// it before a thread took it (the pool may be busy filing surfaces' picks
-// long after the walk queued it): whoever takes it first orders it.
+// The ordering of a gathered index on a pool thread, into a copy: the
+// gathered boxes stay as they are, and picks ask them one by one until the
+// ordered copy is done (the pool may be busy filing surfaces' picks long
+// after the walk queued it).
 struct COpenGLDrawer::SPickOrder
 {
-    enum State_e { Waiting = 0, Ordering, Done };
-    std::atomic<int> m_nState{Waiting};
+    std::atomic<bool> m_bDone{false};
+    std::shared_ptr<CPickBoxIndex> m_pOrdered;
 
-    // Orders the index when no one has started to; true when this call did.
-    bool Run(CPickBoxIndex& qIndex)
+    void Run(const CPickBoxIndex& qGathered)
     {
-        int nWaiting = Waiting;
-        if (!m_nState.compare_exchange_strong(nWaiting, Ordering))
-            return false;
-        qIndex.Build();
-        m_nState.store(Done);
-        return true;
+        auto p = std::make_shared<CPickBoxIndex>(qGathered);
+        p->Build();
+        m_pOrdered = std::move(p);
+        m_bDone.store(true, std::memory_order_release);
     }
-    bool IsDone() const { return m_nState.load() == Done; }
+    bool IsDone() const { return m_bDone.load(std::memory_order_acquire); }
 };
 
 // What the index was made from (a change to any of it leaves it stale: the
@@ -474,7 +468,7 @@ void COpenGLDrawer::SetPickIndexFrom(int nFromDrawables)
 
 bool COpenGLDrawer::HasPickIndex() const
 {
-    if (!m_pPickIndex || m_pPickIndex->m_ePhase != SPickIndex::Ready)
+    if (!m_pPickIndex || (m_pPickIndex->m_ePhase != SPickIndex::Ready && m_pPickIndex->m_ePhase != SPickIndex::Order))
         return false;
     const qint64 nActive = CSimulationManager::Instance()->GetActiveSimulationId(m_nViewId);
     return m_pPickIndex->Answers(nActive, CDrawableManager::Instance()->GetDrawables(m_nViewId, nActive),
@@ -495,25 +489,35 @@ bool COpenGLDrawer::PickIndexUnderWay() const
 }
 
 bool COpenGLDrawer::PickIndexPlaces(qint64 nSimulation, const QVector<IDrawable*>& qDrawables, const DMatrix4x4& m,
-                                    const DVector3D& dLow, const DVector3D& dHigh, std::vector<int>& qPlaces) const
+                                    const DVector3D& dLow, const DVector3D& dHigh, std::vector<int>& qPlaces)
 {
-    const SPickIndex* p = m_pPickIndex.get();
-    if (!p || qDrawables.size() < g_nPickIndexFrom
-        || (p->m_ePhase != SPickIndex::Ready && p->m_ePhase != SPickIndex::Order)
-        || !p->Answers(nSimulation, qDrawables, CDrawableManager::Instance()->GetUnregisterCount(m_nViewId)))
+    SPickIndex* p = m_pPickIndex.get();
+    if (!p || qDrawables.size() < g_nPickIndexFrom)
         return false;
-    if (p->m_ePhase == SPickIndex::Order && !p->m_pOrdered->IsDone() && !p->m_pOrdered->Run(*p->m_pIndex)) {
-        // Gathered from the scene as it stands and not yet ordered: the pick
-        // (the first move over the view after an import) orders it itself
-        // unless a thread is at it, which it waits for a while. The ordered
-        // index is the thread's no more once it says so.
-        QElapsedTimer qWait;
-        qWait.start();
-        while (!p->m_pOrdered->IsDone() && qWait.elapsed() < PickIndexOrderWaitMs)
-            std::this_thread::sleep_for(std::chrono::microseconds(250));
-        if (!p->m_pOrdered->IsDone())
+    const quint64 nUnregistered = CDrawableManager::Instance()->GetUnregisterCount(m_nViewId);
+    // A pick that comes before the index is made (the first move over the
+    // view after an import, or after a change of the scene) makes it itself
+    // when the view has nothing left to build: the walk touches what a pick
+    // without it touches, once, and the picks after it ask the boxes.
+    if (p->m_ePhase != SPickIndex::Idle && !p->Answers(nSimulation, qDrawables, nUnregistered))
+        DropPickIndexWalk(*p);
+    if (p->m_ePhase == SPickIndex::Idle) {
+        const qint64 nActive = CSimulationManager::Instance()->GetActiveSimulationId(m_nViewId);
+        if (nActive != nSimulation || !PickIndexMayStart(nActive, qDrawables))
             return false;
+        StartPickIndexWalk(*p, nActive, qDrawables, nUnregistered);
     }
+    if (p->m_ePhase == SPickIndex::Gather) {
+        WalkPickIndex(*p, -1);
+        OrderPickIndex(*p);
+    }
+    if ((p->m_ePhase != SPickIndex::Ready && p->m_ePhase != SPickIndex::Order)
+        || !p->Answers(nSimulation, qDrawables, nUnregistered))
+        return false;
+    // Gathered from the scene as it stands and not yet ordered: the boxes
+    // are asked one by one.
+    if (p->m_ePhase == SPickIndex::Order && p->m_pOrdered->IsDone())
+        AdoptOrderedPickIndex(*p);
     p->m_pIndex->Query(m, dLow, dHigh, qPlaces);
     qPlaces.insert(qPlaces.end(), p->m_qAlways.begin(), p->m_qAlways.end());
     // Each place comes once. Many of a long list (a pointer over a view of
@@ -555,12 +559,112 @@ void COpenGLDrawer::QueuePickIndex()
     if (x.m_ePhase == SPickIndex::Ready
         && x.Answers(nActive, qList, CDrawableManager::Instance()->GetUnregisterCount(m_nViewId)))
         return;
+    PickIndexTimer(x)->start(PickIndexIdleMs);
+}
+
+bool COpenGLDrawer::PickIndexMayStart(qint64 nActive, const QVector<IDrawable*>& qList) const
+{
+    return !(m_bBuildsLeft || m_bFitPending || m_pRoundsFrame || m_bLateBuildQueued || nActive < 0
+             || qList.size() < g_nPickIndexFrom);
+}
+
+void COpenGLDrawer::DropPickIndexWalk(SPickIndex& x)
+{
+    x.m_ePhase = SPickIndex::Idle;
+    x.m_pIndex.reset();
+    x.m_qList = QVector<IDrawable*>();
+    x.m_qAlways.clear();
+    x.m_pOrdered.reset();
+}
+
+void COpenGLDrawer::StartPickIndexWalk(SPickIndex& x, qint64 nActive, const QVector<IDrawable*>& qList,
+                                       quint64 nUnregistered)
+{
+    x.m_ePhase = SPickIndex::Gather;
+    x.m_nSimulation = nActive;
+    x.m_qList = qList;
+    x.m_nUnregistered = nUnregistered;
+    x.m_nTouches = IDrawable::StateTouches();
+    x.m_nAt = 0;
+    x.m_bAskedAgain = false;
+    x.m_pIndex = std::make_shared<CPickBoxIndex>();
+    x.m_pIndex->Reserve(size_t(qList.size()));
+    x.m_qAlways.clear();
+    x.m_pOrdered.reset();
+}
+
+bool COpenGLDrawer::WalkPickIndex(SPickIndex& x, int nMilliseconds)
+{
+    QElapsedTimer qRound;
+    qRound.start();
+    // Read through a const reference: the list stays shared with the
+    // registry's (a write access would copy it).
+    const QVector<IDrawable*>& qList = x.m_qList;
+    const int n = qList.size();
+    CPickBoxIndex& qIndex = *x.m_pIndex;
+    // Surfaces of the one kind most are told by their type alone (a cast
+    // each would cost the walk more than the rest); the memory each is read
+    // from is asked for some places ahead, the surface first and then its
+    // lists.
+    const auto fnSurface = [](IDrawable* p) -> const CSurface* {
+        if (typeid(*p) == typeid(CSurfaceDrawable))
+            return static_cast<const CSurfaceDrawable*>(p);
+        return p->GroupsByStamp() ? dynamic_cast<const CSurface*>(p) : nullptr;
+    };
+    constexpr int Ahead = 16;
+    while (x.m_nAt < n) {
+        if (nMilliseconds >= 0 && (x.m_nAt & 1023) == 0 && qRound.elapsed() >= nMilliseconds)
+            return false;
+        const int i = x.m_nAt++;
+        if (i + Ahead < n)
+            __builtin_prefetch(qList[i + Ahead]);
+        if (i + Ahead / 2 < n)
+            if (const CSurface* q = fnSurface(qList[i + Ahead / 2]))
+                q->PrefetchPickBox();
+        if (i + Ahead / 4 < n)
+            if (const CSurface* q = fnSurface(qList[i + Ahead / 4]))
+                q->PrefetchPickBoxLists();
+        IDrawable* p = qList[i];
+        DVector3D dMin, dMax;
+        const CSurface* pSurface = fnSurface(p);
+        if (pSurface && !pSurface->IsVisible())
+            continue;
+        if (pSurface && pSurface->PeekPickBox(dMin, dMax) && std::isfinite(dMin.x) && std::isfinite(dMin.y)
+            && std::isfinite(dMin.z) && std::isfinite(dMax.x) && std::isfinite(dMax.y) && std::isfinite(dMax.z)
+            && dMin.x <= dMax.x && dMin.y <= dMax.y && dMin.z <= dMax.z)
+            qIndex.Add(dMin, dMax, i);
+        else
+            x.m_qAlways.push_back(i);
+    }
+    return true;
+}
+
+void COpenGLDrawer::OrderPickIndex(SPickIndex& x)
+{
+    // Ordered on a pool thread: the index holds plain boxes alone.
+    x.m_ePhase = SPickIndex::Order;
+    x.m_pOrdered = std::make_shared<SPickOrder>();
+    const std::shared_ptr<const CPickBoxIndex> pIndex = x.m_pIndex;
+    const std::shared_ptr<SPickOrder> pOrdered = x.m_pOrdered;
+    GlobalThreadPool()->start(QRunnable::create([pIndex, pOrdered]() { pOrdered->Run(*pIndex); }));
+    PickIndexTimer(x)->start(PickIndexPollMs);
+}
+
+QTimer* COpenGLDrawer::PickIndexTimer(SPickIndex& x)
+{
     if (!x.m_pTimer) {
         x.m_pTimer = new QTimer(this);
         x.m_pTimer->setSingleShot(true);
         connect(x.m_pTimer, &QTimer::timeout, this, &COpenGLDrawer::PickIndexRound);
     }
-    x.m_pTimer->start(PickIndexIdleMs);
+    return x.m_pTimer;
+}
+
+void COpenGLDrawer::AdoptOrderedPickIndex(SPickIndex& x)
+{
+    x.m_pIndex = x.m_pOrdered->m_pOrdered;
+    x.m_pOrdered.reset();
+    x.m_ePhase = SPickIndex::Ready;
 }
 
 void COpenGLDrawer::PickIndexRound()
@@ -576,13 +680,11 @@ void COpenGLDrawer::PickIndexRound()
             x.m_pTimer->start(PickIndexPollMs);
             return;
         }
-        x.m_pOrdered.reset();
+        AdoptOrderedPickIndex(x);
         // What changed while it was ordered is walked again (at once when a
         // frame asked for it meanwhile, else after the next frame).
-        x.m_ePhase = x.Answers(nActive, qList, nUnregistered) ? SPickIndex::Ready : SPickIndex::Idle;
-        if (x.m_ePhase == SPickIndex::Idle) {
-            x.m_pIndex.reset();
-            x.m_qList = QVector<IDrawable*>();
+        if (!x.Answers(nActive, qList, nUnregistered)) {
+            DropPickIndexWalk(x);
             if (x.m_bAskedAgain)
                 x.m_pTimer->start(PickIndexIdleMs);
         }
@@ -593,71 +695,21 @@ void COpenGLDrawer::PickIndexRound()
     if (x.m_ePhase == SPickIndex::Gather && !x.Answers(nActive, qList, nUnregistered)) {
         // The scene changed under the walk: it starts again when a frame
         // asked for it since, else after the next frame.
-        x.m_ePhase = SPickIndex::Idle;
-        x.m_pIndex.reset();
-        x.m_qList = QVector<IDrawable*>();
-        x.m_qAlways.clear();
+        DropPickIndexWalk(x);
         if (!x.m_bAskedAgain)
             return;
     }
     if (x.m_ePhase != SPickIndex::Gather) {
         // A walk from the start, while the view is idle.
-        if (m_bBuildsLeft || m_bFitPending || m_pRoundsFrame || m_bLateBuildQueued || nActive < 0
-            || qList.size() < g_nPickIndexFrom || IDrawable::StateTouches() != x.m_nAskedTouches)
+        if (!PickIndexMayStart(nActive, qList) || IDrawable::StateTouches() != x.m_nAskedTouches)
             return;
-        x.m_ePhase = SPickIndex::Gather;
-        x.m_nSimulation = nActive;
-        x.m_qList = qList;
-        x.m_nUnregistered = nUnregistered;
-        x.m_nTouches = IDrawable::StateTouches();
-        x.m_nAt = 0;
-        x.m_bAskedAgain = false;
-        x.m_pIndex = std::make_shared<CPickBoxIndex>();
-        x.m_qAlways.clear();
+        StartPickIndexWalk(x, nActive, qList, nUnregistered);
     }
-    QElapsedTimer qRound;
-    qRound.start();
-    const int n = x.m_qList.size();
-    CPickBoxIndex& qIndex = *x.m_pIndex;
-    // Surfaces of the one kind most are told by their type alone (a cast
-    // each would cost the walk more than the rest); the memory each is read
-    // from is asked for some places ahead.
-    const auto fnSurface = [](IDrawable* p) -> const CSurface* {
-        if (typeid(*p) == typeid(CSurfaceDrawable))
-            return static_cast<const CSurfaceDrawable*>(p);
-        return p->GroupsByStamp() ? dynamic_cast<const CSurface*>(p) : nullptr;
-    };
-    constexpr int Ahead = 16;
-    while (x.m_nAt < n) {
-        if ((x.m_nAt & 1023) == 0 && qRound.elapsed() >= PickIndexRoundMs) {
-            x.m_pTimer->start(0);
-            return;
-        }
-        const int i = x.m_nAt++;
-        if (i + Ahead < n)
-            __builtin_prefetch(x.m_qList[i + Ahead]);
-        if (i + Ahead / 2 < n)
-            if (const CSurface* q = fnSurface(x.m_qList[i + Ahead / 2]))
-                q->PrefetchPickBox();
-        IDrawable* p = x.m_qList[i];
-        DVector3D dMin, dMax;
-        const CSurface* pSurface = fnSurface(p);
-        if (pSurface && !pSurface->IsVisible())
-            continue;
-        if (pSurface && pSurface->PeekPickBox(dMin, dMax) && std::isfinite(dMin.x) && std::isfinite(dMin.y)
-            && std::isfinite(dMin.z) && std::isfinite(dMax.x) && std::isfinite(dMax.y) && std::isfinite(dMax.z)
-            && dMin.x <= dMax.x && dMin.y <= dMax.y && dMin.z <= dMax.z)
-            qIndex.Add(dMin, dMax, i);
-        else
-            x.m_qAlways.push_back(i);
+    if (!WalkPickIndex(x, PickIndexRoundMs)) {
+        x.m_pTimer->start(0);
+        return;
     }
-    // Ordered on a pool thread: the index holds plain boxes alone.
-    x.m_ePhase = SPickIndex::Order;
-    x.m_pOrdered = std::make_shared<SPickOrder>();
-    const std::shared_ptr<CPickBoxIndex> pIndex = x.m_pIndex;
-    const std::shared_ptr<SPickOrder> pOrdered = x.m_pOrdered;
-    GlobalThreadPool()->start(QRunnable::create([pIndex, pOrdered]() { pOrdered->Run(*pIndex); }));
-    x.m_pTimer->start(PickIndexPollMs);
+    OrderPickIndex(x);
 }
 
 qint64 COpenGLDrawer::HitAnnotation(const QPoint& qPoint)

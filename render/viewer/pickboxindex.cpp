@@ -149,15 +149,59 @@ void CPickBoxIndex::Build()
     m_bBuilt = true;
 }
 
+void CPickBoxIndex::Reserve(size_t n)
+{
+    m_qBoxes.reserve(n);
+    m_qPlaces.reserve(n);
+}
+
 void CPickBoxIndex::Query(const DMatrix4x4& m, const DVector3D& dLow, const DVector3D& dHigh,
                           std::vector<int>& qPlaces) const
 {
-    if (!m_bBuilt || m_qLevels.empty())
-        return;
     const double pLow[2] = {dLow.x, dLow.y}, pHigh[2] = {dHigh.x, dHigh.y};
+    if (!m_bBuilt) {
+        QueryEach(m, pLow, pHigh, qPlaces);
+        return;
+    }
+    if (m_qLevels.empty())
+        return;
     const int nTop = int(m_qLevels.size());
     for (int nNode = 0; nNode < int(m_qLevels.back().size()); ++nNode)
         QueryNode(nTop, nNode, m, pLow, pHigh, qPlaces);
+}
+
+void CPickBoxIndex::QueryEach(const DMatrix4x4& m, const double* pLow, const double* pHigh,
+                              std::vector<int>& qPlaces) const
+{
+    // The bounds of a box's mapped corners are its mapped centre plus and
+    // minus its half extent mapped by the absolute coefficients: a test
+    // that keeps somewhat more than MayMeet, which then decides, so that
+    // the boxes kept are exactly those the groups keep.
+    const double a00 = m.m[0][0], a01 = m.m[0][1], a02 = m.m[0][2], a03 = m.m[0][3];
+    const double a10 = m.m[1][0], a11 = m.m[1][1], a12 = m.m[1][2], a13 = m.m[1][3];
+    const double b00 = std::abs(a00), b01 = std::abs(a01), b02 = std::abs(a02);
+    const double b10 = std::abs(a10), b11 = std::abs(a11), b12 = std::abs(a12);
+    const size_t n = m_qBoxes.size();
+    for (size_t i = 0; i < n; ++i) {
+        const SBox& b = m_qBoxes[i];
+        const double cx = 0.5 * (double(b.m_fLow[0]) + double(b.m_fHigh[0]));
+        const double cy = 0.5 * (double(b.m_fLow[1]) + double(b.m_fHigh[1]));
+        const double cz = 0.5 * (double(b.m_fLow[2]) + double(b.m_fHigh[2]));
+        const double ex = 0.5 * (double(b.m_fHigh[0]) - double(b.m_fLow[0]));
+        const double ey = 0.5 * (double(b.m_fHigh[1]) - double(b.m_fLow[1]));
+        const double ez = 0.5 * (double(b.m_fHigh[2]) - double(b.m_fLow[2]));
+        const double sx = a00 * cx + a01 * cy + a02 * cz + a03;
+        const double sy = a10 * cx + a11 * cy + a12 * cz + a13;
+        const double hx = b00 * ex + b01 * ey + b02 * ez;
+        const double hy = b10 * ex + b11 * ey + b12 * ez;
+        const double gx = 1e-6 * (std::abs(sx) + hx + 1.0);
+        const double gy = 1e-6 * (std::abs(sy) + hy + 1.0);
+        // (A comparison with what is not finite is false: such a box goes on.)
+        if (sx - hx > pHigh[0] + gx || sx + hx < pLow[0] - gx || sy - hy > pHigh[1] + gy || sy + hy < pLow[1] - gy)
+            continue;
+        if (MayMeet(b, m, pLow, pHigh))
+            qPlaces.push_back(m_qPlaces[i]);
+    }
 }
 
 void CPickBoxIndex::QueryNode(int nLevel, int nNode, const DMatrix4x4& m, const double* pLow, const double* pHigh,

@@ -36,14 +36,19 @@ public:
     bool IsBuilt() const { return m_bBuilt; }
     int Size() const { return int(m_qPlaces.size()); }
 
+    // Reserves room for n boxes (a walk that knows how many may come).
+    void Reserve(size_t n);
+
     // Appends the places of the boxes that may meet the rectangle [dLow,
-    // dHigh] (x and y) under m, in no particular order.
+    // dHigh] (x and y) under m, in no particular order: through the groups
+    // once built, else box by box (the same places).
     void Query(const DMatrix4x4& m, const DVector3D& dLow, const DVector3D& dHigh, std::vector<int>& qPlaces) const;
 
     // Bytes held.
     qint64 HeldBytes() const;
 
 private:
+    void QueryEach(const DMatrix4x4& m, const double* pLow, const double* pHigh, std::vector<int>& qPlaces) const;
     void QueryNode(int nLevel, int nNode, const DMatrix4x4& m, const double* pLow, const double* pHigh,
                    std::vector<int>& qPlaces) const;
 

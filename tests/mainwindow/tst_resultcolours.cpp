@@ -543,7 +543,7 @@ private slots:
     // Rectangle picks asked through the index of the pick boxes (made while
     // the view is idle) answer as the walk of every drawable does, before
     // and after the pick trees are filed; a drawable changed meanwhile
-    // leaves the index aside (the walk answers) until a frame makes it again.
+    // leaves the index aside until the next pick makes it again.
     void rectanglePicksThroughTheIndexAnswerAsTheWalk()
     {
         OpenWideShadedByR();
@@ -572,7 +572,9 @@ private slots:
         QVERIFY(!pDrawer->HasPickIndex());
         const QStringList qWalk = fnPicks(false);
         QVERIFY(qWalk != qIndexed);
+        QVERIFY(!pDrawer->HasPickIndex());
         QCOMPARE(fnPicks(true), qWalk);
+        QVERIFY(pDrawer->HasPickIndex());
         pDrawer->update();
         QTRY_VERIFY(pDrawer->HasPickIndex());
         QCOMPARE(fnPicks(true), qWalk);
@@ -581,9 +583,8 @@ private slots:
     }
 
     // While every pool thread is busy (as right after an import, filing the
-    // surfaces' picks), a pick that finds the index gathered orders it
-    // itself: the index then answers with the threads still busy, as the
-    // walk does.
+    // surfaces' picks), the index's boxes wait to be ordered: a pick asks
+    // them as gathered, box by box, and answers as the walk does.
     void picksOrderTheIndexWhileThePoolIsBusy()
     {
         OpenWideShadedByR();

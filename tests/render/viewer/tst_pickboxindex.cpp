@@ -1,5 +1,6 @@
 // The index of pick boxes: a query answers every box whose eight mapped
-// corners' bounds meet the rectangle (the exact test's first step), under
+// corners' bounds meet the rectangle (the exact test's first step), ordered
+// or as gathered (box by box, the same places), under
 // turned, scaled and shifted views, for boxes of every size and place,
 // flat ones and boxes at the rectangle's border among them.
 #include "render/viewer/pickboxindex.h"
@@ -50,9 +51,14 @@ private slots:
         std::vector<int> qPlaces;
         q.Query(View(0, 0, 1, 0, 0), DVector3D(-1e9, -1e9, 0), DVector3D(1e9, 1e9, 0), qPlaces);
         QVERIFY(qPlaces.empty());
-        // Nothing is answered before the boxes are ordered.
+        // Before the boxes are ordered they are asked one by one, with the
+        // same answer.
         q.Add(DVector3D(0, 0, 0), DVector3D(1, 1, 1), 7);
+        QVERIFY(!q.IsBuilt());
         q.Query(View(0, 0, 1, 0, 0), DVector3D(-1, -1, 0), DVector3D(2, 2, 0), qPlaces);
+        QCOMPARE(qPlaces, std::vector<int>{7});
+        qPlaces.clear();
+        q.Query(View(0, 0, 1, 0, 0), DVector3D(3, 3, 0), DVector3D(4, 4, 0), qPlaces);
         QVERIFY(qPlaces.empty());
         q.Build();
         q.Query(View(0, 0, 1, 0, 0), DVector3D(-1, -1, 0), DVector3D(2, 2, 0), qPlaces);
@@ -92,6 +98,8 @@ private slots:
             qBoxes.push_back({c - h, c + h});
             qIndex.Add(c - h, c + h, i);
         }
+        // A copy left as gathered answers box by box.
+        const CPickBoxIndex qGathered = qIndex;
         qIndex.Build();
         QCOMPARE(qIndex.Size(), 5000);
         const DMatrix4x4 m = View(dYaw, dPitch, dScale, -3.0, 5.0);
@@ -107,6 +115,10 @@ private slots:
             qIndex.Query(m, dLow, dHigh, qPlaces);
             const std::set<int> qAnswered(qPlaces.begin(), qPlaces.end());
             QCOMPARE(qAnswered.size(), qPlaces.size());
+            std::vector<int> qEach;
+            qGathered.Query(m, dLow, dHigh, qEach);
+            QCOMPARE(std::set<int>(qEach.begin(), qEach.end()), qAnswered);
+            QCOMPARE(qEach.size(), qPlaces.size());
             for (int i = 0; i < 5000; ++i)
                 if (PickTestBoxInRectangle(m, dLow, dHigh, qBoxes[size_t(i)].dLow, qBoxes[size_t(i)].dHigh) != 0) {
                     ++nFound;
@@ -124,12 +136,23 @@ private slots:
         CPickBoxIndex q;
         for (int i = 0; i < 100; ++i)
             q.Add(DVector3D(i, 0, 0), DVector3D(i + 1, 1, 1), i);
-        q.Build();
         DMatrix4x4 m = View(0, 0, 1, 0, 0);
         m.m[0][0] = std::numeric_limits<double>::infinity();
         std::vector<int> qPlaces;
         q.Query(m, DVector3D(0, 0, 0), DVector3D(1, 1, 0), qPlaces);
         QCOMPARE(int(qPlaces.size()), 100);
+        qPlaces.clear();
+        q.Build();
+        q.Query(m, DVector3D(0, 0, 0), DVector3D(1, 1, 0), qPlaces);
+        QCOMPARE(int(qPlaces.size()), 100);
+        // Not a number as well.
+        m.m[0][0] = std::numeric_limits<double>::quiet_NaN();
+        qPlaces.clear();
+        CPickBoxIndex qGathered;
+        for (int i = 0; i < 10; ++i)
+            qGathered.Add(DVector3D(i, 0, 0), DVector3D(i + 1, 1, 1), i);
+        qGathered.Query(m, DVector3D(0, 0, 0), DVector3D(1, 1, 0), qPlaces);
+        QCOMPARE(int(qPlaces.size()), 10);
     }
 };
 

@@ -155,12 +155,15 @@ private slots:
         QTest::addColumn<double>("dCell");
         QTest::addColumn<bool>("bZoom");
         QTest::addColumn<bool>("bReopen");
-        QTest::newRow("rows at once") << 5 << 2 << 1.0 << false << false;
-        QTest::newRow("rows at once, 3 x 3 x 3 nodes, cells of 1e-3") << 5 << 3 << 1e-3 << false << false;
-        QTest::newRow("rows at once, saved and opened again") << 5 << 2 << 1.0 << false << true;
-        QTest::newRow("rows in slices") << 1600 << 2 << 1.0 << true << false;
+        QTest::addColumn<bool>("bAtOnce");
+        QTest::newRow("rows at once") << 5 << 2 << 1.0 << false << false << false;
+        QTest::newRow("rows at once, 3 x 3 x 3 nodes, cells of 1e-3") << 5 << 3 << 1e-3 << false << false << false;
+        QTest::newRow("rows at once, saved and opened again") << 5 << 2 << 1.0 << false << true << false;
+        QTest::newRow("rows in slices") << 1600 << 2 << 1.0 << true << false << false;
         QTest::newRow("rows in slices, pick index, 3 x 3 x 3 nodes, cells of 1e-3")
-            << 4000 << 3 << 1e-3 << true << false;
+            << 4000 << 3 << 1e-3 << true << false << false;
+        QTest::newRow("rows in slices, pick index, clicked before the view made it")
+            << 4000 << 2 << 1.0 << true << false << true;
     }
     void selectionAfterAnImport()
     {
@@ -169,6 +172,7 @@ private slots:
         QFETCH(double, dCell);
         QFETCH(bool, bZoom);
         QFETCH(bool, bReopen);
+        QFETCH(bool, bAtOnce);
         const QString sLog = WriteLog(nZones, nNodes, dCell);
         QVERIFY(!sLog.isEmpty());
         CKovraSimulation* pSimulation = Import(sLog);
@@ -240,10 +244,14 @@ private slots:
         const double dMid = 0.5 * (nNodes + 1);
         const QPoint c = WindowPixels::Project(*m_pWindow, Node(nNodes, dCell, nClicked, dMid, dMid, nNodes));
         // A view of that many drawables answers the click from its pick
-        // index once the index is filed.
+        // index once the index is filed, or makes it for a click that comes
+        // first.
         const int nDrawables = CDrawableManager::Instance()->GetDrawables(nView, nSimulation).size();
-        if (nDrawables >= COpenGLDrawer::PickIndexFromDrawables)
+        QVERIFY(!bAtOnce || nDrawables >= COpenGLDrawer::PickIndexFromDrawables);
+        if (nDrawables >= COpenGLDrawer::PickIndexFromDrawables && !bAtOnce)
             QTRY_VERIFY_WITH_TIMEOUT(pDrawer->HasPickIndex(), 20000);
+        if (bAtOnce)
+            QVERIFY(!pDrawer->HasPickIndex());
         QVERIFY(QRect(QPoint(0, 0), pDrawer->size() * pDrawer->devicePixelRatioF()).contains(c));
         if (XPointer::Available() && QGuiApplication::platformName() == "xcb") {
             const QPoint g = pDrawer->mapToGlobal(c / pDrawer->devicePixelRatioF());
