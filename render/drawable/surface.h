@@ -47,7 +47,8 @@ public:
     // tree that was never made and has no bounds to come (it holds nothing).
     bool PeekPickBox(DVector3D& dMin, DVector3D& dMax) const
     {
-        if (HasUnfiledPicks() || m_bPickBoundsPending) {
+        // (The surface's own flag first: a walk of many then reads no lists.)
+        if (m_bPickBoundsPending || HasUnfiledPicks()) {
             dMin = m_boundsMin;
             dMax = m_boundsMax;
             return true;
@@ -72,7 +73,7 @@ public:
     // was asked for (PrefetchPickBox some places before).
     void PrefetchPickBoxLists() const
     {
-        if (m_pLists)
+        if (m_pLists && !m_bPickBoundsPending)
             __builtin_prefetch(&m_pLists->m_qPending);
     }
     // Lattices of this many vertices or more file their picks on a pool thread.

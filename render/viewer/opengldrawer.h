@@ -405,8 +405,9 @@ protected:
     // (not while a pool thread orders it).
     bool PickIndexUnderWay() const;
     // The places in qDrawables (the active simulation's list) of the
-    // drawables a rectangle pick must ask, in order; false when the index
-    // does not answer for the scene (then every drawable is asked).
+    // drawables a pick in the rectangle must ask, in order; false when the
+    // index does not answer for the scene or nSimulation is not the active
+    // one (then every drawable is asked).
     bool PickIndexPlaces(qint64 nSimulation, const QVector<IDrawable*>& qDrawables, const DMatrix4x4& m,
                          const DVector3D& dLow, const DVector3D& dHigh, std::vector<int>& qPlaces);
     // The index's steps: whether a walk may start (nothing left to build),

@@ -291,27 +291,45 @@ void COpenGLDrawer::PickPoint(const QRect& qPixels)
     CSelectableManager* pManager = CSelectableManager::Instance();
     CGLItem* pHit = nullptr;
     IDrawable* pHitDrawable = nullptr;
+    const qint64 nActive = CSimulationManager::Instance()->GetActiveSimulationId(m_nViewId);
     for (qint64 nSimulationId : ViewerServices().SimulationIdsInViewer(m_nViewId)) {
         const QList<ISelectable*> qSelected = pManager->GetSelectedSelectables(m_nViewId, nSimulationId, -1);
         const QVector<IDrawable*> qDrawables = CDrawableManager::Instance()->GetDrawables(m_nViewId, nSimulationId);
+        // The active simulation's drawables whose pick box misses the
+        // rectangle hit nothing: with the index, only the others are asked,
+        // in the list's order (a pointer moved to show what lies under it
+        // asks at every move).
+        std::vector<int> qPlaces;
+        const bool bIndexed =
+            nSimulationId == nActive && PickIndexPlaces(nSimulationId, qDrawables, m, dLow, dHigh, qPlaces);
+        const auto fnHits = [&](IDrawable* p, int nSweep) {
+            if (!p->IsVisible())
+                return false;
+            if (nSweep == 0) {
+                ISelectable* s = p->GetSelectable();
+                if (!s || !(qSelected.contains(s) || (s->GetParent() && qSelected.contains(s->GetParent()))))
+                    return false;
+            }
+            if (MissesUnfiledPicks(p, m, dLow, dHigh))
+                return false;
+            if (CGLItem* i = p->GetPickTree()->PickFirst(m, pLow, pHigh, 1, !p->IsShowHoles())) {
+                pHit = i;
+                pHitDrawable = p;
+                return true;
+            }
+            return false;
+        };
         // Selected drawables first, so that a selected part behind another
         // one is the one picked.
         for (int nSweep = qSelected.isEmpty() ? 1 : 0; nSweep < 2 && !pHit; ++nSweep) {
-            for (IDrawable* p : qDrawables) {
-                if (!p->IsVisible())
-                    continue;
-                if (nSweep == 0) {
-                    ISelectable* s = p->GetSelectable();
-                    if (!s || !(qSelected.contains(s) || (s->GetParent() && qSelected.contains(s->GetParent()))))
-                        continue;
-                }
-                if (MissesUnfiledPicks(p, m, dLow, dHigh))
-                    continue;
-                if (CGLItem* i = p->GetPickTree()->PickFirst(m, pLow, pHigh, 1, !p->IsShowHoles())) {
-                    pHit = i;
-                    pHitDrawable = p;
-                    break;
-                }
+            if (bIndexed) {
+                for (int i : qPlaces)
+                    if (fnHits(qDrawables[i], nSweep))
+                        break;
+            } else {
+                for (IDrawable* p : qDrawables)
+                    if (fnHits(p, nSweep))
+                        break;
             }
         }
         if (pHit)
@@ -492,7 +510,8 @@ bool COpenGLDrawer::PickIndexPlaces(qint64 nSimulation, const QVector<IDrawable*
                                     const DVector3D& dLow, const DVector3D& dHigh, std::vector<int>& qPlaces)
 {
     SPickIndex* p = m_pPickIndex.get();
-    if (!p || qDrawables.size() < g_nPickIndexFrom)
+    if (!p || qDrawables.size() < g_nPickIndexFrom
+        || nSimulation != CSimulationManager::Instance()->GetActiveSimulationId(m_nViewId))
         return false;
     const quint64 nUnregistered = CDrawableManager::Instance()->GetUnregisterCount(m_nViewId);
     // A pick that comes before the index is made (the first move over the
@@ -502,10 +521,9 @@ bool COpenGLDrawer::PickIndexPlaces(qint64 nSimulation, const QVector<IDrawable*
     if (p->m_ePhase != SPickIndex::Idle && !p->Answers(nSimulation, qDrawables, nUnregistered))
         DropPickIndexWalk(*p);
     if (p->m_ePhase == SPickIndex::Idle) {
-        const qint64 nActive = CSimulationManager::Instance()->GetActiveSimulationId(m_nViewId);
-        if (nActive != nSimulation || !PickIndexMayStart(nActive, qDrawables))
+        if (!PickIndexMayStart(nSimulation, qDrawables))
             return false;
-        StartPickIndexWalk(*p, nActive, qDrawables, nUnregistered);
+        StartPickIndexWalk(*p, nSimulation, qDrawables, nUnregistered);
     }
     if (p->m_ePhase == SPickIndex::Gather) {
         WalkPickIndex(*p, -1);

@@ -151,6 +151,20 @@ struct SPickGrid
             }
         return q;
     }
+    // The points a point pick (what the pointer shows in point-information
+    // mode) finds there, with their drawable's label.
+    QStringList PointPicks(COpenGLDrawer* pDrawer, bool bIndex, int nStep, int nSize) const
+    {
+        COpenGLDrawer::SetPickIndexFrom(bIndex ? 1 : std::numeric_limits<int>::max());
+        QStringList q;
+        for (int y = 0; y < pDrawer->height(); y += nStep)
+            for (int x = 0; x < pDrawer->width(); x += nStep) {
+                pDrawer->PickPoint(QRect(QPoint(x, y), QPoint(x + nSize, y + nSize)));
+                const DVector3D& d = pDrawer->GetPickPosition();
+                q << (pDrawer->IsPointPicked() ? QString("%1 %2 %3").arg(d.x).arg(d.y).arg(d.z) : QString());
+            }
+        return q;
+    }
 };
 
 } // namespace
@@ -560,6 +574,11 @@ private slots:
         QVERIFY(qIndexed.join(QString()).size() > 0);
         QCOMPARE(fnPicks(false), qIndexed);
         QCOMPARE(fnPicks(true), qIndexed);
+        // Point picks as well.
+        const QStringList qPoints = qGrid.PointPicks(pDrawer, true, 9, 4);
+        QVERIFY(qPoints.join(QString()).size() > 0);
+        QCOMPARE(qGrid.PointPicks(pDrawer, false, 9, 4), qPoints);
+        QCOMPARE(qGrid.PointPicks(pDrawer, true, 9, 4), qPoints);
         // The surfaces hidden: the index no longer answers for the scene.
         QVector<IDrawable*> qHidden;
         for (IDrawable* p : CDrawableManager::Instance()->GetDrawables(View(), -1))
