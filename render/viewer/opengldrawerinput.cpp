@@ -412,10 +412,10 @@ constexpr int PickIndexPollMs = 5;
 
 } // namespace
 
-// The ordering of a gathered index on a pool thread, into a copy: the
-// gathered boxes stay as they are, and picks ask them one by one until the
-// ordered copy is done (the pool may be busy filing surfaces' picks long
-// after the walk queued it).
+// The ordering of a gathered index on a pool thread, into an index of its
+// own: the gathered boxes stay as they are, and picks ask them one by one
+// until the ordered index is done (the pool may be busy filing surfaces'
+// picks long after the walk queued it).
 struct COpenGLDrawer::SPickOrder
 {
     std::atomic<bool> m_bDone{false};
@@ -423,8 +423,8 @@ struct COpenGLDrawer::SPickOrder
 
     void Run(const CPickBoxIndex& qGathered)
     {
-        auto p = std::make_shared<CPickBoxIndex>(qGathered);
-        p->Build();
+        auto p = std::make_shared<CPickBoxIndex>();
+        qGathered.BuildInto(*p);
         m_pOrdered = std::move(p);
         m_bDone.store(true, std::memory_order_release);
     }

@@ -92,7 +92,14 @@ void CPickBoxIndex::Add(const DVector3D& dLow, const DVector3D& dHigh, int nPlac
 
 void CPickBoxIndex::Build()
 {
-    m_qLevels.clear();
+    CPickBoxIndex q;
+    BuildInto(q);
+    *this = std::move(q);
+}
+
+void CPickBoxIndex::BuildInto(CPickBoxIndex& qOut) const
+{
+    qOut.m_qLevels.clear();
     const size_t n = m_qBoxes.size();
     if (n > 0) {
         // The boxes in the order of their centres along the curve.
@@ -124,29 +131,30 @@ void CPickBoxIndex::Build()
         }
         std::vector<float>().swap(qCentres);
         std::sort(qKeys.begin(), qKeys.end());
-        std::vector<SBox> qBoxes(n);
-        std::vector<int> qPlaces(n);
+        qOut.m_qBoxes.assign(n, SBox());
+        qOut.m_qPlaces.assign(n, 0);
         for (size_t i = 0; i < n; ++i) {
             const size_t j = size_t(qKeys[i] & 0xffffffffu);
-            qBoxes[i] = m_qBoxes[j];
-            qPlaces[i] = m_qPlaces[j];
+            qOut.m_qBoxes[i] = m_qBoxes[j];
+            qOut.m_qPlaces[i] = m_qPlaces[j];
         }
-        m_qBoxes.swap(qBoxes);
-        m_qPlaces.swap(qPlaces);
         // The groups, level by level, up to one.
-        const std::vector<SBox>* pBelow = &m_qBoxes;
-        while (pBelow->size() > 1 || m_qLevels.empty()) {
+        const std::vector<SBox>* pBelow = &qOut.m_qBoxes;
+        while (pBelow->size() > 1 || qOut.m_qLevels.empty()) {
             const size_t nBelow = pBelow->size();
             std::vector<SBox> qLevel((nBelow + GroupSize - 1) / GroupSize);
             for (size_t g = 0; g < qLevel.size(); ++g)
                 qLevel[g] = Joined(pBelow->data() + g * GroupSize, std::min<size_t>(GroupSize, nBelow - g * GroupSize));
-            m_qLevels.push_back(std::move(qLevel));
-            pBelow = &m_qLevels.back();
+            qOut.m_qLevels.push_back(std::move(qLevel));
+            pBelow = &qOut.m_qLevels.back();
         }
+    } else {
+        qOut.m_qBoxes.clear();
+        qOut.m_qPlaces.clear();
     }
-    m_qBoxes.shrink_to_fit();
-    m_qPlaces.shrink_to_fit();
-    m_bBuilt = true;
+    qOut.m_qBoxes.shrink_to_fit();
+    qOut.m_qPlaces.shrink_to_fit();
+    qOut.m_bBuilt = true;
 }
 
 void CPickBoxIndex::Reserve(size_t n)

@@ -33,6 +33,8 @@ public:
     // Orders and groups what was added; no thread but the caller's may touch
     // the index meanwhile, and none needs the caller's objects.
     void Build();
+    // Puts the ordered index into qOut, leaving this one as it is.
+    void BuildInto(CPickBoxIndex& qOut) const;
     bool IsBuilt() const { return m_bBuilt; }
     int Size() const { return int(m_qPlaces.size()); }
 
