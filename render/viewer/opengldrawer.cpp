@@ -1681,6 +1681,23 @@ bool COpenGLDrawer::WalkSkips(SKeptFrame& k, int nMilliseconds)
     return true;
 }
 
+void COpenGLDrawer::NoteAllWithinGrownBoxes(qint64 nSimulation, const QVector<IDrawable*>& qList, quint64 nTouches)
+{
+    // Every drawable of the one simulation's list draws within its grown box
+    // (the pick index's walk asked each): so do the kept frame's passes, made
+    // from that list at that state, and the damage's walk of them is done.
+    if (!m_pKeptFrame)
+        return;
+    SKeptFrame& k = *m_pKeptFrame;
+    if (!k.m_bValid || k.m_nTouches != nTouches || IDrawable::StateTouches() != nTouches
+        || k.m_qSimulations.size() != 1 || k.m_qSimulations.first() != nSimulation || k.m_qLists.size() != 1
+        || !(k.m_qLists[0].isSharedWith(qList) || k.m_qLists[0] == qList))
+        return;
+    k.m_eSkips = SKeptFrame::SkipsKnown;
+    k.m_bSkips = true;
+    k.m_nSkipsAt = nTouches;
+}
+
 void COpenGLDrawer::SkipsRound()
 {
     m_bSkipsRoundQueued = false;

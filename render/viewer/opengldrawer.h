@@ -420,6 +420,9 @@ protected:
     void OrderPickIndex(SPickIndex& x);
     void AdoptOrderedPickIndex(SPickIndex& x);
     QTimer* PickIndexTimer(SPickIndex& x);
+    // What the pick index's walk found of the drawables it asked: every one
+    // of nSimulation's list draws within its grown box, at nTouches.
+    void NoteAllWithinGrownBoxes(qint64 nSimulation, const QVector<IDrawable*>& qList, quint64 nTouches);
     std::unique_ptr<SRoundsFrame> m_pRoundsFrame;
     // What the frame on screen was drawn from, when it is a whole frame of
     // the view (at once or in rounds) that left nothing to build, and a

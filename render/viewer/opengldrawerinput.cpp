@@ -448,6 +448,8 @@ struct COpenGLDrawer::SPickIndex
     quint64 m_nUnregistered = 0;
     quint64 m_nTouches = 0;
     int m_nAt = 0;
+    // Whether every drawable walked so far draws within its grown box.
+    bool m_bAllWithinGrownBoxes = true;
     // A frame asked for the index since the walk started: a scene changed
     // under the walk or the ordering is walked again.
     bool m_bAskedAgain = false;
@@ -605,6 +607,7 @@ void COpenGLDrawer::StartPickIndexWalk(SPickIndex& x, qint64 nActive, const QVec
     x.m_nTouches = IDrawable::StateTouches();
     x.m_nAt = 0;
     x.m_bAskedAgain = false;
+    x.m_bAllWithinGrownBoxes = true;
     x.m_pIndex = std::make_shared<CPickBoxIndex>();
     x.m_pIndex->Reserve(size_t(qList.size()));
     x.m_qAlways.clear();
@@ -645,6 +648,10 @@ bool COpenGLDrawer::WalkPickIndex(SPickIndex& x, int nMilliseconds)
         IDrawable* p = qList[i];
         DVector3D dMin, dMax;
         const CSurface* pSurface = fnSurface(p);
+        // (What the view's damage frames ask of every drawable drawn, asked
+        // here while the drawable is at hand.)
+        if (x.m_bAllWithinGrownBoxes && !p->DrawsWithinGrownBox())
+            x.m_bAllWithinGrownBoxes = false;
         if (pSurface && !pSurface->IsVisible())
             continue;
         if (pSurface && pSurface->PeekPickBox(dMin, dMax) && std::isfinite(dMin.x) && std::isfinite(dMin.y)
@@ -654,6 +661,8 @@ bool COpenGLDrawer::WalkPickIndex(SPickIndex& x, int nMilliseconds)
         else
             x.m_qAlways.push_back(i);
     }
+    if (x.m_bAllWithinGrownBoxes)
+        NoteAllWithinGrownBoxes(x.m_nSimulation, x.m_qList, x.m_nTouches);
     return true;
 }
 

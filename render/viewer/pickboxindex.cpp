@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <numeric>
 
@@ -10,12 +11,25 @@ namespace {
 
 constexpr int GroupSize = 8;
 
+// The float next to a finite f, one way or the other: its bits one step on
+// (a walk adds six a box, two in three of which round the wrong way).
+float FloatStep(float f, bool bUp)
+{
+    if (f == 0.0f)
+        return bUp ? std::numeric_limits<float>::denorm_min() : -std::numeric_limits<float>::denorm_min();
+    std::uint32_t u;
+    std::memcpy(&u, &f, sizeof u);
+    u = (f > 0.0f) == bUp ? u + 1 : u - 1;
+    std::memcpy(&f, &u, sizeof f);
+    return f;
+}
+
 // The nearest float at or below (above) d.
 float FloatDown(double d)
 {
     float f = float(d);
     if (double(f) > d)
-        f = std::nextafter(f, -std::numeric_limits<float>::infinity());
+        f = std::isfinite(f) ? FloatStep(f, false) : std::nextafter(f, -std::numeric_limits<float>::infinity());
     return f;
 }
 
@@ -23,7 +37,7 @@ float FloatUp(double d)
 {
     float f = float(d);
     if (double(f) < d)
-        f = std::nextafter(f, std::numeric_limits<float>::infinity());
+        f = std::isfinite(f) ? FloatStep(f, true) : std::nextafter(f, std::numeric_limits<float>::infinity());
     return f;
 }
 

@@ -649,17 +649,27 @@ private slots:
         // The nodes of every zone shown: points, drawn in batches of their
         // own, which reach beyond a zone's box by the point size.
         QTest::addColumn<bool>("bNodes");
-        QTest::newRow("one case") << false << "" << Zones / 2 << Zones / 2 - 2 << 0.0 << false << false;
-        QTest::newRow("nodes shown") << false << "" << Zones / 2 << Zones / 2 - 2 << 0.0 << false << true;
-        QTest::newRow("two cases") << false << "beside" << Zones / 2 << Zones / 2 - 2 << 0.0 << false << false;
+        // The view's pick index made (its threshold lowered too): the walk
+        // that makes it also tells whether every drawable draws within its
+        // grown box, which the first redraw in part would walk for.
+        QTest::addColumn<bool>("bPickIndex");
+        QTest::newRow("one case") << false << "" << Zones / 2 << Zones / 2 - 2 << 0.0 << false << false << false;
+        QTest::newRow("one case, pick index") << false << "" << Zones / 2 << Zones / 2 - 2 << 0.0 << false << false
+                                              << true;
+        QTest::newRow("nodes shown") << false << "" << Zones / 2 << Zones / 2 - 2 << 0.0 << false << true << false;
+        QTest::newRow("two cases") << false << "beside" << Zones / 2 << Zones / 2 - 2 << 0.0 << false << false
+                                   << false;
         // The zones at the lower left of the view, the second case above
         // them: a rectangle mirrored in either axis misses them.
-        QTest::newRow("two cases, zones at a corner") << false << "beside" << 0 << 1 << 0.0 << false << false;
-        QTest::newRow("a large point beside the zone") << false << "" << 1 << 0 << 60.0 << false << false;
+        QTest::newRow("two cases, zones at a corner") << false << "beside" << 0 << 1 << 0.0 << false << false << false;
+        QTest::newRow("a large point beside the zone") << false << "" << 1 << 0 << 60.0 << false << false << false;
+        QTest::newRow("a large point beside the zone, pick index") << false << "" << 1 << 0 << 60.0 << false << false
+                                                                   << true;
         // Outlines of the selection are drawn over the whole frame: no
         // frame is redrawn in part.
-        QTest::newRow("outlined") << true << "" << Zones / 2 << Zones / 2 - 2 << 0.0 << false << false;
-        QTest::newRow("an animated streamline") << false << "" << Zones / 2 << Zones / 2 - 2 << 0.0 << true << false;
+        QTest::newRow("outlined") << true << "" << Zones / 2 << Zones / 2 - 2 << 0.0 << false << false << false;
+        QTest::newRow("an animated streamline") << false << "" << Zones / 2 << Zones / 2 - 2 << 0.0 << true << false
+                                                << false;
     }
 
     // A frame whose only change since the frame shown is a selection or
@@ -678,10 +688,16 @@ private slots:
         QFETCH(double, dPointSize);
         QFETCH(bool, bAnimated);
         QFETCH(bool, bNodes);
+        QFETCH(bool, bPickIndex);
         if (!XPointer::Available() || QGuiApplication::platformName() != "xcb")
             QSKIP("no X display or xdotool to click through");
         COpenGLDrawer::SetDamageFrom(1);
-        const auto qRestore = qScopeGuard([] { COpenGLDrawer::SetDamageFrom(); });
+        if (bPickIndex)
+            COpenGLDrawer::SetPickIndexFrom(1);
+        const auto qRestore = qScopeGuard([] {
+            COpenGLDrawer::SetDamageFrom();
+            COpenGLDrawer::SetPickIndexFrom();
+        });
         const SFixture& f = FixtureNamed("zones");
         CKovraSimulation* pBeside = nullptr;
         CKovraSimulation* pSimulation = ImportCases(bOutline, sBeside, f, &pBeside);
