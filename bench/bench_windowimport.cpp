@@ -26,8 +26,10 @@
 // click on a zone in the view (the middle zone of the list, at the pixel of
 // its extent's centre; the pointer's move there and the click sent through
 // the X server at once, as soon as the window answers after the import) from
-// the moment the server made the move until the view paints a frame with the
-// zone selected, against a tenth of a second.
+// the moment the server made the move until the view paints a frame with
+// one thing selected that lies under the pointer (its drawn extent holds the
+// pixel: a zone in front of the one aimed at may be it), against a tenth of
+// a second.
 // It ends with the lines "compare window-globallog-8000-vs-import ...",
 // "compare window-globallog-32000-vs-8000 ...",
 // "compare window-globallog-cancel-25000-vs-1s ...", and
@@ -49,6 +51,7 @@
 #include "app/startup.h"
 #include "bench/benchxstamp.h"
 #include "core/item.h"
+#include "core/preferences.h"
 #include "globallogfixture.h"
 #include "mainwindow/itempanel.h"
 #include "mainwindow/mainwindow.h"
@@ -555,7 +558,8 @@ public:
     // go at once, through the X server (XTest), and the view's first frame
     // after the click with a selection in the view: the seconds from the
     // moment the server made the move to that frame, -1 when none comes
-    // within a minute. The selected item is given in nPicked.
+    // within a minute or what it shows selected does not lie under the
+    // pointer. The selected item is given in nPicked.
     double FirstPick(qint64& nPicked)
     {
         nPicked = -1;
@@ -565,15 +569,22 @@ public:
             return -1.0;
         const QVector<CItem*> qZones = pSimulation->GetItems(0);
         const qint64 nZone = qZones.at(qZones.size() / 2)->GetId();
-        DVector3D dMin(DBL_MAX, DBL_MAX, DBL_MAX), dMax(-DBL_MAX, -DBL_MAX, -DBL_MAX);
-        for (IDrawable* pDrawable : CDrawableManager::Instance()->GetDrawables(nView, m_nSimulation))
-            if (auto* p = dynamic_cast<CDrawable*>(pDrawable); p && p->GetItemId() == nZone && p->IsVisible() && p->GetBoundsMin().x <= p->GetBoundsMax().x) {
-                const DVector3D& a = p->GetBoundsMin();
-                const DVector3D& b = p->GetBoundsMax();
-                dMin = DVector3D(qMin(dMin.x, a.x), qMin(dMin.y, a.y), qMin(dMin.z, a.z));
-                dMax = DVector3D(qMax(dMax.x, b.x), qMax(dMax.y, b.y), qMax(dMax.z, b.z));
-            }
-        if (!(dMin.x <= dMax.x))
+        // The drawn extent of an item's visible drawables.
+        const auto fnExtent = [&](qint64 nItem, DVector3D& dLow, DVector3D& dHigh) {
+            dLow = DVector3D(DBL_MAX, DBL_MAX, DBL_MAX);
+            dHigh = DVector3D(-DBL_MAX, -DBL_MAX, -DBL_MAX);
+            for (IDrawable* pDrawable : CDrawableManager::Instance()->GetDrawables(nView, m_nSimulation))
+                if (auto* p = dynamic_cast<CDrawable*>(pDrawable); p && p->GetItemId() == nItem && p->IsVisible()
+                    && p->GetBoundsMin().x <= p->GetBoundsMax().x) {
+                    const DVector3D& a = p->GetBoundsMin();
+                    const DVector3D& b = p->GetBoundsMax();
+                    dLow = DVector3D(qMin(dLow.x, a.x), qMin(dLow.y, a.y), qMin(dLow.z, a.z));
+                    dHigh = DVector3D(qMax(dHigh.x, b.x), qMax(dHigh.y, b.y), qMax(dHigh.z, b.z));
+                }
+            return dLow.x <= dHigh.x;
+        };
+        DVector3D dMin, dMax;
+        if (!fnExtent(nZone, dMin, dMax))
             return -1.0;
         const QPoint qPixel = WindowPixels::Project(
             *m_pWindow, DVector3D(0.5 * (dMin.x + dMax.x), 0.5 * (dMin.y + dMax.y), 0.5 * (dMin.z + dMax.z)));
@@ -655,6 +666,27 @@ public:
         const QList<ISelectable*> qSelected = pSelectables->GetSelectedSelectables(nView, m_nSimulation, -1);
         if (!qSelected.isEmpty())
             nPicked = qSelected.first()->GetItemId();
+        // The frame counts only when it shows one thing selected that lies
+        // under the pointer: the projected extent of the selected item's
+        // drawables holds the pixel clicked (zones behind the one aimed at
+        // may be the one the pick names first).
+        if (nShownAt >= 0) {
+            DVector3D dLow, dHigh;
+            QRect qCovered;
+            if (qSelected.size() == 1 && fnExtent(nPicked, dLow, dHigh))
+                for (int n = 0; n < 8; ++n) {
+                    const QPoint q = WindowPixels::Project(*m_pWindow, DVector3D((n & 4) ? dHigh.x : dLow.x,
+                                                                                   (n & 2) ? dHigh.y : dLow.y,
+                                                                                   (n & 1) ? dHigh.z : dLow.z));
+                    qCovered = qCovered.isNull() ? QRect(q, q) : qCovered.united(QRect(q, q));
+                }
+            const int nArea = int(CPreferences::Instance().m_nSelectionArea) + 2;
+            if (qCovered.isNull() || !qCovered.adjusted(-nArea, -nArea, nArea, nArea).contains(qPixel)) {
+                std::fprintf(stderr, "pick at (%d, %d): %d selected, of item %lld, which does not lie there\n",
+                             qAt.x(), qAt.y(), int(qSelected.size()), (long long)nPicked);
+                return -1.0;
+            }
+        }
         if (nShownAt < 0 || !bSent || qMove.Handled() < 0) {
             std::fprintf(stderr, "pick at (%d, %d): %s\n", qAt.x(), qAt.y(),
                          bSent && qMove.Handled() >= 0 ? "no frame with a selection"
