@@ -3,7 +3,12 @@
 #include <QThread>
 #include <QThreadPool>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <condition_variable>
+#include <limits>
+#include <memory>
 #include <mutex>
 #include <sched.h>
 #include <vector>
@@ -34,4 +39,66 @@ QThreadPool* GlobalThreadPool()
     QThreadPool* pPool = QThreadPool::globalInstance();
     std::call_once(s_qSized, [pPool] { pPool->setMaxThreadCount(AllowedCpuCount()); });
     return pPool;
+}
+
+namespace {
+
+// The blocks of one RunBlocksOnFreeThreads, shared with the pool threads
+// that take part: a thread that comes after the blocks were closed touches
+// nothing but this (the caller's function is called for blocks taken before,
+// while the caller waits for them).
+struct SBlocks
+{
+    const std::function<void(int)>* m_pBlock = nullptr;
+    int m_nBlocks = 0;
+    std::atomic<int> m_nNext{0};
+    std::mutex m_qMutex;
+    std::condition_variable m_qDone;
+    int m_nDone = 0;
+
+    // The next block, -1 once none is left or the taking was closed.
+    int Take()
+    {
+        int n = m_nNext.load();
+        while (n < m_nBlocks)
+            if (m_nNext.compare_exchange_weak(n, n + 1))
+                return n;
+        return -1;
+    }
+    void Run(int nBlock)
+    {
+        (*m_pBlock)(nBlock);
+        std::lock_guard<std::mutex> qLock(m_qMutex);
+        ++m_nDone;
+        m_qDone.notify_all();
+    }
+};
+
+} // namespace
+
+int RunBlocksOnFreeThreads(int nBlocks, const std::function<void(int)>& fnBlock, const std::function<bool()>& fnStop)
+{
+    if (nBlocks <= 0)
+        return 0;
+    auto p = std::make_shared<SBlocks>();
+    p->m_pBlock = &fnBlock;
+    p->m_nBlocks = nBlocks;
+    QThreadPool* pPool = GlobalThreadPool();
+    const int nHelpers = std::min(nBlocks - 1, pPool->maxThreadCount() - 1);
+    for (int t = 0; t < nHelpers; ++t)
+        if (!pPool->tryStart([p] {
+                for (int b = p->Take(); b >= 0; b = p->Take())
+                    p->Run(b);
+            }))
+            break;
+    for (int b = p->Take(); b >= 0; b = p->Take()) {
+        p->Run(b);
+        if (fnStop && fnStop())
+            break;
+    }
+    // Closed: what was taken is what runs.
+    const int nTaken = std::min(nBlocks, p->m_nNext.exchange(std::numeric_limits<int>::max()));
+    std::unique_lock<std::mutex> qLock(p->m_qMutex);
+    p->m_qDone.wait(qLock, [&] { return p->m_nDone == nTaken; });
+    return nTaken;
 }

@@ -12,6 +12,7 @@
 #include <QOpenGLFunctions_2_1>
 
 #include <cfloat>
+#include <cstring>
 #include <limits>
 
 namespace {
@@ -310,11 +311,17 @@ bool CDrawBatches::KeptRunAt(const SBatch& s, const std::vector<IDrawable*>& q, 
     const bool bStamps = s.m_nTouches != f.m_nTouches;
     const bool bHighlights = KeptEpoch(s) != f.m_nHighlightEpoch || s.m_nSwitches != f.m_nSwitches
         || s.m_nSimulation != f.m_nSimulation;
-    for (size_t k = 0; k < m; ++k) {
-        const IDrawable* p = q[i + k];
-        if (p != s.m_qMembers[k] || (bStamps && p->GetStateStamp() != s.m_qStamps[k])
-            || (bHighlights && HighlightOf(p) != s.m_nHighlight))
+    if (!bStamps && !bHighlights) {
+        // The members alone (a steady frame of many zones asks every run).
+        if (m > 0 && std::memcmp(&q[i], s.m_qMembers.data(), m * sizeof(IDrawable*)) != 0)
             return false;
+    } else {
+        for (size_t k = 0; k < m; ++k) {
+            const IDrawable* p = q[i + k];
+            if (p != s.m_qMembers[k] || (bStamps && p->GetStateStamp() != s.m_qStamps[k])
+                || (bHighlights && HighlightOf(p) != s.m_nHighlight))
+                return false;
+        }
     }
     // Ended by the group's end, the id block or the size, the run is whole
     // whatever followed it before; else the drawable after it must be the

@@ -42,6 +42,7 @@
 #include <cmath>
 #include <condition_variable>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <mutex>
 
@@ -608,20 +609,48 @@ void COpenGLDrawer::StartPickIndexWalk(SPickIndex& x, qint64 nActive, const QVec
     x.m_bAskedAgain = false;
     x.m_bAllWithinGrownBoxes = true;
     x.m_pIndex = std::make_shared<CPickBoxIndex>();
-    x.m_pIndex->Reserve(size_t(qList.size()));
     x.m_qAlways.clear();
     x.m_pOrdered.reset();
 }
 
-bool COpenGLDrawer::WalkPickIndex(SPickIndex& x, int nMilliseconds)
+namespace {
+
+// A round of the pick index's walk, a block of the list at a time on the
+// view's thread and on pool threads free at its start
+// (RunBlocksOnFreeThreads): the view's thread decides when the round ends,
+// and the blocks walked are those up to the last one taken. What a walk
+// reads of a drawable is read-only state, unchanged while the view's
+// thread walks or waits.
+struct SPickWalkRound
 {
-    QElapsedTimer qRound;
-    qRound.start();
-    // Read through a const reference: the list stays shared with the
-    // registry's (a write access would copy it).
-    const QVector<IDrawable*>& qList = x.m_qList;
+    static constexpr int Block = 4096;
+
+    struct SBlock
+    {
+        std::vector<CPickBoxIndex::SBox> m_qBoxes;
+        std::vector<int> m_qPlaces;
+        std::vector<int> m_qAlways;
+        bool m_bAllWithinGrownBoxes = true;
+    };
+
+    QVector<IDrawable*> m_qList;
+    int m_nFrom = 0;
+    // Whether the walk still asks each drawable DrawsWithinGrownBox.
+    bool m_bAskWithin = true;
+    std::vector<SBlock> m_qBlocks;
+
+    void Walk(int nBlock);
+};
+
+void SPickWalkRound::Walk(int nBlock)
+{
+    SBlock& q = m_qBlocks[size_t(nBlock)];
+    const int nBegin = m_nFrom + nBlock * Block;
+    const int nEnd = std::min(m_qList.size(), nBegin + Block);
+    const QVector<IDrawable*>& qList = m_qList;
     const int n = qList.size();
-    CPickBoxIndex& qIndex = *x.m_pIndex;
+    q.m_qBoxes.reserve(size_t(nEnd - nBegin));
+    q.m_qPlaces.reserve(size_t(nEnd - nBegin));
     // Surfaces of the one kind most are told by their type alone (a cast
     // each would cost the walk more than the rest); the memory each is read
     // from is asked for some places ahead, the surface first and then its
@@ -632,33 +661,65 @@ bool COpenGLDrawer::WalkPickIndex(SPickIndex& x, int nMilliseconds)
         return p->GroupsByStamp() ? dynamic_cast<const CSurface*>(p) : nullptr;
     };
     constexpr int Ahead = 16;
-    while (x.m_nAt < n) {
-        if (nMilliseconds >= 0 && (x.m_nAt & 1023) == 0 && qRound.elapsed() >= nMilliseconds)
-            return false;
-        const int i = x.m_nAt++;
+    bool bAskWithin = m_bAskWithin;
+    for (int i = nBegin; i < nEnd; ++i) {
         if (i + Ahead < n)
             __builtin_prefetch(qList[i + Ahead]);
         if (i + Ahead / 2 < n)
-            if (const CSurface* q = fnSurface(qList[i + Ahead / 2]))
-                q->PrefetchPickBox();
+            if (const CSurface* s = fnSurface(qList[i + Ahead / 2]))
+                s->PrefetchPickBox();
         if (i + Ahead / 4 < n)
-            if (const CSurface* q = fnSurface(qList[i + Ahead / 4]))
-                q->PrefetchPickBoxLists();
+            if (const CSurface* s = fnSurface(qList[i + Ahead / 4]))
+                s->PrefetchPickBoxLists();
         IDrawable* p = qList[i];
         DVector3D dMin, dMax;
         const CSurface* pSurface = fnSurface(p);
         // (What the view's damage frames ask of every drawable drawn, asked
         // here while the drawable is at hand.)
-        if (x.m_bAllWithinGrownBoxes && !p->DrawsWithinGrownBox())
-            x.m_bAllWithinGrownBoxes = false;
+        if (bAskWithin && !p->DrawsWithinGrownBox()) {
+            bAskWithin = false;
+            q.m_bAllWithinGrownBoxes = false;
+        }
         if (pSurface && !pSurface->IsVisible())
             continue;
         if (pSurface && pSurface->PeekPickBox(dMin, dMax) && std::isfinite(dMin.x) && std::isfinite(dMin.y)
             && std::isfinite(dMin.z) && std::isfinite(dMax.x) && std::isfinite(dMax.y) && std::isfinite(dMax.z)
-            && dMin.x <= dMax.x && dMin.y <= dMax.y && dMin.z <= dMax.z)
-            qIndex.Add(dMin, dMax, i);
-        else
-            x.m_qAlways.push_back(i);
+            && dMin.x <= dMax.x && dMin.y <= dMax.y && dMin.z <= dMax.z) {
+            q.m_qBoxes.push_back(CPickBoxIndex::Rounded(dMin, dMax));
+            q.m_qPlaces.push_back(i);
+        } else {
+            q.m_qAlways.push_back(i);
+        }
+    }
+}
+
+} // namespace
+
+bool COpenGLDrawer::WalkPickIndex(SPickIndex& x, int nMilliseconds)
+{
+    QElapsedTimer qTimer;
+    qTimer.start();
+    const int n = x.m_qList.size();
+    if (x.m_nAt < n) {
+        SPickWalkRound qRound;
+        // (A copy shares the list: a write access would copy it.)
+        qRound.m_qList = x.m_qList;
+        qRound.m_nFrom = x.m_nAt;
+        qRound.m_bAskWithin = x.m_bAllWithinGrownBoxes;
+        const int nBlocks = (n - x.m_nAt + SPickWalkRound::Block - 1) / SPickWalkRound::Block;
+        qRound.m_qBlocks.resize(size_t(nBlocks));
+        const int nTaken = RunBlocksOnFreeThreads(
+            nBlocks, [&](int b) { qRound.Walk(b); },
+            [&] { return nMilliseconds >= 0 && qTimer.elapsed() >= nMilliseconds; });
+        for (int b = 0; b < nTaken; ++b) {
+            SPickWalkRound::SBlock& q = qRound.m_qBlocks[size_t(b)];
+            x.m_pIndex->AddPart(std::move(q.m_qBoxes), std::move(q.m_qPlaces));
+            x.m_qAlways.insert(x.m_qAlways.end(), q.m_qAlways.begin(), q.m_qAlways.end());
+            x.m_bAllWithinGrownBoxes = x.m_bAllWithinGrownBoxes && q.m_bAllWithinGrownBoxes;
+        }
+        x.m_nAt = std::min(n, x.m_nAt + nTaken * SPickWalkRound::Block);
+        if (x.m_nAt < n)
+            return false;
     }
     if (x.m_bAllWithinGrownBoxes)
         NoteAllWithinGrownBoxes(x.m_nSimulation, x.m_qList, x.m_nTouches);

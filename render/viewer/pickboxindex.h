@@ -30,13 +30,20 @@ public:
     // finite, or with a low corner above the high one, are not to be added:
     // the caller asks those every time).
     void Add(const DVector3D& dLow, const DVector3D& dHigh, int nPlace);
+    // The box Add keeps for [dLow, dHigh]: rounded outwards to single
+    // precision.
+    static SBox Rounded(const DVector3D& dLow, const DVector3D& dHigh);
+    // Adds boxes made by Rounded with their places at once, kept as they
+    // come until the index is ordered (walks that gather on several threads
+    // hand over what each gathered without a copy).
+    void AddPart(std::vector<SBox>&& qBoxes, std::vector<int>&& qPlaces);
     // Orders and groups what was added; no thread but the caller's may touch
     // the index meanwhile, and none needs the caller's objects.
     void Build();
     // Puts the ordered index into qOut, leaving this one as it is.
     void BuildInto(CPickBoxIndex& qOut) const;
     bool IsBuilt() const { return m_bBuilt; }
-    int Size() const { return int(m_qPlaces.size()); }
+    int Size() const;
 
     // Reserves room for n boxes (a walk that knows how many may come).
     void Reserve(size_t n);
@@ -54,8 +61,16 @@ private:
     void QueryNode(int nLevel, int nNode, const DMatrix4x4& m, const double* pLow, const double* pHigh,
                    std::vector<int>& qPlaces) const;
 
+    struct SPart
+    {
+        std::vector<SBox> m_qBoxes;
+        std::vector<int> m_qPlaces;
+    };
+
     std::vector<SBox> m_qBoxes;
     std::vector<int> m_qPlaces;
+    // Boxes added a part at a time, after those above (none once ordered).
+    std::vector<SPart> m_qParts;
     // The group boxes, lowest level first; level k's node i holds the boxes
     // (level k - 1's nodes) i * 8 to i * 8 + 7.
     std::vector<std::vector<SBox>> m_qLevels;

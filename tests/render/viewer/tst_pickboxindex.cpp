@@ -100,6 +100,26 @@ private slots:
         }
         // A copy left as gathered answers box by box.
         const CPickBoxIndex qGathered = qIndex;
+        // The same boxes, a hundred added one by one and the rest handed
+        // over in parts of uneven sizes (and an empty one), as a
+        // walk on several threads gathers them: ordered, it answers the
+        // places of the index added one by one, in the same order.
+        CPickBoxIndex qParts;
+        for (int i = 0; i < 100; ++i)
+            qParts.Add(qBoxes[size_t(i)].dLow, qBoxes[size_t(i)].dHigh, i);
+        for (int i = 100, nPart = 1; i < 5000; nPart = nPart * 3 % 4099) {
+            std::vector<CPickBoxIndex::SBox> qPartBoxes;
+            std::vector<int> qPartPlaces;
+            for (const int nEnd = std::min(5000, i + nPart % 700); i < nEnd; ++i) {
+                qPartBoxes.push_back(CPickBoxIndex::Rounded(qBoxes[size_t(i)].dLow, qBoxes[size_t(i)].dHigh));
+                qPartPlaces.push_back(i);
+            }
+            qParts.AddPart(std::move(qPartBoxes), std::move(qPartPlaces));
+        }
+        qParts.AddPart({}, {});
+        QCOMPARE(qParts.Size(), 5000);
+        const CPickBoxIndex qPartsGathered = qParts;
+        qParts.Build();
         qIndex.Build();
         QCOMPARE(qIndex.Size(), 5000);
         const DMatrix4x4 m = View(dYaw, dPitch, dScale, -3.0, 5.0);
@@ -119,6 +139,12 @@ private slots:
             qGathered.Query(m, dLow, dHigh, qEach);
             QCOMPARE(std::set<int>(qEach.begin(), qEach.end()), qAnswered);
             QCOMPARE(qEach.size(), qPlaces.size());
+            std::vector<int> qFromParts;
+            qParts.Query(m, dLow, dHigh, qFromParts);
+            QCOMPARE(qFromParts, qPlaces);
+            qFromParts.clear();
+            qPartsGathered.Query(m, dLow, dHigh, qFromParts);
+            QCOMPARE(qFromParts, qEach);
             for (int i = 0; i < 5000; ++i)
                 if (PickTestBoxInRectangle(m, dLow, dHigh, qBoxes[size_t(i)].dLow, qBoxes[size_t(i)].dHigh) != 0) {
                     ++nFound;
@@ -129,6 +155,42 @@ private slots:
             QVERIFY(qPlaces.size() < 5000);
         }
         QVERIFY(nFound >= 200);
+    }
+
+    // Many boxes as gathered are asked on several threads: the same places
+    // as the ordered index, in the order they were added.
+    void ManyGatheredBoxesAnswerInTheirOrder()
+    {
+        std::mt19937 g(99);
+        std::uniform_real_distribution<double> u(0.0, 100.0);
+        CPickBoxIndex qGathered;
+        for (int i = 0; i < 150000;) {
+            std::vector<CPickBoxIndex::SBox> qBoxes;
+            std::vector<int> qPlaces;
+            for (const int nEnd = std::min(150000, i + 1000 + i % 3001); i < nEnd; ++i) {
+                const DVector3D c(u(g), u(g), u(g));
+                qBoxes.push_back(CPickBoxIndex::Rounded(c, c + DVector3D(0.5, 0.5, 0.5)));
+                qPlaces.push_back(2 * i);
+            }
+            qGathered.AddPart(std::move(qBoxes), std::move(qPlaces));
+        }
+        CPickBoxIndex qOrdered = qGathered;
+        qOrdered.Build();
+        const DMatrix4x4 m = View(0.4, 0.9, 2.0, 1.0, -2.0);
+        for (int r = 0; r < 20; ++r) {
+            const DVector3D p = m.Map(DVector3D(u(g), u(g), u(g)));
+            const double w = r % 2 ? 0.01 : 5.0;
+            const DVector3D dLow(p.x - w, p.y - w, 0), dHigh(p.x + w, p.y + w, 0);
+            std::vector<int> qEach, qFromOrdered;
+            qGathered.Query(m, dLow, dHigh, qEach);
+            qOrdered.Query(m, dLow, dHigh, qFromOrdered);
+            QVERIFY(std::is_sorted(qEach.begin(), qEach.end()));
+            QVERIFY(std::adjacent_find(qEach.begin(), qEach.end()) == qEach.end());
+            std::sort(qFromOrdered.begin(), qFromOrdered.end());
+            QCOMPARE(qEach, qFromOrdered);
+            if (r % 2 == 0)
+                QVERIFY(!qEach.empty());
+        }
     }
 
     void ViewsThatMapToNoFiniteValueAnswerAll()
