@@ -2,6 +2,7 @@
 // test, hover candidates, bounds) and the mouse, wheel and key handling.
 #include "render/viewer/opengldrawer.h"
 
+#include "core/pointerhash.h"
 #include "core/preferences.h"
 #include "core/threadpool.h"
 #include "core/userprompt.h"
@@ -359,8 +360,8 @@ void COpenGLDrawer::PickPoint(const QRect& qPixels)
 QVector<ISelectable*> COpenGLDrawer::PickSelectablesInRect(QPoint qA, QPoint qB)
 {
     QVector<ISelectable*> qResult;
-    // (A rectangle over many zones finds thousands.)
-    QSet<const ISelectable*> qFound;
+    // (A rectangle over many zones finds thousands: a flat set.)
+    TPointerSet<const ISelectable*> qFound;
     const qint64 nActive = CSimulationManager::Instance()->GetActiveSimulationId(m_nViewId);
     if (nActive < 0 || !CSimulationManager::Instance()->GetSimulation(nActive))
         return qResult;
@@ -370,8 +371,14 @@ QVector<ISelectable*> COpenGLDrawer::PickSelectablesInRect(QPoint qA, QPoint qB)
     const DMatrix4x4 m = PickProjection();
     const qint64 nMask = ViewerServices().ActiveModuleActionMask();
     const QVector<IDrawable*> qDrawables = CDrawableManager::Instance()->GetDrawables(m_nViewId, nActive);
+    // The owners whose selectables were added: another drawable of one
+    // (a zone's faces share their zone) adds nothing, and is not asked.
+    TPointerSet<const ISelectable*> qOwners;
     const auto fnAsk = [&](IDrawable* p) {
         if (!p->IsVisible())
+            return;
+        const ISelectable* pOwner = p->GetSelectable();
+        if (pOwner && qOwners.contains(pOwner))
             return;
         if (MissesUnfiledPicks(p, m, dLow, dHigh))
             return;
@@ -379,11 +386,11 @@ QVector<ISelectable*> COpenGLDrawer::PickSelectablesInRect(QPoint qA, QPoint qB)
         const int nWithin = UnfiledPicksWithin(p, m, dLow, dHigh, nKinds);
         if (nWithin == 0 || (nWithin < 0 && !p->GetPickTree()->HitsAny(m, pLow, pHigh, nKinds, !p->IsShowHoles())))
             return;
+        if (pOwner)
+            qOwners.insert(pOwner);
         for (ISelectable* s : p->GetOwnerDescendants(nMask, false))
-            if (!qFound.contains(s)) {
-                qFound.insert(s);
+            if (qFound.insert(s))
                 qResult.append(s);
-            }
     };
     // The drawables whose pick box misses the rectangle find nothing: with
     // the index, only the others are asked, in the list's order.
