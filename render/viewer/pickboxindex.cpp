@@ -227,12 +227,6 @@ void CPickBoxIndex::BuildInto(CPickBoxIndex& qOut) const
     qOut.m_bBuilt = true;
 }
 
-void CPickBoxIndex::Reserve(size_t n)
-{
-    m_qBoxes.reserve(n);
-    m_qPlaces.reserve(n);
-}
-
 void CPickBoxIndex::Query(const DMatrix4x4& m, const DVector3D& dLow, const DVector3D& dHigh,
                           std::vector<int>& qPlaces) const
 {

@@ -45,9 +45,6 @@ public:
     bool IsBuilt() const { return m_bBuilt; }
     int Size() const;
 
-    // Reserves room for n boxes (a walk that knows how many may come).
-    void Reserve(size_t n);
-
     // Appends the places of the boxes that may meet the rectangle [dLow,
     // dHigh] (x and y) under m, in no particular order: through the groups
     // once built, else box by box (the same places).
