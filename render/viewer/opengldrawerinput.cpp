@@ -41,11 +41,9 @@
 #include <cfloat>
 #include <typeinfo>
 #include <cmath>
-#include <condition_variable>
 #include <cstring>
 #include <limits>
 #include <memory>
-#include <mutex>
 
 namespace {
 
@@ -229,15 +227,7 @@ int UnfiledPicksWithin(IDrawable* p, const DMatrix4x4& m, const DVector3D& dLow,
 void FileReachedPicks(const QVector<IDrawable*>& qDrawables, const std::vector<int>& qPlaces, const DMatrix4x4& m,
                       const DVector3D& dLow, const DVector3D& dHigh)
 {
-    struct SFiling
-    {
-        std::vector<CSurfaceDrawable*> m_qSurfaces;
-        std::atomic<size_t> m_nNext{0};
-        std::atomic<size_t> m_nDone{0};
-        std::mutex m_qMutex;
-        std::condition_variable m_qAllDone;
-    };
-    auto pFiling = std::make_shared<SFiling>();
+    std::vector<CSurfaceDrawable*> qSurfaces;
     for (int i : qPlaces) {
         IDrawable* p = qDrawables[i];
         if (typeid(*p) != typeid(CSurfaceDrawable) || !p->IsVisible())
@@ -248,28 +238,18 @@ void FileReachedPicks(const QVector<IDrawable*>& qDrawables, const std::vector<i
         // (A box within the rectangle is answered without its tree.)
         const int nBox = PickTestBoxInRectangle(m, dLow, dHigh, s->GetBoundsMin(), s->GetBoundsMax());
         if (nBox == 1 || (nBox == 2 && s->PendingPickKinds() < 0))
-            pFiling->m_qSurfaces.push_back(s);
+            qSurfaces.push_back(s);
     }
-    const size_t n = pFiling->m_qSurfaces.size();
-    const int nThreads = std::min(GlobalThreadPool()->maxThreadCount(), int(n / size_t(g_nPickFilingPerThread)));
-    if (nThreads < 2)
+    // A block of trees to a thread, from two blocks on.
+    const size_t n = qSurfaces.size();
+    const size_t nPer = size_t(g_nPickFilingPerThread);
+    if (n / nPer < 2)
         return;
-    // A thread that starts once every tree was taken touches the filing alone.
-    const auto fnFile = [](SFiling& f) {
-        const size_t nCount = f.m_qSurfaces.size();
-        for (size_t i = f.m_nNext.fetch_add(1); i < nCount; i = f.m_nNext.fetch_add(1)) {
-            f.m_qSurfaces[i]->GetPickTree();
-            if (f.m_nDone.fetch_add(1) + 1 == nCount) {
-                std::lock_guard<std::mutex> qLock(f.m_qMutex);
-                f.m_qAllDone.notify_all();
-            }
-        }
-    };
-    for (int t = 1; t < nThreads; ++t)
-        GlobalThreadPool()->start(QRunnable::create([pFiling, fnFile]() { fnFile(*pFiling); }));
-    fnFile(*pFiling);
-    std::unique_lock<std::mutex> qLock(pFiling->m_qMutex);
-    pFiling->m_qAllDone.wait(qLock, [&]() { return pFiling->m_nDone.load() == n; });
+    RunBlocksOnFreeThreads(int((n + nPer - 1) / nPer), [&](int nBlock) {
+        const size_t nEnd = std::min(n, (size_t(nBlock) + 1) * nPer);
+        for (size_t i = size_t(nBlock) * nPer; i < nEnd; ++i)
+            qSurfaces[i]->GetPickTree();
+    });
 }
 
 } // namespace
