@@ -266,6 +266,7 @@ COpenGLDrawer::~COpenGLDrawer()
         makeCurrent();
         // With its fence, which lives in the share group beyond this context.
         DropRoundsFrame();
+        m_pSpareRoundsTarget.reset();
         if (m_pBatches)
             m_pBatches->Clear();
         delete m_pMeasureLine;
@@ -278,6 +279,7 @@ COpenGLDrawer::~COpenGLDrawer()
         doneCurrent();
     } else {
         m_pRoundsFrame.reset();
+        m_pSpareRoundsTarget.reset();
         delete m_pMeasureLine;
     }
     // The heap it held after a step goes back with the view.
@@ -324,6 +326,8 @@ void COpenGLDrawer::initializeGL()
 {
     initializeOpenGLFunctions();
     m_pShown.reset();
+    // An image of an earlier context is of no use to this one.
+    m_pSpareRoundsTarget.reset();
     glClearColor(0, 0, 0, 0);
     m_pDefaultTexture = new QOpenGLTexture(QOpenGLTexture::Target2D);
     m_pDefaultTexture->create();
@@ -546,6 +550,12 @@ void COpenGLDrawer::ReturnFreedMemory()
         }
     }
     g_pHeapHeldBy = nullptr;
+    if (m_pSpareRoundsTarget && isValid()) {
+        QMutexLocker qLock(&m_qFrameMutex);
+        makeCurrent();
+        m_pSpareRoundsTarget.reset();
+        doneCurrent();
+    }
     RetireDriverFrames();
     // A shaded block frees tens of megabytes of scratch lists and buffers
     // (and the driver its copies and binned work) below the heap's top, where

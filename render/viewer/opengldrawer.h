@@ -424,6 +424,10 @@ protected:
     // of nSimulation's list draws within its grown box, at nTouches.
     void NoteAllWithinGrownBoxes(qint64 nSimulation, const QVector<IDrawable*>& qList, quint64 nTouches);
     std::unique_ptr<SRoundsFrame> m_pRoundsFrame;
+    // The image the last frame in rounds was drawn into, for the next one
+    // (a view's frames during an import made one each, of the view's size,
+    // with its depth); let go of when the view goes idle.
+    std::unique_ptr<QOpenGLFramebufferObject> m_pSpareRoundsTarget;
     // What the frame on screen was drawn from, when it is a whole frame of
     // the view (at once or in rounds) that left nothing to build, and a
     // view of many drawables: a frame whose only change since is a

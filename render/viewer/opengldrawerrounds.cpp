@@ -211,6 +211,8 @@ void COpenGLDrawer::StartRoundsFrame()
     std::unique_ptr<QOpenGLFramebufferObject> pTarget;
     if (m_pRoundsFrame)
         pTarget = std::move(m_pRoundsFrame->m_pTarget);
+    if (!pTarget)
+        pTarget = std::move(m_pSpareRoundsTarget);
     if (m_pRoundsFrame)
         m_nRedrawKind = std::max(m_nRedrawKind, m_pRoundsFrame->m_nRedrawKind);
     if (m_pRoundsFrame)
@@ -626,6 +628,7 @@ void COpenGLDrawer::ShowRoundsFrame()
         m_pRoundsCopyWarmed = context();
     }
     KeepRoundsFrame(*pFrame);
+    m_pSpareRoundsTarget = std::move(pFrame->m_pTarget);
     pFrame.reset();
     qPainter.endNativePainting();
     // As after a frame at once (a frame in rounds is one for the screen).
