@@ -1578,8 +1578,12 @@ bool CSurface::BuildsForBounds() const
 
 void CSurface::ExtendBounds(double* pMin, double* pMax, const QMatrix4x4& qView)
 {
-    const QMatrix4x4 M = qView * GetGridTransform().m_qMatrixF;
+    // No point, no bound (a zone without its grid): its transform is not
+    // looked up.
     const int nPositions = Lists().m_qPositions.size();
+    if (nPositions == 0)
+        return;
+    const QMatrix4x4 M = qView * GetGridTransform().m_qMatrixF;
     // Hole values exist per vertex only while the hole channel is built.
     const bool bHoles = m_bShowHoles && m_bThresholdChannel[2];
     // Vector lists of the display-list path hold one entry per point, which
