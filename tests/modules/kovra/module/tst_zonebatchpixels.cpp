@@ -530,6 +530,9 @@ private slots:
         QTest::newRow("as imported") << "" << false << "";
         QTest::newRow("a zone selected") << "select" << false << "";
         QTest::newRow("a zone selected, outlined") << "select" << true << "";
+        // A zone hidden after a frame in rounds: the next frame draws into
+        // the image the last one was drawn into, and shows none of it.
+        QTest::newRow("a zone hidden") << "hide" << false << "";
         QTest::newRow("two cases") << "" << false << "beside";
         // The camera turned while the frame is drawn: the rounds start again.
         QTest::newRow("turned between rounds") << "turn" << false << "";
@@ -598,6 +601,11 @@ private slots:
             WindowPixels::Select(*m_pWindow, CSelectableManager::Instance()->GetSelectablesOfItem(
                                                  nView, pSimulation->GetId(), pSimulation->GetItems(0)[Zones / 2]->GetId(),
                                                  CZone::ZoneMask | CZone::FaceMask | CZone::BCMask));
+        } else if (sChange == "hide") {
+            const qint64 nView = m_pWindow->GetActiveViewerId();
+            for (ISelectable* p : CSelectableManager::Instance()->GetSelectablesOfItem(
+                     nView, pSimulation->GetId(), pSimulation->GetItems(0)[Zones / 2]->GetId(), -1))
+                p->SetVisible(false, true);
         } else if (!sChange.isEmpty() && sChange != "touch") {
             pDrawer->update();
             QTRY_VERIFY_WITH_TIMEOUT(pDrawer->IsFrameInRounds(), 10000);
@@ -624,6 +632,8 @@ private slots:
         const QImage qShown = WindowPixels::Shown(*m_pWindow);
         if (!sChange.isEmpty() && sChange != "grab" && sChange != "touch" && !bOutline)
             QVERIFY(qShown != qFirst);
+        if (sChange == "hide")
+            QVERIFY(qShown.pixel(r.center()) != qFirst.pixel(r.center()));
         const QImage qWhole = WindowPixels::Render(*m_pWindow).convertToFormat(QImage::Format_RGB32);
         QCOMPARE(qShown.size(), qWhole.size());
         int nDiffer = 0;
