@@ -91,7 +91,11 @@ bool CKovraSimulation::ParseGlobalLogLegends()
 bool CKovraSimulation::ParseGlobalLogFormations()
 {
     SGlobalLogNames qBodies;
+    int nListed = 0;
     for (CItem* pItem : GetItems(1)) {
+        // The window answers while the names of many items are listed.
+        if ((++nListed & 4095) == 0 && !KeepImportAnswering())
+            return false;
         auto* pKovra = dynamic_cast<CKovraItem*>(pItem);
         qBodies.Append(pKovra && IsReadingItem(pItem) ? pKovra->GetAnalyzeName() : QString(), pItem->GetId());
     }
@@ -99,8 +103,12 @@ bool CKovraSimulation::ParseGlobalLogFormations()
     CFormation* pCurrent = nullptr;
     const QStringList qBlock = ExtractGlobalLogSection("# Transformations for :  ",
                                                        "###################################", QString());
+    int nLine = 0;
     for (const QString& sLine : qBlock) {
-        if (sLine.contains("Transformations for formation:")) {
+        // The block holds a line for every zone of a large log.
+        if ((++nLine & 255) == 0 && !KeepImportAnswering())
+            return false;
+        if (sLine.contains(QLatin1String("Transformations for formation:"))) {
             QString sName = NameAfterColon(sLine);
             if (sName == "formation")
                 sName = "Default Formation";
@@ -117,7 +125,7 @@ bool CKovraSimulation::ParseGlobalLogFormations()
         }
         if (!pCurrent)
             continue;
-        if (sLine.contains("Transformations for body:")) {
+        if (sLine.contains(QLatin1String("Transformations for body:"))) {
             const QString sName = NameAfterColon(sLine);
             const int n = sName.isEmpty() ? -1 : qBodies.Find(sName);
             if (n >= 0)
@@ -127,7 +135,10 @@ bool CKovraSimulation::ParseGlobalLogFormations()
 
     // Reference values of the formations created here.
     pCurrent = nullptr;
+    nLine = 0;
     for (const QString& sRaw : ExtractGlobalLogSection("## Forces ", "#############", QString())) {
+        if ((++nLine & 255) == 0 && !KeepImportAnswering())
+            return false;
         const QStringList qPieces = WithoutHashes(sRaw).split(':', Qt::KeepEmptyParts);
         const QString sLabel = Piece(qPieces, 0);
         const QString sValue = Piece(qPieces, 1);

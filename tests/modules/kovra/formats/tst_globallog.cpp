@@ -594,6 +594,39 @@ private slots:
     // The conversion of a zone's reversed index directions reaches the
     // forcings that name it, on either side, once for a forcing that names
     // it on both, and no other.
+    // The formations of a long transformation block are read with the
+    // window's events between their lines: the import's progress is asked
+    // while the block is only part read (its formations made so far).
+    void formationsBlockAnswersWhileRead()
+    {
+        CScriptedPrompt qPrompt;
+        CScriptedGridIssues qIssues;
+        QByteArray qLog = "##### Execution #####\n# Execution H-hour: only\n"
+                          "###### boundary conditions and grid topology ######\n"
+                          "# zone a\n# zone size: 5 x 6 x 7\n#############\n"
+                          "###################################\n# Transformations for :  \n";
+        for (int f = 1; f <= 3; ++f) {
+            qLog += "# Transformations for formation: f" + QByteArray::number(f) + " \n";
+            for (int i = 0; i < 2000; ++i)
+                qLog += "# t\n";
+        }
+        qLog += "###################################\n";
+        const QString sFolder = Path("formations");
+        QVERIFY(WriteCase(sFolder, qLog));
+        CKovraSimulation* p = NewSimulation();
+        QSet<int> qFormationsSeen;
+        p->SetImportProgress([p, &qFormationsSeen](qint64, qint64) {
+            qFormationsSeen.insert(p->GetItems(CFormation::ItemKind).size());
+            return true;
+        });
+        const bool bResult = p->ImportGlobalLog(sFolder + "/global.log");
+        p->SetImportProgress({});
+        QVERIFY(bResult);
+        QCOMPARE(p->GetItems(CFormation::ItemKind).size(), 3);
+        QVERIFY2(qFormationsSeen.contains(1) && qFormationsSeen.contains(2),
+                 qPrintable(QString::number(qFormationsSeen.size())));
+    }
+
     void forcingsFollowTheirZonesConversions()
     {
         CScriptedPrompt qPrompt;
