@@ -326,8 +326,6 @@ void COpenGLDrawer::initializeGL()
 {
     initializeOpenGLFunctions();
     m_pShown.reset();
-    // An image of an earlier context is of no use to this one.
-    m_pSpareRoundsTarget.reset();
     glClearColor(0, 0, 0, 0);
     m_pDefaultTexture = new QOpenGLTexture(QOpenGLTexture::Target2D);
     m_pDefaultTexture->create();
