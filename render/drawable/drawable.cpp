@@ -804,6 +804,10 @@ bool IsHighlighted(const CDrawable& d, bool bCheckSimulation, bool bPreview)
     if (d.m_bNoHighlight || !d.GetSelectable())
         return false;
     const SDrawableServices& s = DrawableServices();
+    // Nothing selected (or previewed) anywhere: no owner's descendants are
+    // asked (the first frame after a large import asks every owner once).
+    if (!s.MayHighlight(bPreview))
+        return false;
     if (bCheckSimulation && HighlightEnabled(s, d.GetSimulationId(), bPreview) == 0)
         return false;
     quint8* pKept = nullptr;

@@ -40,6 +40,10 @@ struct SDrawableServices
     std::function<QList<ISelectable*>(ISelectable*, qint64, bool)> m_fnGetDescendants;
     std::function<bool(ISelectable*)> m_fnIsSelected;
     std::function<bool(ISelectable*)> m_fnIsPreview;
+    // Whether any owner at all may be selected (false) or previewed (true):
+    // false answers IsSelected or IsPreview false for every one. Empty where
+    // those two answer by other means (every owner is then asked).
+    std::function<bool(bool)> m_fnMayHighlight;
     // The simulation's highlight switches: -1 when no open simulation has
     // the id, else 0 or 1.
     std::function<int(qint64)> m_fnSelectHighlightEnabled;
@@ -75,6 +79,7 @@ struct SDrawableServices
     }
     bool IsSelected(ISelectable* p) const { return m_fnIsSelected ? m_fnIsSelected(p) : false; }
     bool IsPreview(ISelectable* p) const { return m_fnIsPreview ? m_fnIsPreview(p) : false; }
+    bool MayHighlight(bool bPreview) const { return !m_fnMayHighlight || m_fnMayHighlight(bPreview); }
     int SelectHighlightEnabled(qint64 n) const { return m_fnSelectHighlightEnabled ? m_fnSelectHighlightEnabled(n) : -1; }
     int PreviewHighlightEnabled(qint64 n) const { return m_fnPreviewHighlightEnabled ? m_fnPreviewHighlightEnabled(n) : -1; }
     QString VariableName(qint64 n) const { return m_fnVariableName && n != -1 ? m_fnVariableName(n) : QString(); }

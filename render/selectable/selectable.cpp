@@ -69,6 +69,9 @@ const bool g_bDrawableServicesInstalled = [] {
     };
     s.m_fnIsSelected = [](ISelectable* p) { return p && p->IsSelected(); };
     s.m_fnIsPreview = [](ISelectable* p) { return p && p->IsPreview(); };
+    s.m_fnMayHighlight = [](bool bPreview) {
+        return (bPreview ? CSelectable::GetPreviewCount() : CSelectable::GetSelectedCount()) > 0;
+    };
     s.m_fnUpdateSelectable = [](ISelectable* p) { CSelectableManager::Instance()->UpdateSelectable(p); };
     s.m_fnBoundsBuilt = [](ISelectable* p) { CSelectableManager::Instance()->NotifyBoundsBuilt(p); };
     return true;
@@ -142,6 +145,7 @@ CSelectable::~CSelectable()
 {
     NoteHighlightChange();
     CountSelection(m_bSelected, false);
+    CountPreview(m_bPreview, false);
     if (!m_bRegistered)
         CSelectableManager::Instance()->ForgetBulkDeletion(this);
     if (m_bRegistered) {
@@ -196,6 +200,7 @@ void CSelectable::SetSelected(bool bSelected)
 namespace {
 
 std::atomic<qint64> g_nSelectedCount{0};
+std::atomic<qint64> g_nPreviewCount{0};
 
 } // namespace
 
@@ -208,6 +213,17 @@ void CSelectable::CountSelection(bool bWas, bool bIs)
 qint64 CSelectable::GetSelectedCount()
 {
     return g_nSelectedCount.load(std::memory_order_relaxed);
+}
+
+void CSelectable::CountPreview(bool bWas, bool bIs)
+{
+    if (bWas != bIs)
+        g_nPreviewCount.fetch_add(bIs ? 1 : -1, std::memory_order_relaxed);
+}
+
+qint64 CSelectable::GetPreviewCount()
+{
+    return g_nPreviewCount.load(std::memory_order_relaxed);
 }
 
 void CSelectable::SetParent(ISelectable* pParent, bool bAttached)
@@ -354,6 +370,7 @@ void CSelectable::SetPreview(bool bPreview)
     if (bPreview == m_bPreview)
         return;
     m_bPreview = bPreview;
+    CountPreview(!bPreview, bPreview);
     NoteFlagChange(this);
     CSelectableManager::Instance()->RefreshSelectableRow(this);
 }

@@ -313,6 +313,8 @@ public:
     // How many selectables of any view are selected now: none lets a
     // question about the selection skip its walk over every selectable.
     static qint64 GetSelectedCount();
+    // How many selectables are previewed now.
+    static qint64 GetPreviewCount();
     bool IsPreview() const override { return m_bPreview; }
     void SetPreview(bool bPreview) override;
     void NotifyDoubleClicked() override;
@@ -506,6 +508,7 @@ protected:
     DVector3D DrawablesCorner(bool bVisibleOnly, bool bMax) const;
     // Keeps the selected count as one selectable's selection goes from bWas to bIs.
     static void CountSelection(bool bWas, bool bIs);
+    static void CountPreview(bool bWas, bool bIs);
 
     ISelectable* m_pParent = nullptr;
     QList<ISelectable*> m_qParents;

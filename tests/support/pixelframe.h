@@ -194,6 +194,8 @@ inline void SelectOwner(ISelectable* pOwner)
         return p == pOwner ? QList<ISelectable*>{pOwner} : QList<ISelectable*>();
     };
     s.m_fnIsSelected = [pOwner](ISelectable* p) { return p == pOwner; };
+    // (No selectable is selected as the program counts them.)
+    s.m_fnMayHighlight = nullptr;
 }
 
 // The main of a pixel test: an offscreen GL context and the test object's

@@ -3,6 +3,7 @@
 // decoding, including payloads that end early.
 #include "support/selectableworld.h"
 #include "render/drawable/drawablemanager.h"
+#include "support/testdrawable.h"
 #include "support/testselectable.h"
 
 #include <QDataStream>
@@ -560,6 +561,41 @@ private slots:
         b.SetSelected(false);
         QCOMPARE(CSelectable::GetSelectedCount(), nBase);
         QVERIFY(Manager()->GetSelectedSelectables(931, 712, -1).isEmpty());
+    }
+
+    // The preview count follows previews as the selected count follows
+    // selections; with no selectable selected or previewed, a drawable
+    // answers without asking its owner, and the answers are those its
+    // owner's flags give.
+    void PreviewCountAndHighlights()
+    {
+        const qint64 nBase = CSelectable::GetPreviewCount();
+        auto pA = std::make_unique<CTestSelectable>(1, 712, 931);
+        CTestSelectable b(1, 712, 931);
+        CTestDrawable d(712, 931, -1);
+        d.SetSelectable(&b);
+        QVERIFY(!d.IsPreviewHighlighted(false));
+        QVERIFY(!d.IsSelectionHighlighted(false));
+        pA->SetPreview(true);
+        pA->SetPreview(true);
+        QCOMPARE(CSelectable::GetPreviewCount(), nBase + 1);
+        // Another selectable previewed: b's drawable still is not.
+        QVERIFY(!d.IsPreviewHighlighted(false));
+        b.SetPreview(true);
+        QCOMPARE(CSelectable::GetPreviewCount(), nBase + 2);
+        QVERIFY(d.IsPreviewHighlighted(false));
+        QVERIFY(!d.IsSelectionHighlighted(false));
+        pA.reset();
+        FlushDeletes();
+        QCOMPARE(CSelectable::GetPreviewCount(), nBase + 1);
+        b.SetSelected(true);
+        QVERIFY(d.IsSelectionHighlighted(false));
+        b.SetPreview(false);
+        b.SetSelected(false);
+        QCOMPARE(CSelectable::GetPreviewCount(), nBase);
+        QVERIFY(!d.IsPreviewHighlighted(false));
+        QVERIFY(!d.IsSelectionHighlighted(false));
+        d.SetSelectable(nullptr);
     }
 
     void RangesOfEmptyLists()
