@@ -458,6 +458,14 @@ QByteArray CDrawable::LegendState() const
 
 bool CDrawable::ReadLegendState(const QByteArray& qData)
 {
+    if (qData.isEmpty()) {
+        if (CAnnotationColormap* p = Legend()) {
+            const bool bResult = p->ReadDisplayState(FreshLegendState(m_nId));
+            p->SetDrawableId(m_nId);
+            return bResult;
+        }
+        return true;
+    }
     if (CAnnotationColormap* p = Legend()) {
         const bool bResult = p->ReadDisplayState(qData);
         p->SetDrawableId(m_nId);
@@ -473,6 +481,15 @@ bool CDrawable::ReadLegendState(const QByteArray& qData)
     if (qRead.WriteDisplayState() != LegendState())
         *GetAnnotationColormap() = qRead;
     return bResult;
+}
+
+QByteArray CDrawable::LegendRecord() const
+{
+    const CAnnotationColormap* p = Legend();
+    if (!p)
+        return QByteArray();
+    const QByteArray q = p->WriteDisplayState();
+    return IsFreshLegendState(q) ? QByteArray() : q;
 }
 
 QByteArray CDrawable::LegendFileState() const

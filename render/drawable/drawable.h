@@ -888,7 +888,13 @@ protected:
     // Reads a legend record as the legend's ReadDisplayState does. While no
     // legend is made, a record that leaves it as a fresh one would be makes
     // none: a restored drawable with an untouched legend stays without one.
+    // (A null record reads as a fresh legend's.)
     bool ReadLegendState(const QByteArray& qData);
+    // The legend's record in a drawable's binary state: null for a legend
+    // never made or left as a fresh one is. A fresh legend's bytes were most
+    // of each drawable's record, and a snapshot or display state of a case
+    // of many zones writes one for each of their drawables.
+    QByteArray LegendRecord() const;
     // The legend's record as display files keep it: without this run's
     // drawable id (a reader gives the legend its own drawable), so that the
     // same display writes the same bytes in every run.

@@ -393,7 +393,7 @@ QByteArray CDrawable::SaveToByteArray() const
 {
     const SDrawableServices& s = DrawableServices();
     const QPair<double, double> qRange = EffectiveColormapRange();
-    const QByteArray qLegend = LegendState();
+    const QByteArray qLegend = LegendRecord();
     const QByteArray qScalarKey = s.VariableKey(Look().m_nScalarVariableId);
     const QByteArray qVectorKey = s.VariableKey(Look().m_nVectorVariableId);
     const QByteArray qThresholdKey = s.VariableKey(Look().m_nThresholdVariableId);

@@ -5,6 +5,7 @@
 #include "render/drawable/drawableservices.h"
 #include "support/testdrawable.h"
 
+#include <QtEndian>
 #include <QtTest>
 
 #include <cfloat>
@@ -101,6 +102,41 @@ private slots:
             QVERIFY(!k.FindAnnotationColormap());
             QVERIFY(!k.LoadFromByteArray(h.SaveToByteArray().chopped(1), 1.7));
             QVERIFY(!k.FindAnnotationColormap());
+        }
+
+        // An untouched legend writes a null record (the fresh legend's bytes
+        // were most of the drawable's); a record as earlier files hold it,
+        // with the fresh legend written out, reads the same. A null record
+        // puts a changed legend back to a fresh one's state.
+        {
+            CTestDrawable n(1, 10, 5);
+            n.SetId(77);
+            const QByteArray qShort = n.SaveToByteArray();
+            CAnnotationColormap qFresh;
+            qFresh.SetDrawableId(77);
+            const QByteArray qFreshBytes = qFresh.WriteDisplayState();
+            QVERIFY(qFreshBytes.size() > 100);
+            // The legend leads the four byte arrays (variable keys, all null
+            // here) before the nine closing doubles.
+            const int nAt = qShort.size() - 9 * 8 - 4 * 4;
+            QCOMPARE(qShort.mid(nAt, 16), QByteArray(16, '\xff'));
+            QByteArray qSize(4, Qt::Uninitialized);
+            qToBigEndian(quint32(qFreshBytes.size()), qSize.data());
+            const QByteArray qEarlier = qShort.left(nAt) + qSize + qFreshBytes + qShort.mid(nAt + 4);
+            CTestDrawable o(1, 10, 5);
+            o.SetId(77);
+            QVERIFY(o.LoadFromByteArray(qEarlier, 1.7));
+            QVERIFY(!o.FindAnnotationColormap());
+            QCOMPARE(o.SaveToByteArray(), qShort);
+            o.GetAnnotationColormap()->m_bVisible = true;
+            QVERIFY(o.SaveToByteArray().size() > qShort.size() + 100);
+            for (const QByteArray& q : {qShort, qEarlier}) {
+                o.GetAnnotationColormap()->m_bVisible = true;
+                QVERIFY(o.LoadFromByteArray(q, 1.7));
+                QVERIFY(!o.FindAnnotationColormap()->IsVisible());
+                QCOMPARE(o.FindAnnotationColormap()->GetDrawableId(), qint64(77));
+                QCOMPARE(o.SaveToByteArray(), qShort);
+            }
         }
 
         QVERIFY(a.GetMirrorTransform().m_bIdentity);
