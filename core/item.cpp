@@ -2,6 +2,7 @@
 
 #include "core/itemservices.h"
 #include "core/packrelease.h"
+#include "core/streambytes.h"
 #include "core/userprompt.h"
 
 #include <QCoreApplication>
@@ -119,13 +120,18 @@ void CItem::CopyFrom(const CDataPack& o)
 
 QByteArray CItem::Serialize() const
 {
-    QByteArray qData;
-    QDataStream s(&qData, QIODevice::WriteOnly);
+    // As a data stream writes them, into an array sized once (a snapshot of
+    // a case of many zones writes one for each).
+    const QByteArray qPack = CDataPack::Serialize();
     const IVector3D nDimensions = GetDimensions();
-    s << CDataPack::Serialize() << GetSimulationId() << GetId() << GetInnerId() << GetType() << GetSubType()
-      << GetSelectableMask() << m_qColumnTexts << GetColumnCount() << nDimensions.i << nDimensions.j
-      << nDimensions.k;
-    return qData;
+    return CStreamBytes::Write([&](CStreamBytes& w) {
+        w.Put(qPack);
+        for (qint64 n : {GetSimulationId(), GetId(), GetInnerId(), GetType(), GetSubType(), GetSelectableMask()})
+            w.Put(n);
+        w.PutList(m_qColumnTexts);
+        for (qint64 n : {GetColumnCount(), nDimensions.i, nDimensions.j, nDimensions.k})
+            w.Put(n);
+    });
 }
 
 bool CItem::Deserialize(QByteArray& qData, double dVersion)

@@ -2,6 +2,7 @@
 
 #include "core/item.h"
 #include "core/itemservices.h"
+#include "core/streambytes.h"
 #include "grid/blockgridaccess.h"
 #include "simulation/simulation.h"
 
@@ -24,9 +25,7 @@ namespace BlockStore {
 
 QByteArray Serialize(const CItem& qItem)
 {
-    QByteArray qData;
-    QDataStream s(&qData, QIODevice::WriteOnly);
-    s << qItem.CItem::Serialize();
+    const QByteArray qPack = qItem.CItem::Serialize();
     // Through the item seam, so that reading and writing this form needs no
     // simulation manager of its own.
     const ISimulation* pSimulation = ItemServices().GetSimulation(qItem.GetSimulationId());
@@ -41,8 +40,12 @@ QByteArray Serialize(const CItem& qItem)
         sRelative = QFileInfo(sSimulationFile).absoluteDir().relativeFilePath(sAbsolute);
     else
         sRelative = qItem.GetString("Grid.RelativeFileName", QString());
-    s << sRelative;
-    return qData;
+    // Written as a data stream writes them, into an array sized once (a
+    // snapshot of a case of many zones writes one for each).
+    return CStreamBytes::Write([&](CStreamBytes& w) {
+        w.Put(qPack);
+        w.Put(sRelative);
+    });
 }
 
 bool Deserialize(CItem& qItem, QByteArray& qData, double dVersion)

@@ -1,6 +1,7 @@
 #include "simulation/settingsdatablock.h"
 
 #include "core/datapack.h"
+#include "core/streambytes.h"
 #include "simulation/simulationformat.h"
 
 #include <QCoreApplication>
@@ -17,11 +18,11 @@ QString TrSettingsDataBlock(const char* szText)
 
 QByteArray WriteSettingsDataBlock(const SSettingsDataBlock& sBlock)
 {
-    QByteArray qData;
-    QDataStream s(&qData, QIODevice::WriteOnly);
-    SimulationFormat::Prepare(s);
-    s << sBlock.qBase << sBlock.qSolver;
-    return qData;
+    // As a prepared stream writes them, into an array sized once.
+    return CStreamBytes::Write([&sBlock](CStreamBytes& w) {
+        w.Put(sBlock.qBase);
+        w.Put(sBlock.qSolver);
+    });
 }
 
 bool ReadSettingsDataBlock(const QByteArray& qBytes, SSettingsDataBlock& sBlock, QString& sError)

@@ -1,6 +1,7 @@
 #include "simulation/simulationformat.h"
 
 #include "core/datapack.h"
+#include "core/streambytes.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -97,13 +98,20 @@ bool ReadModuleName(QIODevice* pDevice, QString& sName)
 
 QByteArray WriteBaseBlock(const SBaseBlock& sBlock)
 {
-    QByteArray qBytes;
-    QDataStream s(&qBytes, QIODevice::WriteOnly);
-    Prepare(s);
-    s << sBlock.qPack << qint64(sBlock.qItems.size());
-    for (const SItemRecord& r : sBlock.qItems)
-        s << r.nId << r.nInnerId << r.nType << r.nSubType << r.qData;
-    return qBytes;
+    // As a prepared stream writes them, into an array sized once: the block
+    // of a case of many zones is written for every undo step, and a stream
+    // grew it record by record.
+    return CStreamBytes::Write([&sBlock](CStreamBytes& w) {
+        w.Put(sBlock.qPack);
+        w.Put(qint64(sBlock.qItems.size()));
+        for (const SItemRecord& r : sBlock.qItems) {
+            w.Put(r.nId);
+            w.Put(r.nInnerId);
+            w.Put(r.nType);
+            w.Put(r.nSubType);
+            w.Put(r.qData);
+        }
+    });
 }
 
 bool ReadBaseBlock(const QByteArray& qBytes, SBaseBlock& sBlock, QString& sError)
