@@ -44,8 +44,9 @@ bool ReadSettingsDataBlock(const QByteArray& qBytes, SSettingsDataBlock& sBlock,
         sError = TrSettingsDataBlock("Unexpected data follows the solver settings.");
         return false;
     }
+    // (Checked in place: the block's records are not kept here.)
     SBaseBlock sBase;
-    if (!SimulationFormat::ReadBaseBlock(sRead.qBase, sBase, sError))
+    if (!SimulationFormat::ReadBaseBlock(sRead.qBase, sBase, sError, true))
         return false;
     // The solver settings are a property pack of their own.
     CDataPack qSolver;
@@ -56,4 +57,12 @@ bool ReadSettingsDataBlock(const QByteArray& qBytes, SSettingsDataBlock& sBlock,
     }
     sBlock = sRead;
     return true;
+}
+
+bool SplitSettingsDataBlock(const QByteArray& qBytes, QByteArray& qBase, QByteArray& qSolver)
+{
+    CStreamBytesReader r(qBytes);
+    r.GetView(qBase);
+    r.GetView(qSolver);
+    return r.Ok() && r.Left() == 0;
 }

@@ -19,3 +19,7 @@ QByteArray WriteSettingsDataBlock(const SSettingsDataBlock& sBlock);
 // False, with the reason in sError, unless both parts are there and read
 // back: the base block with its items' records and the solver settings pack.
 bool ReadSettingsDataBlock(const QByteArray& qBytes, SSettingsDataBlock& sBlock, QString& sError);
+// The two parts as views of qBytes' bytes, nothing in them checked: for a
+// caller that only compares them while qBytes lives. False unless the block
+// is two byte arrays and nothing after them.
+bool SplitSettingsDataBlock(const QByteArray& qBytes, QByteArray& qBase, QByteArray& qSolver);

@@ -696,6 +696,66 @@ bool ReadSnapshot(const QByteArray& qState, bool bWithData, SSnapshot& sSnapshot
 
 } // namespace
 
+bool ISimulation::SplitStoredData(const QByteArray&, QByteArray&, QByteArray&) const
+{
+    return false;
+}
+
+void ISimulation::FinishTakingOut(const QByteArray&) {}
+
+bool ISimulation::RestoreByTakingOut(const QByteArray& qData)
+{
+    // A snapshot that holds every item of the case as it is now, and the
+    // case's own data and the module's as they are, differs only by the
+    // items made since (an import cancelled or undone, items added): those
+    // are taken out, and nothing else is read back or refreshed. A restore
+    // that read every item back refreshed every zone's selectables; in a
+    // case of 32,000 zones, Cancel of an import of a few hundred took
+    // seconds.
+    QByteArray qBase, qOwn;
+    if (IsMergeOnLoad() || GetItemIdOffset() != 0 || !SplitStoredData(qData, qBase, qOwn) || qOwn != OwnStoredData())
+        return false;
+    // (The parts are read in place and only compared.)
+    SBaseBlock sBlock;
+    QString sError;
+    if (!SimulationFormat::ReadBaseBlock(qBase, sBlock, sError, true) || sBlock.qPack != CDataPack::Serialize())
+        return false;
+    FinishItemDeletions();
+    if (sBlock.qItems.size() > m_vItems.size())
+        return false;
+    std::vector<QPair<qint64, qint64>> qStored;
+    qStored.reserve(size_t(sBlock.qItems.size()));
+    for (const SItemRecord& r : sBlock.qItems) {
+        const CItem* pItem = FindItem(r.nId, r.nInnerId);
+        if (!pItem || pItem->GetType() != r.nType || pItem->GetSubType() != r.nSubType || pItem->Serialize() != r.qData)
+            return false;
+        qStored.push_back(qMakePair(r.nId, r.nInnerId));
+    }
+    std::sort(qStored.begin(), qStored.end());
+    QVector<QPair<qint64, qint64>> qGone;
+    QSet<qint64> qGoneIds;
+    for (const CItem* pItem : qAsConst(m_vItems)) {
+        const QPair<qint64, qint64> qKey(pItem->GetId(), pItem->GetInnerId());
+        if (!std::binary_search(qStored.begin(), qStored.end(), qKey)) {
+            qGone.append(qKey);
+            qGoneIds.insert(qKey.first);
+        }
+    }
+    // Nothing to take out: the items are read back (a restore of the state
+    // as it is settles it: grids looked up again, selectables made).
+    if (qGone.isEmpty())
+        return false;
+    // An item kept under one taken out would hang elsewhere after a restore
+    // that reads it back.
+    for (const CItem* pItem : qAsConst(m_vItems))
+        if (!qGoneIds.contains(pItem->GetId()) && qGoneIds.contains(pItem->GetParentId()))
+            return false;
+    m_sLastError.clear();
+    RemoveItemKeys(qGone);
+    FinishTakingOut(qOwn);
+    return true;
+}
+
 bool ISimulation::RestoreState(const QByteArray& qState)
 {
     // The items a restore takes out or makes leave and join the item panels in bulk.
@@ -712,7 +772,8 @@ bool ISimulation::RestoreState(const QByteArray& qState)
     // The selectables of the items the restore removes leave the views now
     // and are deleted together.
     CSelectableManager::CBulkDeletion qBulk;
-    if (IsUndoEnabled() && !Deserialize(sSnapshot.qData, -1.0))
+    const bool bTakenOut = IsUndoEnabled() && RestoreByTakingOut(sSnapshot.qData);
+    if (IsUndoEnabled() && !bTakenOut && !Deserialize(sSnapshot.qData, -1.0))
         return false;
     const QVector<qint64> qViews = CSimulationManager::Instance()->GetViewerIdsOfSimulation(m_nId);
     for (int i = 0; i < sSnapshot.qViews.size(); ++i) {
@@ -724,6 +785,15 @@ bool ISimulation::RestoreState(const QByteArray& qState)
             continue;
         if (!RestoreViewState(QByteArray(qView.constData(), qView.size()), nView, -1.0))
             return false;
+        // Where no item was read back, a view whose state still differs
+        // lacks selectables that the items' refresh makes (a state given
+        // since dropped them): the items refresh in it, as a restore that
+        // reads them back refreshes them first, and the state is given again.
+        if (bTakenOut && !IsViewStateEqual(nView, qView)) {
+            UpdateViewItems(nView, -1);
+            if (!RestoreViewState(QByteArray(qView.constData(), qView.size()), nView, -1.0))
+                return false;
+        }
     }
     return true;
 }

@@ -205,6 +205,17 @@ public:
     virtual QByteArray SaveState();
     virtual bool RestoreState(const QByteArray& qState);
     virtual bool IsStateEqual(const QByteArray& qState);
+    // A snapshot's data split into the base block (Serialize of this class)
+    // and what the module writes beside it, as views of qData's bytes (only
+    // compared); false for a module that writes no such two parts (its
+    // restores read every item back).
+    virtual bool SplitStoredData(const QByteArray& qData, QByteArray& qBase, QByteArray& qOwn) const;
+    // What the module writes beside the base block now.
+    virtual QByteArray OwnStoredData() const { return QByteArray(); }
+    // After a restore that only took out the items the snapshot lacks: the
+    // module's own part as the snapshot holds it, and whatever a restore
+    // that reads the items back does to them after reading.
+    virtual void FinishTakingOut(const QByteArray& qOwn);
     // Every change a user action makes is bracketed by these; nested brackets
     // count as one. The outermost end pushes one undo step when something
     // changed, unless bDiscard is set. bChanged tells that the action did
@@ -498,6 +509,10 @@ private:
     // The snapshot SaveState makes, with the data given for the simulation's
     // own (the views' states as they are now).
     QByteArray SnapshotWith(const QByteArray& qData);
+    // RestoreState's data where the snapshot differs from the case only by
+    // items made since: those taken out, nothing read back. False, with
+    // nothing changed, otherwise (every item is then read back).
+    bool RestoreByTakingOut(const QByteArray& qData);
     // Pushes a snapshot on the undo stack (kept compressed), as an action's
     // end does: the redo stack emptied, the oldest step past the limit
     // dropped, the window's actions refreshed.

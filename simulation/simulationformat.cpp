@@ -114,13 +114,14 @@ QByteArray WriteBaseBlock(const SBaseBlock& sBlock)
     });
 }
 
-bool ReadBaseBlock(const QByteArray& qBytes, SBaseBlock& sBlock, QString& sError)
+bool ReadBaseBlock(const QByteArray& qBytes, SBaseBlock& sBlock, QString& sError, bool bShare)
 {
-    QDataStream s(qBytes);
-    Prepare(s);
+    // Read in place, as a prepared stream reads the block.
+    CStreamBytesReader s(qBytes);
+    const auto fnBytes = [&s, bShare](QByteArray& q) { bShare ? s.GetView(q) : s.Get(q); };
     SBaseBlock sRead;
-    s >> sRead.qPack;
-    if (!IsOk(s)) {
+    fnBytes(sRead.qPack);
+    if (!s.Ok()) {
         sError = TrFormat("The simulation settings are incomplete.");
         return false;
     }
@@ -134,28 +135,32 @@ bool ReadBaseBlock(const QByteArray& qBytes, SBaseBlock& sBlock, QString& sError
         }
     }
     qint64 nCount = -1;
-    s >> nCount;
-    if (!IsOk(s) || nCount < 0) {
+    s.Get(nCount);
+    if (!s.Ok() || nCount < 0) {
         sError = TrFormat("The item count is missing or invalid.");
         return false;
     }
     // Each record takes at least 36 bytes, so a count larger than the bytes
     // left can be refused before reading.
-    const qint64 nLeft = qint64(qBytes.size()) - s.device()->pos();
-    if (nCount > nLeft / 36) {
+    if (nCount > s.Left() / 36) {
         sError = TrFormat("The item count %1 does not fit the data.").arg(nCount);
         return false;
     }
+    sRead.qItems.reserve(int(nCount));
     for (qint64 i = 0; i < nCount; ++i) {
         SItemRecord r;
-        s >> r.nId >> r.nInnerId >> r.nType >> r.nSubType >> r.qData;
-        if (!IsOk(s)) {
+        s.Get(r.nId);
+        s.Get(r.nInnerId);
+        s.Get(r.nType);
+        s.Get(r.nSubType);
+        fnBytes(r.qData);
+        if (!s.Ok()) {
             sError = TrFormat("Item %1 of %2 is incomplete.").arg(i + 1).arg(nCount);
             return false;
         }
         sRead.qItems.append(r);
     }
-    if (!s.atEnd()) {
+    if (s.Left() != 0) {
         sError = TrFormat("Unexpected data follows the last item.");
         return false;
     }

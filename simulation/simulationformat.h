@@ -81,7 +81,10 @@ bool ReadModuleName(QIODevice* pDevice, QString& sName);
 QByteArray WriteBaseBlock(const SBaseBlock& sBlock);
 // Refuses a block that is cut short, has trailing bytes, a negative item count
 // or a pack that does not read back cleanly.
-bool ReadBaseBlock(const QByteArray& qBytes, SBaseBlock& sBlock, QString& sError);
+// With bShare the pack's and the records' bytes are views of qBytes, not
+// copies: for a caller that uses them only while qBytes lives and keeps none
+// of them (the block of a case of many zones is a hundred megabytes).
+bool ReadBaseBlock(const QByteArray& qBytes, SBaseBlock& sBlock, QString& sError, bool bShare = false);
 
 // The camera block: view matrix, projection matrix (rows of doubles), viewport
 // (four qint32 left, top, right, bottom), centre and size (two doubles each).

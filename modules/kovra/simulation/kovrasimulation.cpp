@@ -99,6 +99,32 @@ bool CKovraSimulation::Deserialize(QByteArray& qData, double dVersion)
     return true;
 }
 
+bool CKovraSimulation::SplitStoredData(const QByteArray& qData, QByteArray& qBase, QByteArray& qOwn) const
+{
+    return m_nMode == 0 && SplitSettingsDataBlock(qData, qBase, qOwn);
+}
+
+QByteArray CKovraSimulation::OwnStoredData() const
+{
+    return m_qSolver.Serialize();
+}
+
+void CKovraSimulation::FinishTakingOut(const QByteArray& qOwn)
+{
+    if (m_qSolver.Serialize() != qOwn) {
+        CSolver qSolver;
+        QByteArray qBytes = qOwn;
+        if (qSolver.Deserialize(qBytes, -1.0)) {
+            m_qSolver = qSolver;
+            m_qSolver.SetSimulationId(m_nId);
+        }
+    }
+    const QVector<CItem*> qItems = m_vItems;
+    for (CItem* pItem : qItems)
+        pItem->ClampRangesToGrid();
+    m_qSolver.ClampOutputRangesToZone(-1);
+}
+
 void CKovraSimulation::SetId(qint64 nId)
 {
     ISimulation::SetId(nId);

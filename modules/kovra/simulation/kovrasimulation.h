@@ -66,6 +66,13 @@ public:
     // added and the solver settings of the file are not taken. Grid files
     // that are missing or do not match go to the issues dialog.
     bool Deserialize(QByteArray& qData, double dVersion) override;
+    // The base block and the solver settings (none in analysis mode).
+    bool SplitStoredData(const QByteArray& qData, QByteArray& qBase, QByteArray& qOwn) const override;
+    QByteArray OwnStoredData() const override;
+    // The solver settings as the snapshot holds them (the items taken out
+    // lose their scopes' references), clamped to the zones, and the zones'
+    // ranges clamped to their grids, as Deserialize leaves them.
+    void FinishTakingOut(const QByteArray& qOwn) override;
     // Also tells the solver settings which simulation owns them.
     void SetId(qint64 nId) override;
     // The module id, the file name, the "Directory" property and the mode,

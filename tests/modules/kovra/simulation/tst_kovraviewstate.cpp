@@ -6,6 +6,7 @@
 // counts.
 #include "analysis/planeintersector.h"
 #include "modules/kovra/simulation/kovrasimulation.h"
+#include "modules/kovra/zones/zonestate.h"
 #include "render/selectable/coordinatesurfaceselectable.h"
 #include "render/selectable/extremepointselectable.h"
 #include "render/selectable/isosurfaceselectable.h"
@@ -427,6 +428,99 @@ private slots:
             QVERIFY2(fnEqual(c.second) == 0, c.first);
         s.Simulation()->CreateExtremePoint(KovraViewA, false);
         QCOMPARE(fnEqual(qBytes), 0);
+    }
+
+    // Undo of a step that made items takes them out and leaves the rest as
+    // it was, the views' states of the kept items too (a zone's face hidden
+    // in the same step shows again); a step that also changed a kept item,
+    // or whose solver settings took the new zone, reads every item back: the
+    // same state either way, and redo makes the items again.
+    void undoOfItemsMadeTakesThemOut_data()
+    {
+        QTest::addColumn<int>("nAlso");
+        QTest::newRow("items made alone") << 0;
+        QTest::newRow("a kept zone renamed too") << 1;
+        QTest::newRow("the settings took the new zone") << 2;
+    }
+
+    void undoOfItemsMadeTakesThemOut()
+    {
+        QFETCH(int, nAlso);
+        SKovraViewScene s;
+        CKovraSimulation* p = s.Simulation();
+        // Every item shown in both views, as a case read or restored is.
+        p->UpdateViewItems(-1, -1);
+        const QVector<qint64> qLogScopes = p->GetSolver().GetLogScopeIdList(0);
+        const QByteArray qBefore = p->SaveState();
+        const int nSelectables[2] = {s.Count(-1), s.Count(-1, KovraViewB)};
+        ISelectable* pMain = s.pZoneA->GetMainSelectable(KovraViewA);
+        const QList<ISelectable*> qFaces =
+            CSelectableManager::Instance()->GetSelectablesOfItem(KovraViewA, s.w.m_nSimulation, s.pZoneA->GetId(),
+                                                                 CZone::FaceMask);
+        QVERIFY(pMain && !qFaces.isEmpty() && !qFaces.first()->GetDrawables(false).isEmpty());
+        IDrawable* pFace = qFaces.first()->GetDrawables(false).first();
+        QVERIFY(pFace->IsVisible());
+
+        p->startAction();
+        const qint64 nNew = s.w.AddZone(IVector3D(2, 3, 4))->GetId();
+        CKovraItem* pBody = s.w.AddItem(1);
+        pBody->CreateMainSelectable(-1);
+        const qint64 nBody = pBody->GetId();
+        pFace->SetVisible(false);
+        if (nAlso == 1)
+            s.pZoneB->SetText(0, "Zone B renamed");
+        if (nAlso == 2)
+            p->GetSolver().SetLogScopeIdList(0, {nNew});
+        p->endAction(false, true);
+        const QByteArray qAfter = p->SaveState();
+        QVERIFY(s.Count(-1) > nSelectables[0]);
+
+        QVERIFY(p->Undo());
+        QVERIFY(p->IsStateEqual(qBefore));
+        QVERIFY(!p->FindItem(nNew, -1) && !p->FindItem(nBody, -1));
+        QCOMPARE(s.Count(-1), nSelectables[0]);
+        QCOMPARE(s.Count(-1, KovraViewB), nSelectables[1]);
+        QCOMPARE(s.pZoneA->GetMainSelectable(KovraViewA), pMain);
+        QVERIFY(pFace->IsVisible());
+        QCOMPARE(s.pZoneB->GetText(0), QString("Zone B"));
+        QCOMPARE(p->GetSolver().GetLogScopeIdList(0), qLogScopes);
+
+        QVERIFY(p->Redo());
+        QVERIFY(p->IsStateEqual(qAfter));
+        QVERIFY(p->FindItem(nNew, -1) && p->FindItem(nBody, -1));
+        QVERIFY(!pFace->IsVisible());
+    }
+
+    // A step that made an item and gave a kept zone a view state without
+    // its condition (the condition's selectables dropped, as a display
+    // state that does not name it drops them): undone, the condition's
+    // selectables are made again, in the view whose state lacked them.
+    void undoOfItemsMadeRemakesWhatAViewStateDropped()
+    {
+        SKovraViewScene s;
+        CKovraSimulation* p = s.Simulation();
+        const qint64 nBC = s.pZoneA->AddBC(0, 1, true);
+        p->UpdateViewItems(-1, -1);
+        const QByteArray qBefore = p->SaveState();
+        QCOMPARE(s.pZoneA->GetBCSelectables(KovraViewA, nBC).size(), 1);
+        const QByteArray qZoneState = s.pZoneA->GetViewState(KovraViewA);
+
+        p->startAction();
+        s.w.AddZone(IVector3D(2, 2, 2));
+        // Zone A's state in view A as zone B (no condition) writes it, with
+        // zone A's own dimensions.
+        SZoneViewState sState;
+        QVERIFY(ReadZoneViewState(s.pZoneB->GetViewState(KovraViewA), sState));
+        sState.nDimensions = s.pZoneA->GetDimensions();
+        QVERIFY(s.pZoneA->SetViewState(KovraViewA, WriteZoneViewState(sState)));
+        QVERIFY(s.pZoneA->GetBCSelectables(KovraViewA, nBC).isEmpty());
+        QCOMPARE(s.pZoneA->GetBCSelectables(KovraViewB, nBC).size(), 1);
+        p->endAction(false, true);
+
+        QVERIFY(p->Undo());
+        QVERIFY(p->IsStateEqual(qBefore));
+        QCOMPARE(s.pZoneA->GetBCSelectables(KovraViewA, nBC).size(), 1);
+        QCOMPARE(s.pZoneA->GetViewState(KovraViewA), qZoneState);
     }
 
     // A plane moved within one undo step comes back with undo.
