@@ -719,8 +719,23 @@ void CKovraModule::SlotSolver()
     m_pSolverDock->SetSimulationId(GetActiveSimulationId());
 }
 
-// These commands are shown and enabled but do nothing: the search for
-// possible force overlaps has its own dock.
-void CKovraModule::SlotPossibleForceOverlap() {}
-void CKovraModule::SlotSIT() {}
-void CKovraModule::SlotExportPartialInputFile() {}
+// These commands are shown and enabled, and have no work of their own:
+// each tells the user so, and where the work is done instead.
+void CKovraModule::SlotPossibleForceOverlap()
+{
+    UserPrompt()->Information(tr("Possible Force Overlap"),
+                              tr("Orvik does not search for possible force overlaps, so it has no suggestions to "
+                                 "show. Forcings are made from selected faces with Create > Force Overlap."));
+}
+
+void CKovraModule::SlotSIT()
+{
+    UserPrompt()->Information(tr("Solution Interpolation Tool"), tr("Orvik has no tool that interpolates solutions."));
+}
+
+void CKovraModule::SlotExportPartialInputFile()
+{
+    UserPrompt()->Information(tr("Partial Input File"),
+                              tr("Orvik writes no partial input file. File > Export > Input File... writes the whole "
+                                 "input file."));
+}

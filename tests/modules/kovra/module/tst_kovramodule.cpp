@@ -395,6 +395,24 @@ private slots:
         QVERIFY(m_pModule->GetExportActions().first()->isEnabled());
     }
 
+    // The commands without work of their own say so, each in its own box.
+    void commandsWithoutWorkTellTheUser()
+    {
+        CScriptedPrompt qPrompt;
+        CKovraSimulation* pSimulation = AddKovra(0);
+        Activate(pSimulation->GetId());
+        const QVector<QPair<QString, QString>> qCommands{
+            {"Possible Force Overlap...", "I:Possible Force Overlap:Orvik does not search for possible force overlaps"},
+            {"Solution Interpolation Tool...", "I:Solution Interpolation Tool:Orvik has no tool that interpolates"},
+            {"Partial Input File...", "I:Partial Input File:Orvik writes no partial input file."}};
+        for (const auto& c : qCommands) {
+            qPrompt.m_qMessages.clear();
+            Action(c.first)->trigger();
+            QCOMPARE(qPrompt.m_qMessages.size(), 1);
+            QVERIFY2(qPrompt.m_qMessages.first().startsWith(c.second), qPrintable(qPrompt.m_qMessages.first()));
+        }
+    }
+
     // Another module's simulation hides everything; the process-state slot
     // follows the active Kovra simulation only, at once.
     void otherModuleAndProcessState()

@@ -22,18 +22,9 @@ class TestKovraSweep : public QObject
     std::unique_ptr<ActionSweep::CSweepWindow> m_pSweep;
 
     // The commands that stand in the menus of an editable simulation but do
-    // nothing, each with the reason.
-    static QMap<QString, QString> Excused()
-    {
-        return {
-            {"Tools > Possible Force Overlap...",
-             "Orvik does not search for possible force overlaps: it has no suggestions to show; forcings are made "
-             "with Create > Force Overlap"},
-            {"Tools > Solution Interpolation Tool...", "Orvik has no tool that interpolates solutions"},
-            {"File > Export > Partial Input File...",
-             "Orvik writes no partial input file; File > Export > Input File... writes the whole one"},
-        };
-    }
+    // nothing, each with the reason: none (the three without work of their
+    // own tell the user so).
+    static QMap<QString, QString> Excused() { return {}; }
 
     bool Trigger(const QString& sKey)
     {
