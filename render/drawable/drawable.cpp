@@ -458,14 +458,8 @@ QByteArray CDrawable::LegendState() const
 
 bool CDrawable::ReadLegendState(const QByteArray& qData)
 {
-    if (qData.isEmpty()) {
-        if (CAnnotationColormap* p = Legend()) {
-            const bool bResult = p->ReadDisplayState(FreshLegendState(m_nId));
-            p->SetDrawableId(m_nId);
-            return bResult;
-        }
-        return true;
-    }
+    if (qData.isEmpty())
+        return ReadLegendState(FreshLegendState(m_nId));
     if (CAnnotationColormap* p = Legend()) {
         const bool bResult = p->ReadDisplayState(qData);
         p->SetDrawableId(m_nId);

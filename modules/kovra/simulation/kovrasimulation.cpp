@@ -84,19 +84,28 @@ bool CKovraSimulation::Deserialize(QByteArray& qData, double dVersion)
     if (!ISimulation::Deserialize(sBlock.qBase, dVersion))
         return false;
     // A merged file brings its items only; the open settings stay.
-    if (!IsMergeOnLoad()) {
-        m_qSolver = qSolver;
-        m_qSolver.SetSimulationId(m_nId);
-    }
+    if (!IsMergeOnLoad())
+        TakeSolver(qSolver);
 
     SettleGridIssues(m_nId, false);
 
+    ClampToGrids();
+    UpdateViewItems(-1, -1);
+    return true;
+}
+
+void CKovraSimulation::TakeSolver(const CSolver& qSolver)
+{
+    m_qSolver = qSolver;
+    m_qSolver.SetSimulationId(m_nId);
+}
+
+void CKovraSimulation::ClampToGrids()
+{
     const QVector<CItem*> qItems = m_vItems;
     for (CItem* pItem : qItems)
         pItem->ClampRangesToGrid();
     m_qSolver.ClampOutputRangesToZone(-1);
-    UpdateViewItems(-1, -1);
-    return true;
 }
 
 bool CKovraSimulation::SplitStoredData(const QByteArray& qData, QByteArray& qBase, QByteArray& qOwn) const
@@ -114,15 +123,10 @@ void CKovraSimulation::FinishTakingOut(const QByteArray& qOwn)
     if (m_qSolver.Serialize() != qOwn) {
         CSolver qSolver;
         QByteArray qBytes = qOwn;
-        if (qSolver.Deserialize(qBytes, -1.0)) {
-            m_qSolver = qSolver;
-            m_qSolver.SetSimulationId(m_nId);
-        }
+        if (qSolver.Deserialize(qBytes, -1.0))
+            TakeSolver(qSolver);
     }
-    const QVector<CItem*> qItems = m_vItems;
-    for (CItem* pItem : qItems)
-        pItem->ClampRangesToGrid();
-    m_qSolver.ClampOutputRangesToZone(-1);
+    ClampToGrids();
 }
 
 void CKovraSimulation::SetId(qint64 nId)

@@ -490,6 +490,11 @@ public:
     bool ImportPlot3DGrids();
 
 protected:
+    // These solver settings become the simulation's own.
+    void TakeSolver(const CSolver& qSolver);
+    // Every item's ranges clamped to its grid, and the solver's output
+    // ranges to their zones: what a read of the items leaves.
+    void ClampToGrids();
     // A Kovra item's destructor changes only items of the simulation, and
     // none is left when every item goes: the event loop deletes them.
     bool DefersItemDeletion() const override { return true; }
