@@ -29,7 +29,10 @@
 // the moment the server made the move until the view paints a frame with
 // one thing selected that lies under the pointer (its drawn extent holds the
 // pixel: a zone in front of the one aimed at may be it), against a tenth of
-// a second.
+// a second; and the same case saved, its tab closed and the file opened
+// again (File > Open, until the window answers with the case drawn) against
+// its import, with the longest wait of the user's input during the open
+// against a tenth of a second.
 // It ends with the lines "compare window-globallog-8000-vs-import ...",
 // "compare window-globallog-32000-vs-8000 ...",
 // "compare window-globallog-cancel-25000-vs-1s ...", and
@@ -37,13 +40,14 @@
 // window-globallog-longest-wait-100000-vs-100ms,
 // window-globallog-100000-bytes-per-zone-vs-16k (peak and settled),
 // window-globallog-cancel-100000-at-half-vs-1s, window-close-32000-vs-import,
-// window-close-32000-peak-vs-import-peak, window-first-pick-kovra-zone-vs-100ms (min-ratio R median-ratio M ours S
+// window-close-32000-peak-vs-import-peak, window-first-pick-kovra-zone-vs-100ms,
+// window-open-32000-vs-import, window-open-32000-longest-wait-vs-100ms (min-ratio R median-ratio M ours S
 // anchor S, GlobalLogFixture::PrintCompare); a repetition that failed
 // prints none of them and the bench exits with 1.
 // Run under an X server: xvfb-run -a -s "-screen 0 1280x1024x24" build/bench/bench_windowimport
 //   [--repetitions N] [--grids-only]
-//   [--only import-8000|window-8000|window-32000|cancel|window|close|pick [--log PATH] [--cancel-share S]]
-//   [--zones N] (one case, for perf; window and close take the log given, or
+//   [--only import-8000|window-8000|window-32000|cancel|window|close|pick|open [--log PATH] [--cancel-share S]]
+//   [--zones N] (one case, for perf; window, close and open take the log given, or
 //   a log of N zones with grids) [--frames-at-once] (no frame drawn in rounds)
 //   [--no-pick-index] (rectangle picks walk every drawable, for comparison)
 //   [--import-first] (window and cancel: the same log imported once before,
@@ -134,8 +138,15 @@ public:
         m_qAsked << m_qClock.nsecsElapsed();
         return CScriptedPrompt::Choose(sTitle, sText, qButtons);
     }
+    // The progress box a user sees (the window's events taken in its rounds).
+    bool ReportProgress(const QString& sTitle, const QString& sLabel, qint64 nDone, qint64 nTotal) override
+    {
+        ++m_nProgressCalls;
+        return IUserPrompt::ReportProgress(sTitle, sLabel, nDone, nTotal);
+    }
     QElapsedTimer m_qClock;
     QVector<qint64> m_qAsked;
+    int m_nProgressCalls = 0;
 };
 
 void Wait(int nMilliseconds)
@@ -722,6 +733,95 @@ public:
         return true;
     }
 
+    // Saves the case as sFile (File > Save As), closes its tab and opens
+    // the file again as a user does (File > Open) in an event loop of its
+    // own: the seconds from the open's command until the window answers with
+    // the case shown (an event handed over by the loop after the open
+    // returned, and the view's first whole frame after that), -1 when the
+    // save, close or open fails or the open takes over two minutes; the
+    // longest wait of the user's input during the open in dLongestWait.
+    double SaveCloseOpen(const QString& sFile, double& dLongestWait)
+    {
+        QFile::remove(sFile);
+        m_qPrompt.m_qFiles << sFile;
+        QMetaObject::invokeMethod(m_pWindow.get(), "SlotSaveAsSimulation", Qt::DirectConnection);
+        if (!QFileInfo::exists(sFile)) {
+            std::fprintf(stderr, "open: the case was not saved as %s\n", qPrintable(sFile));
+            return -1.0;
+        }
+        double dLastQuestion = -1.0;
+        qint64 nPeakAdded = 0;
+        // (A saved case asks one question only: the close's time is not
+        // this case's.)
+        CloseTab(dLastQuestion, nPeakAdded);
+        if (CSimulationManager::Instance()->GetSimulation(m_nSimulation)) {
+            std::fprintf(stderr, "open: the saved case's tab did not close\n");
+            return -1.0;
+        }
+        m_bClosed = true;
+        Wait(300);
+        QEventLoop qLoop;
+        qint64 nReturnedAt = -1;
+        qint64 nAnsweredAt = -1;
+        qint64 nFrameAt = -1;
+        const auto fnCheck = [&] {
+            if (nAnsweredAt >= 0 && nFrameAt >= 0)
+                qLoop.quit();
+        };
+        CProbe qProbe([&] {
+            nAnsweredAt = m_qClock.nsecsElapsed();
+            fnCheck();
+        });
+        const QMetaObject::Connection qFrames = QObject::connect(m_pDrawer, &QOpenGLWidget::frameSwapped, [&] {
+            if (nReturnedAt < 0 || nFrameAt >= 0 || m_pDrawer->HasBuildsLeft())
+                return;
+            nFrameAt = m_qClock.nsecsElapsed();
+            fnCheck();
+        });
+        qint64 nLastTick = -1;
+        qint64 nLongest = 0;
+        QTimer qTicks;
+        qTicks.setInterval(2);
+        QObject::connect(&qTicks, &QTimer::timeout, [&] {
+            const qint64 n = m_qClock.nsecsElapsed();
+            if (nLastTick >= 0)
+                nLongest = qMax(nLongest, n - nLastTick);
+            if (nLastTick >= 0 && n - nLastTick > WaitsShownFrom() && qEnvironmentVariableIsSet("ORVIK_BENCH_WAITS"))
+                std::fprintf(stderr, "open: no events from %.3f s to %.3f s\n", double(nLastTick) * 1e-9,
+                             double(n) * 1e-9);
+            nLastTick = n;
+        });
+        QTimer qTimeout;
+        qTimeout.setSingleShot(true);
+        QObject::connect(&qTimeout, &QTimer::timeout, &qLoop, &QEventLoop::quit);
+        QTimer::singleShot(0, &qLoop, [&] {
+            m_qClock.start();
+            if (qEnvironmentVariableIsSet("ORVIK_BENCH_WAITS"))
+                std::fprintf(stderr, "open: waits from monotonic %.3f s\n", double(m_qClock.msecsSinceReference()) * 1e-3);
+            nLastTick = 0;
+            qTicks.start();
+            QMetaObject::invokeMethod(m_pWindow.get(), "SlotOpenSimulation", Qt::DirectConnection, Q_ARG(QString, sFile));
+            nReturnedAt = m_qClock.nsecsElapsed();
+            QCoreApplication::postEvent(&qProbe, new QEvent(QEvent::User));
+        });
+        qTimeout.start(120000);
+        qLoop.exec();
+        qTicks.stop();
+        QObject::disconnect(qFrames);
+        if (nLastTick >= 0)
+            nLongest = qMax(nLongest, m_qClock.nsecsElapsed() - nLastTick);
+        dLongestWait = double(nLongest) * 1e-9;
+        m_nSimulation = m_pWindow->GetActiveSimulationId();
+        const CKovraSimulation* pOpened = CKovraModule::FindKovraSimulation(m_nSimulation);
+        std::fprintf(stderr, "open: returned at %.3f s, answered at %.3f s, frame at %.3f s, longest wait %.3f s, %d zones\n",
+                     double(nReturnedAt) * 1e-9, double(nAnsweredAt) * 1e-9, double(nFrameAt) * 1e-9, dLongestWait,
+                     pOpened ? int(pOpened->GetItems(0).size()) : -1);
+        if (!pOpened || pOpened->GetItems(0).size() != m_nZones || nAnsweredAt < 0 || nFrameAt < 0)
+            return -1.0;
+        m_bClosed = false;
+        return double(qMax(nAnsweredAt, nFrameAt)) * 1e-9;
+    }
+
     void Close()
     {
         if (!m_bClosed)
@@ -759,6 +859,8 @@ struct SWindowResult
     double dLastQuestion = -1.0;
     qint64 nClosePeakAdded = 0;
     double dPick = -1.0;
+    double dOpen = -1.0;
+    double dOpenWait = -1.0;
 };
 
 // One window case in a fresh window (its import, then the tab's close when
@@ -766,7 +868,7 @@ struct SWindowResult
 // that the case imports into a case that holds as many zones); seconds -1
 // when it failed.
 SWindowResult WindowCase(CTimedPrompt& qPrompt, const QString& sPath, double dCancelShare = -1.0, bool bClose = false,
-                         bool bPick = false, bool bImportFirst = false)
+                         bool bPick = false, bool bImportFirst = false, bool bOpenAgain = false)
 {
     SWindowResult sResult;
     CWindowCase qCase(qPrompt);
@@ -790,6 +892,13 @@ SWindowResult WindowCase(CTimedPrompt& qPrompt, const QString& sPath, double dCa
         if (sResult.dPick < 0)
             sResult.dSeconds = -1.0;
     }
+    if (bOpenAgain && sResult.dSeconds >= 0) {
+        const QString sSaved = QFileInfo(sPath).absolutePath() + "/reopened.orvik";
+        sResult.dOpen = qCase.SaveCloseOpen(sSaved, sResult.dOpenWait);
+        QFile::remove(sSaved);
+        if (sResult.dOpen < 0)
+            sResult.dSeconds = -1.0;
+    }
     if (bClose && sResult.dSeconds >= 0) {
         sResult.dClose = qCase.CloseTab(sResult.dLastQuestion, sResult.nClosePeakAdded);
         if (sResult.dClose < 0)
@@ -805,9 +914,9 @@ SWindowResult WindowCase(CTimedPrompt& qPrompt, const QString& sPath, double dCa
 void PrintResult(const SWindowResult& s)
 {
     std::printf("result seconds=%.4f zones=%d wait=%.4f peak=%lld settled=%lld close=%.4f question=%.4f "
-                "closepeak=%lld pick=%.4f\n",
+                "closepeak=%lld pick=%.4f open=%.4f openwait=%.4f\n",
                 s.dSeconds, s.nZones, s.dLongestWait, (long long)s.nPeakAdded, (long long)s.nSettledAdded, s.dClose,
-                s.dLastQuestion, (long long)s.nClosePeakAdded, s.dPick);
+                s.dLastQuestion, (long long)s.nClosePeakAdded, s.dPick, s.dOpen, s.dOpenWait);
 }
 
 SWindowResult ParseResult(const QByteArray& qOutput)
@@ -838,6 +947,10 @@ SWindowResult ParseResult(const QByteArray& qOutput)
                 s.nClosePeakAdded = q[1].toLongLong();
             else if (q[0] == "pick")
                 s.dPick = q[1].toDouble();
+            else if (q[0] == "open")
+                s.dOpen = q[1].toDouble();
+            else if (q[0] == "openwait")
+                s.dOpenWait = q[1].toDouble();
         }
     }
     return s;
@@ -906,11 +1019,12 @@ int main(int argc, char** argv)
             // one's tool bars).
             const bool bCancel = sOnly == "cancel";
             if (sLog.isEmpty())
-                sLog = GlobalLogFile(Executions, sOnly == "window-8000" ? 8000 : 32000, false, sOnly == "pick");
+                sLog = GlobalLogFile(Executions, sOnly == "window-8000" ? 8000 : 32000, false,
+                                     sOnly == "pick" || sOnly == "open");
             if (bCancel && dCancelShare < 0)
                 dCancelShare = 25000.0 / 32000.0;
             const SWindowResult s =
-                WindowCase(qPrompt, sLog, dCancelShare, sOnly == "close", sOnly == "pick", bImportFirst);
+                WindowCase(qPrompt, sLog, dCancelShare, sOnly == "close", sOnly == "pick", bImportFirst, sOnly == "open");
             std::printf("%s %.4f s, %d zones after\n", qPrintable(sOnly), s.dSeconds, s.nZones);
             PrintResult(s);
         } else {
@@ -961,7 +1075,8 @@ int main(int argc, char** argv)
             const QString s32000 = GlobalLogFile(Executions, 32000, false, true);
             const QString s100000 = GlobalLogFile(Executions, 100000, false, true);
             QVector<double> qAnchor8000, qWindow8000, qWindow100000, qWait, qTenth, qPeakPerZone, qSettledPerZone,
-                q16k, qCancel, qSecond, qImport32000, qClose32000, qImportPeak, qClosePeak, qPick;
+                q16k, qCancel, qSecond, qImport32000, qClose32000, qImportPeak, qClosePeak, qPick, qOpenImport32000,
+                qOpen32000, qOpenWait;
             for (int r = 0; r < nRepetitions; ++r) {
                 qAnchor8000 << fnChild("import-8000", s8000, -1.0).dSeconds;
                 qWindow8000 << fnChild("window", s8000, -1.0).dSeconds;
@@ -983,18 +1098,22 @@ int main(int argc, char** argv)
                 qClosePeak << (sClose.dSeconds < 0 ? -1.0 : double(qMax<qint64>(sClose.nClosePeakAdded, 0)));
                 const SWindowResult sPick = fnChild("pick", s32000, -1.0);
                 qPick << (sPick.dSeconds < 0 ? -1.0 : sPick.dPick);
+                const SWindowResult sOpen = fnChild("open", s32000, -1.0);
+                qOpenImport32000 << sOpen.dSeconds;
+                qOpen32000 << (sOpen.dSeconds < 0 ? -1.0 : sOpen.dOpen);
+                qOpenWait << (sOpen.dSeconds < 0 ? -1.0 : sOpen.dOpenWait);
                 std::printf("repetition %d (grids): import-8000 %.3f window-8000 %.3f window-100000 %.3f (longest wait "
                             "%.3f s, %.0f B a zone at the peak, %.0f settled) cancel-100000-at-half %.3f (%d zones "
                             "after) import-32000 %.3f close-32000 %.3f (last question at %.3f s, peak +%.0f MB, "
-                            "import's +%.0f MB) first-pick-32000 %.3f\n",
+                            "import's +%.0f MB) first-pick-32000 %.3f open-32000 %.3f (longest wait %.3f s)\n",
                             r, qAnchor8000.last(), qWindow8000.last(), qWindow100000.last(), qWait.last(),
                             qPeakPerZone.last(), qSettledPerZone.last(), sCancel.dSeconds, sCancel.nZones,
                             qImport32000.last(), qClose32000.last(), sClose.dLastQuestion, qClosePeak.last() / 1e6,
-                            qImportPeak.last() / 1e6, qPick.last());
+                            qImportPeak.last() / 1e6, qPick.last(), qOpen32000.last(), qOpenWait.last());
                 std::fflush(stdout);
             }
             if (fnFailed(qAnchor8000) || fnFailed(qWindow8000) || fnFailed(qWindow100000) || fnFailed(qCancel) ||
-                fnFailed(qClose32000) || fnFailed(qPick)) {
+                fnFailed(qClose32000) || fnFailed(qPick) || fnFailed(qOpen32000)) {
                 std::fprintf(stderr, "a repetition with grids failed: no comparison with grids printed\n");
                 nResult = 1;
             } else {
@@ -1007,6 +1126,8 @@ int main(int argc, char** argv)
                 PrintCompare("window-close-32000-vs-import", qClose32000, qImport32000);
                 PrintCompare("window-close-32000-peak-vs-import-peak", qClosePeak, qImportPeak);
                 PrintCompare("window-first-pick-kovra-zone-vs-100ms", qPick, qTenth);
+                PrintCompare("window-open-32000-vs-import", qOpen32000, qOpenImport32000);
+                PrintCompare("window-open-32000-longest-wait-vs-100ms", qOpenWait, qTenth);
             }
         }
         Startup::ReleaseModules();

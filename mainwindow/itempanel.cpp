@@ -425,7 +425,7 @@ void CItemPanel::SlotSelectableCreated(ISelectable* pSelectable)
     CBusyScope qBusy(m_bBusy);
     const CPreferences& qPreferences = CPreferences::Instance();
     const QStringList qTexts = ColumnTexts(pSelectable);
-    const qint64 nToggleMask = CWidgetManager::Instance()->GetActiveModuleActionMask();
+    const qint64 nToggleMask = NewRowsToggleMask();
     m_qSelectables.append(pSelectable);
     // (Its rows come unselected: see MakePendingRows.)
     if (pSelectable->IsSelected())
@@ -813,6 +813,26 @@ void CItemPanel::DeferSimulationRows(qint64 nSimulationId, bool bDefer)
 }
 
 int CItemPanel::s_nRounds = 0;
+const QVector<qint64>* CItemPanel::s_pExistingBeforeOpen = nullptr;
+
+CItemPanel::CComingActiveScope::CComingActiveScope()
+    : m_pBefore(s_pExistingBeforeOpen), m_qExisting(CSimulationManager::Instance()->GetSimulationIds())
+{
+    s_pExistingBeforeOpen = &m_qExisting;
+}
+
+CItemPanel::CComingActiveScope::~CComingActiveScope()
+{
+    s_pExistingBeforeOpen = m_pBefore;
+}
+
+qint64 CItemPanel::NewRowsToggleMask() const
+{
+    if (s_pExistingBeforeOpen && !s_pExistingBeforeOpen->contains(m_nSimulationId))
+        if (IModuleInterface* pModule = Simulation() ? Module() : nullptr)
+            return pModule->GetToggleMask(m_nSimulationId);
+    return CWidgetManager::Instance()->GetActiveModuleActionMask();
+}
 
 void CItemPanel::FlushRows()
 {
@@ -1283,7 +1303,7 @@ void CItemPanel::MakePendingRows(QSet<int>& qHeaders, bool bMayHold)
     const bool bMake = !qPending.isEmpty() && Simulation() && pModule;
     CTreeWidget* pCategories = m_pUi->m_pCategoryTreeList;
     CTreeWidget* pTree = m_pUi->m_pHierarchyTreeList;
-    const qint64 nToggleMask = CWidgetManager::Instance()->GetActiveModuleActionMask();
+    const qint64 nToggleMask = NewRowsToggleMask();
     // The font every new row gets in each column (from the default font).
     QTreeWidgetItem qTemplate;
     CPreferences::Instance().ApplyFontIncToTreeItem(&qTemplate, true);

@@ -1,4 +1,5 @@
 #include "simulation/blockview.h"
+#include "simulation/loadprogress.h"
 
 #include "analysis/planeintersector.h"
 #include "core/item.h"
@@ -291,8 +292,12 @@ QByteArray CBlockView::SaveViewState(const ISimulation* pSimulation, qint64 nVie
     const QVector<CItem*> qBlocks = sKinds.fnBlocks();
     QVector<SViewStateRecord::SBlock> qRecordBlocks;
     qRecordBlocks.reserve(qBlocks.size());
-    for (const CItem* pItem : qBlocks)
+    for (const CItem* pItem : qBlocks) {
+        // (An open keeps what it applied as the shown state: Cancel
+        // meanwhile is honoured once it is written.)
+        CLoadProgress::Step(pSimulation->GetId(), 0.9, 1.0, qRecordBlocks.size(), qBlocks.size());
         qRecordBlocks.append({pItem->GetKey(), pItem->GetViewState(nViewId)});
+    }
     SViewStateRecord r = DerivedViewRecord(pSimulation, nViewId, sKinds);
     r.qBlocks = std::move(qRecordBlocks);
     return r.Write();
@@ -335,10 +340,15 @@ bool CBlockView::RestoreViewState(ISimulation* pSimulation, const QByteArray& qS
     r.bStreamlinesAfterPlanes = sKinds.bStreamlinesAfterPlanes;
     if (!r.Read(qState))
         return false;
-    for (const SViewStateRecord::SBlock& b : r.qBlocks)
+    for (int n = 0; n < r.qBlocks.size(); ++n) {
+        // A cancelled open stops (and discards the simulation).
+        if (!CLoadProgress::Step(pSimulation->GetId(), 0.6, 0.8, n, r.qBlocks.size()))
+            return false;
+        const SViewStateRecord::SBlock& b = r.qBlocks[n];
         if (CItem* pItem = pSimulation->FindItem(pSimulation->FindItemIdByKey(b.qKey), -1))
             if (pItem->GetViewState(nViewId) != b.qViewState)
                 sKinds.fnSetViewState(pItem, b.qViewState, nViewId, dVersion);
+    }
 
     const SDerivedSelectableMasks& sMasks = sKinds.sDerived;
     const auto fnAll = [](int) { return true; };

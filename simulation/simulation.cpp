@@ -1,4 +1,5 @@
 #include "simulation/simulation.h"
+#include "simulation/loadprogress.h"
 
 #include "core/debuglog.h"
 #include "core/item.h"
@@ -399,6 +400,9 @@ QByteArray ISimulation::Serialize() const
     sBlock.qPack = CDataPack::Serialize();
     sBlock.qItems.reserve(m_vItems.size());
     for (const CItem* pItem : m_vItems) {
+        // (An open keeps what it read as the saved state: Cancel meanwhile
+        // is honoured once it is written.)
+        CLoadProgress::Step(m_nId, 0.8, 0.9, sBlock.qItems.size(), m_vItems.size());
         SItemRecord r;
         r.nId = pItem->GetId();
         r.nInnerId = pItem->GetInnerId();
@@ -446,7 +450,15 @@ bool ISimulation::Deserialize(QByteArray& qData, double dVersion)
     qLoaded.reserve(size_t(sBlock.qItems.size()));
     QVector<QPair<qint64, qint64>> qCreated;
 
+    const qint64 nRecords = sBlock.qItems.size();
+    qint64 nRecord = 0;
     for (const SItemRecord& r : sBlock.qItems) {
+        // An open of many items shows how far it is, and stops at Cancel
+        // (the open then discards the simulation).
+        if (!CLoadProgress::Step(m_nId, 0.0, 0.28, nRecord++, nRecords)) {
+            m_sLastError.clear();
+            return false;
+        }
         const qint64 nId = r.nId + nOffset;
         qLoaded.push_back(qMakePair(nId, r.nInnerId));
         QByteArray qItemData = r.qData;
@@ -502,9 +514,14 @@ bool ISimulation::Deserialize(QByteArray& qData, double dVersion)
     }
     // Items that came new (opened, merged, or brought back by undo) show in
     // every view of the simulation, under their parents.
-    for (const QPair<qint64, qint64>& qKey : qCreated)
-        if (CItem* pItem = FindItem(qKey.first, qKey.second))
+    for (int n = 0; n < qCreated.size(); ++n) {
+        if (!CLoadProgress::Step(m_nId, 0.28, 0.5, n, qCreated.size())) {
+            m_sLastError.clear();
+            return false;
+        }
+        if (CItem* pItem = FindItem(qCreated[n].first, qCreated[n].second))
             pItem->CreateMainSelectable(-1);
+    }
     return true;
 }
 
@@ -1286,8 +1303,12 @@ void ISimulation::UpdateViewItems(qint64 nViewId, qint64 nSourceViewId)
         return;
     }
     if (nSourceViewId == -1) {
-        for (CItem* pItem : m_vItems)
-            pItem->CreateMainSelectable(nViewId);
+        for (int n = 0; n < m_vItems.size(); ++n) {
+            // A cancelled open stops here: the simulation is discarded.
+            if (!CLoadProgress::Step(m_nId, 0.5, 0.6, n, m_vItems.size()))
+                return;
+            m_vItems[n]->CreateMainSelectable(nViewId);
+        }
         return;
     }
     CSelectableManager* pManager = CSelectableManager::Instance();

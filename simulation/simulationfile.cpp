@@ -11,6 +11,7 @@
 #include "render/viewer/opengldrawer.h"
 #include "simulation/datafileplace.h"
 #include "simulation/displaystatefile.h"
+#include "simulation/loadprogress.h"
 #include "simulation/moduleinterface.h"
 #include "simulation/simulation.h"
 #include "simulation/simulationformat.h"
@@ -23,6 +24,8 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QSaveFile>
+
+#include <optional>
 
 namespace {
 
@@ -240,11 +243,31 @@ qint64 CSimulationFile::Open(const QString& sPath, const QString& sModuleName,
     const qint64 nId = pManager->AddSimulation(pSimulation, nView);
 
     CLoadGuard qGuard(nId);
+    // A case of many items shows how far its reading is, with Cancel, and
+    // the window takes its events meanwhile (the views held back).
+    const QString sProgressLabel = TrFile("Opening %1").arg(QFileInfo(sPath).fileName());
+    std::optional<CLoadProgress> qProgress;
+    qProgress.emplace(nId, sTitle, sProgressLabel);
     // The identities stored in the file name this simulation under the name
     // the file had when it was written: it may have been copied, renamed or
     // moved since.
     ISimulation::SReadingOwnFile qReading(pSimulation);
+    const auto fnDiscard = [&] {
+        qProgress.reset();
+        qReading.Release();
+        qGuard.Release();
+        pManager->DiscardSimulation(nId);
+    };
+    // Cancel in the progress box: nothing of the file stays, and the user
+    // is told where the window says such things.
+    const auto fnCancelled = [&] {
+        fnDiscard();
+        CDebugLog::Instance().Print(QString("Open %1 cancelled").arg(sPath), 1);
+        CWidgetManager::Instance()->ShowStatusMessage(TrFile("Opening %1 was cancelled.").arg(sPath));
+        return qint64(-1);
+    };
     auto Refuse = [&](const QString& sReason) {
+        qProgress.reset();
         qReading.Release();
         qGuard.Release();
         pManager->DiscardSimulation(nId);
@@ -261,7 +284,7 @@ qint64 CSimulationFile::Open(const QString& sPath, const QString& sModuleName,
     pSimulation->SetDisplayFileName(QString());
     DataFilePlace::TakeMoves();
     if (!pSimulation->Deserialize(sFrame.qSimulationBlock, sFrame.dDataVersion))
-        return Refuse(pSimulation->GetLastError());
+        return qProgress->WasCancelled() ? fnCancelled() : Refuse(pSimulation->GetLastError());
     // Data files found beside the file (the case moved with its folder):
     // said once, not asked.
     const QString sMoves = DataFilePlace::MovesText(DataFilePlace::TakeMoves());
@@ -272,7 +295,9 @@ qint64 CSimulationFile::Open(const QString& sPath, const QString& sModuleName,
         bApplyDisplay && sOptions.fChooseDisplay ? sOptions.fChooseDisplay(pSimulation) : QString();
     const QString sAcceptedDisplay = pSimulation->GetDisplayFileName();
     if (bApplyDisplay && !pSimulation->RestoreViewState(sFrame.qDisplayBlock, nView, sFrame.dDisplayVersion))
-        return Refuse(TrFile("the display data does not fit the simulation."));
+        return qProgress->WasCancelled() ? fnCancelled() : Refuse(TrFile("the display data does not fit the simulation."));
+    if (qProgress->WasCancelled())
+        return fnCancelled();
     // What was bound to a variable of an earlier session that is gone (a
     // formula: the file keeps none) keeps the rest of its display.
     const QStringList qMissing = TakeMissingVariables();
@@ -287,6 +312,9 @@ qint64 CSimulationFile::Open(const QString& sPath, const QString& sModuleName,
     if (sOptions.fLoaded)
         sOptions.fLoaded(pSimulation);
 
+    // The box closes before the views show the case and a display file
+    // may ask its questions.
+    qProgress.reset();
     qGuard.Release();
     if (bApplyDisplay) {
         COglViewer* pViewer = ActiveViewer();
@@ -304,8 +332,20 @@ qint64 CSimulationFile::Open(const QString& sPath, const QString& sModuleName,
         }
     }
     qReading.Release();
-    pSimulation->SetSavedState(pSimulation->Serialize());
-    pSimulation->SetDisplayState(pSimulation->SaveViewState(nView));
+    {
+        // The states the unsaved-changes check compares with, taken with
+        // the views held back again and the box's rounds going on where
+        // the reading's left off.
+        CLoadGuard qHold(nId);
+        qProgress.emplace(nId, sTitle, sProgressLabel);
+        pSimulation->SetSavedState(pSimulation->Serialize());
+        pSimulation->SetDisplayState(pSimulation->SaveViewState(nView));
+        if (qProgress->WasCancelled()) {
+            qHold.Release();
+            return fnCancelled();
+        }
+        qProgress.reset();
+    }
     // The views were held back while the file was read: whatever was (or
     // was not) chosen, they show the simulation now.
     pSimulation->UpdateViews();

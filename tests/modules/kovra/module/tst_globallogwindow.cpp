@@ -24,6 +24,7 @@
 #include "render/viewer/drawbatches.h"
 #include "render/viewer/oglviewer.h"
 #include "render/viewer/opengldrawer.h"
+#include "simulation/loadprogress.h"
 #include "simulation/moduleinterface.h"
 #include "simulation/simulationmanager.h"
 #include "grid/gridmanager.h"
@@ -1357,9 +1358,44 @@ private slots:
         QVERIFY(!CSimulationManager::Instance()->GetSimulation(nSimulation));
         QTRY_COMPARE_WITH_TIMEOUT(ItemGridRecords(nSimulation), 0, SettleMs);
 
+        // The open shows how far it is; Cancel at any stretch of it (the
+        // items read, their selectables, the display applied, the states
+        // kept) leaves no simulation, no grid record, and says so.
+        const int nIntervalBefore = CLoadProgress::SetInterval(0);
+        const auto qIntervalGuard = qScopeGuard([&] { CLoadProgress::SetInterval(nIntervalBefore); });
+        const QVector<qint64> qIdsBefore = CSimulationManager::Instance()->GetSimulationIds();
+        const int nRecordsBefore = CGridManager::Instance()->simulationRecordCount();
+        for (const qint64 nCancelAt : {100, 400, 550, 700, 850, 950}) {
+            qPrompt.m_qMessages.clear();
+            qPrompt.m_qProgress.clear();
+            qPrompt.m_nCancelProgressAt = nCancelAt;
+            m_pWindow->SlotOpenSimulation(Path("saved.orvik"));
+            qPrompt.m_nCancelProgressAt = -1;
+            const QStringList qSteps = qPrompt.m_qProgress.filter("Opening saved.orvik");
+            QVERIFY2(qSteps.size() > 1, qPrintable(QString::number(nCancelAt)));
+            QVERIFY2(qPrompt.m_qMessages.filter(QRegularExpression("^[CW]:")).isEmpty(),
+                     qPrintable(qPrompt.m_qMessages.join('\n')));
+            QCOMPARE(CSimulationManager::Instance()->GetSimulationIds(), qIdsBefore);
+            QVERIFY(m_pWindow->statusBar()->currentMessage().contains("was cancelled"));
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QTRY_COMPARE_WITH_TIMEOUT(CGridManager::Instance()->simulationRecordCount(), nRecordsBefore, SettleMs);
+        }
+
         qPrompt.m_qMessages.clear();
+        qPrompt.m_qProgress.clear();
         m_pWindow->SlotOpenSimulation(Path("saved.orvik"));
         const qint64 nOpened = m_pWindow->GetActiveSimulationId();
+        // The bar went forward only in each of its boxes (the reading's,
+        // and the states' after the views showed the case), and closed.
+        const QStringList qSteps = qPrompt.m_qProgress.filter("Opening saved.orvik");
+        QVERIFY(qSteps.size() > 10);
+        QVERIFY(qSteps.last().endsWith("1000/1000"));
+        qint64 nLastShown = -1;
+        for (const QString& sStep : qSteps) {
+            const qint64 nDone = sStep.section(':', -1).section('/', 0, 0).toLongLong();
+            QVERIFY2(nDone >= nLastShown, qPrintable(qSteps.join('\n')));
+            nLastShown = nDone == 1000 ? -1 : nDone;
+        }
         CKovraSimulation* pOpened = CKovraModule::FindKovraSimulation(nOpened);
         QVERIFY2(pOpened, qPrintable(qPrompt.m_qMessages.join('\n')));
         QVERIFY2(qPrompt.m_qMessages.filter(QRegularExpression("^[CW]:")).isEmpty(),

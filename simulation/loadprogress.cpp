@@ -1,0 +1,76 @@
+#include "simulation/loadprogress.h"
+
+#include <QCoreApplication>
+#include <QThread>
+
+#include <algorithm>
+
+namespace {
+
+// The scope in force (opens nest only through a display file's own reading).
+CLoadProgress* g_pScope = nullptr;
+int g_nIntervalMs = 50;
+constexpr qint64 Steps = 1000;
+
+bool OnGuiThread()
+{
+    const QCoreApplication* pApp = QCoreApplication::instance();
+    return pApp && QThread::currentThread() == pApp->thread();
+}
+
+} // namespace
+
+CLoadProgress::CLoadProgress(qint64 nSimulationId, const QString& sTitle, const QString& sLabel)
+    : m_qProgress(sTitle, sLabel, Steps), m_pOuter(g_pScope), m_nSimulationId(nSimulationId)
+{
+    g_pScope = this;
+    m_qSince.start();
+}
+
+CLoadProgress::~CLoadProgress()
+{
+    Close();
+    g_pScope = m_pOuter;
+}
+
+void CLoadProgress::Close()
+{
+    m_qProgress.Close();
+}
+
+int CLoadProgress::SetInterval(int nMilliseconds)
+{
+    const int nBefore = g_nIntervalMs;
+    g_nIntervalMs = std::max(0, nMilliseconds);
+    return nBefore;
+}
+
+bool CLoadProgress::Step(qint64 nSimulationId, double dFrom, double dTo, qint64 nDone, qint64 nTotal)
+{
+    CLoadProgress* pScope = g_pScope;
+    if (!pScope || pScope->m_nSimulationId != nSimulationId || pScope->m_bInRound)
+        return true;
+    if (pScope->m_bCancelled)
+        return false;
+    // A round at most every interval: the first one too, so that a short
+    // reading shows and records nothing.
+    if (pScope->m_qSince.elapsed() < g_nIntervalMs || !OnGuiThread())
+        return true;
+    const double dPart = nTotal > 0 ? double(std::clamp<qint64>(nDone, 0, nTotal)) / double(nTotal) : 0.0;
+    return pScope->Report(dFrom + (dTo - dFrom) * dPart);
+}
+
+bool CLoadProgress::Report(double dShare)
+{
+    m_nShown = std::max(m_nShown, qint64(std::clamp(dShare, 0.0, 1.0) * double(Steps)));
+    // The box's Cancel and the window's events are taken here; the interval
+    // counts from the round's end, so that a slow round (the window's paint)
+    // leaves the reading its share.
+    m_bInRound = true;
+    const bool bGoOn = m_qProgress.Step(m_nShown);
+    m_bInRound = false;
+    m_qSince.start();
+    if (!bGoOn)
+        m_bCancelled = true;
+    return bGoOn;
+}
