@@ -182,6 +182,52 @@ qint64 WaitsShownFrom()
     return (nMs > 0 ? qint64(nMs) : 200) * 1000000;
 }
 
+// The waits of a user's input while it runs: the intervals between two
+// rounds of the loop's timers, on the clock given (started when Start is
+// called); the longest kept, and with ORVIK_BENCH_WAITS set those over
+// WaitsShownFrom printed, named by what is measured.
+class CInputWaits
+{
+public:
+    CInputWaits(const QElapsedTimer& qClock, const char* szWhat) : m_qClock(qClock), m_szWhat(szWhat)
+    {
+        m_qTicks.setInterval(2);
+        QObject::connect(&m_qTicks, &QTimer::timeout, [this] { Tick(); });
+    }
+    void Start()
+    {
+        m_nLast = 0;
+        m_qTicks.start();
+    }
+    // The stretch from the last round to now counts too.
+    void Stop()
+    {
+        if (m_qTicks.isActive())
+            Tick();
+        m_qTicks.stop();
+    }
+    qint64 Longest() const { return m_nLongest; }
+
+private:
+    void Tick()
+    {
+        const qint64 n = m_qClock.nsecsElapsed();
+        if (m_nLast >= 0) {
+            m_nLongest = qMax(m_nLongest, n - m_nLast);
+            if (n - m_nLast > WaitsShownFrom() && qEnvironmentVariableIsSet("ORVIK_BENCH_WAITS"))
+                std::fprintf(stderr, "%s: no events from %.3f s to %.3f s\n", m_szWhat, double(m_nLast) * 1e-9,
+                             double(n) * 1e-9);
+        }
+        m_nLast = n;
+    }
+
+    const QElapsedTimer& m_qClock;
+    const char* m_szWhat;
+    QTimer m_qTicks;
+    qint64 m_nLast = -1;
+    qint64 m_nLongest = 0;
+};
+
 // With ORVIK_BENCH_SYNCS set: the main window's compositions (its update
 // requests: the repaint of its dirty widgets, the views' frames among them,
 // and the flush of the whole window), each with the widgets it painted.
@@ -521,23 +567,14 @@ public:
                 qLoop.quit();
         });
         fnPost = [&] { QCoreApplication::postEvent(&qProbe, new QEvent(QEvent::User), Qt::LowEventPriority); };
-        qint64 nLastTick = -1;
-        QTimer qTicks;
-        qTicks.setInterval(2);
-        QObject::connect(&qTicks, &QTimer::timeout, [&] {
-            const qint64 n = m_qClock.nsecsElapsed();
-            if (nLastTick >= 0 && n - nLastTick > WaitsShownFrom() && qEnvironmentVariableIsSet("ORVIK_BENCH_WAITS"))
-                std::fprintf(stderr, "close: no events from %.3f s to %.3f s\n", double(nLastTick) * 1e-9, double(n) * 1e-9);
-            nLastTick = n;
-        });
+        CInputWaits qWaits(m_qClock, "close");
         QTimer qTimeout;
         qTimeout.setSingleShot(true);
         QObject::connect(&qTimeout, &QTimer::timeout, &qLoop, &QEventLoop::quit);
         QTimer::singleShot(0, &qLoop, [&] {
             m_qClock.start();
             bClosing = true;
-            nLastTick = 0;
-            qTicks.start();
+            qWaits.Start();
             m_qPrompt.m_qClock.start();
             m_qPrompt.m_qAsked.clear();
             emit pTabs->tabCloseRequested(nTab);
@@ -778,19 +815,7 @@ public:
             nFrameAt = m_qClock.nsecsElapsed();
             fnCheck();
         });
-        qint64 nLastTick = -1;
-        qint64 nLongest = 0;
-        QTimer qTicks;
-        qTicks.setInterval(2);
-        QObject::connect(&qTicks, &QTimer::timeout, [&] {
-            const qint64 n = m_qClock.nsecsElapsed();
-            if (nLastTick >= 0)
-                nLongest = qMax(nLongest, n - nLastTick);
-            if (nLastTick >= 0 && n - nLastTick > WaitsShownFrom() && qEnvironmentVariableIsSet("ORVIK_BENCH_WAITS"))
-                std::fprintf(stderr, "open: no events from %.3f s to %.3f s\n", double(nLastTick) * 1e-9,
-                             double(n) * 1e-9);
-            nLastTick = n;
-        });
+        CInputWaits qWaits(m_qClock, "open");
         QTimer qTimeout;
         qTimeout.setSingleShot(true);
         QObject::connect(&qTimeout, &QTimer::timeout, &qLoop, &QEventLoop::quit);
@@ -798,19 +823,16 @@ public:
             m_qClock.start();
             if (qEnvironmentVariableIsSet("ORVIK_BENCH_WAITS"))
                 std::fprintf(stderr, "open: waits from monotonic %.3f s\n", double(m_qClock.msecsSinceReference()) * 1e-3);
-            nLastTick = 0;
-            qTicks.start();
+            qWaits.Start();
             QMetaObject::invokeMethod(m_pWindow.get(), "SlotOpenSimulation", Qt::DirectConnection, Q_ARG(QString, sFile));
             nReturnedAt = m_qClock.nsecsElapsed();
             QCoreApplication::postEvent(&qProbe, new QEvent(QEvent::User));
         });
         qTimeout.start(120000);
         qLoop.exec();
-        qTicks.stop();
+        qWaits.Stop();
         QObject::disconnect(qFrames);
-        if (nLastTick >= 0)
-            nLongest = qMax(nLongest, m_qClock.nsecsElapsed() - nLastTick);
-        dLongestWait = double(nLongest) * 1e-9;
+        dLongestWait = double(qWaits.Longest()) * 1e-9;
         m_nSimulation = m_pWindow->GetActiveSimulationId();
         const CKovraSimulation* pOpened = CKovraModule::FindKovraSimulation(m_nSimulation);
         std::fprintf(stderr, "open: returned at %.3f s, answered at %.3f s, frame at %.3f s, longest wait %.3f s, %d zones\n",
