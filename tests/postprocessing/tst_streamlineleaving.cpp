@@ -372,8 +372,13 @@ private slots:
                 if (!pCancel || !pBox->isVisible() || pBox->windowTitle() != "Streamlines")
                     continue;
                 bBoxShown = true;
-                nCancelMs = qClock.elapsed();
-                qAtCancel = pStreamline->GetStreamlineDrawable()->GetLines();
+                // The lines shown when the box takes the Cancel (the click
+                // comes through the X server, a while later on a loaded
+                // machine: the trace's rounds show lines until then).
+                QObject::connect(pBox, &QProgressDialog::canceled, pBox, [&]() {
+                    nCancelMs = qClock.elapsed();
+                    qAtCancel = pStreamline->GetStreamlineDrawable()->GetLines();
+                });
                 bCancelClicked = XPointer::ClickUnhandled(pCancel->mapToGlobal(pCancel->rect().center()));
             }
         });
