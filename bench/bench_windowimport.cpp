@@ -141,12 +141,10 @@ public:
     // The progress box a user sees (the window's events taken in its rounds).
     bool ReportProgress(const QString& sTitle, const QString& sLabel, qint64 nDone, qint64 nTotal) override
     {
-        ++m_nProgressCalls;
         return IUserPrompt::ReportProgress(sTitle, sLabel, nDone, nTotal);
     }
     QElapsedTimer m_qClock;
     QVector<qint64> m_qAsked;
-    int m_nProgressCalls = 0;
 };
 
 void Wait(int nMilliseconds)
@@ -185,11 +183,13 @@ qint64 WaitsShownFrom()
 // The waits of a user's input while it runs: the intervals between two
 // rounds of the loop's timers, on the clock given (started when Start is
 // called); the longest kept, and with ORVIK_BENCH_WAITS set those over
-// WaitsShownFrom printed, named by what is measured.
+// WaitsShownFrom printed, named by what is measured, with what fnNote (if
+// given) says of the moment.
 class CInputWaits
 {
 public:
-    CInputWaits(const QElapsedTimer& qClock, const char* szWhat) : m_qClock(qClock), m_szWhat(szWhat)
+    CInputWaits(const QElapsedTimer& qClock, const char* szWhat, std::function<QString()> fnNote = {})
+        : m_qClock(qClock), m_szWhat(szWhat), m_fnNote(std::move(fnNote))
     {
         m_qTicks.setInterval(2);
         QObject::connect(&m_qTicks, &QTimer::timeout, [this] { Tick(); });
@@ -214,15 +214,18 @@ private:
         const qint64 n = m_qClock.nsecsElapsed();
         if (m_nLast >= 0) {
             m_nLongest = qMax(m_nLongest, n - m_nLast);
-            if (n - m_nLast > WaitsShownFrom() && qEnvironmentVariableIsSet("ORVIK_BENCH_WAITS"))
-                std::fprintf(stderr, "%s: no events from %.3f s to %.3f s\n", m_szWhat, double(m_nLast) * 1e-9,
-                             double(n) * 1e-9);
+            if (n - m_nLast > WaitsShownFrom() && qEnvironmentVariableIsSet("ORVIK_BENCH_WAITS")) {
+                const QString sNote = m_fnNote ? ", " + m_fnNote() : QString();
+                std::fprintf(stderr, "%s: no events from %.3f s to %.3f s%s\n", m_szWhat, double(m_nLast) * 1e-9,
+                             double(n) * 1e-9, qPrintable(sNote));
+            }
         }
         m_nLast = n;
     }
 
     const QElapsedTimer& m_qClock;
     const char* m_szWhat;
+    std::function<QString()> m_fnNote;
     QTimer m_qTicks;
     qint64 m_nLast = -1;
     qint64 m_nLongest = 0;
@@ -361,22 +364,11 @@ public:
             bPosted = true;
             QCoreApplication::postEvent(&qProbe, new QEvent(QEvent::User));
         };
-        // The longest interval between two rounds of the loop's timers: the
-        // longest wait of a user's input.
-        qint64 nLastTick = -1;
-        m_nLongestWait = 0;
-        QTimer qTicks;
-        qTicks.setInterval(2);
-        QObject::connect(&qTicks, &QTimer::timeout, [&] {
-            const qint64 n = m_qClock.nsecsElapsed();
-            if (nLastTick >= 0)
-                m_nLongestWait = qMax(m_nLongestWait, n - nLastTick);
-            if (nLastTick >= 0 && n - nLastTick > WaitsShownFrom() && qEnvironmentVariableIsSet("ORVIK_BENCH_WAITS")) {
-                QProgressDialog* pBox = OpenProgressBox();
-                std::fprintf(stderr, "no events from %.3f s to %.3f s, bar %d\n", double(nLastTick) * 1e-9,
-                             double(n) * 1e-9, pBox ? pBox->value() : -1);
-            }
-            nLastTick = n;
+        // The longest wait of a user's input, with the bar's value at each
+        // wait printed.
+        CInputWaits qWaits(m_qClock, "import", [this] {
+            QProgressDialog* pBox = OpenProgressBox();
+            return QString("bar %1").arg(pBox ? pBox->value() : -1);
         });
         malloc_trim(0);
         const qint64 nResidentBefore = ResidentBytes();
@@ -440,8 +432,7 @@ public:
                 std::fprintf(stderr, "waits from monotonic %.3f s\n", double(m_qClock.msecsSinceReference()) * 1e-3);
             dClockStarted = BenchWindow::Now();
             qWatch.start();
-            nLastTick = 0;
-            qTicks.start();
+            qWaits.Start();
             m_pImport->trigger();
             nReturnedAt = m_qClock.nsecsElapsed();
             qWatch.stop();
@@ -450,15 +441,8 @@ public:
         });
         qTimeout.start(120000);
         qLoop.exec();
-        qTicks.stop();
-        // The stretch from the last round to the loop's end counts too.
-        if (nLastTick >= 0) {
-            const qint64 n = m_qClock.nsecsElapsed();
-            m_nLongestWait = qMax(m_nLongestWait, n - nLastTick);
-            if (n - nLastTick > WaitsShownFrom() && qEnvironmentVariableIsSet("ORVIK_BENCH_WAITS"))
-                std::fprintf(stderr, "no events from %.3f s to the end at %.3f s\n", double(nLastTick) * 1e-9,
-                             double(n) * 1e-9);
-        }
+        qWaits.Stop();
+        m_nLongestWait = qWaits.Longest();
         QObject::disconnect(qFrames);
         if (qEnvironmentVariableIsSet("ORVIK_BENCH_SYNCS")) {
             qApp->removeEventFilter(&qCompositions);

@@ -425,7 +425,7 @@ void CItemPanel::SlotSelectableCreated(ISelectable* pSelectable)
     CBusyScope qBusy(m_bBusy);
     const CPreferences& qPreferences = CPreferences::Instance();
     const QStringList qTexts = ColumnTexts(pSelectable);
-    const qint64 nToggleMask = NewRowsToggleMask();
+    const qint64 nToggleMask = ToggleMask();
     m_qSelectables.append(pSelectable);
     // (Its rows come unselected: see MakePendingRows.)
     if (pSelectable->IsSelected())
@@ -813,25 +813,15 @@ void CItemPanel::DeferSimulationRows(qint64 nSimulationId, bool bDefer)
 }
 
 int CItemPanel::s_nRounds = 0;
-const QVector<qint64>* CItemPanel::s_pExistingBeforeOpen = nullptr;
 
-CItemPanel::CComingActiveScope::CComingActiveScope()
-    : m_pBefore(s_pExistingBeforeOpen), m_qExisting(CSimulationManager::Instance()->GetSimulationIds())
+qint64 CItemPanel::ToggleMask() const
 {
-    s_pExistingBeforeOpen = &m_qExisting;
-}
-
-CItemPanel::CComingActiveScope::~CComingActiveScope()
-{
-    s_pExistingBeforeOpen = m_pBefore;
-}
-
-qint64 CItemPanel::NewRowsToggleMask() const
-{
-    if (s_pExistingBeforeOpen && !s_pExistingBeforeOpen->contains(m_nSimulationId))
-        if (IModuleInterface* pModule = Simulation() ? Module() : nullptr)
-            return pModule->GetToggleMask(m_nSimulationId);
-    return CWidgetManager::Instance()->GetActiveModuleActionMask();
+    // Its own module's, not the active case's: rows made while another case
+    // (or none) was active came disabled and were all enabled again once
+    // theirs became active (0.6 s in one piece for a case of 32,000 zones
+    // opened into an empty window).
+    IModuleInterface* pModule = Module();
+    return Simulation() && pModule ? pModule->GetToggleMask(m_nSimulationId) : 0;
 }
 
 void CItemPanel::FlushRows()
@@ -1303,7 +1293,7 @@ void CItemPanel::MakePendingRows(QSet<int>& qHeaders, bool bMayHold)
     const bool bMake = !qPending.isEmpty() && Simulation() && pModule;
     CTreeWidget* pCategories = m_pUi->m_pCategoryTreeList;
     CTreeWidget* pTree = m_pUi->m_pHierarchyTreeList;
-    const qint64 nToggleMask = NewRowsToggleMask();
+    const qint64 nToggleMask = ToggleMask();
     // The font every new row gets in each column (from the default font).
     QTreeWidgetItem qTemplate;
     CPreferences::Instance().ApplyFontIncToTreeItem(&qTemplate, true);
@@ -1978,8 +1968,7 @@ bool CItemPanel::UpdateChangedRowSelection()
 void CItemPanel::UpdateToggleStates()
 {
     FlushRows();
-    IModuleInterface* pModule = Module();
-    const qint64 nToggleMask = Simulation() && pModule ? pModule->GetToggleMask(m_nSimulationId) : 0;
+    const qint64 nToggleMask = ToggleMask();
     // The rows whose flags change, by parent row in the order first met.
     // Each row told to the model is looked for among its siblings (rows
     // put in together have no place remembered): many siblings at once

@@ -97,25 +97,6 @@ public:
     // Rows appended per round.
     static constexpr int HeldRowsSlice = 8192;
 
-    // While one lives (the open of a case that becomes the active one right
-    // after), the rows made for a simulation added meanwhile come with the
-    // flags they will have once it is active, not those of the case active
-    // meanwhile: a case of many zones opened into an empty window had every
-    // row made disabled and then enabled again, which held the window for a
-    // while.
-    class CComingActiveScope
-    {
-    public:
-        CComingActiveScope();
-        ~CComingActiveScope();
-        CComingActiveScope(const CComingActiveScope&) = delete;
-        CComingActiveScope& operator=(const CComingActiveScope&) = delete;
-
-    private:
-        const QVector<qint64>* m_pBefore;
-        QVector<qint64> m_qExisting;
-    };
-
     // Defers them for a scope.
     class CDeferScope
     {
@@ -312,11 +293,10 @@ private:
     // The rows left aside of header nType all in order.
     void MergeHeldRuns(int nType);
     static int s_nRounds;
-    // The simulations that existed when the innermost CComingActiveScope
-    // began (none: no scope).
-    static const QVector<qint64>* s_pExistingBeforeOpen;
-    // The toggle mask new rows of this panel are made with.
-    qint64 NewRowsToggleMask() const;
+    // The toggle mask of this panel's rows: its own module's for its
+    // simulation, which the rows are made with and the toggles' refresh
+    // gives them (a panel shows only while its simulation is the active one).
+    qint64 ToggleMask() const;
     TPointerMap<ISelectable*, int> m_qPendingIndex; // flat: every new selectable is looked up in it
     QVector<QTreeWidgetItem*> m_qDoomedCategory;
     QVector<QTreeWidgetItem*> m_qDoomedHierarchy;

@@ -145,12 +145,7 @@ void CMainWindow::SlotOpenSimulation(QString sFilePath)
     // Entries of the display state that cannot be read are listed in one
     // message once the file is open.
     CDroppedEntriesScope qDropped(tr("Open Simulation"), sFilePath);
-    qint64 nSimulationId = -1;
-    {
-        // The case opened is the active one next.
-        CItemPanel::CComingActiveScope qComing;
-        nSimulationId = pChosen->OpenSimulation(sFilePath, -1);
-    }
+    const qint64 nSimulationId = pChosen->OpenSimulation(sFilePath, -1);
     if (nSimulationId == -1)
         return;
     CSimulationManager::Instance()->SetActiveSimulationId(GetActiveViewerId(), nSimulationId);

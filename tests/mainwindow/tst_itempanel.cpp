@@ -876,12 +876,19 @@ private slots:
             QVERIFY(!(*it)->isHidden());
     }
 
-    void rowsStartDisabledUntilToggleStates()
+    // Rows come with the flags of their own case's module (no main window
+    // here: no case is active, which gave every new row a mask of 0 before),
+    // and the toggles' refresh changes them.
+    void rowsTakeTheirModulesToggleMask()
     {
+        m_pModule->m_nToggleMask = Face;
         CTestSelectable* pZone = Make(Zone, "zone");
-        // No main window: no active simulation, the toggle mask is 0.
         QVERIFY(!(CategoryRow("zone")->flags() & Qt::ItemIsEnabled));
         QVERIFY(CategoryRow("zone")->flags() & Qt::ItemIsDragEnabled);
+        m_pModule->m_nToggleMask = Zone | Face | Body;
+        Make(Zone, "other");
+        QVERIFY(CategoryRow("other")->flags() & Qt::ItemIsEnabled);
+        QVERIFY(!(CategoryRow("zone")->flags() & Qt::ItemIsEnabled));
         m_pPanel->UpdateToggleStates();
         QVERIFY(CategoryRow("zone")->flags() & Qt::ItemIsEnabled);
         QVERIFY(HierarchyRow("zone")->flags() & Qt::ItemIsEnabled);
