@@ -882,19 +882,24 @@ bool CItemPanel::TakeOutRowsAfterHeld(int nType)
         if (pRow == pCurrent || pSelection->isSelected(pCategories->IndexOfItem(pRow)))
             return false;
     }
-    // The places a flush finds (held rows sorted, those of one order in
-    // the order they came), the header's rows between them.
-    QVector<SNewRow> qTail;
-    qTail.reserve(nCount - nFirst + qHeld.size());
-    int nNext = nFirst;
-    for (const SNewRow& sRow : qAsConst(qHeld)) {
-        const int nPlace = PlaceByOrder(nCount, sRow.m_nOrder, fOrder);
-        for (; nNext < nPlace; ++nNext)
-            qTail.append({qOrders[nNext], pHeader->child(nNext), SelectableOfRow(pHeader->child(nNext))});
-        qTail.append(sRow);
+    // The header's rows from nFirst on join the held rows (sorted, those of
+    // one order in the order they came) where a flush finds their places:
+    // after the held rows before them, before those of their order. Merged
+    // from the back in place: a few hundred rows of the header went among
+    // hundreds of thousands held, and a fresh copy of them all took 15 ms.
+    const int nFromTree = nCount - nFirst;
+    int nHeld = qHeld.size();
+    qHeld.resize(nHeld + nFromTree);
+    SNewRow* pRows = qHeld.data();
+    for (int nTree = nFromTree, nTo = nHeld + nFromTree; nTree > 0;) {
+        if (nHeld > 0 && pRows[nHeld - 1].m_nOrder >= qOrders[nFirst + nTree - 1]) {
+            pRows[--nTo] = pRows[--nHeld];
+        } else {
+            --nTree;
+            QTreeWidgetItem* pRow = pHeader->child(nFirst + nTree);
+            pRows[--nTo] = {qOrders[nFirst + nTree], pRow, SelectableOfRow(pRow)};
+        }
     }
-    for (; nNext < nCount; ++nNext)
-        qTail.append({qOrders[nNext], pHeader->child(nNext), SelectableOfRow(pHeader->child(nNext))});
     // Out of the tree from the end, row by row, or all out and the first
     // ones back, whichever moves fewer rows.
     if (nCount - nFirst <= nFirst) {
@@ -907,7 +912,6 @@ bool CItemPanel::TakeOutRowsAfterHeld(int nType)
             qHead.append(pHeader->child(i));
         ReplaceChildRows(m_pUi->m_pCategoryTreeList, pHeader, qHead, {}, SelectedRows(pCategories));
     }
-    qHeld = std::move(qTail);
     return true;
 }
 

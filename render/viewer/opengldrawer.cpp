@@ -479,12 +479,20 @@ void COpenGLDrawer::FinishFrame(QPainter& qPainter, bool bInteracting, bool bBui
     QueuePickIndex();
 }
 
+void COpenGLDrawer::DropBuildRoundList()
+{
+    // Not clear(): the list shares the manager's, and clear() of a shared
+    // QVector copies it whole first, into fresh pages (60 ms of the last
+    // round of a 100,000-zone import).
+    m_qBuildRoundList = QVector<IDrawable*>();
+}
+
 void COpenGLDrawer::QueueBuildRounds()
 {
     if (m_bBuildRoundQueued)
         return;
     m_bBuildRoundQueued = true;
-    m_qBuildRoundList.clear();
+    DropBuildRoundList();
     m_nBuildRoundCursor = 0;
     m_bBatchesPlanned = false;
     m_pPlanRounds.reset();
@@ -1058,7 +1066,7 @@ void COpenGLDrawer::BuildBetweenFrames()
         QTimer::singleShot(RoundTimerMs, this, &COpenGLDrawer::BuildBetweenFrames);
         return;
     }
-    m_qBuildRoundList.clear();
+    DropBuildRoundList();
     m_nBuildRoundCursor = 0;
     m_bFrameAfterRounds = false;
     update();

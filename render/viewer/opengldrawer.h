@@ -562,6 +562,7 @@ private:
     // the builds it left under way).
     bool m_bShowsBackground = false;
     QVector<IDrawable*> m_qBuildRoundList;
+    void DropBuildRoundList();
     int m_nBuildRoundCursor = 0;
     // The fit of FitAllInRounds: a slice of its builds and bounds a round,
     // and the fit itself after the last (what is left of them at once, when
