@@ -316,9 +316,17 @@ qint64 CSimulationFile::Open(const QString& sPath, const QString& sModuleName,
     // may ask its questions.
     qProgress.reset();
     qGuard.Release();
+    // The view may show other simulations: a Cancel below gives it back the
+    // camera it had.
+    COglViewer* pCameraViewer = nullptr;
+    SCameraState qCameraBefore;
+    DVector3D dRotationBefore;
     if (bApplyDisplay) {
         COglViewer* pViewer = ActiveViewer();
         if (pViewer && pViewer->GetDrawer()) {
+            pCameraViewer = pViewer;
+            qCameraBefore = pViewer->GetCameraOperator();
+            dRotationBefore = pViewer->GetDrawer()->GetRotationPoint();
             pViewer->SetCameraOperator(ToState(sCamera), -1);
             pViewer->GetDrawer()->SetRotationPoint(sFrame.dRotationPoint);
         }
@@ -342,7 +350,12 @@ qint64 CSimulationFile::Open(const QString& sPath, const QString& sModuleName,
         pSimulation->SetDisplayState(pSimulation->SaveViewState(nView));
         if (qProgress->WasCancelled()) {
             qHold.Release();
-            return fnCancelled();
+            const qint64 nCancelled = fnCancelled();
+            if (pCameraViewer && pCameraViewer == ActiveViewer() && pCameraViewer->GetDrawer()) {
+                pCameraViewer->SetCameraOperator(qCameraBefore, -1);
+                pCameraViewer->GetDrawer()->SetRotationPoint(dRotationBefore);
+            }
+            return nCancelled;
         }
         qProgress.reset();
     }

@@ -124,6 +124,14 @@ class TestGlobalLogWindow : public QObject
         const CSimulationGrid* pRecord = CGridManager::Instance()->simulationRecord(nSimulation);
         return pRecord ? pRecord->itemIds().size() : 0;
     }
+    // The simulations (by the first ids) whose grid records hold items.
+    static int RecordsHoldingItems()
+    {
+        int n = 0;
+        for (qint64 nSimulation = 1; nSimulation <= 64; ++nSimulation)
+            n += ItemGridRecords(nSimulation) > 0;
+        return n;
+    }
     // The build time of the views' frames, read through its setter.
     static int FrameBuildSlice()
     {
@@ -1360,11 +1368,27 @@ private slots:
 
         // The open shows how far it is; Cancel at any stretch of it (the
         // items read, their selectables, the display applied, the states
-        // kept) leaves no simulation, no grid record, and says so.
+        // kept) leaves no simulation, no grid record, and says so; another
+        // case of the module, open and active meanwhile, keeps its items,
+        // rows and picture (the view's camera too).
+        // (Its blocks are boxes side by side, so that its picture shows them.)
+        const auto fnBox = [](int b, qint64 i, qint64 j, qint64 k) {
+            return DVector3D(double(i + 3 * (b % 6)), double(j + 4 * (b / 6)), double(k));
+        };
+        QVERIFY(GridFixture::WritePlot3D(Path("other.x"), QVector<IVector3D>(30, IVector3D(3, 4, 5)), fnBox) &&
+                Write("other.log", ZonesLog(30, "block", Path("other.x").toUtf8())));
+        const qint64 nOther = NewKovraSimulation();
+        qPrompt.m_qFiles << Path("other.log");
+        Module()->GetAction("Global.log...")->trigger();
+        QCOMPARE(CKovraModule::FindKovraSimulation(nOther)->GetItems(0).size(), 30);
+        m_pWindow->GetAction("Zoom To Fit")->trigger();
+        QVERIFY(SettleView(m_pWindow->GetActiveViewer()->GetDrawer()));
+        const QImage qOtherPicture = m_pWindow->GetActiveViewer()->GetDrawer()->grabFramebuffer();
+        const auto qOtherShown = fnShown(nOther);
         const int nIntervalBefore = CLoadProgress::SetInterval(0);
         const auto qIntervalGuard = qScopeGuard([&] { CLoadProgress::SetInterval(nIntervalBefore); });
         const QVector<qint64> qIdsBefore = CSimulationManager::Instance()->GetSimulationIds();
-        const int nRecordsBefore = CGridManager::Instance()->simulationRecordCount();
+        const int nRecordsBefore = RecordsHoldingItems();
         for (const qint64 nCancelAt : {100, 400, 550, 700, 850, 950}) {
             qPrompt.m_qMessages.clear();
             qPrompt.m_qProgress.clear();
@@ -1378,7 +1402,14 @@ private slots:
             QCOMPARE(CSimulationManager::Instance()->GetSimulationIds(), qIdsBefore);
             QVERIFY(m_pWindow->statusBar()->currentMessage().contains("was cancelled"));
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            QTRY_COMPARE_WITH_TIMEOUT(CGridManager::Instance()->simulationRecordCount(), nRecordsBefore, SettleMs);
+            QTRY_COMPARE_WITH_TIMEOUT(RecordsHoldingItems(), nRecordsBefore, SettleMs);
+            QCOMPARE(ItemGridRecords(nOther), 30);
+            QCOMPARE(m_pWindow->GetActiveSimulationId(), nOther);
+            QCOMPARE(fnShown(nOther), qOtherShown);
+            QVERIFY(SettleView(m_pWindow->GetActiveViewer()->GetDrawer()));
+            const QImage qNow = m_pWindow->GetActiveViewer()->GetDrawer()->grabFramebuffer();
+            QCOMPARE(qNow, qOtherPicture);
+            QVERIFY(Module()->GetAction("Global.log...")->isEnabled());
         }
 
         qPrompt.m_qMessages.clear();
