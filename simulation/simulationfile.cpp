@@ -23,6 +23,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QSaveFile>
 
 #include <optional>
@@ -252,11 +253,20 @@ qint64 CSimulationFile::Open(const QString& sPath, const QString& sModuleName,
     // the file had when it was written: it may have been copied, renamed or
     // moved since.
     ISimulation::SReadingOwnFile qReading(pSimulation);
+    // The view may show other simulations: once the file's camera is put in
+    // it, a discard gives it back the camera and rotation point it had.
+    QPointer<COglViewer> pCameraViewer;
+    SCameraState qCameraBefore;
+    DVector3D dRotationBefore;
     const auto fnDiscard = [&] {
         qProgress.reset();
         qReading.Release();
         qGuard.Release();
         pManager->DiscardSimulation(nId);
+        if (pCameraViewer && pCameraViewer->GetDrawer()) {
+            pCameraViewer->SetCameraOperator(qCameraBefore, -1);
+            pCameraViewer->GetDrawer()->SetRotationPoint(dRotationBefore);
+        }
     };
     // Cancel in the progress box: nothing of the file stays, and the user
     // is told where the window says such things.
@@ -267,10 +277,7 @@ qint64 CSimulationFile::Open(const QString& sPath, const QString& sModuleName,
         return qint64(-1);
     };
     auto Refuse = [&](const QString& sReason) {
-        qProgress.reset();
-        qReading.Release();
-        qGuard.Release();
-        pManager->DiscardSimulation(nId);
+        fnDiscard();
         CDebugLog::Instance().Print(QString("Open %1 refused: %2").arg(sPath, sReason), 1);
         // No reason: the simulation said itself what failed (a data file it
         // names), and the simulation file is not to blame.
@@ -316,11 +323,6 @@ qint64 CSimulationFile::Open(const QString& sPath, const QString& sModuleName,
     // may ask its questions.
     qProgress.reset();
     qGuard.Release();
-    // The view may show other simulations: a Cancel below gives it back the
-    // camera it had.
-    COglViewer* pCameraViewer = nullptr;
-    SCameraState qCameraBefore;
-    DVector3D dRotationBefore;
     if (bApplyDisplay) {
         COglViewer* pViewer = ActiveViewer();
         if (pViewer && pViewer->GetDrawer()) {
@@ -350,12 +352,7 @@ qint64 CSimulationFile::Open(const QString& sPath, const QString& sModuleName,
         pSimulation->SetDisplayState(pSimulation->SaveViewState(nView));
         if (qProgress->WasCancelled()) {
             qHold.Release();
-            const qint64 nCancelled = fnCancelled();
-            if (pCameraViewer && pCameraViewer == ActiveViewer() && pCameraViewer->GetDrawer()) {
-                pCameraViewer->SetCameraOperator(qCameraBefore, -1);
-                pCameraViewer->GetDrawer()->SetRotationPoint(dRotationBefore);
-            }
-            return nCancelled;
+            return fnCancelled();
         }
         qProgress.reset();
     }
