@@ -59,7 +59,12 @@ bool Deserialize(CItem& qItem, QByteArray& qData, double dVersion)
     s >> sRelative;
     if (s.status() != QDataStream::Ok)
         return false;
-    qItem.SetString("Grid.RelativeFileName", sRelative, QString());
+    // An undo's snapshot (a negative version) holds the pack whole, and the
+    // trailing path is what its writing derived from it: put in the pack,
+    // it would add a name the item did not hold, and the case restored
+    // would differ from the one the snapshot was taken of.
+    if (dVersion >= 0.0)
+        qItem.SetString("Grid.RelativeFileName", sRelative, QString());
     return true;
 }
 

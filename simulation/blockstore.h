@@ -21,7 +21,8 @@ namespace BlockStore {
 // stored "Grid.RelativeFileName" when there is no absolute path; the absolute
 // path as it is while the simulation has no file.
 QByteArray Serialize(const CItem& qItem);
-// Reads that back; the trailing path replaces "Grid.RelativeFileName". False,
+// Reads that back; the trailing path replaces "Grid.RelativeFileName" (but
+// for an undo's snapshot, of a negative dVersion, whose pack is whole). False,
 // with the path left alone, for bytes that end early or hold no item.
 bool Deserialize(CItem& qItem, QByteArray& qData, double dVersion);
 // A transform given to a structured block: with bCompose the stored matrix M

@@ -315,6 +315,8 @@ bool CBlockView::IsViewStateEqual(const ISimulation* pSimulation, const QByteArr
     if (!r.Ok() || nCount != qBlocks.size())
         return false;
     for (const CItem* pItem : qBlocks) {
+        // (A restore compares before it applies: an undo's box takes its rounds.)
+        CLoadProgress::Step(pSimulation->GetId(), 0.6, 0.6, 0, 1);
         QByteArray qKey;
         QByteArray qView;
         r.GetView(qKey);

@@ -57,7 +57,13 @@ bool CLoadProgress::Step(qint64 nSimulationId, double dFrom, double dTo, qint64 
     if (pScope->m_qSince.elapsed() < g_nIntervalMs || !OnGuiThread())
         return true;
     const double dPart = nTotal > 0 ? double(std::clamp<qint64>(nDone, 0, nTotal)) / double(nTotal) : 0.0;
-    return pScope->Report(dFrom + (dTo - dFrom) * dPart);
+    return pScope->Report(pScope->m_dOffset + pScope->m_dScale * (dFrom + (dTo - dFrom) * dPart));
+}
+
+void CLoadProgress::MapShares(double dFrom, double dTo, double dInFrom, double dInTo)
+{
+    m_dScale = dInTo > dInFrom ? (dTo - dFrom) / (dInTo - dInFrom) : 0.0;
+    m_dOffset = dFrom - m_dScale * dInFrom;
 }
 
 bool CLoadProgress::Report(double dShare)
@@ -70,7 +76,7 @@ bool CLoadProgress::Report(double dShare)
     const bool bGoOn = m_qProgress.Step(m_nShown);
     m_bInRound = false;
     m_qSince.start();
-    if (!bGoOn)
+    if (!bGoOn && !m_bIgnoreCancel)
         m_bCancelled = true;
-    return bGoOn;
+    return !m_bCancelled;
 }

@@ -1,12 +1,12 @@
 #pragma once
-// Progress of a simulation file being opened. The reading's loops (the
-// items read and given their selectables, the display state applied, the
-// states kept for the unsaved-changes check) say how far they are; the one
-// scope the open holds turns that into the prompt's progress box, with
-// Cancel, and lets the window take its events about twenty times a second,
-// so that a case of many zones does not hold the window for the whole
-// reading. Without a scope (an undo, a restore, a merge) the loops report to
-// nothing.
+// Progress of a simulation file being opened, or of an undo or redo. The
+// reading's loops (the items read and given their selectables, the display
+// state applied, the states kept for the unsaved-changes check) say how far
+// they are, in the open's stretches; the one scope the command holds turns
+// that into the prompt's progress box, with Cancel, and lets the window take
+// its events about twenty times a second, so that a case of many zones does
+// not hold the window for the whole reading. Without a scope (a restore, a
+// merge) the loops report to nothing.
 
 #include "core/userprompt.h"
 
@@ -33,6 +33,14 @@ public:
     static bool Step(qint64 nSimulationId, double dFrom, double dTo, qint64 nDone, qint64 nTotal);
     // Whether this scope's reading was cancelled.
     bool WasCancelled() const { return m_bCancelled; }
+    // The loops' shares from dInFrom to dInTo (of the open's stretches) show
+    // from dFrom to dTo of this scope's bar, until the next call: an undo
+    // runs the open's loops in another order. All of them, as they are, by
+    // default.
+    void MapShares(double dFrom, double dTo, double dInFrom = 0.0, double dInTo = 1.0);
+    // Cancel in the box is no longer honoured: Step goes on answering true
+    // (work that must end, as putting back what a cancelled step changed).
+    void IgnoreCancel() { m_bIgnoreCancel = true; }
     // Closes the box (also done when the scope goes).
     void Close();
 
@@ -51,6 +59,10 @@ private:
     // Thousandths of the whole shown last: the bar never goes back.
     qint64 m_nShown = 0;
     bool m_bCancelled = false;
+    bool m_bIgnoreCancel = false;
+    // Shares shown = m_dOffset + m_dScale * the loops' share.
+    double m_dOffset = 0.0;
+    double m_dScale = 1.0;
     // The window's events are being taken (steps within them report nothing).
     bool m_bInRound = false;
 };

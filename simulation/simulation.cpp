@@ -40,6 +40,7 @@
 #include <grp.h>
 #include <zstd.h>
 #include <initializer_list>
+#include <optional>
 #include <pwd.h>
 #include <unistd.h>
 
@@ -663,13 +664,31 @@ QByteArray ISimulation::SnapshotWith(const QByteArray& qData)
     qState.reserve(int(nSize));
     QDataStream s(&qState, QIODevice::WriteOnly);
     SimulationFormat::Prepare(s);
+    // Each array as the stream writes one, its bytes copied a stretch at a
+    // time: the snapshot of a case of many zones is some hundred megabytes,
+    // whose copy alone would hold an undo's or an open's box for seconds.
+    qint64 nCopied = 0;
+    const auto fnWrite = [&](const QByteArray& q) {
+        if (q.isNull()) {
+            s << q;
+            return;
+        }
+        s << quint32(q.size());
+        constexpr int Stretch = 8 << 20;
+        for (int nAt = 0; nAt < q.size(); nAt += Stretch) {
+            CLoadProgress::Step(m_nId, 1.0, 1.0, nCopied, nSize);
+            const int n = qMin(Stretch, q.size() - nAt);
+            s.writeRawData(q.constData() + nAt, n);
+            nCopied += n;
+        }
+    };
     if (IsUndoEnabled())
-        s << qData;
+        fnWrite(qData);
     s << quint32(qViews.size());
     for (qint64 nView : qViews)
         s << nView;
     for (const QByteArray& q : qStates)
-        s << q;
+        fnWrite(q);
     return s.status() == QDataStream::Ok ? qState : QByteArray();
 }
 
@@ -952,31 +971,60 @@ qint64 ISimulation::GetUndoBytes() const
 
 bool ISimulation::Undo()
 {
-    return StepAcross(m_vUndoStack, m_vRedoStack, TrSimulation(": the undo cannot be redone."));
+    return StepAcross(m_vUndoStack, m_vRedoStack, TrSimulation(": the undo cannot be redone."), true);
 }
 
 bool ISimulation::Redo()
 {
-    return StepAcross(m_vRedoStack, m_vUndoStack, TrSimulation(": the redo cannot be undone."));
+    return StepAcross(m_vRedoStack, m_vUndoStack, TrSimulation(": the redo cannot be undone."), false);
 }
 
-bool ISimulation::StepAcross(QVector<QByteArray>& qFrom, QVector<QByteArray>& qTo, const QString& sNoWayBack)
+bool ISimulation::StepAcross(QVector<QByteArray>& qFrom, QVector<QByteArray>& qTo, const QString& sNoWayBack,
+                             bool bUndo)
 {
     if (qFrom.isEmpty())
         return false;
+    // A step over many items shows how far it is, with Cancel, and the
+    // window takes its events meanwhile: the state kept, the snapshot
+    // restored (the open's loops, all of its stretches), the steps that
+    // change nothing dropped.
+    const QString sTitle = bUndo ? TrSimulation("Undo") : TrSimulation("Redo");
+    std::optional<CLoadProgress> qProgress;
+    qProgress.emplace(m_nId, sTitle,
+                      (bUndo ? TrSimulation("Undoing the last change of %1") : TrSimulation("Redoing the last change of %1"))
+                          .arg(GetName()));
+    qProgress->MapShares(0.0, 0.15, 0.8, 1.0);
     const QByteArray qCurrent = SaveState();
-    if (!RestoreState(UnpackSnapshot(qFrom.last()))) {
-        // Put back what was there; the step stays where it was.
+    qProgress->MapShares(0.15, 0.85);
+    const bool bRestored = RestoreState(UnpackSnapshot(qFrom.last()));
+    // Dropped here, put back should Cancel come while the rest is compared.
+    QVector<QByteArray> qDropped;
+    if (bRestored && !qProgress->WasCancelled()) {
+        qProgress->MapShares(0.85, 1.0, 0.8, 0.9);
+        qDropped.append(qFrom.takeLast());
+        while (!qFrom.isEmpty() && !qProgress->WasCancelled() && IsStateEqual(UnpackSnapshot(qFrom.last())))
+            qDropped.append(qFrom.takeLast());
+    }
+    const bool bCancelled = qProgress->WasCancelled();
+    if (!bRestored || bCancelled) {
+        // Put back what was there, to its end; the step stays where it was.
+        while (!qDropped.isEmpty())
+            qFrom.append(qDropped.takeLast());
+        qProgress.reset();
+        qProgress.emplace(m_nId, sTitle, TrSimulation("Putting back %1 as it was").arg(GetName()));
+        qProgress->IgnoreCancel();
         RestoreState(qCurrent);
+        qProgress.reset();
+        if (bCancelled)
+            ShowUndoStatus((bUndo ? TrSimulation("The undo of %1 was cancelled.")
+                                  : TrSimulation("The redo of %1 was cancelled."))
+                               .arg(GetName()));
         return false;
     }
-    qFrom.removeLast();
     if (qCurrent.isEmpty())
         ShowUndoStatus(TooLargeForUndo(GetName()) + sNoWayBack);
     else
         qTo.append(PackSnapshot(qCurrent));
-    while (!qFrom.isEmpty() && IsStateEqual(UnpackSnapshot(qFrom.last())))
-        qFrom.removeLast();
     return true;
 }
 

@@ -246,8 +246,9 @@ public:
         if (m_nStartActionCount > 0)
             --m_nStartActionCount;
     }
-    // Step back or forward once. A snapshot that cannot be restored leaves
-    // the simulation and both stacks as they were; false then.
+    // Step back or forward once. A snapshot that cannot be restored, or
+    // Cancel in the step's progress box, leaves the simulation and both
+    // stacks as they were; false then.
     bool Undo();
     bool Redo();
     int GetUndoCount() const { return m_vUndoStack.size(); }
@@ -519,7 +520,8 @@ private:
     void PushUndoStep(const QByteArray& qSnapshot);
     // Undo (from the undo stack to the redo stack) or redo (the other way);
     // sNoWayBack ends the status text when the state left cannot be kept.
-    bool StepAcross(QVector<QByteArray>& qFrom, QVector<QByteArray>& qTo, const QString& sNoWayBack);
+    // Cancel in its progress box puts back the state before it (false).
+    bool StepAcross(QVector<QByteArray>& qFrom, QVector<QByteArray>& qTo, const QString& sNoWayBack, bool bUndo);
 
     // The items removed whole that the event loop deletes, last first
     // (owned), and the context of the slices posted for them.

@@ -1443,6 +1443,154 @@ private slots:
         CSimulationManager::Instance()->DiscardSimulation(nOpened);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+    // Edit > Undo and Redo of an import of many zones show how far they
+    // are, the window taking its events meanwhile (a redo of 100,000 zones
+    // held it for 20 s); Cancel at any stretch (the state kept, the snapshot
+    // restored, the steps compared) leaves the case, its picture and both
+    // stacks as they were; the step done whole gives what the import did.
+    void undoAndRedoOfManyZones()
+    {
+        CCurrentDirGuard qDirGuard;
+        // The real box, which takes the window's events; Cancel once the
+        // bar reaches m_nCancelAt thousandths (never while negative).
+        struct SBoxPrompt : CScriptedPrompt
+        {
+            bool ReportProgress(const QString& sTitle, const QString& sLabel, qint64 nDone, qint64 nTotal) override
+            {
+                CScriptedPrompt::ReportProgress(sTitle, sLabel, nDone, nTotal);
+                const bool bGoOn = IUserPrompt::ReportProgress(sTitle, sLabel, nDone, nTotal);
+                return bGoOn && (m_nCancelAt < 0 || nDone >= nTotal || nDone < m_nCancelAt);
+            }
+            qint64 m_nCancelAt = -1;
+        } qPrompt;
+        CScriptedGridIssues qIssues;
+        const int nZones = 1500;
+        // Boxes side by side, so that the picture shows every zone.
+        const auto fnBox = [](int b, qint64 i, qint64 j, qint64 k) {
+            return DVector3D(double(i + 3 * (b % 40)), double(j + 4 * (b / 40)), double(k));
+        };
+        QVERIFY(GridFixture::WritePlot3D(Path("undo.x"), QVector<IVector3D>(nZones, IVector3D(3, 4, 5)), fnBox) &&
+                Write("undo.log", ZonesLog(nZones, "block", Path("undo.x").toUtf8())));
+        const qint64 nSimulation = NewCaseImporting(qPrompt, "undo.log");
+        auto qDiscard = qScopeGuard([nSimulation] { CSimulationManager::Instance()->DiscardSimulation(nSimulation); });
+        CKovraSimulation* pSimulation = CKovraModule::FindKovraSimulation(nSimulation);
+        QVERIFY(pSimulation);
+        QCOMPARE(pSimulation->GetItems(0).size(), nZones);
+        COpenGLDrawer* pDrawer = m_pWindow->GetActiveViewer()->GetDrawer();
+        // A round every few milliseconds: this case's steps are short.
+        const int nIntervalBefore = CLoadProgress::SetInterval(5);
+        const auto qIntervalGuard = qScopeGuard([&] { CLoadProgress::SetInterval(nIntervalBefore); });
+        // What the case shows, its state and picture, once the view settled.
+        const auto fnCase = [&] {
+            const qint64 nView = View();
+            return std::make_tuple(pSimulation->GetItems(0).size(),
+                                   CDrawableManager::Instance()->GetDrawables(nView, nSimulation).size(),
+                                   CSelectableManager::Instance()->GetSelectables(nView, nSimulation).size(),
+                                   PanelTexts(nSimulation), pSimulation->GetUndoCount(), pSimulation->GetRedoCount());
+        };
+        const auto fnSettled = [&](std::tuple<int, int, int, QStringList, int, int>& qCase, QImage& qPicture,
+                                   QByteArray& qState) {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            // (The rows of a zone and its six conditions go in through the
+            // loop after an import.)
+            if (!QTest::qWaitFor(
+                    [&] {
+                        const int nItems = pSimulation->GetItems(0).size();
+                        return ItemGridRecords(nSimulation) == nItems && PanelRows(PanelOf(nSimulation)).first == 7 * nItems;
+                    },
+                    SettleMs) ||
+                !SettleView(pDrawer))
+                return false;
+            qCase = fnCase();
+            qPicture = pDrawer->grabFramebuffer();
+            // The case's data (its views' states also count how often each
+            // drawable was built).
+            qState = pSimulation->Serialize();
+            return true;
+        };
+        std::tuple<int, int, int, QStringList, int, int> qImported, qEmpty, qNow;
+        QImage qImportedPicture, qEmptyPicture, qNowPicture;
+        QByteArray qImportedState, qEmptyState, qNowState;
+        QVERIFY(fnSettled(qImported, qImportedPicture, qImportedState));
+        QCOMPARE(std::get<4>(qImported), 1);
+        // The zones are drawn: the picture is not the background alone.
+        QVERIFY(qImportedPicture.pixel(0, 0) != qImportedPicture.pixel(qImportedPicture.rect().center()));
+
+        // The bar of a step's box: forward only, to its close; the window's
+        // timer came round while it ran.
+        int nTicks = 0;
+        QTimer qTick;
+        connect(&qTick, &QTimer::timeout, this, [&nTicks] { ++nTicks; });
+        const auto fnStep = [&](const char* szAction, qint64 nCancelAt) {
+            qPrompt.m_qProgress.clear();
+            qPrompt.m_nCancelAt = nCancelAt;
+            nTicks = 0;
+            qTick.start(0);
+            m_pWindow->GetAction(szAction)->trigger();
+            qTick.stop();
+            qPrompt.m_nCancelAt = -1;
+            return qPrompt.m_qProgress.filter(QRegularExpression(QString("^%1:").arg(szAction)));
+        };
+        const auto fnForward = [](const QStringList& qSteps) {
+            qint64 nLast = -1;
+            for (const QString& sStep : qSteps) {
+                const qint64 nDone = sStep.section(':', -1).section('/', 0, 0).toLongLong();
+                if (nDone < nLast)
+                    return false;
+                nLast = nDone;
+            }
+            return nLast == 1000;
+        };
+        // Cancel at the box's first round (the state kept), and once the bar
+        // passes half (the snapshot restored, in the redo): nothing changes
+        // but the status bar says so.
+        for (const char* szAction : {"Undo", "Redo"}) {
+            const bool bUndo = QByteArray(szAction) == "Undo";
+            const auto& qBefore = bUndo ? qImported : qEmpty;
+            const QImage& qBeforePicture = bUndo ? qImportedPicture : qEmptyPicture;
+            const QByteArray& qBeforeState = bUndo ? qImportedState : qEmptyState;
+            for (const qint64 nCancelAt : {0, 500}) {
+                const QStringList qSteps = fnStep(szAction, nCancelAt);
+                const QString sAt = QString("%1 at %2").arg(szAction).arg(nCancelAt);
+                // The undo of an import is short once its state is kept: the
+                // bar may not reach half before it is done.
+                const bool bReached = std::any_of(qSteps.begin(), qSteps.end(), [&](const QString& sStep) {
+                    const qint64 nDone = sStep.section(':', -1).section('/', 0, 0).toLongLong();
+                    return nDone >= nCancelAt && nDone < 1000;
+                });
+                QVERIFY2(bReached || (bUndo && nCancelAt > 0), qPrintable(sAt + ": " + qSteps.join(' ')));
+                if (!bReached) {
+                    QVERIFY2(fnForward(qSteps), qPrintable(sAt));
+                    fnStep("Redo", -1);
+                    continue;
+                }
+                QVERIFY2(nTicks > 0, qPrintable(sAt));
+                const QString sStatus = m_pWindow->statusBar()->currentMessage();
+                QVERIFY2(sStatus == QString("The %1 of %2 was cancelled.").arg(bUndo ? "undo" : "redo", pSimulation->GetName()),
+                         qPrintable(sAt + ": " + sStatus));
+                QVERIFY(fnSettled(qNow, qNowPicture, qNowState));
+                QVERIFY2(qNow == qBefore, qPrintable(sAt));
+                QVERIFY2(qNowState == qBeforeState, qPrintable(sAt));
+                QVERIFY2(qNowPicture == qBeforePicture, qPrintable(sAt));
+                QVERIFY(m_pWindow->GetAction(szAction)->isEnabled());
+            }
+            // The step done whole.
+            const QStringList qSteps = fnStep(szAction, -1);
+            QVERIFY2(qSteps.size() > 1 && fnForward(qSteps), qPrintable(qSteps.join('\n')));
+            QVERIFY(nTicks > 0);
+            if (bUndo) {
+                QVERIFY(fnSettled(qEmpty, qEmptyPicture, qEmptyState));
+                QCOMPARE(std::get<0>(qEmpty), 0);
+                QCOMPARE(std::get<1>(qEmpty), 0);
+                QCOMPARE(std::get<5>(qEmpty), 1);
+            } else {
+                QVERIFY(fnSettled(qNow, qNowPicture, qNowState));
+                QVERIFY(qNow == qImported);
+                QVERIFY(qNowState == qImportedState);
+                QVERIFY(qNowPicture == qImportedPicture);
+            }
+        }
+    }
 };
 
 int main(int argc, char** argv)
