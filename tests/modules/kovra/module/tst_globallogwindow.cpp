@@ -499,8 +499,8 @@ private slots:
         CScriptedPrompt qPrompt;
         CScriptedGridIssues qIssues;
         QVERIFY(WriteZonesWithGrids("rounds.log", "rounds.x", nZones));
-        const qint64 nSimulation = NewKovraSimulation();
-        const auto qDiscard = qScopeGuard([nSimulation] {
+        qint64 nSimulation = NewKovraSimulation();
+        const auto qDiscard = qScopeGuard([&nSimulation] {
             CSimulationManager::Instance()->DiscardSimulation(nSimulation);
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         });
@@ -536,16 +536,21 @@ private slots:
                     return n;
             return -1;
         };
-        qPrompt.m_qFiles << Path("rounds.log");
-        Module()->GetAction("Global.log...")->trigger();
-        QCOMPARE(CKovraModule::FindKovraSimulation(nSimulation)->GetItems(0).size(), nZones);
-        // The frames after the import (its fit in rounds first).
-        QVERIFY(pDrawer->IsFitPending());
-        qFrames.clear();
-        const QVector<IDrawable*> qDrawables = CDrawableManager::Instance()->GetDrawables(View(), nSimulation);
-        QVERIFY(qDrawables.size() >= 2);
+        QVector<IDrawable*> qDrawables;
         int nChangedAt = -1;
-        if (nChange != 0) {
+        // On a busy machine a frame between the rounds may build what is left
+        // before they plan their groups: the case is imported again.
+        for (int nTry = 0;; ++nTry) {
+            qPrompt.m_qFiles << Path("rounds.log");
+            Module()->GetAction("Global.log...")->trigger();
+            QCOMPARE(CKovraModule::FindKovraSimulation(nSimulation)->GetItems(0).size(), nZones);
+            // The frames after the import (its fit in rounds first).
+            QVERIFY(pDrawer->IsFitPending());
+            qFrames.clear();
+            qDrawables = CDrawableManager::Instance()->GetDrawables(View(), nSimulation);
+            QVERIFY(qDrawables.size() >= 2);
+            if (nChange == 0)
+                break;
             // Between two of the rounds after a frame that left them builds,
             // once they plan groups to keep.
             QElapsedTimer qWait;
@@ -553,9 +558,20 @@ private slots:
             const auto fnUnderWay = [&] {
                 return fnLeft() >= 0 && pDrawer->IsKeepingRoundsGroups() && pDrawer->IsBuildRoundQueued();
             };
-            while (!fnUnderWay() && qWait.elapsed() < SettleMs)
+            const auto fnEnded = [&] {
+                return !qFrames.isEmpty() && !pDrawer->IsFitPending() && !pDrawer->HasBuildsLeft() &&
+                       !pDrawer->IsBuildRoundQueued();
+            };
+            while (!fnUnderWay() && !fnEnded() && qWait.elapsed() < SettleMs)
                 QCoreApplication::processEvents();
-            QVERIFY(fnUnderWay());
+            if (fnUnderWay())
+                break;
+            QVERIFY2(fnEnded() && nTry < 4, "the rounds never planned groups to keep");
+            CSimulationManager::Instance()->DiscardSimulation(nSimulation);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            nSimulation = NewKovraSimulation();
+        }
+        if (nChange != 0) {
             nChangedAt = qFrames.size();
             if (nChange == 1) {
                 qDrawables.front()->SetVisible(false);
