@@ -995,6 +995,20 @@ bool ISimulation::StepAcross(QVector<QByteArray>& qFrom, QVector<QByteArray>& qT
                           .arg(GetName()));
     qProgress->MapShares(0.0, 0.15, 0.8, 1.0);
     const QByteArray qCurrent = SaveState();
+    const auto fnTellCancelled = [&] {
+        ShowUndoStatus((bUndo ? TrSimulation("The undo of %1 was cancelled.")
+                              : TrSimulation("The redo of %1 was cancelled."))
+                           .arg(GetName()));
+    };
+    if (qProgress->WasCancelled()) {
+        // Nothing has changed yet.
+        qProgress.reset();
+        fnTellCancelled();
+        return false;
+    }
+    // A state too large to keep cannot be put back: the step goes to its end.
+    if (qCurrent.isEmpty())
+        qProgress->IgnoreCancel();
     qProgress->MapShares(0.15, 0.85);
     const bool bRestored = RestoreState(UnpackSnapshot(qFrom.last()));
     // Dropped here, put back should Cancel come while the rest is compared.
@@ -1016,9 +1030,7 @@ bool ISimulation::StepAcross(QVector<QByteArray>& qFrom, QVector<QByteArray>& qT
         RestoreState(qCurrent);
         qProgress.reset();
         if (bCancelled)
-            ShowUndoStatus((bUndo ? TrSimulation("The undo of %1 was cancelled.")
-                                  : TrSimulation("The redo of %1 was cancelled."))
-                               .arg(GetName()));
+            fnTellCancelled();
         return false;
     }
     if (qCurrent.isEmpty())
