@@ -13,6 +13,7 @@
 #include "simulation/simulationmanager.h"
 
 #include <QAction>
+#include <QPointer>
 
 // ------------------------------------------------------------ undo, edit
 
@@ -24,19 +25,20 @@ void CMainWindow::StepUndoHistory(bool bUndo)
     // A step of many items takes the window's events as it goes: its views
     // hold their picture until it is done, as an open's do, rather than
     // draw it half made in every round.
-    QVector<QOpenGLWidget*> qHeld;
+    QVector<QPointer<QOpenGLWidget>> qHeld;
     const QVector<qint64> qViews = CSimulationManager::Instance()->GetViewerIdsOfSimulation(pSimulation->GetId());
     for (COglViewer* pViewer : m_qViewers)
         if (qViews.contains(pViewer->GetViewId()) && pViewer->GetDrawer() && pViewer->GetDrawer()->updatesEnabled())
             qHeld.append(pViewer->GetDrawer());
-    for (QOpenGLWidget* pDrawer : qHeld)
+    for (QOpenGLWidget* pDrawer : qAsConst(qHeld))
         pDrawer->setUpdatesEnabled(false);
     if (bUndo)
         pSimulation->Undo();
     else
         pSimulation->Redo();
-    for (QOpenGLWidget* pDrawer : qHeld)
-        pDrawer->setUpdatesEnabled(true);
+    for (QOpenGLWidget* pDrawer : qAsConst(qHeld))
+        if (pDrawer)
+            pDrawer->setUpdatesEnabled(true);
     pSimulation->UpdateViews();
     UpdateUndoRedoActions();
     emit SignalRefreshDockWidgets();
