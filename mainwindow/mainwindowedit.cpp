@@ -8,12 +8,10 @@
 #include "render/selectable/selectable.h"
 #include "render/selectable/selectablemanager.h"
 #include "render/viewer/oglviewer.h"
-#include "render/viewer/opengldrawer.h"
 #include "simulation/simulation.h"
 #include "simulation/simulationmanager.h"
 
 #include <QAction>
-#include <QPointer>
 
 // ------------------------------------------------------------ undo, edit
 
@@ -22,23 +20,10 @@ void CMainWindow::StepUndoHistory(bool bUndo)
     ISimulation* pSimulation = GetActiveSimulation();
     if (!pSimulation || (bUndo ? pSimulation->GetUndoCount() : pSimulation->GetRedoCount()) == 0)
         return;
-    // A step of many items takes the window's events as it goes: its views
-    // hold their picture until it is done, as an open's do, rather than
-    // draw it half made in every round.
-    QVector<QPointer<QOpenGLWidget>> qHeld;
-    const QVector<qint64> qViews = CSimulationManager::Instance()->GetViewerIdsOfSimulation(pSimulation->GetId());
-    for (COglViewer* pViewer : m_qViewers)
-        if (qViews.contains(pViewer->GetViewId()) && pViewer->GetDrawer() && pViewer->GetDrawer()->updatesEnabled())
-            qHeld.append(pViewer->GetDrawer());
-    for (QOpenGLWidget* pDrawer : qAsConst(qHeld))
-        pDrawer->setUpdatesEnabled(false);
     if (bUndo)
         pSimulation->Undo();
     else
         pSimulation->Redo();
-    for (QOpenGLWidget* pDrawer : qAsConst(qHeld))
-        if (pDrawer)
-            pDrawer->setUpdatesEnabled(true);
     pSimulation->UpdateViews();
     UpdateUndoRedoActions();
     emit SignalRefreshDockWidgets();

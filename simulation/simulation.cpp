@@ -33,6 +33,7 @@
 #include <QIcon>
 #include <QJsonObject>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSet>
 #include <QTextStream>
 #include <QTimer>
@@ -993,6 +994,10 @@ bool ISimulation::StepAcross(QVector<QByteArray>& qFrom, QVector<QByteArray>& qT
     qProgress.emplace(m_nId, sTitle,
                       (bUndo ? TrSimulation("Undoing the last change of %1") : TrSimulation("Redoing the last change of %1"))
                           .arg(GetName()));
+    // Its views hold their picture meanwhile, as an open's do, rather than
+    // draw it half made in every round; its rows come in bulk at the end.
+    CWidgetManager::Instance()->SuspendSimulationViews(m_nId, true);
+    const auto qResume = qScopeGuard([this] { CWidgetManager::Instance()->SuspendSimulationViews(m_nId, false); });
     qProgress->MapShares(0.0, 0.15, 0.8, 1.0);
     const QByteArray qCurrent = SaveState();
     const auto fnTellCancelled = [&] {
