@@ -1680,10 +1680,13 @@ bool CItemPanel::MatchesFilter(qint64 nTreeId, ISelectable* pSelectable) const
         QSet<ISelectable*> qVisited;
         return MatchesHierarchy(pSelectable, qVisited);
     }
-    const QTreeWidgetItem* pRow = RowsOf(pSelectable).m_pCategory;
+    return CategoryRowMatches(RowsOf(pSelectable).m_pCategory, m_pUi->m_pFilterE->text());
+}
+
+bool CItemPanel::CategoryRowMatches(const QTreeWidgetItem* pRow, const QString& sFilter) const
+{
     if (!pRow)
         return false;
-    const QString sFilter = m_pUi->m_pFilterE->text();
     for (int c = 0; c < m_pUi->m_pCategoryTreeList->columnCount(); ++c) {
         const QString sText = pRow->text(c);
         if (!sText.isEmpty() && sText.contains(sFilter, Qt::CaseInsensitive))
@@ -1732,10 +1735,41 @@ void CItemPanel::RefreshAncestorVisibility(QTreeWidgetItem* pRow)
 void CItemPanel::on_m_pFilterE_textChanged(QString)
 {
     FlushRows();
-    for (ISelectable* p : qAsConst(m_qSelectables)) {
-        const SRows sRows = RowsOf(p);
-        SetRowHidden(sRows.m_pCategory, !MatchesFilter(CategoryTreeId, p));
-        SetRowHidden(sRows.m_pHierarchy, !MatchesFilter(HierarchyTreeId, p));
+    FilterRows(m_pUi->m_pCategoryTreeList, CategoryTreeId);
+    FilterRows(m_pUi->m_pHierarchyTreeList, HierarchyTreeId);
+}
+
+void CItemPanel::FilterRows(CTreeWidget* pTree, qint64 nTreeId)
+{
+    // Row by row under each parent, told to the view by the row's place: a
+    // row asked for its own hidden state (or hidden itself) searched its
+    // siblings for its place, and a key in the filter over 30,000 zones
+    // held the window for five seconds.
+    const QAbstractItemModel* pModel = pTree->model();
+    const QString sFilter = m_pUi->m_pFilterE->text();
+    QVector<QPair<QTreeWidgetItem*, QModelIndex>> qParents{{pTree->invisibleRootItem(), QModelIndex()}};
+    while (!qParents.isEmpty()) {
+        const QPair<QTreeWidgetItem*, QModelIndex> qParent = qParents.takeLast();
+        for (int i = 0, n = qParent.first->childCount(); i < n; ++i) {
+            QTreeWidgetItem* pRow = qParent.first->child(i);
+            if (pRow->childCount() > 0)
+                qParents.append({pRow, pModel->index(i, 0, qParent.second)});
+            // The category tree's headers hold the rows of selectables; a
+            // row of a selectable is its row of this tree.
+            bool bHide = false;
+            if (nTreeId == CategoryTreeId) {
+                if (!qParent.second.isValid())
+                    continue;
+                bHide = !sFilter.isEmpty() && !CategoryRowMatches(pRow, sFilter);
+            } else {
+                ISelectable* p = SelectableOfRow(pRow);
+                if (!p)
+                    continue;
+                bHide = !MatchesFilter(nTreeId, p);
+            }
+            if (pTree->isRowHidden(i, qParent.second) != bHide)
+                pTree->setRowHidden(i, qParent.second, bHide);
+        }
     }
 }
 

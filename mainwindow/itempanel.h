@@ -174,7 +174,10 @@ private:
     void UpdateCategoryText(qint64 nType);
     void ShowCategoryText(int nIndex);
     bool MatchesFilter(qint64 nTreeId, ISelectable* pSelectable) const;
+    bool CategoryRowMatches(const QTreeWidgetItem* pRow, const QString& sFilter) const;
     bool MatchesHierarchy(ISelectable* pSelectable, QSet<ISelectable*>& qVisited) const;
+    // Hides the rows of the tree the filter does not match, shows the others.
+    void FilterRows(CTreeWidget* pTree, qint64 nTreeId);
     void RefreshAncestorVisibility(QTreeWidgetItem* pRow);
     // Puts the hierarchy row under the new parent row (null: top level);
     // a parent row inside the row's own subtree is lifted out first.

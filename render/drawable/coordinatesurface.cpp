@@ -119,6 +119,16 @@ QJsonObject CPointCloudDrawable::WriteDisplayState() const
     return o;
 }
 
+void CPointCloudDrawable::AppendDisplaySignature(QByteArray& q) const
+{
+    CDrawable::AppendDisplaySignature(q);
+    const qint32 n = m_qPoints.size();
+    q.append(reinterpret_cast<const char*>(&n), int(sizeof n));
+    for (const DVector3D& p : qAsConst(m_qPoints))
+        for (const double d : {p.x, p.y, p.z})
+            q.append(reinterpret_cast<const char*>(&d), int(sizeof d));
+}
+
 bool CPointCloudDrawable::ReadDisplayState(const QJsonObject& qState, double dVersion)
 {
     if (!CDrawable::ReadDisplayState(qState, dVersion))

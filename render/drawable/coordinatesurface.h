@@ -23,6 +23,7 @@ public:
     void UpdateGeometry() override;
     QByteArray SaveToByteArray() const override;
     QJsonObject WriteDisplayState() const override;
+    void AppendDisplaySignature(QByteArray& q) const override;
     bool ReadDisplayState(const QJsonObject& qState, double dVersion) override;
     bool LoadFromByteArray(const QByteArray& qData, double dVersion) override;
     void Draw(bool bPass) override;

@@ -56,6 +56,11 @@ public:
     virtual void UpdateGeometry() = 0;
     virtual QByteArray SaveToByteArray() const = 0;
     virtual QJsonObject WriteDisplayState() const { return QJsonObject(); }
+    // What a display command may change of the drawable, appended to q as
+    // bytes: those of before and after a command are compared to tell
+    // whether it changed anything. What a frame computes (the extremes, the
+    // legend's layout) is left out, so a redraw changes none of it.
+    virtual void AppendDisplaySignature(QByteArray& q) const;
     virtual bool ReadDisplayState(const QJsonObject& qState, double dVersion)
     {
         Q_UNUSED(qState);
@@ -373,6 +378,7 @@ public:
     void UpdateGeometry() override {}
     QByteArray SaveToByteArray() const override;
     QJsonObject WriteDisplayState() const override;
+    void AppendDisplaySignature(QByteArray& q) const override;
     bool ReadDisplayState(const QJsonObject& qState, double dVersion) override;
     bool LoadFromByteArray(const QByteArray& qData, double dVersion) override;
     void SetId(qint64 nId) override;

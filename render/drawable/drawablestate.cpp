@@ -9,6 +9,7 @@
 #include "render/drawable/drawableservices.h"
 
 #include <QDataStream>
+#include <QJsonDocument>
 #include <QJsonArray>
 #include <QJsonValue>
 #include <QStringList>
@@ -229,7 +230,64 @@ bool ValidColormapIndex(qint64 n)
     return n >= 0 && n < GetColormapNames().size();
 }
 
+// A value's bytes appended (numbers and flags only: no padding).
+template <class T>
+void AppendBytes(QByteArray& q, T x)
+{
+    static_assert(std::is_arithmetic<T>::value, "a number or a flag");
+    q.append(reinterpret_cast<const char*>(&x), int(sizeof x));
+}
+
+void AppendColor(QByteArray& q, const QColor& c)
+{
+    AppendBytes(q, quint64(c.rgba64()));
+}
+
 } // namespace
+
+void IDrawable::AppendDisplaySignature(QByteArray& q) const
+{
+    QJsonObject o = WriteDisplayState();
+    for (const char* szComputed : {"minValue", "minPoint", "maxValue", "maxPoint", "annotationColormap"})
+        o.remove(QLatin1String(szComputed));
+    const QByteArray qText = QJsonDocument(o).toJson(QJsonDocument::Compact);
+    AppendBytes(q, qint32(qText.size()));
+    q += qText;
+}
+
+// The fields of the display state (the variables by id, the colour map by
+// index), in their order.
+void CDrawable::AppendDisplaySignature(QByteArray& q) const
+{
+    const SLook& l = Look();
+    const quint32 nFlags = quint32(m_bVisible) | quint32(m_bForceInvisible) << 1 | quint32(m_bNodeVisible) << 2 |
+                           quint32(m_bDisplayOnNodes) << 3 | quint32(m_bDrawWireframe) << 4 |
+                           quint32(m_bDrawShaded) << 5 | quint32(m_bDrawNodes) << 6 | quint32(m_bDrawOutlines) << 7 |
+                           quint32(m_bShowHoles) << 8 | quint32(m_bDrawContours) << 9 |
+                           quint32(m_bGeometricColor) << 10 | quint32(m_bThresholdEnable) << 11 |
+                           quint32(SharedColormap().m_bBindToLocal) << 12;
+    AppendBytes(q, nFlags);
+    AppendBytes(q, qint32(m_nDisplayType));
+    AppendBytes(q, qint32(l.m_nContourCount));
+    AppendBytes(q, l.m_qThresholdRange.first);
+    AppendBytes(q, l.m_qThresholdRange.second);
+    AppendColor(q, l.m_qShadeColor);
+    AppendBytes(q, l.m_dLineThickness);
+    AppendColor(q, l.m_qWireframeColor);
+    AppendBytes(q, l.m_dAlphaValue);
+    AppendBytes(q, qint32(Rare().m_nVectorPlane));
+    AppendBytes(q, qint32(Rare().m_nVectorSkip));
+    AppendBytes(q, Rare().m_dVectorHeadScale);
+    AppendBytes(q, Rare().m_dVectorBodyScale);
+    AppendBytes(q, qint64(SharedColormap().m_nIndex));
+    const QPair<double, double> qRange = EffectiveColormapRange();
+    AppendBytes(q, qRange.first);
+    AppendBytes(q, qRange.second);
+    AppendBytes(q, l.m_nScalarVariableId);
+    AppendBytes(q, l.m_nVectorVariableId);
+    AppendBytes(q, l.m_nThresholdVariableId);
+    AppendBytes(q, m_dTimeCode);
+}
 
 QJsonObject CDrawable::WriteDisplayState() const
 {

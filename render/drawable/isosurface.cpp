@@ -1359,6 +1359,13 @@ QJsonObject CISOSurface::WriteDisplayState() const
     return o;
 }
 
+void CISOSurface::AppendDisplaySignature(QByteArray& q) const
+{
+    CDrawable::AppendDisplaySignature(q);
+    q.append(reinterpret_cast<const char*>(&m_nIsoVariableId), int(sizeof m_nIsoVariableId));
+    q.append(reinterpret_cast<const char*>(&m_dIsoValue), int(sizeof m_dIsoValue));
+}
+
 bool CISOSurface::ReadDisplayState(const QJsonObject& qState, double dVersion)
 {
     const bool bResult = CDrawable::ReadDisplayState(qState, dVersion);

@@ -191,6 +191,42 @@ private slots:
         QCOMPARE(b.GetRevision(), qint64(1));
     }
 
+    // The bytes a display command compares before and after itself: every
+    // field of the display state changes them, what a frame computes (the
+    // extremes, the revision, the legend's layout) does not.
+    void SignatureFollowsTheDisplayState()
+    {
+        const auto fnSignature = [](const IDrawable& d) {
+            QByteArray q;
+            d.AppendDisplaySignature(q);
+            return q;
+        };
+        CTestDrawable qFresh(1, 10, 5, true);
+        const QByteArray qFreshBytes = fnSignature(qFresh);
+        const QJsonObject qFreshState = qFresh.WriteDisplayState();
+        CTestDrawable qCustom(1, 10, 5, true);
+        Customise(qCustom);
+        const QJsonObject qState = qCustom.WriteDisplayState();
+        const QStringList qComputed{"minValue", "minPoint", "maxValue", "maxPoint", "annotationColormap",
+                                    "annotationColor_comment"};
+        int nFields = 0;
+        for (const QString& sKey : qState.keys()) {
+            if (qComputed.contains(sKey) || qState.value(sKey) == qFreshState.value(sKey))
+                continue;
+            CTestDrawable d(1, 10, 5, true);
+            QVERIFY(d.ReadDisplayState(QJsonObject{{sKey, qState.value(sKey)}}, 1.0));
+            QVERIFY2(d.WriteDisplayState().value(sKey) == qState.value(sKey), qPrintable(sKey));
+            QVERIFY2(fnSignature(d) != qFreshBytes, qPrintable(sKey));
+            ++nFields;
+        }
+        QVERIFY(nFields >= 25);
+        CTestDrawable d(1, 10, 5, true);
+        d.SetValues(-1.5, 8.25);
+        d.SetRevision(9);
+        d.GetAnnotationColormap()->m_sTitle = "Pressure";
+        QCOMPARE(fnSignature(d), qFreshBytes);
+    }
+
     void ByteRoundTrip()
     {
         CTestDrawable a(1, 10, 5, true);
