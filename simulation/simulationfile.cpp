@@ -26,6 +26,7 @@
 #include <QPointer>
 #include <QSaveFile>
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -153,14 +154,37 @@ bool CSimulationFile::Save(const QString& sPath, const QString& sModuleName, ISi
     // Item blocks that write relative grid paths read the file name.
     const QString sOldFileName = pSimulation->GetFileName();
     pSimulation->SetFileName(sPath);
+    // A case of many items shows how far its saving is, with Cancel, and the
+    // window takes its events meanwhile (a case of 100,000 zones held it for
+    // four seconds). The items' data and the views' states report from the
+    // loops an open reads them back with; the file is written in slices.
+    // Cancel leaves the file as it was, and the case unsaved.
+    CLoadProgress qProgress(pSimulation->GetId(), TrFile(s_szSaveTitle),
+                            TrFile("Saving %1").arg(QFileInfo(sPath).fileName()));
+    const qint64 nSimulationId = pSimulation->GetId();
+    const auto fnCancelled = [&] {
+        if (!qProgress.WasCancelled())
+            return false;
+        qFile.cancelWriting();
+        pSimulation->SetFileName(sOldFileName);
+        qProgress.Close();
+        CWidgetManager::Instance()->ShowStatusMessage(TrFile("Saving %1 was cancelled.").arg(sPath));
+        return true;
+    };
 
     SSimulationFrame sFrame;
     sFrame.sModuleName = sModuleName;
     sFrame.dDataVersion = dDataVersion;
     sFrame.dDisplayVersion = dDisplayVersion;
+    qProgress.MapShares(0.0, 0.3, 0.8, 0.9);
     sFrame.qSimulationBlock = pSimulation->Serialize();
+    if (fnCancelled())
+        return false;
     const int nRecordFailures = SViewStateRecord::WriteFailures();
+    qProgress.MapShares(0.3, 0.6, 0.9, 1.0);
     sFrame.qDisplayBlock = pSimulation->SaveViewState(nViewId);
+    if (fnCancelled())
+        return false;
     bool bDisplayLeftOut = SViewStateRecord::WriteFailures() != nRecordFailures;
     COglViewer* pViewer = ActiveViewer();
     if (pViewer && pViewer->GetDrawer()) {
@@ -198,7 +222,22 @@ bool CSimulationFile::Save(const QString& sPath, const QString& sModuleName, ISi
     QString sError;
     if (!bFramed)
         sError = TrFile("the simulation is larger than one file frame holds (2 GB)");
-    if (!bFramed || qFile.write(qBytes) != qBytes.size() || !CommitSaveFile(qFile, &sError)) {
+    const auto fnWrite = [&] {
+        qProgress.MapShares(0.6, 1.0);
+        constexpr qint64 Slice = qint64(1) << 20;
+        for (qint64 n = 0; n < qBytes.size(); n += Slice) {
+            const qint64 nPart = std::min<qint64>(Slice, qBytes.size() - n);
+            if (!CLoadProgress::Step(nSimulationId, 0.0, 1.0, n, qBytes.size()) ||
+                qFile.write(qBytes.constData() + n, nPart) != nPart)
+                return false;
+        }
+        return true;
+    };
+    const bool bWritten = bFramed && fnWrite();
+    if (fnCancelled())
+        return false;
+    qProgress.Close();
+    if (!bWritten || !CommitSaveFile(qFile, &sError)) {
         if (sError.isEmpty())
             sError = qFile.errorString();
         qFile.cancelWriting();

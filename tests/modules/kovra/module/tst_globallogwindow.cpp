@@ -1375,7 +1375,49 @@ private slots:
         };
         const auto qShown = fnShown(nSimulation);
         QVERIFY(std::get<0>(qShown) > nZones && std::get<2>(qShown).first > nZones);
-        QVERIFY(WindowPixels::SaveAs(*m_pWindow, qPrompt, Path("saved.orvik")));
+        // The save shows how far it is; Cancel at any stretch of it (the
+        // items' data, the views' states, the file's slices) leaves no file,
+        // or the file there as it was, and the case unsaved under its name.
+        CKovraSimulation* pSimulation = CKovraModule::FindKovraSimulation(nSimulation);
+        {
+            const int nInterval = CLoadProgress::SetInterval(0);
+            const auto qInterval = qScopeGuard([&] { CLoadProgress::SetInterval(nInterval); });
+            QVERIFY(Write("saved.orvik", "what was there"));
+            const QByteArray qSavedBefore = pSimulation->GetSavedState();
+            for (const QString& sTarget : {QString("new.orvik"), QString("saved.orvik")})
+                for (const qint64 nCancelAt : {1, 200, 450, 700, 900}) {
+                    m_pWindow->statusBar()->clearMessage();
+                    qPrompt.m_qProgress.clear();
+                    qPrompt.m_qMessages.clear();
+                    qPrompt.m_nCancelProgressAt = nCancelAt;
+                    qPrompt.m_qFiles << Path(sTarget);
+                    m_pWindow->GetAction("Save As...")->trigger();
+                    qPrompt.m_nCancelProgressAt = -1;
+                    const QString sCase = sTarget + " " + QString::number(nCancelAt);
+                    QVERIFY2(qPrompt.m_qProgress.filter("Saving " + sTarget).size() > 1, qPrintable(sCase));
+                    QVERIFY2(qPrompt.m_qMessages.filter(QRegularExpression("^[CW]:")).isEmpty(),
+                             qPrintable(qPrompt.m_qMessages.join('\n')));
+                    QVERIFY2(m_pWindow->statusBar()->currentMessage().contains("was cancelled"), qPrintable(sCase));
+                    QCOMPARE(pSimulation->GetFileName(), QString());
+                    QVERIFY(pSimulation->GetSavedState() == qSavedBefore);
+                    QVERIFY(!QFile::exists(Path("new.orvik")));
+                    QFile qThere(Path("saved.orvik"));
+                    QVERIFY(qThere.open(QIODevice::ReadOnly));
+                    QCOMPARE(qThere.readAll(), QByteArray("what was there"));
+                }
+            qPrompt.m_qProgress.clear();
+            QVERIFY(WindowPixels::SaveAs(*m_pWindow, qPrompt, Path("saved.orvik")));
+            // The bar went forward to its end.
+            const QStringList qSteps = qPrompt.m_qProgress.filter("Saving saved.orvik");
+            QVERIFY(qSteps.size() > 10);
+            qint64 nLast = -1;
+            for (const QString& sStep : qSteps) {
+                const qint64 nDone = sStep.section(':', -1).section('/', 0, 0).toLongLong();
+                QVERIFY2(nDone >= nLast, qPrintable(qSteps.join('\n')));
+                nLast = nDone;
+            }
+            QVERIFY(pSimulation->GetSavedState() != qSavedBefore);
+        }
 
         QVERIFY(CloseFromTab(qPrompt, nSimulation));
         QVERIFY2(qPrompt.m_qMessages.filter("data is not saved").isEmpty(), qPrintable(qPrompt.m_qMessages.join('\n')));
