@@ -9,6 +9,7 @@
 #include "simulation/simulationmanager.h"
 #include "ui_checklist.h"
 
+#include <QSet>
 #include <QSettings>
 
 #include <algorithm>
@@ -77,17 +78,20 @@ void CCheckList::AddGroup(qint64 nMask, QList<ISelectable*> qSelectables, const 
         return a->GetItemOrder() < b->GetItemOrder();
     });
     const int nTreeColumns = m_pUi->m_pTreeWidget->columnCount();
+    // Looked up in sets: a formation of many zones presets them all.
+    const QSet<qint64> qChecked(qCheckedIds.begin(), qCheckedIds.end());
+    const QSet<qint64> qDisabled(qDisabledIds.begin(), qDisabledIds.end());
     for (const ISelectable* pSelectable : qSelectables) {
         const qint64 nId = pSelectable->GetId();
         auto* pRow = new QTreeWidgetItem(pGroup);
         Qt::ItemFlags eFlags = Qt::ItemIsSelectable;
-        if (!qDisabledIds.contains(nId))
+        if (!qDisabled.contains(nId))
             eFlags |= Qt::ItemIsEnabled;
         if (m_bCheckable)
             eFlags |= Qt::ItemIsUserCheckable;
         pRow->setFlags(eFlags);
         if (m_bCheckable)
-            pRow->setCheckState(0, qCheckedIds.contains(nId) ? Qt::Checked : Qt::Unchecked);
+            pRow->setCheckState(0, qChecked.contains(nId) ? Qt::Checked : Qt::Unchecked);
         qPreferences.ApplyFontIncToTreeItem(pRow, false);
         const int nColumns = int(std::min<qint64>(pSelectable->GetColumnCount(), nTreeColumns));
         for (int i = 0; i < nColumns; ++i)

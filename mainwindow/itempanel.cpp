@@ -43,6 +43,32 @@ void SetRowHidden(QTreeWidgetItem* pRow, bool bHide)
         pRow->setHidden(bHide);
 }
 
+// Puts the rows after pParent's children, a few at a time, each few asked for
+// its place while it is last. A row remembers the place it was last found
+// at; one never asked, or moved since, is searched for among all its
+// siblings, from the last, each time the tree asks where it is. The tree
+// asks for the place of a row's parent for each range of a selection under
+// it, and a select all in a hierarchy of 100,000 zones searched the zones
+// for each zone.
+void AppendRows(QTreeWidgetItem* pParent, const QList<QTreeWidgetItem*>& qRows)
+{
+    auto* pTree = static_cast<CTreeWidget*>(pParent->treeWidget());
+    constexpr int Few = 64;
+    if (!pTree || qRows.size() <= Few) {
+        pParent->addChildren(qRows);
+        if (pTree)
+            for (int i = qRows.size() - 1; i >= 0; --i)
+                pTree->IndexOfItem(qRows[i]);
+        return;
+    }
+    for (int n = 0; n < qRows.size(); n += Few) {
+        const QList<QTreeWidgetItem*> qFew = qRows.mid(n, Few);
+        pParent->addChildren(qFew);
+        for (int i = qFew.size() - 1; i >= 0; --i)
+            pTree->IndexOfItem(qFew[i]);
+    }
+}
+
 // The rows of panels gone, deleted by the event loop about ten milliseconds
 // at a time (a panel of a case of tens of thousands of zones held the window
 // for half a second deleting its rows); what is left when the application
@@ -961,7 +987,7 @@ void CItemPanel::PutHeldRowsSlice()
                 if (p && p->IsSelected() && bNoneSelected)
                     m_bRowSelectionKept = false;
             }
-            pHeader->addChildren(qRows);
+            AppendRows(pHeader, qRows);
             nTaken += nPart;
             nLeft -= nPart;
         }
@@ -1101,7 +1127,7 @@ void CItemPanel::MakePendingMoves()
         it->append(qMove.first);
     }
     for (QTreeWidgetItem* pNew : qAsConst(qAppendOrder))
-        pNew->addChildren(qAppends.value(pNew));
+        AppendRows(pNew, qAppends.value(pNew));
     const auto fMoved = [&qMoving](const QTreeWidgetItem* pRow) {
         for (const QTreeWidgetItem* p = pRow; p; p = p->parent())
             if (qMoving.contains(const_cast<QTreeWidgetItem*>(p)))
@@ -1163,7 +1189,7 @@ void CItemPanel::ReplaceChildRows(CTreeWidget* pTree, QTreeWidgetItem* pParent, 
         fnWhileOut();
     if (qChildren.isEmpty())
         return;
-    pParent->addChildren(qChildren);
+    AppendRows(pParent, qChildren);
     if (!qHidden.isEmpty() || !qExpanded.isEmpty())
         for (int i = 0; i < qChildren.size(); ++i) {
             if (qHidden.contains(qChildren[i]))
@@ -1341,10 +1367,7 @@ void CItemPanel::MakePendingRows(QSet<int>& qHeaders, bool bMayHold)
         for (int i = qAppendOrder.size() - 1; i >= 0; --i) {
             QTreeWidgetItem* pParentRow = qAppendOrder[i];
             const QList<QTreeWidgetItem*> qRows = qAppends.take(pParentRow);
-            if (pParentRow)
-                pParentRow->addChildren(qRows);
-            else
-                pTree->addTopLevelItems(qRows);
+            AppendRows(pParentRow ? pParentRow : pTree->invisibleRootItem(), qRows);
         }
         qAppendOrder.clear();
         pLastParent = nullptr;
@@ -1567,7 +1590,7 @@ void CItemPanel::MakePendingRows(QSet<int>& qHeaders, bool bMayHold)
             qAppended.reserve(qRows.size());
             for (const SNewRow& sRow : qAsConst(qRows))
                 qAppended.append(sRow.m_pRow);
-            pHeader->addChildren(qAppended);
+            AppendRows(pHeader, qAppended);
             continue;
         }
         // In a round, rows going in among others of a collapsed header wait

@@ -98,12 +98,13 @@ void CMainWindow::RefreshActionStates()
     for (const char* szName : {"Browse.Scalar", "Browse.Vector", "Browse.Threshold"})
         SetEnabled(GetAction(szName), bSelection);
 
-    m_pScalarFunctionE->setText(VariableName(CSelectable::GetCommonScalarVariableId(qSelection)));
-    m_pVectorFunctionE->setText(VariableName(CSelectable::GetCommonVectorVariableId(qSelection)));
-    const QString sThresholdName = VariableName(CSelectable::GetCommonThresholdVariableId(qSelection));
+    const CSelectable::SCommonLook sLook = CSelectable::GetCommonLook(qSelection);
+    m_pScalarFunctionE->setText(VariableName(sLook.m_nScalarVariableId));
+    m_pVectorFunctionE->setText(VariableName(sLook.m_nVectorVariableId));
+    const QString sThresholdName = VariableName(sLook.m_nThresholdVariableId);
     m_pThresholdVariableE->setText(sThresholdName);
 
-    const Qt::CheckState eThreshold = Qt::CheckState(CSelectable::GetCommonThresholdEnable(qSelection));
+    const Qt::CheckState eThreshold = Qt::CheckState(sLook.m_nThresholdEnable);
     // Setting the state repaints the box even when it does not change, and
     // a repaint composes the whole window (a second swap after each frame
     // a time step draws).
@@ -115,7 +116,7 @@ void CMainWindow::RefreshActionStates()
     m_pMaxThresholdE->setEnabled(bThreshold);
 
     // Selectables whose threshold ranges differ give the pair (-2, 0).
-    QPair<double, double> qRange = CSelectable::GetCommonThresholdRange(qSelection);
+    QPair<double, double> qRange = sLook.m_qThresholdRange;
     m_pThresholdSlider->m_bSignalsBlocked = true;
     if (qRange.first > qRange.second) {
         qRange = qMakePair(0.0, 1.0);

@@ -453,6 +453,18 @@ public:
     static qint64 GetCommonThresholdVariableId(const QList<ISelectable*>& qList);
     static int GetCommonThresholdEnable(const QList<ISelectable*>& qList);
     static QPair<double, double> GetCommonThresholdRange(const QList<ISelectable*>& qList);
+    // The five above at once, in one walk of the list and of each one's
+    // drawables (the tool bar's refresh after a select all of many zones
+    // walked them five times).
+    struct SCommonLook
+    {
+        qint64 m_nScalarVariableId = -1;
+        qint64 m_nVectorVariableId = -1;
+        qint64 m_nThresholdVariableId = -1;
+        int m_nThresholdEnable = 0;
+        QPair<double, double> m_qThresholdRange{1.0, 0.0};
+    };
+    static SCommonLook GetCommonLook(const QList<ISelectable*>& qList);
     // Equal within a relative 1e-12 (absolute when either is 0).
     static bool FuzzyEqual(double a, double b);
 

@@ -280,6 +280,33 @@ private slots:
         a.SetThresholdEnable(true, false);
         QCOMPARE(CSelectable::GetCommonThresholdEnable({&a, &a}), 2);
         QCOMPARE(CSelectable::GetCommonThresholdEnable({&a, &b}), 1);
+
+        // The five at once give what each gives alone, over lists of
+        // selectables alike, mixed, empty and mixed within one selectable.
+        CTestSelectable c(1, 1, View);
+        c.AddTestDrawable()->SetThresholdRange(0, 1);
+        c.AddTestDrawable()->SetThresholdRange(0, 1);
+        const QList<QList<ISelectable*>> qLists{
+            {}, {&a}, {&a, &a}, {&a, &b}, {&b, &a, &none}, {&none}, {&none, &none}, {&c}, {&c, &a}, {&a, &c}};
+        const auto fnCheck = [&] {
+            for (const QList<ISelectable*>& q : qLists) {
+                const CSelectable::SCommonLook s = CSelectable::GetCommonLook(q);
+                QCOMPARE(s.m_nScalarVariableId, CSelectable::GetCommonScalarVariableId(q));
+                QCOMPARE(s.m_nVectorVariableId, CSelectable::GetCommonVectorVariableId(q));
+                QCOMPARE(s.m_nThresholdVariableId, CSelectable::GetCommonThresholdVariableId(q));
+                QCOMPARE(s.m_nThresholdEnable, CSelectable::GetCommonThresholdEnable(q));
+                QCOMPARE(s.m_qThresholdRange, CSelectable::GetCommonThresholdRange(q));
+            }
+        };
+        fnCheck();
+        c.GetDrawables(false).last()->SetScalarVariableId(7);
+        c.GetDrawables(false).last()->SetThresholdRange(0, 3);
+        b.SetVectorVariableId(5, false);
+        b.SetThresholdVariableId(6, false);
+        fnCheck();
+        a.SetThresholdEnable(false, false);
+        c.SetThresholdEnable(true, false);
+        fnCheck();
     }
 
     void ApplyToMaskStaysInViewAndSimulation()
