@@ -1,8 +1,8 @@
 #pragma once
-// Progress of a simulation file being opened, or of an undo or redo. The
-// reading's loops (the items read and given their selectables, the display
-// state applied, the states kept for the unsaved-changes check) say how far
-// they are, in the open's stretches; the one scope the command holds turns
+// Progress of a simulation file being opened or saved, or of an undo or
+// redo. The reading's loops (the items read and given their selectables,
+// the display state applied, the states kept for the unsaved-changes check)
+// say how far they are, in the open's stretches; the one scope the command holds turns
 // that into the prompt's progress box, with Cancel, and lets the window take
 // its events about twenty times a second, so that a case of many zones does
 // not hold the window for the whole reading. Without a scope (a restore, a
