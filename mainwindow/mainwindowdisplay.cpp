@@ -127,11 +127,15 @@ void CMainWindow::ApplyToSelectables(const std::function<QList<ISelectable*>()>&
     const CDisplaySignature qBefore(qTargets);
     for (ISelectable* pSelectable : qTargets)
         fSet(pSelectable, bChildren);
+    // A command that changed what its targets show makes an undo step
+    // without a comparison of the whole case with its snapshot first (0.7 s
+    // at 100,000 zones).
+    const bool bUnchanged = qBefore.Unchanged(qTargets);
     RedrawViewers(GetActiveViewerId(), true, true);
     if (pSimulation)
-        pSimulation->endAction(false);
+        pSimulation->endAction(false, !bUnchanged);
     // A change clears what an earlier command said.
-    ShowStatusMessage(qBefore.Unchanged(qTargets) ? UnchangedText() : QString());
+    ShowStatusMessage(bUnchanged ? UnchangedText() : QString());
 }
 
 void CMainWindow::ApplyToSelection(const std::function<void(ISelectable*, bool)>& fSet)
@@ -334,10 +338,11 @@ void CMainWindow::SlotRainbowColor()
         qSelection[i]->SetWireframeColor(qColor, false);
         qSelection[i]->SetShadeColor(qColor, false);
     }
+    const bool bUnchanged = qBefore.Unchanged(qSelection);
     RedrawViewers(nViewId, true, true);
     if (pSimulation)
-        pSimulation->endAction(false);
-    ShowStatusMessage(qBefore.Unchanged(qSelection) ? UnchangedText() : QString());
+        pSimulation->endAction(false, !bUnchanged);
+    ShowStatusMessage(bUnchanged ? UnchangedText() : QString());
 }
 
 // ------------------------------------------------------------ colormaps
