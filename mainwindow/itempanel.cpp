@@ -52,7 +52,7 @@ void SetRowHidden(QTreeWidgetItem* pRow, bool bHide)
 // for each zone.
 void AppendRows(QTreeWidgetItem* pParent, const QList<QTreeWidgetItem*>& qRows)
 {
-    auto* pTree = static_cast<CTreeWidget*>(pParent->treeWidget());
+    auto* pTree = qobject_cast<CTreeWidget*>(pParent->treeWidget());
     constexpr int Few = 64;
     if (!pTree || qRows.size() <= Few) {
         pParent->addChildren(qRows);

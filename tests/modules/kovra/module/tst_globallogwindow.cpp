@@ -1366,6 +1366,9 @@ private slots:
         Module()->GetAction("Global.log...")->trigger();
         QCOMPARE(CKovraModule::FindKovraSimulation(nSimulation)->GetItems(0).size(), nZones);
         QVERIFY(SettleView(m_pWindow->GetActiveViewer()->GetDrawer()));
+        // A zone and its six conditions each, their rows put in after the
+        // import in rounds (a busy machine takes longer).
+        QTRY_COMPARE_WITH_TIMEOUT(PanelRows(PanelOf(nSimulation)).first, nZones * 7, SettleMs);
         const QImage qPicture = m_pWindow->GetActiveViewer()->GetDrawer()->grabFramebuffer();
         const auto fnShown = [this](qint64 nId) {
             const qint64 nView = View();
