@@ -1062,16 +1062,15 @@ QList<ISelectable*> CSelectableManager::GetDisplayedSelectables(qint64 nViewId, 
     const qint64 nResolved = ResolveMask(nSimulationId, nMask);
     const QVector<IDrawable*> qDrawables = CDrawableManager::Instance()->GetDrawables(nViewId, nSimulationId);
     // Each once, in the order first met (a search of the list for each
-    // made a select all of many zones take minutes).
-    QSet<const ISelectable*> qSeen;
+    // made a select all of many zones take minutes), in a flat set (a node
+    // each cost a select all of 100,000 zones a tenth of a second).
+    TPointerSet<const ISelectable*> qSeen;
     for (IDrawable* pDrawable : qDrawables) {
         if (!pDrawable->IsVisible())
             continue;
         for (ISelectable* p : pDrawable->GetOwnerDescendants(nResolved, true))
-            if (!qSeen.contains(p)) {
-                qSeen.insert(p);
+            if (qSeen.insert(p))
                 qResult.append(p);
-            }
     }
     return qResult;
 }
