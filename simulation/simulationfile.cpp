@@ -22,9 +22,12 @@
 #include <QDataStream>
 #include <QFile>
 #include <QFileInfo>
+#include <QApplication>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QSaveFile>
+#include <QScopeGuard>
+#include <QWidget>
 
 #include <algorithm>
 #include <optional>
@@ -179,6 +182,17 @@ bool CSimulationFile::Save(const QString& sPath, const QString& sModuleName, ISi
 {
     if (!pSimulation)
         return false;
+    // A field still being edited finishes its edit first, as a click
+    // elsewhere would: the value typed is saved, and is not applied when
+    // the progress box below takes the focus, in the middle of the writing.
+    // The field has the focus back afterwards.
+    const QPointer<QWidget> pFocus = QApplication::focusWidget();
+    const auto qFocusBack = qScopeGuard([&pFocus] {
+        if (pFocus && !QApplication::focusWidget())
+            pFocus->setFocus();
+    });
+    if (pFocus)
+        pFocus->clearFocus();
     QSaveFile qFile(sPath);
     if (!qFile.open(QIODevice::WriteOnly)) {
         UserPrompt()->Critical(TrFile(s_szSaveTitle),

@@ -57,6 +57,7 @@
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QLineEdit>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QToolButton>
@@ -1420,6 +1421,27 @@ private slots:
                 nLast = nDone;
             }
             QVERIFY(pSimulation->GetSavedState() != qSavedBefore);
+        }
+        // A field still being edited when the save comes finishes its edit
+        // first: its value is in the file (not applied when the box takes
+        // the focus, in the middle of the writing), and the field has the
+        // focus back.
+        {
+            QLineEdit qField(m_pWindow.get());
+            qField.show();
+            m_pWindow->activateWindow();
+            qField.setFocus();
+            QTRY_VERIFY(qField.hasFocus());
+            int nApplied = 0;
+            connect(&qField, &QLineEdit::editingFinished, [&] {
+                ++nApplied;
+                pSimulation->GetItems(0).first()->SetText(0, "edited in a field");
+            });
+            QTest::keyClicks(&qField, "x");
+            m_pWindow->GetAction("Save")->trigger();
+            QCOMPARE(nApplied, 1);
+            QVERIFY(pSimulation->GetSavedState() == pSimulation->Serialize());
+            QTRY_VERIFY(qField.hasFocus());
         }
 
         QVERIFY(CloseFromTab(qPrompt, nSimulation));
