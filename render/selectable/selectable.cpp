@@ -1194,84 +1194,34 @@ QPair<double, double> CSelectable::GetCommonThresholdRange(const QList<ISelectab
 
 namespace {
 
-// One answer of a common-value scan taken value by value: the first value,
-// then mixed at the first that differs (or when the first is the mixed
-// marker), as CommonValue gives it.
-template <typename T, typename E>
-struct SCommonScan
+// The five common-value scans of GetCommonLook, fed one answer at a time:
+// each keeps the first value, and takes the mixed marker at the first that
+// differs (or when the first is the marker), as CommonValue gives it. The
+// look's defaults are the empty answers.
+struct SLookScan
 {
-    T m_value;
-    const T& m_mixed;
-    E m_fEqual;
-    bool m_bMixed = false;
-    void First(const T& x)
-    {
-        m_value = x;
-        m_bMixed = m_fEqual(x, m_mixed);
-    }
-    void Next(const T& x)
-    {
-        if (!m_bMixed && !m_fEqual(x, m_value)) {
-            m_value = m_mixed;
-            m_bMixed = true;
-        }
-    }
-};
-
-template <typename T, typename E>
-SCommonScan<T, E> CommonScan(const T& empty, const T& mixed, E fEqual)
-{
-    return SCommonScan<T, E>{empty, mixed, fEqual};
-}
-
-const qint64 g_nNoId = -1;
-const qint64 g_nMixedId = -2;
-const int g_nMixedCheck = 1;
-
-// The five scans of GetCommonLook, fed one answer at a time.
-struct SLookScans
-{
-    SCommonScan<qint64, bool (*)(const qint64&, const qint64&)> m_qScalar =
-        CommonScan(g_nNoId, g_nMixedId, &PlainEqual<qint64>);
-    SCommonScan<qint64, bool (*)(const qint64&, const qint64&)> m_qVector =
-        CommonScan(g_nNoId, g_nMixedId, &PlainEqual<qint64>);
-    SCommonScan<qint64, bool (*)(const qint64&, const qint64&)> m_qThresholdVariable =
-        CommonScan(g_nNoId, g_nMixedId, &PlainEqual<qint64>);
-    SCommonScan<int, bool (*)(const int&, const int&)> m_qThresholdEnable =
-        CommonScan(0, g_nMixedCheck, &PlainEqual<int>);
-    SCommonScan<QPair<double, double>, bool (*)(const QPair<double, double>&, const QPair<double, double>&)>
-        m_qThresholdRange = CommonScan(g_qNoRange, g_qMixedRange, &RangeEqual);
-    bool AllMixed() const
-    {
-        return m_qScalar.m_bMixed && m_qVector.m_bMixed && m_qThresholdVariable.m_bMixed &&
-               m_qThresholdEnable.m_bMixed && m_qThresholdRange.m_bMixed;
-    }
-    void Take(bool bFirst, qint64 nScalar, qint64 nVector, qint64 nThresholdVariable, int nThresholdEnable,
-              const QPair<double, double>& qRange)
+    CSelectable::SCommonLook m_s;
+    int m_nMixed = 0; // a bit for each setting found mixed
+    bool AllMixed() const { return m_nMixed == 31; }
+    template <typename T, typename E>
+    void Take(int nBit, bool bFirst, T& value, const T& x, const T& mixed, E fEqual)
     {
         if (bFirst) {
-            m_qScalar.First(nScalar);
-            m_qVector.First(nVector);
-            m_qThresholdVariable.First(nThresholdVariable);
-            m_qThresholdEnable.First(nThresholdEnable);
-            m_qThresholdRange.First(qRange);
-            return;
+            value = x;
+            if (fEqual(x, mixed))
+                m_nMixed |= nBit;
+        } else if (!(m_nMixed & nBit) && !fEqual(x, value)) {
+            value = mixed;
+            m_nMixed |= nBit;
         }
-        m_qScalar.Next(nScalar);
-        m_qVector.Next(nVector);
-        m_qThresholdVariable.Next(nThresholdVariable);
-        m_qThresholdEnable.Next(nThresholdEnable);
-        m_qThresholdRange.Next(qRange);
     }
-    CSelectable::SCommonLook Look() const
+    void Take(bool bFirst, const CSelectable::SCommonLook& x)
     {
-        CSelectable::SCommonLook s;
-        s.m_nScalarVariableId = m_qScalar.m_value;
-        s.m_nVectorVariableId = m_qVector.m_value;
-        s.m_nThresholdVariableId = m_qThresholdVariable.m_value;
-        s.m_nThresholdEnable = m_qThresholdEnable.m_value;
-        s.m_qThresholdRange = m_qThresholdRange.m_value;
-        return s;
+        Take(1, bFirst, m_s.m_nScalarVariableId, x.m_nScalarVariableId, qint64(-2), PlainEqual<qint64>);
+        Take(2, bFirst, m_s.m_nVectorVariableId, x.m_nVectorVariableId, qint64(-2), PlainEqual<qint64>);
+        Take(4, bFirst, m_s.m_nThresholdVariableId, x.m_nThresholdVariableId, qint64(-2), PlainEqual<qint64>);
+        Take(8, bFirst, m_s.m_nThresholdEnable, x.m_nThresholdEnable, 1, PlainEqual<int>);
+        Take(16, bFirst, m_s.m_qThresholdRange, x.m_qThresholdRange, g_qMixedRange, RangeEqual);
     }
 };
 
@@ -1279,27 +1229,27 @@ struct SLookScans
 
 CSelectable::SCommonLook CSelectable::GetCommonLook(const QList<ISelectable*>& qList)
 {
-    SLookScans qAcross;
+    SLookScan qAcross;
     for (int n = 0; n < qList.size() && !qAcross.AllMixed(); ++n) {
         const ISelectable* p = qList[n];
+        SCommonLook s;
         // A selectable of this class answers from its own drawables, as its
         // getters do, in one walk of them.
-        const auto* pOwn = dynamic_cast<const CSelectable*>(p);
-        if (!pOwn) {
-            qAcross.Take(n == 0, p->GetScalarVariableId(), p->GetVectorVariableId(), p->GetThresholdVariableId(),
-                         p->IsThresholdEnable(), p->GetThresholdRange());
-            continue;
+        if (const auto* pOwn = dynamic_cast<const CSelectable*>(p)) {
+            SLookScan qOwn;
+            const QList<IDrawable*> q = pOwn->GetDrawables(false);
+            for (int i = 0; i < q.size() && !qOwn.AllMixed(); ++i)
+                qOwn.Take(i == 0, {q[i]->GetScalarVariableId(), q[i]->GetVectorVariableId(),
+                                   q[i]->GetThresholdVariableId(), CheckState(q[i]->IsThresholdEnable()),
+                                   q[i]->GetThresholdRange()});
+            s = qOwn.m_s;
+        } else {
+            s = {p->GetScalarVariableId(), p->GetVectorVariableId(), p->GetThresholdVariableId(),
+                 p->IsThresholdEnable(), p->GetThresholdRange()};
         }
-        SLookScans qOwn;
-        const QList<IDrawable*> q = pOwn->GetDrawables(false);
-        for (int i = 0; i < q.size() && !qOwn.AllMixed(); ++i)
-            qOwn.Take(i == 0, q[i]->GetScalarVariableId(), q[i]->GetVectorVariableId(), q[i]->GetThresholdVariableId(),
-                      CheckState(q[i]->IsThresholdEnable()), q[i]->GetThresholdRange());
-        const SCommonLook s = qOwn.Look();
-        qAcross.Take(n == 0, s.m_nScalarVariableId, s.m_nVectorVariableId, s.m_nThresholdVariableId,
-                     s.m_nThresholdEnable, s.m_qThresholdRange);
+        qAcross.Take(n == 0, s);
     }
-    return qAcross.Look();
+    return qAcross.m_s;
 }
 
 // ------------------------------------------------------------ integrations
