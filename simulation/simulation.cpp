@@ -778,10 +778,18 @@ bool ISimulation::RestoreByTakingOut(const QByteArray& qData)
             qGoneIds.insert(qKey.first);
         }
     }
-    // Nothing to take out: the items are read back (a restore of the state
-    // as it is settles it: grids looked up again, selectables made).
-    if (qGone.isEmpty())
-        return false;
+    // Nothing to take out (an undo of a display command, of a change of the
+    // views alone): the items are as the snapshot holds them, and nothing is
+    // read back. Reading every item back refreshed every zone's selectables
+    // in every view: the undo of a Hide in a case of 30,000 zones took 2.5 s
+    // for a change of one zone's display. The views' states are given after
+    // (RestoreState), refreshing the items in a view that lacks selectables
+    // its state names.
+    if (qGone.isEmpty()) {
+        m_sLastError.clear();
+        FinishTakingOut(qOwn);
+        return true;
+    }
     // An item kept under one taken out would hang elsewhere after a restore
     // that reads it back.
     for (const CItem* pItem : qAsConst(m_vItems))

@@ -1673,6 +1673,37 @@ private slots:
                 QVERIFY(qNowPicture == qImportedPicture);
             }
         }
+
+        // A change of the display alone (every zone hidden) and its undo:
+        // the picture comes back, and the items are not read back for it
+        // (the items and selectables are those they were; a reading back of
+        // every zone took seconds in a case of many zones).
+        CSelectableManager* pManager = CSelectableManager::Instance();
+        const QList<ISelectable*> qSelectables = pManager->GetSelectables(View(), nSimulation);
+        const QVector<CItem*> qItems = pSimulation->GetItems(-1);
+        m_pWindow->GetAction("Select All")->trigger();
+        m_pWindow->GetAction("Hide")->trigger();
+        m_pWindow->GetAction("Deselect All")->trigger();
+        QCOMPARE(pSimulation->GetUndoCount(), 2);
+        QVERIFY(fnSettled(qNow, qNowPicture, qNowState));
+        QVERIFY(qNowPicture != qImportedPicture);
+        const QImage qHiddenPicture = qNowPicture;
+        QVERIFY(qNowState == qImportedState);
+        QSignalSpy qRefreshed(pManager, &CSelectableManager::SignalUpdateSelectable);
+        QVERIFY(fnForward(fnStep("Undo", -1)));
+        QCOMPARE(qRefreshed.count(), 0);
+        QVERIFY(fnSettled(qNow, qNowPicture, qNowState));
+        QVERIFY(pManager->GetSelectables(View(), nSimulation) == qSelectables);
+        QVERIFY(pSimulation->GetItems(-1) == qItems);
+        QVERIFY(qNowPicture == qImportedPicture);
+        QVERIFY(qNowState == qImportedState);
+        QCOMPARE(std::get<3>(qNow), std::get<3>(qImported));
+        QCOMPARE(pSimulation->GetRedoCount(), 1);
+        // And its redo hides them again.
+        fnStep("Redo", -1);
+        QVERIFY(fnSettled(qNow, qNowPicture, qNowState));
+        QVERIFY(qNowPicture == qHiddenPicture);
+        QVERIFY(pManager->GetSelectables(View(), nSimulation) == qSelectables);
     }
 };
 

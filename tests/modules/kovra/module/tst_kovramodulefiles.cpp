@@ -98,9 +98,14 @@ QByteArray FrameWithoutCamera(const SSimulationFrame& sFrame, bool bKeepCameraBl
 
 // The snapshot of a simulation after one round through its own reading
 // (which completes the zones' grid names), so that a restore compares equal.
+// (A restore of the state as it is reads nothing back: the data is read
+// first, and the views then given their states by a restore.)
 QByteArray SettledState(ISimulation* pSimulation)
 {
-    pSimulation->RestoreState(pSimulation->SaveState());
+    const QByteArray qState = pSimulation->SaveState();
+    QByteArray qData = pSimulation->Serialize();
+    pSimulation->Deserialize(qData, -1.0);
+    pSimulation->RestoreState(qState);
     return pSimulation->SaveState();
 }
 
