@@ -1867,29 +1867,32 @@ void CItemPanel::on_m_pCategoryTreeList_itemSelectionChanged()
     m_bBusy = true;
     const QSet<const QTreeWidgetItem*> qSelected = SelectedRows(m_pUi->m_pCategoryTreeList);
     const bool bControl = QApplication::keyboardModifiers() & Qt::ControlModifier;
-    QHash<const ISelectable*, bool> qDecided;
-    for (ISelectable* p : SelectionCandidates(bControl)) {
-        const QTreeWidgetItem* pRow = RowsOf(p).m_pCategory;
-        bool bSelected = false;
-        if (pRow) {
-            const bool bEnabled = IsEnabledRow(pRow);
-            const QTreeWidgetItem* pHeader = pRow->parent();
-            if (pHeader && qSelected.contains(pHeader))
-                bSelected = bControl || bEnabled;
-            else
-                bSelected = qSelected.contains(pRow) && (bControl || bEnabled);
-            qDecided.insert(p, bSelected);
+    // The rows of a header selected, and the rows selected, are chosen when
+    // enabled (or with Ctrl). What is chosen is gathered from the rows
+    // selected, and the trees' rows then only ask whether they are among
+    // it: a look-up of every row's selectable and of its decision, at each
+    // click, took most of a click in a case of 30,000 zones.
+    SChosenRows sChosen;
+    const auto fnConsider = [&](const QTreeWidgetItem* pRow) {
+        ISelectable* p = SelectableOfRow(pRow);
+        if (p && RowsOf(p).m_pCategory == pRow && (bControl || IsEnabledRow(pRow)))
+            sChosen.Add(p, RowsOf(p));
+    };
+    for (const QTreeWidgetItem* pRow : qSelected) {
+        if (m_qCategoryHeaders.contains(const_cast<QTreeWidgetItem*>(pRow))) {
+            for (int i = 0; i < pRow->childCount(); ++i)
+                fnConsider(pRow->child(i));
+        } else {
+            fnConsider(pRow);
         }
-        p->SetSelected(bSelected);
     }
+    for (ISelectable* p : SelectionCandidates(bControl))
+        p->SetSelected(sChosen.m_qSelectables.contains(p));
     // Headers end deselected; the hierarchy tree keeps only what was decided.
-    ApplyRowSelection(m_pUi->m_pCategoryTreeList, [&](const QTreeWidgetItem* pRow) {
-        const ISelectable* p = SelectableOfRow(pRow);
-        return p && qDecided.value(p, qSelected.contains(pRow));
-    });
-    ApplyRowSelection(m_pUi->m_pHierarchyTreeList, [&](const QTreeWidgetItem* pRow) {
-        return qDecided.value(SelectableOfRow(pRow), false);
-    });
+    ApplyRowSelection(m_pUi->m_pCategoryTreeList,
+                      [&](const QTreeWidgetItem* pRow) { return sChosen.m_qCategory.contains(pRow); });
+    ApplyRowSelection(m_pUi->m_pHierarchyTreeList,
+                      [&](const QTreeWidgetItem* pRow) { return sChosen.m_qHierarchy.contains(pRow); });
     FinishUserSelection();
 }
 
@@ -1901,21 +1904,19 @@ void CItemPanel::on_m_pHierarchyTreeList_itemSelectionChanged()
     m_bBusy = true;
     const QSet<const QTreeWidgetItem*> qSelected = SelectedRows(m_pUi->m_pHierarchyTreeList);
     const bool bControl = QApplication::keyboardModifiers() & Qt::ControlModifier;
-    QHash<const ISelectable*, bool> qDecided;
-    for (ISelectable* p : SelectionCandidates(bControl)) {
-        const QTreeWidgetItem* pRow = RowsOf(p).m_pHierarchy;
-        const bool bSelected = pRow && qSelected.contains(pRow) && (bControl || IsEnabledRow(pRow));
-        if (pRow)
-            qDecided.insert(p, bSelected);
-        p->SetSelected(bSelected);
+    // (Gathered from the rows selected: see the category tree's.)
+    SChosenRows sChosen;
+    for (const QTreeWidgetItem* pRow : qSelected) {
+        ISelectable* p = SelectableOfRow(pRow);
+        if (p && RowsOf(p).m_pHierarchy == pRow && (bControl || IsEnabledRow(pRow)))
+            sChosen.Add(p, RowsOf(p));
     }
-    ApplyRowSelection(m_pUi->m_pHierarchyTreeList, [&](const QTreeWidgetItem* pRow) {
-        const ISelectable* p = SelectableOfRow(pRow);
-        return p && qDecided.value(p, qSelected.contains(pRow));
-    });
-    ApplyRowSelection(m_pUi->m_pCategoryTreeList, [&](const QTreeWidgetItem* pRow) {
-        return qDecided.value(SelectableOfRow(pRow), false);
-    });
+    for (ISelectable* p : SelectionCandidates(bControl))
+        p->SetSelected(sChosen.m_qSelectables.contains(p));
+    ApplyRowSelection(m_pUi->m_pHierarchyTreeList,
+                      [&](const QTreeWidgetItem* pRow) { return sChosen.m_qHierarchy.contains(pRow); });
+    ApplyRowSelection(m_pUi->m_pCategoryTreeList,
+                      [&](const QTreeWidgetItem* pRow) { return sChosen.m_qCategory.contains(pRow); });
     FinishUserSelection();
 }
 
@@ -1936,25 +1937,25 @@ void CItemPanel::on_m_pCategoryTreeList_itemClicked(QTreeWidgetItem* pItem, int)
     m_bBusy = true;
     const QSet<const QTreeWidgetItem*> qSelected = SelectedRows(m_pUi->m_pCategoryTreeList);
     const bool bControl = QApplication::keyboardModifiers() & Qt::ControlModifier;
-    QHash<const ISelectable*, bool> qDecided;
+    // (Decided from the selectable's kind and its category row: see the
+    // selection change's.)
+    const auto fnDecided = [&](const ISelectable* p, const QTreeWidgetItem* pRow) {
+        return p->GetMask() == nType || (qSelected.contains(pRow) && (bControl || IsEnabledRow(pRow)));
+    };
     for (ISelectable* p : SelectionCandidates(bControl)) {
         const QTreeWidgetItem* pRow = RowsOf(p).m_pCategory;
-        const bool bOfType = p->GetMask() == nType;
-        bool bSelected = bOfType;
-        if (pRow) {
-            if (!bOfType)
-                bSelected = qSelected.contains(pRow) && (bControl || IsEnabledRow(pRow));
-            qDecided.insert(p, bSelected);
-        }
-        p->SetSelected(bSelected);
+        p->SetSelected(pRow ? fnDecided(p, pRow) : p->GetMask() == nType);
     }
     // Headers keep their selection here.
     ApplyRowSelection(m_pUi->m_pCategoryTreeList, [&](const QTreeWidgetItem* pRow) {
-        const ISelectable* p = SelectableOfRow(pRow);
-        return p ? qDecided.value(p, qSelected.contains(pRow)) : qSelected.contains(pRow);
+        ISelectable* p = SelectableOfRow(pRow);
+        const QTreeWidgetItem* pCategory = p ? RowsOf(p).m_pCategory : nullptr;
+        return pCategory ? fnDecided(p, pCategory) : qSelected.contains(pRow);
     });
     ApplyRowSelection(m_pUi->m_pHierarchyTreeList, [&](const QTreeWidgetItem* pRow) {
-        return qDecided.value(SelectableOfRow(pRow), false);
+        ISelectable* p = SelectableOfRow(pRow);
+        const QTreeWidgetItem* pCategory = p ? RowsOf(p).m_pCategory : nullptr;
+        return pCategory && fnDecided(p, pCategory);
     });
     FinishUserSelection();
 }

@@ -187,6 +187,22 @@ private:
         ISelectable* const* p = m_qRowOwners.find(pRow);
         return p ? *p : nullptr;
     }
+    // What a user's selection in one tree chose: the selectables, and their
+    // rows in both trees.
+    struct SChosenRows
+    {
+        QSet<const ISelectable*> m_qSelectables;
+        QSet<const QTreeWidgetItem*> m_qCategory;
+        QSet<const QTreeWidgetItem*> m_qHierarchy;
+        void Add(const ISelectable* p, const SRows& sRows)
+        {
+            m_qSelectables.insert(p);
+            if (sRows.m_pCategory)
+                m_qCategory.insert(sRows.m_pCategory);
+            if (sRows.m_pHierarchy)
+                m_qHierarchy.insert(sRows.m_pHierarchy);
+        }
+    };
     // Candidates of a user selection change: with Ctrl the panel's own
     // selectables, else every selectable of the view and simulation.
     QList<ISelectable*> SelectionCandidates(bool bControl) const;

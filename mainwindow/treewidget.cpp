@@ -22,6 +22,19 @@ CTreeWidget::CTreeWidget(QWidget* pParent)
     setItemDelegate(&m_qDelegate);
 }
 
+QRegion CTreeWidget::visualRegionForSelection(const QItemSelection& qSelection) const
+{
+    // The base finds each range's first and last rows among the rows shown,
+    // searching from the last one it found, and through all of them for a
+    // row not shown (the children of a collapsed row): a select all in a
+    // tree of 30,000 zones, one range of children per zone, spent 1.2 s
+    // there, growing with the square of the rows.
+    constexpr int ManyRanges = 64;
+    if (qSelection.size() > ManyRanges)
+        return QRegion(viewport()->rect());
+    return QTreeWidget::visualRegionForSelection(qSelection);
+}
+
 void CTreeWidget::SettleLayout()
 {
     executeDelayedItemsLayout();

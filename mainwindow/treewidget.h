@@ -68,4 +68,8 @@ protected:
     void keyReleaseEvent(QKeyEvent* pEvent) override;
     void dropEvent(QDropEvent* pEvent) override;
     QMimeData* mimeData(const QList<QTreeWidgetItem*> qItems) const override;
+    // What a selection change repaints: the whole viewport for a selection
+    // of many ranges (a select all, a hierarchy's rows, one range per
+    // parent), each range's rows otherwise.
+    QRegion visualRegionForSelection(const QItemSelection& qSelection) const override;
 };

@@ -494,8 +494,8 @@ private slots:
     {
         QFETCH(int, nChange);
         // Enough zones that the batches planned in the rounds take rounds
-        // of their own to compile.
-        const int nZones = 2000;
+        // of their own to compile, on a fast machine too.
+        const int nZones = 5000;
         CCurrentDirGuard qDirGuard;
         CScriptedPrompt qPrompt;
         CScriptedGridIssues qIssues;
@@ -1235,7 +1235,7 @@ private slots:
     }
 
     // Two cases of the module at once: an import into the second, cancelled
-    // at half, an import into it then, and its close from its tab leave the
+    // while its zones come in, an import into it then, and its close from its tab leave the
     // first case's zones, grids, rows, drawables and picture as they were.
     void secondCaseBesideAFirst()
     {
@@ -1303,7 +1303,9 @@ private slots:
             int nShown = 0;
             for (const CItem* pZone : pSecond->GetItems(0))
                 nShown += pZone->GetMainSelectable(nSecondView) != nullptr;
-            if (nShown >= nZones / 2) {
+            // At the first round that shows zones: on a fast machine the
+            // rounds between the first zones shown and the last are few.
+            if (nShown > 0) {
                 nShownAtCancel = nShown;
                 pBox->cancel();
             }
@@ -1681,6 +1683,11 @@ private slots:
         CSelectableManager* pManager = CSelectableManager::Instance();
         const QList<ISelectable*> qSelectables = pManager->GetSelectables(View(), nSimulation);
         const QVector<CItem*> qItems = pSimulation->GetItems(-1);
+        // (The zones in sight whatever the earlier cases in the view left.)
+        m_pWindow->GetAction("Select All")->trigger();
+        m_pWindow->GetAction("Zoom To Selection")->trigger();
+        m_pWindow->GetAction("Deselect All")->trigger();
+        QVERIFY(fnSettled(qImported, qImportedPicture, qImportedState));
         m_pWindow->GetAction("Select All")->trigger();
         m_pWindow->GetAction("Hide")->trigger();
         m_pWindow->GetAction("Deselect All")->trigger();
@@ -1689,9 +1696,16 @@ private slots:
         QVERIFY(qNowPicture != qImportedPicture);
         const QImage qHiddenPicture = qNowPicture;
         QVERIFY(qNowState == qImportedState);
-        QSignalSpy qRefreshed(pManager, &CSelectableManager::SignalUpdateSelectable);
+        // (Selectables of the steps before, still being deleted in slices,
+        // tell of their own refresh as they go.)
+        const QSet<ISelectable*> qCurrent(qSelectables.begin(), qSelectables.end());
+        int nRefreshed = 0;
+        const QMetaObject::Connection qRefreshes = connect(
+            pManager, &CSelectableManager::SignalUpdateSelectable, this,
+            [&](ISelectable* p) { nRefreshed += qCurrent.contains(p); });
         QVERIFY(fnForward(fnStep("Undo", -1)));
-        QCOMPARE(qRefreshed.count(), 0);
+        disconnect(qRefreshes);
+        QCOMPARE(nRefreshed, 0);
         QVERIFY(fnSettled(qNow, qNowPicture, qNowState));
         QVERIFY(pManager->GetSelectables(View(), nSimulation) == qSelectables);
         QVERIFY(pSimulation->GetItems(-1) == qItems);
