@@ -1886,14 +1886,8 @@ void CItemPanel::on_m_pCategoryTreeList_itemSelectionChanged()
             fnConsider(pRow);
         }
     }
-    for (ISelectable* p : SelectionCandidates(bControl))
-        p->SetSelected(sChosen.m_qSelectables.contains(p));
     // Headers end deselected; the hierarchy tree keeps only what was decided.
-    ApplyRowSelection(m_pUi->m_pCategoryTreeList,
-                      [&](const QTreeWidgetItem* pRow) { return sChosen.m_qCategory.contains(pRow); });
-    ApplyRowSelection(m_pUi->m_pHierarchyTreeList,
-                      [&](const QTreeWidgetItem* pRow) { return sChosen.m_qHierarchy.contains(pRow); });
-    FinishUserSelection();
+    ApplyChosen(sChosen, bControl);
 }
 
 void CItemPanel::on_m_pHierarchyTreeList_itemSelectionChanged()
@@ -1911,12 +1905,17 @@ void CItemPanel::on_m_pHierarchyTreeList_itemSelectionChanged()
         if (p && RowsOf(p).m_pHierarchy == pRow && (bControl || IsEnabledRow(pRow)))
             sChosen.Add(p, RowsOf(p));
     }
+    ApplyChosen(sChosen, bControl);
+}
+
+void CItemPanel::ApplyChosen(const SChosenRows& sChosen, bool bControl)
+{
     for (ISelectable* p : SelectionCandidates(bControl))
         p->SetSelected(sChosen.m_qSelectables.contains(p));
-    ApplyRowSelection(m_pUi->m_pHierarchyTreeList,
-                      [&](const QTreeWidgetItem* pRow) { return sChosen.m_qHierarchy.contains(pRow); });
     ApplyRowSelection(m_pUi->m_pCategoryTreeList,
                       [&](const QTreeWidgetItem* pRow) { return sChosen.m_qCategory.contains(pRow); });
+    ApplyRowSelection(m_pUi->m_pHierarchyTreeList,
+                      [&](const QTreeWidgetItem* pRow) { return sChosen.m_qHierarchy.contains(pRow); });
     FinishUserSelection();
 }
 

@@ -203,6 +203,9 @@ private:
                 m_qHierarchy.insert(sRows.m_pHierarchy);
         }
     };
+    // Selects exactly what was chosen, among the candidates and in both
+    // trees, and tells of it.
+    void ApplyChosen(const SChosenRows& sChosen, bool bControl);
     // Candidates of a user selection change: with Ctrl the panel's own
     // selectables, else every selectable of the view and simulation.
     QList<ISelectable*> SelectionCandidates(bool bControl) const;
