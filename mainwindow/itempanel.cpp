@@ -347,6 +347,13 @@ void CItemPanel::ConnectTree(CTreeWidget* pTree)
     connect(pModel, &QAbstractItemModel::layoutChanged, this, &CItemPanel::ForgetRowSelection, Qt::UniqueConnection);
     connect(pTree->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &CItemPanel::ForgetRowSelection, Qt::UniqueConnection);
+    // Rows that come, go or move change the headers' totals.
+    const auto fnForgetTotals = [this] { m_bHeaderTotalsKept = false; };
+    connect(pModel, &QAbstractItemModel::rowsInserted, this, fnForgetTotals);
+    connect(pModel, &QAbstractItemModel::rowsRemoved, this, fnForgetTotals);
+    connect(pModel, &QAbstractItemModel::rowsMoved, this, fnForgetTotals);
+    connect(pModel, &QAbstractItemModel::modelReset, this, fnForgetTotals);
+    connect(pModel, &QAbstractItemModel::layoutChanged, this, fnForgetTotals);
 }
 
 void CItemPanel::BuildCategoryTree()
@@ -1662,6 +1669,23 @@ void CItemPanel::UpdateCategoryText(qint64 nType)
         return;
     const CSelectableManager* pManager = CSelectableManager::Instance();
     const QSet<const QTreeWidgetItem*> qSelected = SelectedRows(m_pUi->m_pCategoryTreeList);
+    if (nType == -1 && m_bHeaderTotalsKept && m_qHeaderCounts.size() == m_qCategoryTypes.size()) {
+        // The totals stand: the rows selected are counted as the whole
+        // count counts them (a look-up of every row's owner at each click
+        // took a third of a click in a case of 100,000 zones).
+        QVector<int> qSelectedOf(m_qCategoryTypes.size(), 0);
+        for (const QTreeWidgetItem* pRow : qSelected) {
+            const int n = m_qCategoryHeaders.indexOf(pRow->parent());
+            ISelectable* p = n >= 0 ? SelectableOfRow(pRow) : nullptr;
+            if (p && pManager->IsRegistered(p))
+                ++qSelectedOf[n];
+        }
+        for (int n = 0; n < m_qCategoryTypes.size(); ++n) {
+            m_qHeaderCounts[n].m_nSelected = qSelectedOf[n];
+            ShowCategoryText(n);
+        }
+        return;
+    }
     for (int n = 0; n < m_qCategoryTypes.size(); ++n) {
         if (nType != -1 && m_qCategoryTypes[n] != nType)
             continue;
@@ -1679,6 +1703,8 @@ void CItemPanel::UpdateCategoryText(qint64 nType)
         }
         ShowCategoryText(n);
     }
+    if (nType == -1)
+        m_bHeaderTotalsKept = m_qHeaderCounts.size() == m_qCategoryTypes.size();
 }
 
 void CItemPanel::ShowCategoryText(int nIndex)

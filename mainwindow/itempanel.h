@@ -274,6 +274,11 @@ private:
     // nothing else changes a tree's selection. A later UpdateSelection then
     // changes only the rows of the selectables whose flags changed.
     bool m_bRowSelectionKept = false;
+    // Whether the headers' totals (rows with a registered owner) stand as
+    // last counted whole: no row has come, gone or moved since. (A row's
+    // owner goes only with its row: at once, or the flush before any count.)
+    // A selection change then counts only the rows selected.
+    bool m_bHeaderTotalsKept = false;
     bool m_bApplyingRows = false;
     quint64 m_nRowSelectionEpoch = 0;
     void ForgetRowSelection()
