@@ -843,6 +843,18 @@ bool ISimulation::RestoreState(const QByteArray& qState)
     return true;
 }
 
+bool ISimulation::HoldsOtherItemCount(const QByteArray& qData) const
+{
+    // The count is read in place from the records' list, where the module
+    // tells its own part apart; false when it cannot be told.
+    QByteArray qBase, qOwn;
+    if (!SplitStoredData(qData, qBase, qOwn))
+        return false;
+    SBaseBlock sBlock;
+    QString sError;
+    return SimulationFormat::ReadBaseBlock(qBase, sBlock, sError, true) && sBlock.qItems.size() != m_vItems.size();
+}
+
 bool ISimulation::IsStateEqual(const QByteArray& qState)
 {
     // Held as RestoreState holds them (endAction compares its own member).
@@ -850,7 +862,7 @@ bool ISimulation::IsStateEqual(const QByteArray& qState)
     SSnapshot sSnapshot;
     if (!ReadSnapshot(qHeld, IsUndoEnabled(), sSnapshot, true))
         return false;
-    if (IsUndoEnabled() && Serialize() != sSnapshot.qData)
+    if (IsUndoEnabled() && (HoldsOtherItemCount(sSnapshot.qData) || Serialize() != sSnapshot.qData))
         return false;
     const QVector<qint64> qViews = CSimulationManager::Instance()->GetViewerIdsOfSimulation(m_nId);
     for (int i = 0; i < sSnapshot.qViews.size(); ++i)

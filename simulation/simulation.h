@@ -514,6 +514,10 @@ private:
     // items made since: those taken out, nothing read back. False, with
     // nothing changed, otherwise (every item is then read back).
     bool RestoreByTakingOut(const QByteArray& qData);
+    // Whether the data of a snapshot holds another count of items than the
+    // case: another state, told without writing the case out (the steps an
+    // undo passes over compared a case of 100,000 zones whole, 0.4 s).
+    bool HoldsOtherItemCount(const QByteArray& qData) const;
     // Pushes a snapshot on the undo stack (kept compressed), as an action's
     // end does: the redo stack emptied, the oldest step past the limit
     // dropped, the window's actions refreshed.
