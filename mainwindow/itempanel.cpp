@@ -347,13 +347,13 @@ void CItemPanel::ConnectTree(CTreeWidget* pTree)
     connect(pModel, &QAbstractItemModel::layoutChanged, this, &CItemPanel::ForgetRowSelection, Qt::UniqueConnection);
     connect(pTree->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &CItemPanel::ForgetRowSelection, Qt::UniqueConnection);
-    // Rows that come, go or move change the headers' totals.
-    const auto fnForgetTotals = [this] { m_bHeaderTotalsKept = false; };
-    connect(pModel, &QAbstractItemModel::rowsInserted, this, fnForgetTotals);
-    connect(pModel, &QAbstractItemModel::rowsRemoved, this, fnForgetTotals);
-    connect(pModel, &QAbstractItemModel::rowsMoved, this, fnForgetTotals);
-    connect(pModel, &QAbstractItemModel::modelReset, this, fnForgetTotals);
-    connect(pModel, &QAbstractItemModel::layoutChanged, this, fnForgetTotals);
+    // Rows that come, go or move change the headers' totals (once each:
+    // the trees are connected again when the panel is set up again).
+    connect(pModel, &QAbstractItemModel::rowsInserted, this, &CItemPanel::ForgetHeaderTotals, Qt::UniqueConnection);
+    connect(pModel, &QAbstractItemModel::rowsRemoved, this, &CItemPanel::ForgetHeaderTotals, Qt::UniqueConnection);
+    connect(pModel, &QAbstractItemModel::rowsMoved, this, &CItemPanel::ForgetHeaderTotals, Qt::UniqueConnection);
+    connect(pModel, &QAbstractItemModel::modelReset, this, &CItemPanel::ForgetHeaderTotals, Qt::UniqueConnection);
+    connect(pModel, &QAbstractItemModel::layoutChanged, this, &CItemPanel::ForgetHeaderTotals, Qt::UniqueConnection);
 }
 
 void CItemPanel::BuildCategoryTree()

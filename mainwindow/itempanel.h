@@ -279,6 +279,7 @@ private:
     // owner goes only with its row: at once, or the flush before any count.)
     // A selection change then counts only the rows selected.
     bool m_bHeaderTotalsKept = false;
+    void ForgetHeaderTotals() { m_bHeaderTotalsKept = false; }
     bool m_bApplyingRows = false;
     quint64 m_nRowSelectionEpoch = 0;
     void ForgetRowSelection()

@@ -845,14 +845,13 @@ bool ISimulation::RestoreState(const QByteArray& qState)
 
 bool ISimulation::HoldsOtherItemCount(const QByteArray& qData) const
 {
-    // The count is read in place from the records' list, where the module
-    // tells its own part apart; false when it cannot be told.
+    // The count is read in place, where the module tells its own part
+    // apart; false when it cannot be told.
     QByteArray qBase, qOwn;
     if (!SplitStoredData(qData, qBase, qOwn))
         return false;
-    SBaseBlock sBlock;
-    QString sError;
-    return SimulationFormat::ReadBaseBlock(qBase, sBlock, sError, true) && sBlock.qItems.size() != m_vItems.size();
+    const qint64 nCount = SimulationFormat::BaseBlockItemCount(qBase);
+    return nCount >= 0 && nCount != m_vItems.size();
 }
 
 bool ISimulation::IsStateEqual(const QByteArray& qState)

@@ -114,6 +114,16 @@ QByteArray WriteBaseBlock(const SBaseBlock& sBlock)
     });
 }
 
+qint64 BaseBlockItemCount(const QByteArray& qBytes)
+{
+    CStreamBytesReader s(qBytes);
+    QByteArray qPack;
+    s.GetView(qPack);
+    qint64 nCount = -1;
+    s.Get(nCount);
+    return s.Ok() ? nCount : -1;
+}
+
 bool ReadBaseBlock(const QByteArray& qBytes, SBaseBlock& sBlock, QString& sError, bool bShare)
 {
     // Read in place, as a prepared stream reads the block.

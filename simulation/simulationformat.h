@@ -85,6 +85,10 @@ QByteArray WriteBaseBlock(const SBaseBlock& sBlock);
 // copies: for a caller that uses them only while qBytes lives and keeps none
 // of them (the block of a case of many zones is a hundred megabytes).
 bool ReadBaseBlock(const QByteArray& qBytes, SBaseBlock& sBlock, QString& sError, bool bShare = false);
+// The item count a block holds, read past its pack without reading either
+// (-1 when the block is cut short there): a block of another count is
+// another block.
+qint64 BaseBlockItemCount(const QByteArray& qBytes);
 
 // The camera block: view matrix, projection matrix (rows of doubles), viewport
 // (four qint32 left, top, right, bottom), centre and size (two doubles each).

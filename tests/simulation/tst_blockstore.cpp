@@ -87,6 +87,12 @@ private slots:
                          for (const SItemRecord& r : sBase.qItems)
                              s << r.nId << r.nInnerId << r.nType << r.nSubType << r.qData;
                      }));
+            // Its count is read past the pack; a block cut before it has none.
+            QCOMPARE(SimulationFormat::BaseBlockItemCount(qBase), qint64(3));
+            const int nCountEnd = 4 + sBase.qPack.size() + 8;
+            QCOMPARE(SimulationFormat::BaseBlockItemCount(qBase.left(nCountEnd)), qint64(3));
+            QCOMPARE(SimulationFormat::BaseBlockItemCount(qBase.left(nCountEnd - 1)), qint64(-1));
+            QCOMPARE(SimulationFormat::BaseBlockItemCount(QByteArray()), qint64(-1));
             const QByteArray qSettings = WriteSettingsDataBlock({qBase, QByteArray("solver")});
             QCOMPARE(qSettings, fnStream([&](QDataStream& s) { s << qBase << QByteArray("solver"); }));
         }
