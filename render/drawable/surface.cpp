@@ -635,8 +635,13 @@ void CSurface::UpdateGeometry()
                 BuildSurfaceGeometry();
             if (!m_bValuesBuilt && !ScratchValuesCurrent())
                 BuildColorValues(1);
-            m_bBuildFoundNoGrid = false;
-            if (!m_bThresholdBuilt)
+            const bool bNoGrid = std::exchange(m_bBuildFoundNoGrid, false);
+            // A lattice left empty for want of its grid has no vertex to
+            // give a triple: no lists are made for one (a zone whose grid
+            // file is missing made them for each of its faces).
+            if (!m_bThresholdBuilt && bNoGrid)
+                DropThresholdValues();
+            else if (!m_bThresholdBuilt)
                 BuildThresholdValues(1);
         }
         if (bVectors) {
@@ -1173,6 +1178,14 @@ void CSurface::BuildColorValues(int r)
     }
 }
 
+void CSurface::DropThresholdValues()
+{
+    if (m_pLists)
+        m_pLists->m_qThreshold = QVector<DVector3D>();
+    std::fill(std::begin(m_bThresholdChannel), std::end(m_bThresholdChannel), false);
+    m_bThresholdUploaded = false;
+}
+
 void CSurface::BuildThresholdValues(int r)
 {
     const qint64 nr = RowCount();
@@ -1579,8 +1592,9 @@ bool CSurface::BuildsForBounds() const
 void CSurface::ExtendBounds(double* pMin, double* pMax, const QMatrix4x4& qView)
 {
     // No point, no bound (a zone without its grid): its transform is not
-    // looked up.
-    const int nPositions = Lists().m_qPositions.size();
+    // looked up, nor lists made for it.
+    const SBuiltLists& l = qAsConst(*this).Lists();
+    const int nPositions = l.m_qPositions.size();
     if (nPositions == 0)
         return;
     const QMatrix4x4 M = qView * GetGridTransform().m_qMatrixF;
@@ -1588,17 +1602,17 @@ void CSurface::ExtendBounds(double* pMin, double* pMax, const QMatrix4x4& qView)
     const bool bHoles = m_bShowHoles && m_bThresholdChannel[2];
     // Vector lists of the display-list path hold one entry per point, which
     // the edge indices address as 5 x point + role.
-    const quint32 nDivisor = (nPositions > 0 && Lists().m_qEdgeIndices.size() == 14 * nPositions) ? 5 : 1;
+    const quint32 nDivisor = (nPositions > 0 && l.m_qEdgeIndices.size() == 14 * nPositions) ? 5 : 1;
     // With outlines the geometry pass fills only the border points: the
     // lattice lines would also reach the interior ones, left at the origin.
-    const bool bBorder = m_bDrawOutlines && !Lists().m_qOutlineIndices.isEmpty();
-    for (quint32 j : bBorder ? qAsConst(Lists().m_qOutlineIndices) : qAsConst(Lists().m_qEdgeIndices)) {
+    const bool bBorder = m_bDrawOutlines && !l.m_qOutlineIndices.isEmpty();
+    for (quint32 j : bBorder ? l.m_qOutlineIndices : l.m_qEdgeIndices) {
         const quint32 v = bBorder ? j : j / nDivisor;
         if (int(v) >= nPositions)
             continue;
-        if (bHoles && int(v) < Lists().m_qThreshold.size() && qAsConst(Lists().m_qThreshold)[int(v)].z == 0.0)
+        if (bHoles && int(v) < l.m_qThreshold.size() && l.m_qThreshold[int(v)].z == 0.0)
             continue;
-        ExtendByPoint(pMin, pMax, M, qAsConst(Lists().m_qPositions)[int(v)]);
+        ExtendByPoint(pMin, pMax, M, l.m_qPositions[int(v)]);
     }
 }
 
@@ -1769,17 +1783,20 @@ void CSurface::BuildListsBeforeDraw()
     // The lists a shaded, wireframe, outline or node draw of the display
     // list path compiles first (DrawSurfaceLists), after what Draw does to
     // rebuilt geometry; the others are left to the draw.
-    if (!IsDisplayListMode() || !IsSurfaceMode() || IsVectorShown() || IsContourShown() || Lists().m_qPositions.isEmpty()
+    // (Read through the const lists: a surface without points, a zone
+    // whose grid is missing, gets none made.)
+    const QVector<DVector3D>& qPositions = qAsConst(*this).Lists().m_qPositions;
+    if (!IsDisplayListMode() || !IsSurfaceMode() || IsVectorShown() || IsContourShown() || qPositions.isEmpty()
         || m_bShadedFromBuffers || !GetDrawProgram(*this) || !LegacyGl())
         return;
     const qint64 nr = RowCount(), nc = ColumnCount();
-    if (m_bDrawShaded && nr >= 2 && nc >= 2 && qint64(Lists().m_qPositions.size()) == nr * nc
+    if (m_bDrawShaded && nr >= 2 && nc >= 2 && qint64(qPositions.size()) == nr * nc
         && nr * nc >= BufferedShadedVertices)
         return;
     SettleSurfaceLists();
     // A small lattice of one list in plain colours is drawn with like ones
     // from their shared list (the view's batches): its own is not made.
-    if (BatchSlot() != -1 && Lists().m_qPositions.size() <= BatchVertices && !m_bMirrored && !IsScalarColored())
+    if (BatchSlot() != -1 && qPositions.size() <= BatchVertices && !m_bMirrored && !IsScalarColored())
         return;
     if ((m_bDrawNodes || m_bNodeVisible) && m_nDisplayLists[ListNodes] == -1)
         BuildNodeList();

@@ -184,6 +184,9 @@ public:
     bool IsCellGridInUse() const { return m_bCellGridInUse; }
 
     // The scratch lists, read by the tests and the benchmark.
+    // Whether the surface's lists were made: none for one that never had a
+    // point to hold (a zone whose grid is missing, however often drawn).
+    bool HoldsLists() const { return m_pLists != nullptr; }
     const QVector<DVector3D>& GetPositions() const { return Lists().m_qPositions; }
     const QVector<DVector3D>& GetNormals() const { return Lists().m_qNormals; }
     const QVector<DVector3D>& GetLatticeCoordinates() const { return RareLists().m_qLattice; }
@@ -229,6 +232,8 @@ protected:
     void BuildSurfaceGeometry();
     void BuildColorValues(int r);
     void BuildThresholdValues(int r);
+    // No triples, and no lists made for none.
+    void DropThresholdValues();
     void BuildVectorValues(int r);
     void BuildVectorGeometry();
     void BuildContourLines();

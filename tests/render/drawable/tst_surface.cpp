@@ -584,6 +584,28 @@ private slots:
         QCOMPARE(qNoGrid.GetPickTree()->GetCount(), qint64(0));
     }
 
+    // A surface whose grid is missing keeps no lists through what a frame
+    // and a fit ask of it (a case of many such zones made one set of lists
+    // for each of their surfaces); one with its grid has them.
+    void SurfaceWithoutGridMakesNoLists()
+    {
+        CSurfaceWorld w;
+        w.AddBoxZone(5, IVector3D(3, 4, 2));
+        double dMin[3] = {DBL_MAX, DBL_MAX, DBL_MAX};
+        double dMax[3] = {-DBL_MAX, -DBL_MAX, -DBL_MAX};
+        for (const qint64 nItem : {qint64(5), qint64(6)}) {
+            CSurfaceDrawable s(1, 10, nItem);
+            s.SetPlaneIndex(2, 1);
+            s.SetDisplayType(2);
+            s.UpdateGeometry();
+            s.ExtendBounds(dMin, dMax, QMatrix4x4());
+            s.BuildListsBeforeDraw();
+            QCOMPARE(s.HoldsLists(), nItem == 5);
+            QCOMPARE(s.GetPositions().isEmpty(), nItem != 5);
+        }
+        QCOMPARE(dMax[0], 2.0);
+    }
+
     void HolesHideAndCarryTheirValue()
     {
         CSurfaceWorld w;
