@@ -34,6 +34,54 @@
 
 namespace {
 
+// A selectable's row in either tree: a tree row that keeps its owner.
+class CPanelRow : public QTreeWidgetItem
+{
+public:
+    static constexpr int RowType = QTreeWidgetItem::UserType + 1;
+    // With the columns, fonts and flags of the template (a plain row).
+    CPanelRow(const QTreeWidgetItem& qTemplate, ISelectable* pOwner, quint32 nLetGo)
+        : QTreeWidgetItem(RowType)
+        , m_pOwner(pOwner)
+        , m_nLetGo(nLetGo)
+    {
+        QTreeWidgetItem::operator=(qTemplate);
+    }
+    CPanelRow(ISelectable* pOwner, quint32 nLetGo)
+        : QTreeWidgetItem(RowType)
+        , m_pOwner(pOwner)
+        , m_nLetGo(nLetGo)
+    {
+    }
+    static CPanelRow* Of(QTreeWidgetItem* pRow)
+    {
+        return pRow && pRow->type() == RowType ? static_cast<CPanelRow*>(pRow) : nullptr;
+    }
+    static const CPanelRow* Of(const QTreeWidgetItem* pRow)
+    {
+        return pRow && pRow->type() == RowType ? static_cast<const CPanelRow*>(pRow) : nullptr;
+    }
+    // Its owner gone: the row has none.
+    static void Forget(QTreeWidgetItem* pRow)
+    {
+        if (CPanelRow* p = Of(pRow))
+            p->m_pOwner = nullptr;
+    }
+
+    ISelectable* m_pOwner;
+    quint32 m_nLetGo;
+};
+
+} // namespace
+
+ISelectable* CItemPanel::SelectableOfRow(const QTreeWidgetItem* pRow) const
+{
+    const CPanelRow* p = CPanelRow::Of(pRow);
+    return p && p->m_nLetGo == m_nRowsLetGo ? p->m_pOwner : nullptr;
+}
+
+namespace {
+
 // Hides or shows the row, and leaves it when it already is so: the tree
 // lays itself out again after every row's change, a few microseconds for
 // each of the rows a restore of a large case refreshes.
@@ -245,7 +293,7 @@ CItemPanel::~CItemPanel()
     DeleteHeldRows();
     m_qSelectables.clear();
     m_qRows.clear();
-    m_qRowOwners.clear();
+    ++m_nRowsLetGo;
     m_qCategoryHeaders.clear();
     m_qCategoryTypes.clear();
     if (CMainWindow* pWindow = MainWindow())
@@ -314,7 +362,7 @@ void CItemPanel::ClearRows()
     m_bRowSelectionKept = false;
     m_qSelectables.clear();
     m_qRows.clear();
-    m_qRowOwners.clear();
+    ++m_nRowsLetGo;
     m_qCategoryHeaders.clear();
     m_qCategoryTypes.clear();
     m_qHeaderCounts.clear();
@@ -471,12 +519,11 @@ void CItemPanel::SlotSelectableCreated(ISelectable* pSelectable)
     QTreeWidgetItem* pHeader = m_qCategoryHeaders[nType];
     const qint64 nOrder = pSelectable->GetItemOrder();
     const int nPosition = PlaceInHeader(pHeader, nOrder);
-    auto* pCategoryRow = new QTreeWidgetItem;
+    auto* pCategoryRow = new CPanelRow(pSelectable, m_nRowsLetGo);
     pHeader->insertChild(nPosition, pCategoryRow);
     qPreferences.ApplyFontIncToTreeItem(pCategoryRow, true);
     SetRowFlags(pCategoryRow, nMask, nToggleMask);
     m_qRows.insert(pSelectable).m_pCategory = pCategoryRow;
-    m_qRowOwners.insert(pCategoryRow) = pSelectable;
     for (int c = 0; c < qTexts.size(); ++c)
         pCategoryRow->setText(c, qTexts[c]);
     SetRowHidden(pCategoryRow, !MatchesFilter(CategoryTreeId, pSelectable));
@@ -490,12 +537,15 @@ void CItemPanel::SlotSelectableCreated(ISelectable* pSelectable)
     // that came first move under the new row.
     ISelectable* pParent = pSelectable->GetParent();
     QTreeWidgetItem* pParentRow = pParent ? RowsOf(pParent).m_pHierarchy : nullptr;
-    auto* pHierarchyRow = pParentRow ? new QTreeWidgetItem(pParentRow) : new QTreeWidgetItem(m_pUi->m_pHierarchyTreeList);
+    auto* pHierarchyRow = new CPanelRow(pSelectable, m_nRowsLetGo);
+    if (pParentRow)
+        pParentRow->addChild(pHierarchyRow);
+    else
+        m_pUi->m_pHierarchyTreeList->addTopLevelItem(pHierarchyRow);
     qPreferences.ApplyFontIncToTreeItem(pHierarchyRow, true);
     SetRowFlags(pHierarchyRow, nMask, nToggleMask);
     pHierarchyRow->setIcon(0, pModule->GetItemTypeIcon(nMask));
     m_qRows.insert(pSelectable).m_pHierarchy = pHierarchyRow;
-    m_qRowOwners.insert(pHierarchyRow) = pSelectable;
     for (ISelectable* pChild : pSelectable->GetChildren())
         if (QTreeWidgetItem* pChildRow = RowsOf(pChild).m_pHierarchy)
             MoveHierarchyRow(pChildRow, pHierarchyRow);
@@ -732,13 +782,12 @@ bool CItemPanel::LetGoOfAllRows()
     // (TakeOutAllRows) instead of searched for each row.
     m_bAllRowsGo = true;
     m_qSelectables.clear();
-    // The owners' table holds the selectables' rows only. The tables of
-    // pointers are freed by a worker.
+    // The made rows have no owner from now on. The tables of pointers are
+    // freed by a worker.
+    ++m_nRowsLetGo;
     CPackRelease::FreeLater(std::move(m_qPendingIndex));
-    CPackRelease::FreeLater(std::move(m_qRowOwners));
     CPackRelease::FreeLater(std::move(m_qRows));
     m_qPendingIndex = decltype(m_qPendingIndex)();
-    m_qRowOwners = decltype(m_qRowOwners)();
     m_qRows = decltype(m_qRows)();
     return true;
 }
@@ -758,8 +807,8 @@ void CItemPanel::SlotSelectableDeleted(ISelectable* pSelectable)
             return;
         const SRows sRows = *pRows;
         m_qRows.remove(pSelectable);
-        m_qRowOwners.remove(sRows.m_pCategory);
-        m_qRowOwners.remove(sRows.m_pHierarchy);
+        CPanelRow::Forget(sRows.m_pCategory);
+        CPanelRow::Forget(sRows.m_pHierarchy);
         m_qDoomedCategory.append(sRows.m_pCategory);
         m_qDoomedHierarchy.append(sRows.m_pHierarchy);
         m_qDoomedAt.append(m_qPending.size());
@@ -776,8 +825,8 @@ void CItemPanel::SlotSelectableDeleted(ISelectable* pSelectable)
     const int nAt = m_qSelectables.lastIndexOf(pSelectable);
     if (nAt >= 0)
         m_qSelectables.removeAt(nAt);
-    m_qRowOwners.remove(sRows.m_pCategory);
-    m_qRowOwners.remove(sRows.m_pHierarchy);
+    CPanelRow::Forget(sRows.m_pCategory);
+    CPanelRow::Forget(sRows.m_pHierarchy);
 
     // The header the row stood under loses it (the mask may have moved on):
     // its counts lose what a recount would no longer find (the manager
@@ -1348,8 +1397,8 @@ void CItemPanel::MakePendingRows(QSet<int>& qHeaders, bool bMayHold)
     SetRowFlags(&qHierarchyRow, 0, 0);
     const int nTextColumns = pCategories->columnCount();
     QVarLengthArray<QString, 4> qTexts;
-    const auto fNewRow = [nToggleMask, this](const QTreeWidgetItem& qFonts, qint64 nMask) {
-        auto* pRow = new QTreeWidgetItem(qFonts);
+    const auto fNewRow = [nToggleMask, this](const QTreeWidgetItem& qFonts, qint64 nMask, ISelectable* pOwner) {
+        auto* pRow = new CPanelRow(qFonts, pOwner, m_nRowsLetGo);
         if ((nMask & nToggleMask) != nMask)
             SetRowFlags(pRow, nMask, nToggleMask);
         return pRow;
@@ -1434,8 +1483,6 @@ void CItemPanel::MakePendingRows(QSet<int>& qHeaders, bool bMayHold)
             nRowsAhead = int(std::min<qint64>(nReserved, qint64(nReserved) * (m_qRows.size() + qPending.size()) / nListed));
         if (!m_qRows.isGrowing())
             m_qRows.reserve(std::max(m_qRows.size() + qPending.size(), nRowsAhead));
-        if (!m_qRowOwners.isGrowing())
-            m_qRowOwners.reserve(std::max(m_qRowOwners.size() + 2 * qPending.size(), 2 * nRowsAhead));
         QVector<int> qPerType(qNewRows.size(), 0);
         for (const SPendingRow& sPending : qPending)
             if (sPending.m_pSelectable)
@@ -1466,7 +1513,7 @@ void CItemPanel::MakePendingRows(QSet<int>& qHeaders, bool bMayHold)
         // update, not by the changed ones.
         if (pSelectable->IsSelected())
             m_bRowSelectionKept = false;
-        QTreeWidgetItem* pCategoryRow = fNewRow(qCategoryRow, sPending.m_nMask);
+        QTreeWidgetItem* pCategoryRow = fNewRow(qCategoryRow, sPending.m_nMask, pSelectable);
         const qint64 nColumns = qMin<qint64>(pSelectable->GetColumnCount(), nTextColumns);
         qTexts.resize(int(qMax<qint64>(0, nColumns)));
         for (int c = 0; c < qTexts.size(); ++c) {
@@ -1478,7 +1525,6 @@ void CItemPanel::MakePendingRows(QSet<int>& qHeaders, bool bMayHold)
                 qTextsMade.insert(qTexts[c]);
             pCategoryRow->setText(c, qTexts[c]);
         }
-        m_qRowOwners.insert(pCategoryRow) = pSelectable;
         qNewRows[sPending.m_nType].append({sPending.m_nOrder, pCategoryRow, pSelectable});
 
         std::unique_ptr<QTreeWidgetItem>& pIconRow = qIconRows[sPending.m_nMask];
@@ -1486,11 +1532,10 @@ void CItemPanel::MakePendingRows(QSet<int>& qHeaders, bool bMayHold)
             pIconRow = std::make_unique<QTreeWidgetItem>(qHierarchyRow);
             pIconRow->setIcon(0, pModule->GetItemTypeIcon(sPending.m_nMask));
         }
-        QTreeWidgetItem* pRow = fNewRow(*pIconRow, sPending.m_nMask);
+        QTreeWidgetItem* pRow = fNewRow(*pIconRow, sPending.m_nMask, pSelectable);
         for (int c = 0; c < qTexts.size(); ++c)
             pRow->setText(c, qTexts[c]);
         m_qRows.insert(pSelectable) = {pCategoryRow, pRow};
-        m_qRowOwners.insert(pRow) = pSelectable;
         ISelectable* pParent = pSelectable->GetParent();
         if (!pLastAppends || pParent != pLastParent) {
             QTreeWidgetItem* pParentRow = pParent ? RowsOf(pParent).m_pHierarchy : nullptr;

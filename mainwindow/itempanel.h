@@ -182,11 +182,9 @@ private:
     // Puts the hierarchy row under the new parent row (null: top level);
     // a parent row inside the row's own subtree is lifted out first.
     void MoveHierarchyRow(QTreeWidgetItem* pRow, QTreeWidgetItem* pNewParent);
-    ISelectable* SelectableOfRow(const QTreeWidgetItem* pRow) const
-    {
-        ISelectable* const* p = m_qRowOwners.find(pRow);
-        return p ? *p : nullptr;
-    }
+    // The owner a selectable's row keeps (null for a header, a row whose
+    // owner went, or one of the rows let go of together).
+    inline ISelectable* SelectableOfRow(const QTreeWidgetItem* pRow) const;
     // What a user's selection in one tree chose: the selectables, and their
     // rows in both trees.
     struct SChosenRows
@@ -254,16 +252,19 @@ private:
     };
     QVector<SHeaderCount> m_qHeaderCounts;     // per header, as last counted
     QList<ISelectable*> m_qSelectables;       // one per row, in order of arrival
-    // The rows of each selectable, flat as the owners' table.
+    // The rows of each selectable, in one flat table.
     TPointerMap<ISelectable*, SRows> m_qRows;
     SRows RowsOf(ISelectable* pSelectable) const
     {
         const SRows* p = m_qRows.find(pSelectable);
         return p ? *p : SRows();
     }
-    // The owners of the rows of both trees, in one flat table (two rows per
-    // selectable: an import of thousands of zones made a node each).
-    TPointerMap<const QTreeWidgetItem*, ISelectable*> m_qRowOwners;
+    // Each selectable's row keeps its owner (CPanelRow), with the count of
+    // the times every row was let go of together when it was made: a row
+    // of an earlier count has none. (A table of the rows' owners cost a
+    // miss of the cache at each row made and looked up, and 64 bytes or
+    // more a selectable.)
+    quint32 m_nRowsLetGo = 0;
     bool m_bBusy = false;
     // Whether the trees' rows show selected exactly the rows of selectables
     // selected as the count of selection changes m_nRowSelectionEpoch found
