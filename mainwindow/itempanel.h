@@ -184,7 +184,7 @@ private:
     void MoveHierarchyRow(QTreeWidgetItem* pRow, QTreeWidgetItem* pNewParent);
     // The owner a selectable's row keeps (null for a header, a row whose
     // owner went, or one of the rows let go of together).
-    inline ISelectable* SelectableOfRow(const QTreeWidgetItem* pRow) const;
+    ISelectable* SelectableOfRow(const QTreeWidgetItem* pRow) const;
     // What a user's selection in one tree chose: the selectables, and their
     // rows in both trees.
     struct SChosenRows

@@ -183,10 +183,10 @@ public:
     IGrid* DisplayGridAt(double dTime, QList<IGrid*>& qGrids, bool& bCellGrid) const;
     bool IsCellGridInUse() const { return m_bCellGridInUse; }
 
-    // The scratch lists, read by the tests and the benchmark.
     // Whether the surface's lists were made: none for one that never had a
     // point to hold (a zone whose grid is missing, however often drawn).
     bool HoldsLists() const { return m_pLists != nullptr; }
+    // The scratch lists, read by the tests and the benchmark.
     const QVector<DVector3D>& GetPositions() const { return Lists().m_qPositions; }
     const QVector<DVector3D>& GetNormals() const { return Lists().m_qNormals; }
     const QVector<DVector3D>& GetLatticeCoordinates() const { return RareLists().m_qLattice; }
