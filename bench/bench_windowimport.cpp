@@ -389,6 +389,10 @@ public:
             // The box once found is kept: a search of the window's widgets
             // every few milliseconds took a share of the import's rounds.
             QProgressDialog* pBox = pSeen ? pSeen.data() : OpenProgressBox();
+            // The import's own box: before it, keeping a case that holds
+            // zones already shows a box of its own.
+            if (pBox && !pBox->labelText().startsWith("Importing "))
+                pBox = nullptr;
             if (pBox && pBox != pSeen) {
                 pSeen = pBox;
                 QObject::connect(pBox, &QObject::destroyed, [&] {

@@ -762,7 +762,16 @@ bool ISimulation::RestoreByTakingOut(const QByteArray& qData)
         return false;
     std::vector<QPair<qint64, qint64>> qStored;
     qStored.reserve(size_t(sBlock.qItems.size()));
+    const qint64 nRecords = sBlock.qItems.size();
+    qint64 nRecord = 0;
     for (const SItemRecord& r : sBlock.qItems) {
+        // The comparison of a case of many items shows how far it is, as
+        // the reading it stands for does, and stops at Cancel (nothing has
+        // changed yet; the reading then stops at once too).
+        if (!CLoadProgress::Step(m_nId, 0.0, 0.28, nRecord++, nRecords)) {
+            m_sLastError.clear();
+            return false;
+        }
         const CItem* pItem = FindItem(r.nId, r.nInnerId);
         if (!pItem || pItem->GetType() != r.nType || pItem->GetSubType() != r.nSubType || pItem->Serialize() != r.qData)
             return false;
@@ -1227,6 +1236,9 @@ QSet<qint64> ISimulation::RemoveItemKeys(const QVector<QPair<qint64, qint64>>& q
     CPackRelease::Reserve(size_t(qRemoved.size()));
     qIds.reserve(qRemoved.size());
     for (int i = qRemoved.size() - 1; i >= 0; --i) {
+        // Many items removed (a restore's, in a case that keeps others)
+        // show how far they are; the removal goes to its end whatever.
+        CLoadProgress::Step(m_nId, 0.28, 0.5, qRemoved.size() - 1 - i, qRemoved.size());
         qIds.insert(qRemoved[i]->GetId());
         delete qRemoved[i];
     }

@@ -7,6 +7,7 @@
 #include "modules/kovra/simulation/kovrasimulation.h"
 #include "render/drawable/drawable.h"
 #include "render/selectable/selectablemanager.h"
+#include "simulation/loadprogress.h"
 #include "simulation/simulationmanager.h"
 
 #include "mainwindow/itempanel.h"
@@ -118,7 +119,25 @@ void CKovraModule::SlotImportGlobalLog()
     for (qint64 nView : CSimulationManager::Instance()->GetViewerIdsOfSimulation(pSimulation->GetId()))
         if (IsViewEmpty(nView))
             qEmptyViews << nView;
-    const QByteArray qSnapshot = pSimulation->SaveState();
+    // Keeping the case as it is, to put it back should the import be
+    // cancelled or fail, reads every item and view state of the case: for
+    // a case of many zones that takes a while, so it shows how far it is
+    // and the window takes its events meanwhile (as an undo's state kept
+    // does). Cancel there ends the import before anything was read.
+    QByteArray qSnapshot;
+    {
+        CLoadProgress qKeep(pSimulation->GetId(), sTitle,
+                            tr("Preparing the import of %1").arg(QFileInfo(sFile).fileName()));
+        // The state kept reports in the last stretch of an open's shares.
+        qKeep.MapShares(0.0, 1.0, 0.8, 1.0);
+        qSnapshot = pSimulation->SaveState();
+        if (qKeep.WasCancelled()) {
+            qKeep.Close();
+            CWidgetManager::Instance()->ShowStatusMessage(
+                tr("The import of %1 was cancelled; nothing was imported.").arg(sFile));
+            return;
+        }
+    }
     if (qSnapshot.isEmpty()) {
         // Cancel and a failed reading put the case back from the snapshot.
         UserPrompt()->Critical(sTitle, tr("Nothing was imported into %1: the case is too large to be put back should "
@@ -295,8 +314,6 @@ void CKovraModule::SlotImportGlobalLog()
         QTimer::singleShot(0, qApp, [nSimulationId] {
             QTimer::singleShot(0, qApp, [nSimulationId] { CItemPanel::PutHeldRowsInSlices(nSimulationId); });
         });
-    } else {
-        pWidgets->SuspendSimulationViews(nSimulationId, false);
     }
     delete pProgress;
     // The restore below forgets the reason of a failure.
@@ -320,7 +337,18 @@ void CKovraModule::SlotImportGlobalLog()
         // loop, before the frame asked for here), so that frame draws
         // nothing of them.
         pSimulation->endAction(true);
-        pSimulation->RestoreState(qSnapshot);
+        {
+            // Putting back a case of many zones takes a while (its items and
+            // view states compared with the snapshot, the new zones taken
+            // out): it shows how far it is and the window takes its events
+            // meanwhile, the views holding their picture until its end, as
+            // for an undo. It takes no Cancel: the case must be whole.
+            CLoadProgress qPutBack(nSimulationId, sTitle,
+                                   tr("Putting back %1 as it was").arg(pSimulation->GetName()));
+            qPutBack.IgnoreCancel();
+            pSimulation->RestoreState(qSnapshot);
+        }
+        pWidgets->SuspendSimulationViews(nSimulationId, false);
         qPanelRows.reset();
         pSimulation->RefreshChangedVariables();
         for (qint64 nView : CSimulationManager::Instance()->GetViewerIdsOfSimulation(nSimulationId))

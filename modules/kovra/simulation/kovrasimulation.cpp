@@ -17,6 +17,7 @@
 #include "render/selectable/selectable.h"
 #include "render/selectable/selectablemanager.h"
 #include "simulation/gridissues.h"
+#include "simulation/loadprogress.h"
 
 #include <QCoreApplication>
 #include <QDataStream>
@@ -103,8 +104,12 @@ void CKovraSimulation::TakeSolver(const CSolver& qSolver)
 void CKovraSimulation::ClampToGrids()
 {
     const QVector<CItem*> qItems = m_vItems;
-    for (CItem* pItem : qItems)
-        pItem->ClampRangesToGrid();
+    for (int n = 0; n < qItems.size(); ++n) {
+        // Every zone of a large case is looked at: the window takes its
+        // events meanwhile where an open or a restore shows its progress.
+        CLoadProgress::Step(m_nId, 0.5, 0.5, n, qItems.size());
+        qItems[n]->ClampRangesToGrid();
+    }
     m_qSolver.ClampOutputRangesToZone(-1);
 }
 

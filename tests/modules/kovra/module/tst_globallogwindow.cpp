@@ -774,8 +774,23 @@ private slots:
         qTimer.start();
         const int nFramesBefore = nFrames;
         qPrompt.m_qFiles << Path("long.log");
+        // Every step of the case kept and put back reports (to the prompt,
+        // whose box takes the window's events).
+        qPrompt.m_qProgress.clear();
+        const int nIntervalBefore = CLoadProgress::SetInterval(0);
         pImport->trigger();
+        CLoadProgress::SetInterval(nIntervalBefore);
         qTimer.stop();
+        // The earlier zones kept before the reading, and the case put back
+        // after the Cancel, each show how far they are.
+        if (bEarlier) {
+            const QString sTitle = "Import Global Log:";
+            QVERIFY2(!qPrompt.m_qProgress.filter(sTitle + "Preparing the import of long.log:").isEmpty(),
+                     qPrintable(qPrompt.m_qProgress.mid(0, 20).join('\n')));
+            QVERIFY2(!qPrompt.m_qProgress.filter(sTitle + "Putting back " + pSimulation->GetName() + " as it was:")
+                          .isEmpty(),
+                     qPrintable(qPrompt.m_qProgress.mid(0, 20).join('\n')));
+        }
         QVERIFY2(qOff.isEmpty(), qPrintable(qOff.join('\n')));
         QVERIFY2(nShownAtCancel > 0 && nShownAtCancel < nZones, qPrintable(QString::number(nShownAtCancel)));
         QVERIFY(nRounds >= 2);
@@ -878,6 +893,53 @@ private slots:
         QCOMPARE(pBCDock->GetKeptChoice(nSimulation).size(), 0);
         CSimulationManager::Instance()->DiscardSimulation(nSimulation);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // Cancel while the case of earlier zones is kept, before the reading:
+    // nothing is read, the case and its undo steps stay as they were, and
+    // the status bar says so.
+    void cancelWhileTheCaseIsKept()
+    {
+        CCurrentDirGuard qDirGuard;
+        CScriptedPrompt qPrompt;
+        CScriptedGridIssues qIssues;
+        QVERIFY(Write("three.log", ZonesLog(3, "wing")));
+        QVERIFY(WriteZonesWithGrids("more.log", "more.x", 20));
+        const qint64 nSimulation = NewKovraSimulation();
+        auto qDiscard = qScopeGuard([nSimulation] {
+            CSimulationManager::Instance()->DiscardSimulation(nSimulation);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        });
+        CKovraSimulation* pSimulation = CKovraModule::FindKovraSimulation(nSimulation);
+        QVERIFY(pSimulation);
+        QAction* pImport = Module()->GetAction("Global.log...");
+        qPrompt.m_qFiles << Path("three.log");
+        pImport->trigger();
+        QCOMPARE(pSimulation->GetItems(0).size(), 3);
+        const QByteArray qBefore = pSimulation->SaveState();
+
+        const int nIntervalBefore = CLoadProgress::SetInterval(0);
+        qPrompt.m_nCancelProgressAt = 1;
+        qPrompt.m_qProgress.clear();
+        qPrompt.m_qFiles << Path("more.log");
+        pImport->trigger();
+        qPrompt.m_nCancelProgressAt = -1;
+        CLoadProgress::SetInterval(nIntervalBefore);
+        QVERIFY2(!qPrompt.m_qProgress.filter("Import Global Log:Preparing the import of more.log:").isEmpty(),
+                 qPrintable(qPrompt.m_qProgress.join('\n')));
+        QVERIFY(!OpenProgressBox());
+        QVERIFY(m_pWindow->statusBar()->currentMessage().contains("was cancelled; nothing was imported"));
+        QVERIFY(pSimulation->IsStateEqual(qBefore));
+        QCOMPARE(pSimulation->GetItems(0).size(), 3);
+        QCOMPARE(pSimulation->GetUndoCount(), 1);
+        QVERIFY2(qPrompt.m_qMessages.filter(QRegularExpression("^[CW]:")).isEmpty(),
+                 qPrintable(qPrompt.m_qMessages.join('\n')));
+
+        // The next import goes through.
+        qPrompt.m_qFiles << Path("more.log");
+        pImport->trigger();
+        QCOMPARE(pSimulation->GetItems(0).size(), 23);
+        QCOMPARE(pSimulation->GetUndoCount(), 2);
     }
 
     // Cancel once every zone is shown, with the box still up: the reading
