@@ -24,6 +24,10 @@
 #include <QHash>
 #include <QScopeGuard>
 
+#include <algorithm>
+#include <functional>
+#include <string_view>
+
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -52,6 +56,13 @@ std::shared_ptr<CGlobalLogIndex> CKovraSimulation::GlobalLogIndex() const
         m_pGlobalLogIndex = std::make_shared<CGlobalLogIndex>(
             m_qGlobalLogLines, [this] { const_cast<CKovraSimulation*>(this)->KeepImportAnswering(); });
     return m_pGlobalLogIndex;
+}
+
+size_t CKovraSimulation::ItemDataHash(const CItem& qItem)
+{
+    const QByteArray qData = qItem.Serialize();
+    return std::hash<std::string_view>()(std::string_view(qData.constData(), size_t(qData.size()))) ^
+           (size_t(qItem.GetType()) * 0x9e3779b97f4a7c15ull) ^ size_t(qItem.GetSubType());
 }
 
 bool CKovraSimulation::IsReadingItem(const CItem* pItem) const
@@ -159,6 +170,21 @@ bool CKovraSimulation::ImportGlobalLog(const QString& sPath)
                            .arg(nAvailable >> 20);
         return false;
     }
+    // The items the case held before the reading, by a hash of their data:
+    // those the reading and its completion leave as they were keep their
+    // selectables below. (Refreshing every zone of the case, for an import
+    // into a case of 32,000 zones, took as long as showing 32,000 new ones.)
+    QHash<QPair<qint64, qint64>, size_t> qEarlier;
+    {
+        int nHashed = 0;
+        for (const CItem* pItem : qAsConst(m_vItems)) {
+            if (IsReadingItem(pItem))
+                continue;
+            qEarlier.insert(qMakePair(pItem->GetId(), pItem->GetInnerId()), ItemDataHash(*pItem));
+            if ((++nHashed & 63) == 0 && !KeepImportAnswering())
+                return false;
+        }
+    }
     if (!ReadGlobalLogItems(true))
         return false;
 
@@ -210,9 +236,27 @@ bool CKovraSimulation::ImportGlobalLog(const QString& sPath)
         return false;
     // The selectables of every item in every view (ISimulation::UpdateViewItems
     // with progress), most of the work: the progress follows the new zones
-    // shown in the views.
-    const QVector<CItem*> qAll = m_vItems;
+    // shown in the views. An item the case held before whose data is as it
+    // was and that has its selectables in every view shows what it showed.
     const QVector<qint64> qViews = CSimulationManager::Instance()->GetViewerIdsOfSimulation(m_nId);
+    QVector<CItem*> qAll;
+    qAll.reserve(m_vItems.size());
+    {
+        int nLooked = 0;
+        for (CItem* pItem : qAsConst(m_vItems)) {
+            if (!IsReadingItem(pItem)) {
+                const auto it = qEarlier.constFind(qMakePair(pItem->GetId(), pItem->GetInnerId()));
+                const bool bShown = std::all_of(qViews.cbegin(), qViews.cend(),
+                                                [pItem](qint64 nView) { return pItem->GetMainSelectable(nView); });
+                const bool bSame = it != qEarlier.cend() && *it == ItemDataHash(*pItem);
+                if ((++nLooked & 63) == 0 && !KeepImportAnswering())
+                    return false;
+                if (bShown && bSame)
+                    continue;
+            }
+            qAll.append(pItem);
+        }
+    }
     qint64 nStep = 0;
     qint64 nZonesShown = 0;
     const CDrawable::CDefaultsScope qDrawableDefaults;

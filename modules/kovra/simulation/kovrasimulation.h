@@ -551,6 +551,9 @@ protected:
     std::shared_ptr<CGlobalLogIndex> GlobalLogIndex() const;
     // The items of the current reading (ids above the item-id mark).
     bool IsReadingItem(const CItem* pItem) const;
+    // A hash of the item's kind and data (an import tells an earlier item
+    // it left as it was by it).
+    static size_t ItemDataHash(const CItem& qItem);
     // Runs the readers in their order; the analysis differs in two flags.
     bool ReadGlobalLogItems(bool bImport);
     DVector3D m_dDragDirection;

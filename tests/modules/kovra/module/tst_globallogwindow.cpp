@@ -12,7 +12,9 @@
 // while its selectables go in slices, until nothing of it is left. Beside a
 // first case of the module, a second one's cancelled import, its next import
 // and its close leave the first as it was. A case of many zones saved, closed
-// and opened again comes back as it was, picture and all.
+// and opened again comes back as it was, picture and all. An import into a
+// case of zones leaves their selectables alone, and one cancelled while the
+// case is kept reads nothing.
 #include "core/item.h"
 #include "mainwindow/mainwindow.h"
 #include "modules/kovra/module/kovramodule.h"
@@ -940,6 +942,62 @@ private slots:
         pImport->trigger();
         QCOMPARE(pSimulation->GetItems(0).size(), 23);
         QCOMPARE(pSimulation->GetUndoCount(), 2);
+    }
+
+    // An import into a case that holds zones leaves the earlier zones'
+    // selectables as they were (none refreshed, none let go of), and the
+    // case then shows what a refresh of every item in the view shows: the
+    // panel's rows and the picture.
+    void importIntoACaseOfZonesLeavesItsZones()
+    {
+        CCurrentDirGuard qDirGuard;
+        CScriptedPrompt qPrompt;
+        CScriptedGridIssues qIssues;
+        QVERIFY(WriteZonesWithGrids("first.log", "first.x", 30));
+        // The second log's zones stand beside the first's (the same blocks).
+        QVERIFY(Write("second.log", ZonesLog(20, "wing", Path("first.x").toUtf8())));
+        const qint64 nSimulation = NewCaseImporting(qPrompt, "first.log");
+        auto qDiscard = qScopeGuard([nSimulation] {
+            CSimulationManager::Instance()->DiscardSimulation(nSimulation);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        });
+        CKovraSimulation* pSimulation = CKovraModule::FindKovraSimulation(nSimulation);
+        QVERIFY(pSimulation);
+        QCOMPARE(pSimulation->GetItems(0).size(), 30);
+        CSelectableManager* pManager = CSelectableManager::Instance();
+        const QList<ISelectable*> qEarlier = pManager->GetSelectables(View(), nSimulation);
+        const QSet<ISelectable*> qEarlierSet(qEarlier.begin(), qEarlier.end());
+        int nRefreshed = 0;
+        int nLetGo = 0;
+        const QMetaObject::Connection qRefreshes = connect(
+            pManager, &CSelectableManager::SignalUpdateSelectable, this,
+            [&](ISelectable* p) { nRefreshed += qEarlierSet.contains(p); });
+        const QMetaObject::Connection qDeletions = connect(
+            pManager, &CSelectableManager::SignalSelectableDeleted, this,
+            [&](ISelectable* p) { nLetGo += qEarlierSet.contains(p); });
+        qPrompt.m_qFiles << Path("second.log");
+        Module()->GetAction("Global.log...")->trigger();
+        disconnect(qRefreshes);
+        disconnect(qDeletions);
+        QCOMPARE(pSimulation->GetItems(0).size(), 50);
+        QCOMPARE(nRefreshed, 0);
+        QCOMPARE(nLetGo, 0);
+        const QList<ISelectable*> qAfter = pManager->GetSelectables(View(), nSimulation);
+        QVERIFY(qAfter.mid(0, qEarlier.size()) == qEarlier);
+        QVERIFY(qAfter.size() > qEarlier.size());
+
+        COpenGLDrawer* pDrawer = m_pWindow->GetActiveViewer()->GetDrawer();
+        m_pWindow->GetAction("Zoom To Fit")->trigger();
+        QVERIFY(SettleView(pDrawer));
+        QTRY_COMPARE_WITH_TIMEOUT(PanelRows(PanelOf(nSimulation)).first, 7 * 50, SettleMs);
+        const QStringList qRows = PanelTexts(nSimulation);
+        const QImage qPicture = pDrawer->grabFramebuffer();
+        pSimulation->UpdateViewItems(View(), -1);
+        QVERIFY(SettleView(pDrawer));
+        QCOMPARE(PanelTexts(nSimulation), qRows);
+        QVERIFY(pDrawer->grabFramebuffer() == qPicture);
+        QVERIFY2(qPrompt.m_qMessages.filter(QRegularExpression("^[CW]:")).isEmpty(),
+                 qPrintable(qPrompt.m_qMessages.join('\n')));
     }
 
     // Cancel once every zone is shown, with the box still up: the reading
