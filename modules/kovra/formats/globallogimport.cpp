@@ -245,13 +245,15 @@ bool CKovraSimulation::ImportGlobalLog(const QString& sPath)
         int nLooked = 0;
         for (CItem* pItem : qAsConst(m_vItems)) {
             if (!IsReadingItem(pItem)) {
+                // (Its data is hashed again only where that decides.)
                 const auto it = qEarlier.constFind(qMakePair(pItem->GetId(), pItem->GetInnerId()));
-                const bool bShown = std::all_of(qViews.cbegin(), qViews.cend(),
-                                                [pItem](qint64 nView) { return pItem->GetMainSelectable(nView); });
-                const bool bSame = it != qEarlier.cend() && *it == ItemDataHash(*pItem);
+                const bool bKept = it != qEarlier.cend() &&
+                                   std::all_of(qViews.cbegin(), qViews.cend(),
+                                               [pItem](qint64 nView) { return pItem->GetMainSelectable(nView); }) &&
+                                   *it == ItemDataHash(*pItem);
                 if ((++nLooked & 63) == 0 && !KeepImportAnswering())
                     return false;
-                if (bShown && bSame)
+                if (bKept)
                     continue;
             }
             qAll.append(pItem);

@@ -124,6 +124,10 @@ void CKovraModule::SlotImportGlobalLog()
     // a case of many zones that takes a while, so it shows how far it is
     // and the window takes its events meanwhile (as an undo's state kept
     // does). Cancel there ends the import before anything was read.
+    const auto fnSayCancelled = [&sFile] {
+        CWidgetManager::Instance()->ShowStatusMessage(
+            tr("The import of %1 was cancelled; nothing was imported.").arg(sFile));
+    };
     QByteArray qSnapshot;
     {
         CLoadProgress qKeep(pSimulation->GetId(), sTitle,
@@ -133,8 +137,7 @@ void CKovraModule::SlotImportGlobalLog()
         qSnapshot = pSimulation->SaveState();
         if (qKeep.WasCancelled()) {
             qKeep.Close();
-            CWidgetManager::Instance()->ShowStatusMessage(
-                tr("The import of %1 was cancelled; nothing was imported.").arg(sFile));
+            fnSayCancelled();
             return;
         }
     }
@@ -360,6 +363,5 @@ void CKovraModule::SlotImportGlobalLog()
     if (!sReason.isEmpty())
         UserPrompt()->Critical(sTitle, sReason);
     if (bCancelled)
-        CWidgetManager::Instance()->ShowStatusMessage(
-            tr("The import of %1 was cancelled; nothing was imported.").arg(sFile));
+        fnSayCancelled();
 }
