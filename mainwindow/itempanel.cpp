@@ -896,6 +896,15 @@ void CItemPanel::DeferSimulationRows(qint64 nSimulationId, bool bDefer)
 
 int CItemPanel::s_nRounds = 0;
 
+void CItemPanel::FlushRowsInRound(qint64 nSimulationId)
+{
+    CSimulationManager* pManager = CSimulationManager::Instance();
+    for (qint64 nView : pManager->GetViewerIdsOfSimulation(nSimulationId))
+        if (CItemPanel* pPanel = pManager->GetItemPanel(nView, nSimulationId))
+            if (pPanel->AreRowsDeferred())
+                pPanel->Flush(true);
+}
+
 qint64 CItemPanel::ToggleMask() const
 {
     // Its own module's, not the active case's: rows made while another case

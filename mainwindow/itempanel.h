@@ -94,6 +94,11 @@ public:
     // and join them). The rows end as a flush at once leaves them; anything
     // that reads the rows meanwhile puts all of them in.
     static void PutHeldRowsInSlices(qint64 nSimulationId);
+    // The rows noted so far by the simulation's panels whose rows are
+    // deferred, made and taken out now as in a round of an import (rows
+    // going in among earlier rows of a collapsed header still wait); the
+    // deferral goes on.
+    static void FlushRowsInRound(qint64 nSimulationId);
     // Rows appended per round.
     static constexpr int HeldRowsSlice = 8192;
 

@@ -142,6 +142,20 @@ void CWidgetManager::SuspendSimulationViews(qint64 nSimulationId, bool bSuspend)
         pWindow->SuspendViewerUpdates(nView, bSuspend);
 }
 
+void CWidgetManager::SetSimulationPanelUpdates(qint64 nSimulationId, bool bEnabled)
+{
+    CSimulationManager* pManager = CSimulationManager::Instance();
+    for (qint64 nView : pManager->GetViewerIdsOfSimulation(nSimulationId))
+        if (CItemPanel* pPanel = pManager->GetItemPanel(nView, nSimulationId))
+            pPanel->setUpdatesEnabled(bEnabled);
+}
+
+void CWidgetManager::MakeSimulationRowsInRound(qint64 nSimulationId)
+{
+    SetSimulationPanelUpdates(nSimulationId, false);
+    CItemPanel::FlushRowsInRound(nSimulationId);
+}
+
 int CWidgetManager::SetFrameBuildSlice(int nMilliseconds)
 {
     return COpenGLDrawer::SetFrameBuildSlice(nMilliseconds < 0 ? COpenGLDrawer::FrameBuildMilliseconds

@@ -40,6 +40,14 @@ public:
     // Mouse mode of the active 3-D view (0 normal, 4 zoom box).
     void SetZoomBox(int nMouseMode);
     void SuspendSimulationViews(qint64 nSimulationId, bool bSuspend);
+    // Whether the simulation's item panels paint (held while a long task
+    // makes their rows in rounds of events).
+    void SetSimulationPanelUpdates(qint64 nSimulationId, bool bEnabled);
+    // In a round of events of a long reading that holds the simulation's
+    // rows: the rows of the selectables made and deleted since the last
+    // round are made and taken out now, the panels held from painting
+    // until SetSimulationPanelUpdates enables them again.
+    void MakeSimulationRowsInRound(qint64 nSimulationId);
     // The milliseconds the views' frames drawn at once spend on builds
     // before they leave the rest to the next frames (-1: as the program
     // draws); answers the time before.

@@ -1,5 +1,7 @@
 #include "simulation/loadprogress.h"
 
+#include "mainwindow/widgetmanager.h"
+
 #include <QCoreApplication>
 #include <QThread>
 
@@ -30,6 +32,8 @@ CLoadProgress::CLoadProgress(qint64 nSimulationId, const QString& sTitle, const 
 CLoadProgress::~CLoadProgress()
 {
     Close();
+    if (m_bRowsMade)
+        CWidgetManager::Instance()->SetSimulationPanelUpdates(m_nSimulationId, true);
     g_pScope = m_pOuter;
 }
 
@@ -74,6 +78,10 @@ bool CLoadProgress::Report(double dShare)
     // leaves the reading its share.
     m_bInRound = true;
     const bool bGoOn = m_qProgress.Step(m_nShown);
+    if (bGoOn && m_bRowsInRounds) {
+        m_bRowsMade = true;
+        CWidgetManager::Instance()->MakeSimulationRowsInRound(m_nSimulationId);
+    }
     m_bInRound = false;
     m_qSince.start();
     if (!bGoOn && !m_bIgnoreCancel)

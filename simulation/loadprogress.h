@@ -43,6 +43,11 @@ public:
     void IgnoreCancel() { m_bIgnoreCancel = true; }
     // Closes the box (also done when the scope goes).
     void Close();
+    // The simulation's item panels, whose rows the views' hold defers, make
+    // the rows of what was read in each round (made all at the end, they
+    // held the window for a while in a case of many zones); they paint
+    // again when the scope goes.
+    void MakeRowsInRounds() { m_bRowsInRounds = true; }
 
     // The shortest time between two reports to the prompt, in milliseconds
     // (50); the one in force before. Tests set 0, so that every step
@@ -60,6 +65,8 @@ private:
     qint64 m_nShown = 0;
     bool m_bCancelled = false;
     bool m_bIgnoreCancel = false;
+    bool m_bRowsInRounds = false;
+    bool m_bRowsMade = false;
     // Shares shown = m_dOffset + m_dScale * the loops' share.
     double m_dOffset = 0.0;
     double m_dScale = 1.0;

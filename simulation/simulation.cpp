@@ -1022,8 +1022,10 @@ bool ISimulation::StepAcross(QVector<QByteArray>& qFrom, QVector<QByteArray>& qT
     qProgress.emplace(m_nId, sTitle,
                       (bUndo ? TrSimulation("Undoing the last change of %1") : TrSimulation("Redoing the last change of %1"))
                           .arg(GetName()));
+    qProgress->MakeRowsInRounds();
     // Its views hold their picture meanwhile, as an open's do, rather than
-    // draw it half made in every round; its rows come in bulk at the end.
+    // draw it half made in every round; its rows come in bulk, round by
+    // round.
     CWidgetManager::Instance()->SuspendSimulationViews(m_nId, true);
     const auto qResume = qScopeGuard([this] { CWidgetManager::Instance()->SuspendSimulationViews(m_nId, false); });
     qProgress->MapShares(0.0, 0.15, 0.8, 1.0);
@@ -1060,6 +1062,7 @@ bool ISimulation::StepAcross(QVector<QByteArray>& qFrom, QVector<QByteArray>& qT
         qProgress.reset();
         qProgress.emplace(m_nId, sTitle, TrSimulation("Putting back %1 as it was").arg(GetName()));
         qProgress->IgnoreCancel();
+        qProgress->MakeRowsInRounds();
         RestoreState(qCurrent);
         qProgress.reset();
         if (bCancelled)

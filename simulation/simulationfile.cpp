@@ -327,6 +327,7 @@ qint64 CSimulationFile::Open(const QString& sPath, const QString& sModuleName,
     const QString sProgressLabel = TrFile("Opening %1").arg(QFileInfo(sPath).fileName());
     std::optional<CLoadProgress> qProgress;
     qProgress.emplace(nId, sTitle, sProgressLabel);
+    qProgress->MakeRowsInRounds();
     // The identities stored in the file name this simulation under the name
     // the file had when it was written: it may have been copied, renamed or
     // moved since.
@@ -426,6 +427,7 @@ qint64 CSimulationFile::Open(const QString& sPath, const QString& sModuleName,
         // the reading's left off.
         CLoadGuard qHold(nId);
         qProgress.emplace(nId, sTitle, sProgressLabel);
+        qProgress->MakeRowsInRounds();
         pSimulation->SetSavedState(pSimulation->Serialize());
         pSimulation->SetDisplayState(pSimulation->SaveViewState(nView));
         if (qProgress->WasCancelled()) {

@@ -85,15 +85,6 @@ SShownState ShownState(qint64 nSimulationId)
     return s;
 }
 
-// Turns the updates of the simulation's item panels on or off.
-void SetPanelUpdates(qint64 nSimulationId, bool bEnabled)
-{
-    CSimulationManager* pManager = CSimulationManager::Instance();
-    for (qint64 nView : pManager->GetViewerIdsOfSimulation(nSimulationId))
-        if (CItemPanel* pPanel = pManager->GetItemPanel(nView, nSimulationId))
-            pPanel->setUpdatesEnabled(bEnabled);
-}
-
 } // namespace
 
 void CKovraModule::SlotImportGlobalLog()
@@ -209,7 +200,7 @@ void CKovraModule::SlotImportGlobalLog()
                 // Cancel clicked since the last round is honoured before
                 // this round makes rows or paints a frame (one of many
                 // zones takes a while).
-                SetPanelUpdates(nSimulationId, false);
+                pWidgets->SetSimulationPanelUpdates(nSimulationId, false);
                 pProgress->setValue(nTotal > 0 ? int(qMin<qint64>(999, nDone * 1000 / nTotal)) : 0);
                 if (!pProgress->isVisible() && qSinceStart.elapsed() >= ImportBoxDelay)
                     pProgress->show();
@@ -239,7 +230,7 @@ void CKovraModule::SlotImportGlobalLog()
                         qSinceEvents.start();
                         return false;
                     }
-                    SetPanelUpdates(nSimulationId, true);
+                    pWidgets->SetSimulationPanelUpdates(nSimulationId, true);
                     pWidgets->SuspendSimulationViews(nSimulationId, false);
                 }
                 QCoreApplication::processEvents();
@@ -300,7 +291,7 @@ void CKovraModule::SlotImportGlobalLog()
     std::optional<CItemPanel::CDeferScope> qPanelRows;
     if (!bImported)
         qPanelRows.emplace(nSimulationId);
-    SetPanelUpdates(nSimulationId, true);
+    pWidgets->SetSimulationPanelUpdates(nSimulationId, true);
     if (bImported) {
         // The item panels' rows left aside in the rounds go in through the
         // event loop, in slices (all at once, they held the window for a

@@ -1480,7 +1480,17 @@ private slots:
     void savedCaseOfManyZonesReopens()
     {
         CCurrentDirGuard qDirGuard;
-        CScriptedPrompt qPrompt;
+        // Told of every step of a progress box, before the box answers.
+        struct SWatchedPrompt : CScriptedPrompt
+        {
+            bool ReportProgress(const QString& sTitle, const QString& sLabel, qint64 nDone, qint64 nTotal) override
+            {
+                if (m_fnStep)
+                    m_fnStep(sLabel, nDone);
+                return CScriptedPrompt::ReportProgress(sTitle, sLabel, nDone, nTotal);
+            }
+            std::function<void(const QString&, qint64)> m_fnStep;
+        } qPrompt;
         CScriptedGridIssues qIssues;
         const int nZones = 1000;
         QVERIFY(WriteZonesWithGrids("saved.log", "saved.x", nZones));
@@ -1566,6 +1576,9 @@ private slots:
             QTRY_VERIFY(qField.hasFocus());
         }
 
+        // (The field's edit reached the item alone, not its rows.)
+        const QStringList qTexts =
+            PanelTexts(nSimulation).replaceInStrings(QRegularExpression("^block0\\|"), "edited in a field|");
         QVERIFY(CloseFromTab(qPrompt, nSimulation));
         QVERIFY2(qPrompt.m_qMessages.filter("data is not saved").isEmpty(), qPrintable(qPrompt.m_qMessages.join('\n')));
         QVERIFY(!CSimulationManager::Instance()->GetSimulation(nSimulation));
@@ -1619,7 +1632,21 @@ private slots:
 
         qPrompt.m_qMessages.clear();
         qPrompt.m_qProgress.clear();
+        // The rows of the zones read so far come in the reading's rounds,
+        // its box still up (made all at its end, they held the window).
+        int nRowsWhileRead = -1;
+        bool bReadingBox = true;
+        qPrompt.m_fnStep = [&](const QString& sLabel, qint64 nDone) {
+            if (!bReadingBox || !sLabel.startsWith("Opening saved.orvik"))
+                return;
+            const QVector<qint64> qIds = CSimulationManager::Instance()->GetSimulationIds();
+            if (const CItemPanel* pPanel = qIds.isEmpty() ? nullptr : PanelOf(qIds.last()))
+                nRowsWhileRead = std::max(nRowsWhileRead, PanelRows(pPanel).first);
+            bReadingBox = nDone < 1000;
+        };
         m_pWindow->SlotOpenSimulation(Path("saved.orvik"));
+        qPrompt.m_fnStep = nullptr;
+        QVERIFY2(nRowsWhileRead > 0 && nRowsWhileRead < nZones * 7, qPrintable(QString::number(nRowsWhileRead)));
         const qint64 nOpened = m_pWindow->GetActiveSimulationId();
         // The bar went forward only in each of its boxes (the reading's,
         // and the states' after the views showed the case), and closed.
@@ -1644,6 +1671,7 @@ private slots:
         }
         QVERIFY(SettleView(m_pWindow->GetActiveViewer()->GetDrawer()));
         QCOMPARE(fnShown(nOpened), qShown);
+        QCOMPARE(PanelTexts(nOpened), qTexts);
         QCOMPARE(m_pWindow->GetActiveViewer()->GetDrawer()->grabFramebuffer(), qPicture);
         CSimulationManager::Instance()->DiscardSimulation(nOpened);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -1663,10 +1691,13 @@ private slots:
             bool ReportProgress(const QString& sTitle, const QString& sLabel, qint64 nDone, qint64 nTotal) override
             {
                 CScriptedPrompt::ReportProgress(sTitle, sLabel, nDone, nTotal);
+                if (m_fnStep)
+                    m_fnStep(nDone);
                 const bool bGoOn = IUserPrompt::ReportProgress(sTitle, sLabel, nDone, nTotal);
                 return bGoOn && (m_nCancelAt < 0 || nDone >= nTotal || nDone < m_nCancelAt);
             }
             qint64 m_nCancelAt = -1;
+            std::function<void(qint64)> m_fnStep;
         } qPrompt;
         CScriptedGridIssues qIssues;
         const int nZones = 1500;
@@ -1779,9 +1810,18 @@ private slots:
                 QVERIFY2(qNowPicture == qBeforePicture, qPrintable(sAt));
                 QVERIFY(m_pWindow->GetAction(szAction)->isEnabled());
             }
-            // The step done whole.
+            // The step done whole; the redo's rows come in its rounds, its
+            // box still up (made all at its end, they held the window).
+            int nRowsInSteps = -1;
+            qPrompt.m_fnStep = [&](qint64 nDone) {
+                if (nDone < 1000)
+                    nRowsInSteps = std::max(nRowsInSteps, PanelRows(PanelOf(nSimulation)).first);
+            };
             const QStringList qSteps = fnStep(szAction, -1);
+            qPrompt.m_fnStep = nullptr;
             QVERIFY2(qSteps.size() > 1 && fnForward(qSteps), qPrintable(qSteps.join('\n')));
+            if (!bUndo)
+                QVERIFY2(nRowsInSteps > 0, qPrintable(QString::number(nRowsInSteps)));
             QVERIFY(nTicks > 0);
             if (bUndo) {
                 QVERIFY(fnSettled(qEmpty, qEmptyPicture, qEmptyState));
