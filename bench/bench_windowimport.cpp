@@ -56,6 +56,7 @@
 #include "bench/benchxstamp.h"
 #include "core/item.h"
 #include "core/preferences.h"
+#include "grid/gridmanager.h"
 #include "globallogfixture.h"
 #include "mainwindow/itempanel.h"
 #include "mainwindow/mainwindow.h"
@@ -505,8 +506,9 @@ public:
     // Closes the simulation's tab as a user does (its close button), the
     // questions answered Yes and Close, and waits until the window answers
     // with the case freed and shows it gone: an event handed over by the
-    // loop after the close returned finds no drawable of the view left and
-    // the simulation gone, and the view has painted a frame after its last
+    // loop after the close returned finds no drawable of the view left, the
+    // simulation gone and no grid record of its zones left (the zones are
+    // deleted in slices of the loop), and the view has painted a frame after its last
     // drawable left. The seconds from the close to the later of the two (-1
     // when not within four minutes); the seconds from the close to its last
     // question, and the peak resident bytes during the close over those
@@ -535,8 +537,10 @@ public:
         bool bClosing = false;
         std::function<void()> fnPost;
         CProbe qProbe([&] {
+            const CSimulationGrid* pRecord = CGridManager::Instance()->simulationRecord(m_nSimulation);
             if (CDrawableManager::Instance()->GetDrawables(nView, -1).isEmpty() &&
-                !CSimulationManager::Instance()->GetSimulation(m_nSimulation)) {
+                !CSimulationManager::Instance()->GetSimulation(m_nSimulation) &&
+                (!pRecord || pRecord->itemIds().isEmpty())) {
                 nFreedAt = m_qClock.nsecsElapsed();
                 if (nPaintedAt >= 0)
                     qLoop.quit();

@@ -1303,9 +1303,24 @@ void ISimulation::RunItemDeletionSlice()
                 break;
         }
     }
-    if (m_qLeavingItems.isEmpty())
+    if (m_qLeavingItems.isEmpty()) {
         m_qLeavingItems = QVector<CItem*>();
+        // Out of this slice, whose context goes with the simulation.
+        if (m_fnLeft)
+            QTimer::singleShot(0, qApp, std::exchange(m_fnLeft, {}));
+    }
     PostItemDeletionSlice();
+}
+
+bool ISimulation::LeaveItemsToSlices(std::function<void()> fnLeft)
+{
+    if (!DefersItemDeletion() || m_vItems.size() < DeferredDeletionItems || !QCoreApplication::instance())
+        return false;
+    // Last first, as the destructor deletes them.
+    m_qLeavingItems += std::exchange(m_vItems, QVector<CItem*>());
+    m_fnLeft = std::move(fnLeft);
+    PostItemDeletionSlice();
+    return true;
 }
 
 void ISimulation::FinishItemDeletions()

@@ -445,6 +445,13 @@ public:
     DVector3D GetItemsVector(const QVector<qint64>& qIds, const QString& sKey, const DVector3D& dDefault,
                              const DVector3D& dDifferent) const;
 
+    // Once the program let go of the simulation (closed: in no list and no
+    // view, its selectables gone): with many items of a type that defers
+    // their deletion, the items go in slices of the event loop and fnLeft
+    // runs, through the loop, once the last went (it deletes the
+    // simulation); true. False, nothing done, otherwise.
+    bool LeaveItemsToSlices(std::function<void()> fnLeft);
+
 protected:
     // Inserts a created item (position -1 appends) and gives it its ids.
     void InsertItem(CItem* pItem, qint64 nPosition, qint64 nItemId, qint64 nInnerId);
@@ -531,4 +538,6 @@ private:
     // (owned), and the context of the slices posted for them.
     QVector<CItem*> m_qLeavingItems;
     QObject* m_pLeavingSlices = nullptr;
+    // What runs once the last leaving item went (LeaveItemsToSlices).
+    std::function<void()> m_fnLeft;
 };

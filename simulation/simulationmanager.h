@@ -268,6 +268,9 @@ private:
     // The first view, in the view list's order, that shows the simulation;
     // -1 for none.
     qint64 FirstViewOf(qint64 nSimulationId) const;
+    // Deletes a simulation let go of, through the event loop's slices
+    // where it has many items.
+    void DeleteClosed(ISimulation* pSimulation);
 
     QMap<qint64, SPendingDisplayCopy> m_qPendingDisplayCopies;
     // The display file each simulation wrote since the last prompt.
@@ -276,6 +279,8 @@ private:
     bool m_bDiscarding = false;
     bool m_bShuttingDown = false;
     QVector<qint64> m_qHeldSimulationIds;
+    // Closed simulations deleted once the event loop deleted their items.
+    QVector<ISimulation*> m_qClosed;
     // CRecordBinding: the records and the simulations bound to them.
     bool m_bBindingRecords = false;
     QVector<QByteArray> m_qBoundRecords;

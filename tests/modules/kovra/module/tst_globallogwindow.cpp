@@ -1334,23 +1334,29 @@ private slots:
                  qPrintable(qPrompt.m_qMessages.join('\n')));
         QVERIFY(qPrompt.m_qMessages.at(1).startsWith("B:Close Simulation:Would you like to save"));
         QVERIFY(!CSimulationManager::Instance()->GetSimulation(nSimulation));
-        QCOMPARE(ItemGridRecords(nSimulation), 0);
 
-        // The window answers while the selectables go, slice by slice (its
-        // timers see some of them gone and some left), and then nothing of
-        // the case is left.
+        // The window answers while the selectables and the zones go, slice
+        // by slice (its timers see some of them gone and some left), and
+        // then nothing of the case is left.
         const int nAliveAtClose = fnSelectablesAlive();
         QList<int> qSeen;
+        QList<int> qRecordsSeen;
         QTimer qRounds;
         qRounds.setInterval(0);
-        connect(&qRounds, &QTimer::timeout, this, [&] { qSeen << fnSelectablesAlive(); });
+        connect(&qRounds, &QTimer::timeout, this, [&] {
+            qSeen << fnSelectablesAlive();
+            qRecordsSeen << ItemGridRecords(nSimulation);
+        });
         qRounds.start();
-        QTRY_VERIFY_WITH_TIMEOUT(!qSeen.isEmpty() && qSeen.last() == 0, SettleMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!qSeen.isEmpty() && qSeen.last() == 0 && qRecordsSeen.last() == 0, SettleMs);
         qRounds.stop();
         if (CLiveObjects::Available())
             QVERIFY2(std::any_of(qSeen.begin(), qSeen.end(), [&](int n) { return n > 0 && n < nAliveAtClose; }),
                      "the close deleted its selectables in one round of the window's events");
+        QVERIFY2(std::any_of(qRecordsSeen.begin(), qRecordsSeen.end(), [&](int n) { return n > 0 && n < nZones; }),
+                 "the close deleted its zones in one round of the window's events");
         QTRY_COMPARE_WITH_TIMEOUT(fnSelectablesAlive(), 0, SettleMs);
+        QCOMPARE(ItemGridRecords(nSimulation), 0);
         QVERIFY(CDrawableManager::Instance()->GetDrawables(nView, -1).isEmpty());
     }
 
