@@ -300,7 +300,7 @@ QByteArray CBlockView::SaveViewState(const ISimulation* pSimulation, qint64 nVie
     }
     SViewStateRecord r = DerivedViewRecord(pSimulation, nViewId, sKinds);
     r.qBlocks = std::move(qRecordBlocks);
-    return r.Write();
+    return r.Write(pSimulation->GetId());
 }
 
 bool CBlockView::IsViewStateEqual(const ISimulation* pSimulation, const QByteArray& qState, qint64 nViewId,
@@ -340,7 +340,7 @@ bool CBlockView::RestoreViewState(ISimulation* pSimulation, const QByteArray& qS
     // before anything is applied.
     SViewStateRecord r;
     r.bStreamlinesAfterPlanes = sKinds.bStreamlinesAfterPlanes;
-    if (!r.Read(qState))
+    if (!r.Read(qState, pSimulation->GetId()))
         return false;
     for (int n = 0; n < r.qBlocks.size(); ++n) {
         // A cancelled open stops (and discards the simulation).

@@ -6,6 +6,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -62,6 +63,20 @@ bool CLoadProgress::Step(qint64 nSimulationId, double dFrom, double dTo, qint64 
         return true;
     const double dPart = nTotal > 0 ? double(std::clamp<qint64>(nDone, 0, nTotal)) / double(nTotal) : 0.0;
     return pScope->Report(pScope->m_dOffset + pScope->m_dScale * (dFrom + (dTo - dFrom) * dPart));
+}
+
+QByteArray CLoadProgress::CopyBytes(qint64 nSimulationId, double dShare, const char* pData, int nSize)
+{
+    constexpr int Stretch = 8 << 20;
+    if (nSize <= Stretch)
+        return QByteArray(pData, nSize);
+    QByteArray q(nSize, Qt::Uninitialized);
+    char* pTo = q.data();
+    for (int nAt = 0; nAt < nSize; nAt += Stretch) {
+        Step(nSimulationId, dShare, dShare, 0, 1);
+        std::memcpy(pTo + nAt, pData + nAt, size_t(std::min(Stretch, nSize - nAt)));
+    }
+    return q;
 }
 
 void CLoadProgress::MapShares(double dFrom, double dTo, double dInFrom, double dInTo)

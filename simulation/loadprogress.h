@@ -10,6 +10,7 @@
 
 #include "core/userprompt.h"
 
+#include <QByteArray>
 #include <QElapsedTimer>
 #include <QString>
 
@@ -31,6 +32,11 @@ public:
     // without a scope, off the GUI thread and within a round. Cheap when no
     // round is due: loops call it for every item.
     static bool Step(qint64 nSimulationId, double dFrom, double dTo, qint64 nDone, qint64 nTotal);
+    // A copy of the nSize bytes at pData, made a stretch at a time with the
+    // rounds of simulation nSimulationId's scope between, its bar at dShare
+    // (a copy of some hundred megabytes into fresh pages held the window
+    // for half a second); the same bytes as QByteArray(pData, nSize).
+    static QByteArray CopyBytes(qint64 nSimulationId, double dShare, const char* pData, int nSize);
     // Whether this scope's reading was cancelled.
     bool WasCancelled() const { return m_bCancelled; }
     // The loops' shares from dInFrom to dInTo (of the open's stretches) show

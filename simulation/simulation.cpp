@@ -837,7 +837,7 @@ bool ISimulation::RestoreState(const QByteArray& qState)
         const QByteArray& qView = sSnapshot.qStates[i];
         if (IsViewStateEqual(nView, qView))
             continue;
-        if (!RestoreViewState(QByteArray(qView.constData(), qView.size()), nView, -1.0))
+        if (!RestoreViewState(CLoadProgress::CopyBytes(m_nId, 0.6, qView.constData(), qView.size()), nView, -1.0))
             return false;
         // Where no item was read back, a view whose state still differs
         // lacks selectables that the items' refresh makes (a state given
@@ -845,7 +845,7 @@ bool ISimulation::RestoreState(const QByteArray& qState)
         // reads them back refreshes them first, and the state is given again.
         if (bTakenOut && !IsViewStateEqual(nView, qView)) {
             UpdateViewItems(nView, -1);
-            if (!RestoreViewState(QByteArray(qView.constData(), qView.size()), nView, -1.0))
+            if (!RestoreViewState(CLoadProgress::CopyBytes(m_nId, 0.6, qView.constData(), qView.size()), nView, -1.0))
                 return false;
         }
     }

@@ -4,6 +4,7 @@
 #include "core/debuglog.h"
 #include "core/streambytes.h"
 #include "simulation/displaystatefile.h"
+#include "simulation/loadprogress.h"
 
 #include <QDataStream>
 #include <QIODevice>
@@ -69,7 +70,7 @@ void SViewStateRecord::SetMaxBytes(qint64 nBytes)
     s_nMaxBytes = nBytes > 0 ? qMin(nBytes, s_nDefaultMaxBytes) : s_nDefaultMaxBytes;
 }
 
-QByteArray SViewStateRecord::Write() const
+QByteArray SViewStateRecord::Write(qint64 nSimulationId) const
 {
     // The size is known before anything is written: a stream into a byte
     // array that passes its limit fails and leaves the array empty.
@@ -98,6 +99,7 @@ QByteArray SViewStateRecord::Write() const
     const QByteArray qBytes = CStreamBytes::Write([&](CStreamBytes& w) {
         w.Put(qint64(qBlocks.size()));
         for (const SBlock& b : qBlocks) {
+            CLoadProgress::Step(nSimulationId, 1.0, 1.0, 0, 1);
             w.Put(b.qKey);
             w.Put(b.qViewState);
         }
@@ -130,7 +132,7 @@ QByteArray SViewStateRecord::Write() const
     return qBytes;
 }
 
-bool SViewStateRecord::Read(const QByteArray& qBytes)
+bool SViewStateRecord::Read(const QByteArray& qBytes, qint64 nSimulationId)
 {
     const bool bAfterPlanes = bStreamlinesAfterPlanes;
     *this = SViewStateRecord();
@@ -143,9 +145,11 @@ bool SViewStateRecord::Read(const QByteArray& qBytes)
     if (!ReadViewRecordCount(s, 8, nCount))
         return false;
     r.qBlocks.resize(int(nCount));
-    for (SBlock& b : r.qBlocks)
+    for (SBlock& b : r.qBlocks) {
+        CLoadProgress::Step(nSimulationId, 0.6, 0.6, 0, 1);
         if (!ReadCheckedByteArray(s, b.qKey) || !ReadCheckedByteArray(s, b.qViewState))
             return false;
+    }
     if (!ReadViewRecordCount(s, 52, nCount))
         return false;
     r.qPlanes.resize(int(nCount));

@@ -58,8 +58,10 @@ struct SViewStateRecord
 
     // The record's bytes; a null array, with a diagnostic line, when they
     // would pass what one byte array holds (MaxBytes): a view of some
-    // hundred thousand blocks. WriteFailures counts those.
-    QByteArray Write() const;
+    // hundred thousand blocks. WriteFailures counts those. The blocks'
+    // copies (some hundred megabytes for a case of many zones) take the
+    // rounds of simulation nSimulationId's progress scope, if it has one.
+    QByteArray Write(qint64 nSimulationId = -1) const;
     static int WriteFailures();
     // The most bytes a record, an undo snapshot or a simulation file's frame
     // may take: the byte array's limit, less room for what holds them.
@@ -68,8 +70,9 @@ struct SViewStateRecord
     static void SetMaxBytes(qint64 nBytes);
     // False for a record that is cut short, damaged or carries more than its
     // bytes can hold; the record is then left empty. The layout is the one
-    // bStreamlinesAfterPlanes names, which reading keeps.
-    bool Read(const QByteArray& qBytes);
+    // bStreamlinesAfterPlanes names, which reading keeps. The blocks are
+    // read taking the rounds of nSimulationId's progress scope, as Write.
+    bool Read(const QByteArray& qBytes, qint64 nSimulationId = -1);
 };
 
 // One element of the block group of a display object ("meshBlocks", or the
