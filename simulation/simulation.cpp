@@ -1053,6 +1053,9 @@ bool ISimulation::StepAcross(QVector<QByteArray>& qFrom, QVector<QByteArray>& qT
         qDropped.append(qFrom.takeLast());
         while (!qFrom.isEmpty() && !qProgress->WasCancelled() && IsStateEqual(UnpackSnapshot(qFrom.last())))
             qDropped.append(qFrom.takeLast());
+        // A round between the restore and the state's compression below
+        // (each a while in a case of many zones).
+        CLoadProgress::Step(m_nId, 1.0, 1.0, 0, 1);
     }
     const bool bCancelled = qProgress->WasCancelled();
     if (!bRestored || bCancelled) {
