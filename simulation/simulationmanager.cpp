@@ -108,7 +108,11 @@ void CSimulationManager::SetProcessHooks(const SProcessHooks& sHooks)
 
 qint64 CSimulationManager::AddSimulation(ISimulation* pSimulation, qint64 nViewId)
 {
-    const qint64 nId = m_qSimulationIds.isEmpty() ? 1 : m_qSimulationIds.last() + 1;
+    qint64 nId = m_qSimulationIds.isEmpty() ? 1 : m_qSimulationIds.last() + 1;
+    // Not the id of a closed simulation whose items are still being deleted:
+    // their grid records and rows are filed under it.
+    for (const ISimulation* pClosed : qAsConst(m_qClosed))
+        nId = std::max(nId, pClosed->GetId() + 1);
     pSimulation->SetId(nId);
     m_qSimulationIds.append(nId);
     m_qSimulations.append(pSimulation);

@@ -1679,7 +1679,24 @@ private slots:
         QCOMPARE(fnShown(nOpened), qShown);
         QCOMPARE(PanelTexts(nOpened), qTexts);
         QCOMPARE(m_pWindow->GetActiveViewer()->GetDrawer()->grabFramebuffer(), qPicture);
-        CSimulationManager::Instance()->DiscardSimulation(nOpened);
+
+        // Closed and opened again at once, while the closed case's zones are
+        // still being deleted: the case comes back whole, and the closed
+        // one's zones all go.
+        QVERIFY(CloseFromTab(qPrompt, nOpened));
+        QVERIFY(!CSimulationManager::Instance()->GetSimulation(nOpened));
+        QVERIFY(ItemGridRecords(nOpened) > 0);
+        m_pWindow->SlotOpenSimulation(Path("saved.orvik"));
+        const qint64 nAgain = m_pWindow->GetActiveSimulationId();
+        QVERIFY(nAgain != nOpened && CKovraModule::FindKovraSimulation(nAgain));
+        QCOMPARE(ItemGridRecords(nAgain), nZones);
+        QTRY_COMPARE_WITH_TIMEOUT(ItemGridRecords(nOpened), 0, SettleMs);
+        QCOMPARE(ItemGridRecords(nAgain), nZones);
+        QVERIFY(SettleView(m_pWindow->GetActiveViewer()->GetDrawer()));
+        QCOMPARE(fnShown(nAgain), qShown);
+        QCOMPARE(PanelTexts(nAgain), qTexts);
+        QCOMPARE(m_pWindow->GetActiveViewer()->GetDrawer()->grabFramebuffer(), qPicture);
+        CSimulationManager::Instance()->DiscardSimulation(nAgain);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     // Edit > Undo and Redo of an import of many zones show how far they
