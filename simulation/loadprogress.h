@@ -17,9 +17,14 @@
 class CLoadProgress
 {
 public:
+    // The id a reading reports under before its simulation is made (the
+    // file read of an open); SetSimulationId binds the scope to the
+    // simulation once it is.
+    static constexpr qint64 PendingSimulationId = -2;
     // The reading of simulation nSimulationId; the box is titled sTitle and
     // says sLabel.
     CLoadProgress(qint64 nSimulationId, const QString& sTitle, const QString& sLabel);
+    void SetSimulationId(qint64 nSimulationId) { m_nSimulationId = nSimulationId; }
     ~CLoadProgress();
     CLoadProgress(const CLoadProgress&) = delete;
     CLoadProgress& operator=(const CLoadProgress&) = delete;

@@ -40,6 +40,8 @@ QString TrFile(const char* szText)
 }
 
 const char* const s_szOpenTitle = "Open Simulation";
+// The share of an open's bar its reading of the file's frame takes.
+constexpr double FrameReadShare = 0.1;
 const char* const s_szSaveTitle = "Save Simulation";
 
 SCameraBlock ToBlock(const SCameraState& s)
@@ -103,11 +105,44 @@ private:
     bool m_bReleased = false;
 };
 
+// Passes the source's bytes on to a data stream that reads them, each
+// read told to the progress of the reading bound to nSimulationId; a Cancel
+// there fails the stream.
+class CSlicedReader : public QIODevice
+{
+public:
+    CSlicedReader(QIODevice& qSource, qint64 nSimulationId) : m_qSource(qSource), m_nSimulationId(nSimulationId)
+    {
+        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+        QIODevice::seek(m_qSource.pos());
+    }
+    qint64 size() const override { return m_qSource.size(); }
+    bool seek(qint64 nPos) override { return m_qSource.seek(nPos) && QIODevice::seek(nPos); }
+
+protected:
+    qint64 readData(char* pData, qint64 nSize) override
+    {
+        if (!CLoadProgress::Step(m_nSimulationId, 0.0, 1.0, m_qSource.pos(), m_qSource.size()))
+            return -1;
+        return m_qSource.read(pData, nSize);
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    QIODevice& m_qSource;
+    qint64 m_nSimulationId;
+};
+
 // Reads the frame of a file that the module sModuleName wrote; false after a
 // message titled szTitle. The module name is checked before anything else,
 // so a file of another module is named as such even when it is damaged.
+// With a progress scope, the reading reports to it (its simulation's id,
+// or the one it is bound to before the simulation is made); the scope's box
+// closes before a message, and a Cancel there fails the reading without
+// one.
 bool ReadModuleFrame(const QString& sPath, const QString& sModuleName, const QString& sForeignText,
-                     bool bCameraOptional, const QString& sTitle, SSimulationFrame& sFrame)
+                     bool bCameraOptional, const QString& sTitle, SSimulationFrame& sFrame,
+                     CLoadProgress* pProgress = nullptr, qint64 nProgressId = -1)
 {
     QFile qFile(sPath);
     if (!qFile.open(QIODevice::ReadOnly)) {
@@ -122,11 +157,24 @@ bool ReadModuleFrame(const QString& sPath, const QString& sModuleName, const QSt
         if (sText.isEmpty())
             sText = bNamed ? TrFile("%1 is a %2 simulation, not a %3 simulation.").arg(sPath, sName, sModuleName)
                            : TrFile("%1 is not a readable simulation file: the file does not begin with a module name.").arg(sPath);
+        if (pProgress)
+            pProgress->Close();
         UserPrompt()->Critical(sTitle, sText);
         return false;
     }
     QString sError;
-    if (!qFile.seek(0) || !SimulationFormat::ReadFrame(&qFile, sFrame, sError, bCameraOptional)) {
+    bool bRead = qFile.seek(0);
+    if (bRead && pProgress) {
+        CSlicedReader qReader(qFile, nProgressId);
+        bRead = SimulationFormat::ReadFrame(&qReader, sFrame, sError, bCameraOptional);
+        if (pProgress->WasCancelled())
+            return false;
+    } else if (bRead) {
+        bRead = SimulationFormat::ReadFrame(&qFile, sFrame, sError, bCameraOptional);
+    }
+    if (!bRead) {
+        if (pProgress)
+            pProgress->Close();
         UserPrompt()->Critical(sTitle, TrFile("%1 is not a readable simulation file: %2").arg(sPath, sError));
         return false;
     }
@@ -302,11 +350,26 @@ qint64 CSimulationFile::Open(const QString& sPath, const QString& sModuleName,
                              const SSimulationOpenOptions& sOptions)
 {
     const QString sTitle = TrFile(s_szOpenTitle);
+    // A case of many items shows how far its reading is, with Cancel, and
+    // the window takes its events meanwhile (the views held back): the
+    // file's frame read (a tenth of the bar), then the simulation made of it.
+    const QString sProgressLabel = TrFile("Opening %1").arg(QFileInfo(sPath).fileName());
+    std::optional<CLoadProgress> qProgress;
+    qProgress.emplace(CLoadProgress::PendingSimulationId, sTitle, sProgressLabel);
+    qProgress->MapShares(0.0, FrameReadShare);
     SSimulationFrame sFrame;
-    if (!ReadModuleFrame(sPath, sModuleName, sOptions.sForeignText, sOptions.bCameraOptional, sTitle, sFrame))
+    if (!ReadModuleFrame(sPath, sModuleName, sOptions.sForeignText, sOptions.bCameraOptional, sTitle, sFrame,
+                         &*qProgress, CLoadProgress::PendingSimulationId)) {
+        if (qProgress->WasCancelled()) {
+            qProgress.reset();
+            CDebugLog::Instance().Print(QString("Open %1 cancelled").arg(sPath), 1);
+            CWidgetManager::Instance()->ShowStatusMessage(TrFile("Opening %1 was cancelled.").arg(sPath));
+        }
         return -1;
+    }
     SCameraBlock sCamera;
     if (!ReadCamera(sFrame.qCameraBlock, sOptions.bCameraOptional, sCamera)) {
+        qProgress.reset();
         UserPrompt()->Critical(sTitle, TrFile("%1 is not a readable simulation file: the camera data is damaged.").arg(sPath));
         return -1;
     }
@@ -322,11 +385,8 @@ qint64 CSimulationFile::Open(const QString& sPath, const QString& sModuleName,
     const qint64 nId = pManager->AddSimulation(pSimulation, nView);
 
     CLoadGuard qGuard(nId);
-    // A case of many items shows how far its reading is, with Cancel, and
-    // the window takes its events meanwhile (the views held back).
-    const QString sProgressLabel = TrFile("Opening %1").arg(QFileInfo(sPath).fileName());
-    std::optional<CLoadProgress> qProgress;
-    qProgress.emplace(nId, sTitle, sProgressLabel);
+    qProgress->SetSimulationId(nId);
+    qProgress->MapShares(FrameReadShare, 1.0);
     qProgress->MakeRowsInRounds();
     // The identities stored in the file name this simulation under the name
     // the file had when it was written: it may have been copied, renamed or

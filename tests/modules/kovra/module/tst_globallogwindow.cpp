@@ -1613,14 +1613,28 @@ private slots:
         const auto qIntervalGuard = qScopeGuard([&] { CLoadProgress::SetInterval(nIntervalBefore); });
         const QVector<qint64> qIdsBefore = CSimulationManager::Instance()->GetSimulationIds();
         const int nRecordsBefore = RecordsHoldingItems();
-        for (const qint64 nCancelAt : {100, 400, 550, 700, 850, 950}) {
+        // (At 50, the file's frame is being read: no simulation is made.)
+        for (const qint64 nCancelAt : {50, 100, 400, 550, 700, 850, 950}) {
             qPrompt.m_qMessages.clear();
             qPrompt.m_qProgress.clear();
             qPrompt.m_nCancelProgressAt = nCancelAt;
+            const qint64 nNextId = CSimulationManager::Instance()->GetSimulationIds().last() + 1;
+            // The file's reading reports before the simulation is made.
+            int nBeforeMade = 0;
+            qPrompt.m_fnStep = [&](const QString&, qint64) {
+                nBeforeMade += !CSimulationManager::Instance()->GetSimulation(nNextId);
+            };
             m_pWindow->SlotOpenSimulation(Path("saved.orvik"));
+            qPrompt.m_fnStep = nullptr;
             qPrompt.m_nCancelProgressAt = -1;
+            QVERIFY(nBeforeMade > 0);
             const QStringList qSteps = qPrompt.m_qProgress.filter("Opening saved.orvik");
             QVERIFY2(qSteps.size() > 1, qPrintable(QString::number(nCancelAt)));
+            if (nCancelAt < 100) {
+                for (const QString& sStep : qSteps.mid(0, qSteps.size() - 1))
+                    QVERIFY2(sStep.section(':', -1).section('/', 0, 0).toLongLong() < 100, qPrintable(qSteps.join('\n')));
+                QVERIFY(!CGridManager::Instance()->simulationRecord(nNextId));
+            }
             QVERIFY2(qPrompt.m_qMessages.filter(QRegularExpression("^[CW]:")).isEmpty(),
                      qPrintable(qPrompt.m_qMessages.join('\n')));
             QCOMPARE(CSimulationManager::Instance()->GetSimulationIds(), qIdsBefore);
