@@ -13,6 +13,7 @@
 #include <QDataStream>
 #include <QtEndian>
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -69,6 +70,24 @@ public:
         Put(quint32(q.size()));
         if (m_p)
             std::memcpy(m_p, q.constData(), size_t(q.size()));
+        Advance(q.size());
+    }
+    // As Put, the bytes copied a stretch at a time with fnBetween run before
+    // each (once they are written, not counted): a copy of some hundred
+    // megabytes into fresh pages takes a while.
+    template <class F>
+    void PutInStretches(const QByteArray& q, F fnBetween)
+    {
+        if (!m_p || q.isNull()) {
+            Put(q);
+            return;
+        }
+        Put(quint32(q.size()));
+        constexpr int Stretch = 8 << 20;
+        for (int nAt = 0; nAt < q.size(); nAt += Stretch) {
+            fnBetween();
+            std::memcpy(m_p + nAt, q.constData() + nAt, size_t(std::min(Stretch, q.size() - nAt)));
+        }
         Advance(q.size());
     }
     // The components in order, as the geometry types' stream operators write them.

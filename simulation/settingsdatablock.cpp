@@ -2,6 +2,7 @@
 
 #include "core/datapack.h"
 #include "core/streambytes.h"
+#include "simulation/loadprogress.h"
 #include "simulation/simulationformat.h"
 
 #include <QCoreApplication>
@@ -16,11 +17,11 @@ QString TrSettingsDataBlock(const char* szText)
 
 } // namespace
 
-QByteArray WriteSettingsDataBlock(const SSettingsDataBlock& sBlock)
+QByteArray WriteSettingsDataBlock(const SSettingsDataBlock& sBlock, qint64 nSimulationId)
 {
     // As a prepared stream writes them, into an array sized once.
-    return CStreamBytes::Write([&sBlock](CStreamBytes& w) {
-        w.Put(sBlock.qBase);
+    return CStreamBytes::Write([&sBlock, nSimulationId](CStreamBytes& w) {
+        w.PutInStretches(sBlock.qBase, [nSimulationId] { CLoadProgress::Step(nSimulationId, 0.9, 0.9, 0, 1); });
         w.Put(sBlock.qSolver);
     });
 }

@@ -15,7 +15,9 @@ struct SSettingsDataBlock
     QByteArray qSolver;
 };
 
-QByteArray WriteSettingsDataBlock(const SSettingsDataBlock& sBlock);
+// The base data is copied taking the rounds of nSimulationId's progress
+// scope, if it has one.
+QByteArray WriteSettingsDataBlock(const SSettingsDataBlock& sBlock, qint64 nSimulationId = -1);
 // False, with the reason in sError, unless both parts are there and read
 // back: the base block with its items' records and the solver settings pack.
 bool ReadSettingsDataBlock(const QByteArray& qBytes, SSettingsDataBlock& sBlock, QString& sError);

@@ -413,7 +413,7 @@ QByteArray ISimulation::Serialize() const
         r.qData = pItem->Serialize();
         sBlock.qItems.append(r);
     }
-    return SimulationFormat::WriteBaseBlock(sBlock);
+    return SimulationFormat::WriteBaseBlock(sBlock, m_nId);
 }
 
 bool ISimulation::Deserialize(QByteArray& qData, double dVersion)

@@ -2,6 +2,7 @@
 
 #include "core/datapack.h"
 #include "core/streambytes.h"
+#include "simulation/loadprogress.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -96,15 +97,17 @@ bool ReadModuleName(QIODevice* pDevice, QString& sName)
     return true;
 }
 
-QByteArray WriteBaseBlock(const SBaseBlock& sBlock)
+QByteArray WriteBaseBlock(const SBaseBlock& sBlock, qint64 nSimulationId)
 {
     // As a prepared stream writes them, into an array sized once: the block
     // of a case of many zones is written for every undo step, and a stream
-    // grew it record by record.
-    return CStreamBytes::Write([&sBlock](CStreamBytes& w) {
+    // grew it record by record. The records' copies take the rounds of the
+    // simulation's progress scope.
+    return CStreamBytes::Write([&sBlock, nSimulationId](CStreamBytes& w) {
         w.Put(sBlock.qPack);
         w.Put(qint64(sBlock.qItems.size()));
         for (const SItemRecord& r : sBlock.qItems) {
+            CLoadProgress::Step(nSimulationId, 0.9, 0.9, 0, 1);
             w.Put(r.nId);
             w.Put(r.nInnerId);
             w.Put(r.nType);

@@ -78,7 +78,7 @@ bool ReadFrame(const QByteArray& qBytes, SSimulationFrame& sFrame, QString& sErr
 // Reads the module name alone (the first value of a file).
 bool ReadModuleName(QIODevice* pDevice, QString& sName);
 
-QByteArray WriteBaseBlock(const SBaseBlock& sBlock);
+QByteArray WriteBaseBlock(const SBaseBlock& sBlock, qint64 nSimulationId = -1);
 // Refuses a block that is cut short, has trailing bytes, a negative item count
 // or a pack that does not read back cleanly.
 // With bShare the pack's and the records' bytes are views of qBytes, not

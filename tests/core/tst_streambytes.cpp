@@ -72,6 +72,31 @@ private slots:
         QVERIFY(qNothing.isEmpty());
     }
 
+    // An array written in stretches is the array a stream writes, with the
+    // caller's work run before each stretch of the writing pass (none for a
+    // null or empty array, nor while the bytes are counted).
+    void writesLargeArraysInStretches()
+    {
+        QByteArray qLarge(20 << 20, Qt::Uninitialized);
+        for (int i = 0; i < qLarge.size(); ++i)
+            qLarge[i] = char(i ^ (i >> 11));
+        for (const QByteArray& q : {qLarge, QByteArray(), QByteArray(""), QByteArray("abc")}) {
+            QByteArray qExpected;
+            {
+                QDataStream s(&qExpected, QIODevice::WriteOnly);
+                s << qint32(7) << q << qint32(8);
+            }
+            int nBetween = 0;
+            const QByteArray qWritten = CStreamBytes::Write([&](CStreamBytes& w) {
+                w.Put(qint32(7));
+                w.PutInStretches(q, [&nBetween] { ++nBetween; });
+                w.Put(qint32(8));
+            });
+            QVERIFY(qWritten == qExpected);
+            QCOMPARE(nBetween, q.size() > (8 << 20) ? 3 : (q.isEmpty() ? 0 : 1));
+        }
+    }
+
     // The reader takes back what a data stream wrote, and fails, at every
     // cut, on a record cut short or on a colour of no known kind.
     void readsWhatTheStreamWrote()

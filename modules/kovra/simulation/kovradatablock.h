@@ -6,9 +6,9 @@
 
 using SKovraDataBlock = SSettingsDataBlock;
 
-inline QByteArray WriteKovraDataBlock(const SKovraDataBlock& sBlock)
+inline QByteArray WriteKovraDataBlock(const SKovraDataBlock& sBlock, qint64 nSimulationId = -1)
 {
-    return WriteSettingsDataBlock(sBlock);
+    return WriteSettingsDataBlock(sBlock, nSimulationId);
 }
 
 inline bool ReadKovraDataBlock(const QByteArray& qBytes, SKovraDataBlock& sBlock, QString& sError)

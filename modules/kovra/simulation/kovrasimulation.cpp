@@ -67,7 +67,7 @@ QByteArray CKovraSimulation::Serialize() const
     SKovraDataBlock sBlock;
     sBlock.qBase = ISimulation::Serialize();
     sBlock.qSolver = m_qSolver.Serialize();
-    return WriteKovraDataBlock(sBlock);
+    return WriteKovraDataBlock(sBlock, m_nId);
 }
 
 bool CKovraSimulation::Deserialize(QByteArray& qData, double dVersion)
