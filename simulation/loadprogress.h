@@ -24,10 +24,10 @@ public:
     // The reading of simulation nSimulationId; the box is titled sTitle and
     // says sLabel.
     CLoadProgress(qint64 nSimulationId, const QString& sTitle, const QString& sLabel);
-    void SetSimulationId(qint64 nSimulationId) { m_nSimulationId = nSimulationId; }
     ~CLoadProgress();
     CLoadProgress(const CLoadProgress&) = delete;
     CLoadProgress& operator=(const CLoadProgress&) = delete;
+    void SetSimulationId(qint64 nSimulationId) { m_nSimulationId = nSimulationId; }
 
     // nDone of the nTotal steps of the stretch [dFrom, dTo] of the whole
     // reading (shares of 1) of simulation nSimulationId are done. False

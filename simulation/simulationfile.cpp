@@ -357,16 +357,18 @@ qint64 CSimulationFile::Open(const QString& sPath, const QString& sModuleName,
     std::optional<CLoadProgress> qProgress;
     qProgress.emplace(CLoadProgress::PendingSimulationId, sTitle, sProgressLabel);
     qProgress->MapShares(0.0, FrameReadShare);
+    // Cancel in the progress box: the user is told where the window says
+    // such things.
+    const auto fnSayCancelled = [&] {
+        qProgress.reset();
+        CDebugLog::Instance().Print(QString("Open %1 cancelled").arg(sPath), 1);
+        CWidgetManager::Instance()->ShowStatusMessage(TrFile("Opening %1 was cancelled.").arg(sPath));
+        return qint64(-1);
+    };
     SSimulationFrame sFrame;
     if (!ReadModuleFrame(sPath, sModuleName, sOptions.sForeignText, sOptions.bCameraOptional, sTitle, sFrame,
-                         &*qProgress, CLoadProgress::PendingSimulationId)) {
-        if (qProgress->WasCancelled()) {
-            qProgress.reset();
-            CDebugLog::Instance().Print(QString("Open %1 cancelled").arg(sPath), 1);
-            CWidgetManager::Instance()->ShowStatusMessage(TrFile("Opening %1 was cancelled.").arg(sPath));
-        }
-        return -1;
-    }
+                         &*qProgress, CLoadProgress::PendingSimulationId))
+        return qProgress->WasCancelled() ? fnSayCancelled() : qint64(-1);
     SCameraBlock sCamera;
     if (!ReadCamera(sFrame.qCameraBlock, sOptions.bCameraOptional, sCamera)) {
         qProgress.reset();
@@ -407,13 +409,10 @@ qint64 CSimulationFile::Open(const QString& sPath, const QString& sModuleName,
             pCameraViewer->GetDrawer()->SetRotationPoint(dRotationBefore);
         }
     };
-    // Cancel in the progress box: nothing of the file stays, and the user
-    // is told where the window says such things.
+    // Cancel once the simulation is made: nothing of the file stays.
     const auto fnCancelled = [&] {
         fnDiscard();
-        CDebugLog::Instance().Print(QString("Open %1 cancelled").arg(sPath), 1);
-        CWidgetManager::Instance()->ShowStatusMessage(TrFile("Opening %1 was cancelled.").arg(sPath));
-        return qint64(-1);
+        return fnSayCancelled();
     };
     auto Refuse = [&](const QString& sReason) {
         fnDiscard();
