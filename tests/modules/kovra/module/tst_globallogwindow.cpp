@@ -1618,11 +1618,12 @@ private slots:
             qPrompt.m_qMessages.clear();
             qPrompt.m_qProgress.clear();
             qPrompt.m_nCancelProgressAt = nCancelAt;
-            const qint64 nNextId = CSimulationManager::Instance()->GetSimulationIds().last() + 1;
             // The file's reading reports before the simulation is made.
             int nBeforeMade = 0;
+            int nAfterMade = 0;
             qPrompt.m_fnStep = [&](const QString&, qint64) {
-                nBeforeMade += !CSimulationManager::Instance()->GetSimulation(nNextId);
+                const bool bMade = CSimulationManager::Instance()->GetSimulationIds().size() > qIdsBefore.size();
+                (bMade ? nAfterMade : nBeforeMade) += 1;
             };
             m_pWindow->SlotOpenSimulation(Path("saved.orvik"));
             qPrompt.m_fnStep = nullptr;
@@ -1633,7 +1634,7 @@ private slots:
             if (nCancelAt < 100) {
                 for (const QString& sStep : qSteps.mid(0, qSteps.size() - 1))
                     QVERIFY2(sStep.section(':', -1).section('/', 0, 0).toLongLong() < 100, qPrintable(qSteps.join('\n')));
-                QVERIFY(!CGridManager::Instance()->simulationRecord(nNextId));
+                QCOMPARE(nAfterMade, 0);
             }
             QVERIFY2(qPrompt.m_qMessages.filter(QRegularExpression("^[CW]:")).isEmpty(),
                      qPrintable(qPrompt.m_qMessages.join('\n')));
