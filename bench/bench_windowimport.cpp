@@ -507,8 +507,9 @@ public:
     // questions answered Yes and Close, and waits until the window answers
     // with the case freed and shows it gone: an event handed over by the
     // loop after the close returned finds no drawable of the view left, the
-    // simulation gone and no grid record of its zones left (the zones are
-    // deleted in slices of the loop), and the view has painted a frame after its last
+    // simulation gone, and nothing of it left to delete: no grid record of
+    // its zones, no selectable or row (the loop deletes them in slices
+    // after the close), and the view has painted a frame after its last
     // drawable left. The seconds from the close to the later of the two (-1
     // when not within four minutes); the seconds from the close to its last
     // question, and the peak resident bytes during the close over those
@@ -540,7 +541,8 @@ public:
             const CSimulationGrid* pRecord = CGridManager::Instance()->simulationRecord(m_nSimulation);
             if (CDrawableManager::Instance()->GetDrawables(nView, -1).isEmpty() &&
                 !CSimulationManager::Instance()->GetSimulation(m_nSimulation) &&
-                (!pRecord || pRecord->itemIds().isEmpty())) {
+                (!pRecord || pRecord->itemIds().isEmpty()) &&
+                !CSelectableManager::Instance()->HasBulkDeletionLeft() && !CItemPanel::HasRowsToRelease()) {
                 nFreedAt = m_qClock.nsecsElapsed();
                 if (nPaintedAt >= 0)
                     qLoop.quit();

@@ -83,12 +83,18 @@ public:
             return;
         }
         Put(quint32(q.size()));
-        constexpr int Stretch = 8 << 20;
-        for (int nAt = 0; nAt < q.size(); nAt += Stretch) {
-            fnBetween();
-            std::memcpy(m_p + nAt, q.constData() + nAt, size_t(std::min(Stretch, q.size() - nAt)));
-        }
+        CopyInStretches(m_p, q.constData(), q.size(), fnBetween);
         Advance(q.size());
+    }
+    // Copies nSize bytes 8 MiB at a time, fnBetween run before each stretch.
+    template <class F>
+    static void CopyInStretches(char* pTo, const char* pFrom, int nSize, F fnBetween)
+    {
+        constexpr int Stretch = 8 << 20;
+        for (int nAt = 0; nAt < nSize; nAt += Stretch) {
+            fnBetween();
+            std::memcpy(pTo + nAt, pFrom + nAt, size_t(std::min(Stretch, nSize - nAt)));
+        }
     }
     // The components in order, as the geometry types' stream operators write them.
     void Put(const IVector3D& v)

@@ -132,6 +132,7 @@ public:
         qRelease.m_qRows += qRows;
         qRelease.Post();
     }
+    static bool HasRows() { return !Instance().m_qRows.isEmpty(); }
 
 private:
     static CRowRelease& Instance()
@@ -895,6 +896,11 @@ void CItemPanel::DeferSimulationRows(qint64 nSimulationId, bool bDefer)
 }
 
 int CItemPanel::s_nRounds = 0;
+
+bool CItemPanel::HasRowsToRelease()
+{
+    return CRowRelease::HasRows();
+}
 
 void CItemPanel::FlushRowsInRound(qint64 nSimulationId)
 {

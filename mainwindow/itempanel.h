@@ -99,6 +99,8 @@ public:
     // going in among earlier rows of a collapsed header still wait); the
     // deferral goes on.
     static void FlushRowsInRound(qint64 nSimulationId);
+    // Whether rows of panels gone are still to be deleted by the event loop.
+    static bool HasRowsToRelease();
     // Rows appended per round.
     static constexpr int HeldRowsSlice = 8192;
 

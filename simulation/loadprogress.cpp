@@ -1,12 +1,12 @@
 #include "simulation/loadprogress.h"
 
+#include "core/streambytes.h"
 #include "mainwindow/widgetmanager.h"
 
 #include <QCoreApplication>
 #include <QThread>
 
 #include <algorithm>
-#include <cstring>
 
 namespace {
 
@@ -67,15 +67,10 @@ bool CLoadProgress::Step(qint64 nSimulationId, double dFrom, double dTo, qint64 
 
 QByteArray CLoadProgress::CopyBytes(qint64 nSimulationId, double dShare, const char* pData, int nSize)
 {
-    constexpr int Stretch = 8 << 20;
-    if (nSize <= Stretch)
+    if (nSize <= (8 << 20))
         return QByteArray(pData, nSize);
     QByteArray q(nSize, Qt::Uninitialized);
-    char* pTo = q.data();
-    for (int nAt = 0; nAt < nSize; nAt += Stretch) {
-        Step(nSimulationId, dShare, dShare, 0, 1);
-        std::memcpy(pTo + nAt, pData + nAt, size_t(std::min(Stretch, nSize - nAt)));
-    }
+    CStreamBytes::CopyInStretches(q.data(), pData, nSize, [&] { Step(nSimulationId, dShare, dShare, 0, 1); });
     return q;
 }
 

@@ -92,6 +92,8 @@ public:
     // handful of selectables (at least a handful go per slice); tests set 0.
     static int BulkSliceMilliseconds() { return s_nBulkSliceMilliseconds; }
     static void SetBulkSliceMilliseconds(int n) { s_nBulkSliceMilliseconds = n; }
+    // Whether selectables of a bulk deletion are still to be deleted.
+    bool HasBulkDeletionLeft() const { return m_nBulkNext < m_qBulkQueue.size(); }
     // Called by a selectable's destructor: a pending bulk deletion leaves it out.
     void ForgetBulkDeletion(ISelectable* pSelectable)
     {
