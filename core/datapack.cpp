@@ -1294,9 +1294,22 @@ QByteArray CDataPack::Serialize() const
 {
     // Written field by field into an array of the right size; a pack that
     // holds fonts goes through a stream (their encoding is the font's own).
-    const SRareLists& r = RareLists();
-    if (!r.m_qFontValues.isEmpty())
+    if (!RareLists().m_qFontValues.isEmpty())
         return SerializeThroughStream();
+    return CStreamBytes::Write([this](CStreamBytes& w) { WriteFields(w); });
+}
+
+void CDataPack::PutSerialized(CStreamBytes& w) const
+{
+    if (!RareLists().m_qFontValues.isEmpty())
+        w.Put(SerializeThroughStream());
+    else
+        w.PutNested([this](CStreamBytes& n) { WriteFields(n); });
+}
+
+void CDataPack::WriteFields(CStreamBytes& w) const
+{
+    const SRareLists& r = RareLists();
     // The rare lists, in SerializeThroughStream's order.
     const auto fnRareLists = [&r](CStreamBytes& w) {
         w.PutList(r.m_qPointKeys);
@@ -1339,23 +1352,23 @@ QByteArray CDataPack::Serialize() const
         fnPerKey(r.m_qMatrixKeys, r.m_qMatrixValues, fnMatrix);
         fnPerKey(r.m_qTransformKeys, r.m_qTransformValues, [&fnMatrix](const STransform& x) { fnMatrix(x.m_dMatrix); });
     };
-    QVarLengthArray<QByteArray, 8> qNested;
-    for (int i = 0; i < m_qPackKeys.size(); ++i)
-        qNested.append(i < m_qPacks.size() ? m_qPacks.at(i).Serialize() : CDataPack().Serialize());
-    return CStreamBytes::Write([&](CStreamBytes& w) {
-        w.PutList(m_qStringKeys);
-        w.PutList(m_qStringValues);
-        w.PutList(m_qDoubleKeys);
-        w.PutList(m_qDoubleValues);
-        w.PutList(m_qIntKeys);
-        w.PutList(m_qIntValues);
-        w.PutList(m_qBoolKeys);
-        w.PutList(m_qBoolValues);
-        fnRareLists(w);
-        w.PutList(m_qPackKeys);
-        for (const QByteArray& q : qNested)
-            w.Put(q);
-    });
+    w.PutList(m_qStringKeys);
+    w.PutList(m_qStringValues);
+    w.PutList(m_qDoubleKeys);
+    w.PutList(m_qDoubleValues);
+    w.PutList(m_qIntKeys);
+    w.PutList(m_qIntValues);
+    w.PutList(m_qBoolKeys);
+    w.PutList(m_qBoolValues);
+    fnRareLists(w);
+    w.PutList(m_qPackKeys);
+    // The nested packs in place (a key past the packs held, an empty one).
+    for (int i = 0; i < m_qPackKeys.size(); ++i) {
+        if (i < m_qPacks.size())
+            m_qPacks.at(i).PutSerialized(w);
+        else
+            CDataPack().PutSerialized(w);
+    }
 }
 
 QByteArray CDataPack::SerializeThroughStream() const

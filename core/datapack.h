@@ -18,6 +18,7 @@
 #include <memory>
 
 struct SDataPackIndex;
+class CStreamBytes;
 
 class CDataPack
 {
@@ -33,6 +34,9 @@ public:
     virtual ~CDataPack();
     virtual void CopyFrom(const CDataPack& o);
     virtual QByteArray Serialize() const;
+    // What w.Put(CDataPack::Serialize()) writes, without the array (past
+    // what an array holds, the whole write gives the null array).
+    void PutSerialized(CStreamBytes& w) const;
     // False when the bytes are truncated or corrupt; what could be read is kept.
     // An empty array is an empty pack.
     virtual bool Deserialize(QByteArray& qData, double dVersion);
@@ -165,6 +169,8 @@ private:
     void TakeForRelease(CDataPack& o) noexcept;
     // Serialize's bytes written through a data stream.
     QByteArray SerializeThroughStream() const;
+    // Serialize's bytes, for a pack that holds no fonts.
+    void WriteFields(CStreamBytes& w) const;
     // The slot of a nested pack whose key was just appended.
     int AddPackSlot();
     // Finds keys of long key lists without a linear search; kept in step by

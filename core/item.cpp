@@ -122,16 +122,25 @@ QByteArray CItem::Serialize() const
 {
     // As a data stream writes them, into an array sized once (a snapshot of
     // a case of many zones writes one for each).
-    const QByteArray qPack = CDataPack::Serialize();
     const IVector3D nDimensions = GetDimensions();
-    return CStreamBytes::Write([&](CStreamBytes& w) {
-        w.Put(qPack);
-        for (qint64 n : {GetSimulationId(), GetId(), GetInnerId(), GetType(), GetSubType(), GetSelectableMask()})
-            w.Put(n);
-        w.PutList(m_qColumnTexts);
-        for (qint64 n : {GetColumnCount(), nDimensions.i, nDimensions.j, nDimensions.k})
-            w.Put(n);
-    });
+    return CStreamBytes::Write([&](CStreamBytes& w) { WriteItemFields(w, nDimensions); });
+}
+
+void CItem::PutItemSerialized(CStreamBytes& w) const
+{
+    const IVector3D nDimensions = GetDimensions();
+    w.PutNested([&](CStreamBytes& n) { WriteItemFields(n, nDimensions); });
+}
+
+void CItem::WriteItemFields(CStreamBytes& w, const IVector3D& nDimensions) const
+{
+    // The pack in place, not copied from an array of its own.
+    CDataPack::PutSerialized(w);
+    for (qint64 n : {GetSimulationId(), GetId(), GetInnerId(), GetType(), GetSubType(), GetSelectableMask()})
+        w.Put(n);
+    w.PutList(m_qColumnTexts);
+    for (qint64 n : {GetColumnCount(), nDimensions.i, nDimensions.j, nDimensions.k})
+        w.Put(n);
 }
 
 bool CItem::Deserialize(QByteArray& qData, double dVersion)

@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <QVector>
 
+class CStreamBytes;
 class ISelectable;
 class ISimulation;
 class QJsonObject;
@@ -24,6 +25,8 @@ public:
 
     void CopyFrom(const CDataPack& o) override;
     QByteArray Serialize() const override;
+    // What w.Put(CItem::Serialize()) writes, without the array.
+    void PutItemSerialized(CStreamBytes& w) const;
     bool Deserialize(QByteArray& qData, double dVersion) override;
 
     virtual bool CopyLinkedDataFrom(const CItem* pOther);
@@ -184,4 +187,8 @@ protected:
     qint64 m_nGridIssue = -1;
     mutable QByteArray m_qLinkGroupCache;
     mutable QByteArray m_qLinkSignatureCache;
+
+private:
+    // Serialize's bytes.
+    void WriteItemFields(CStreamBytes& w, const IVector3D& nDimensions) const;
 };

@@ -27,7 +27,7 @@ public:
     {
         CStreamBytes qCount(nullptr);
         f(qCount);
-        if (qCount.m_nBytes > std::numeric_limits<int>::max())
+        if (qCount.m_nBytes > std::numeric_limits<int>::max() || qCount.m_bTooLarge)
             return QByteArray();
         QByteArray q(int(qCount.m_nBytes), Qt::Uninitialized);
         CStreamBytes qWrite(q.data());
@@ -71,6 +71,24 @@ public:
         if (m_p)
             std::memcpy(m_p, q.constData(), size_t(q.size()));
         Advance(q.size());
+    }
+    // What Put(bytes) writes for the bytes f writes, written in place: no
+    // array of their own (a case's serialization nests a zone's pack in its
+    // item and that in its record, each once copied into the next). The
+    // length goes in once they are written: the count before sized the
+    // whole. Past what a byte array holds, Write gives the null array.
+    template <class F>
+    void PutNested(F f)
+    {
+        char* pLength = m_p;
+        const qint64 nStart = m_nBytes;
+        Advance(4);
+        f(*this);
+        const qint64 n = m_nBytes - nStart - 4;
+        if (n > std::numeric_limits<int>::max())
+            m_bTooLarge = true;
+        if (pLength)
+            qToBigEndian(quint32(n), pLength);
     }
     // As Put, the bytes copied a stretch at a time with fnBetween run before
     // each (once they are written, not counted): a copy of some hundred
@@ -178,6 +196,8 @@ private:
     }
     char* m_p;
     qint64 m_nBytes = 0;
+    // A nested part past what a byte array holds was counted.
+    bool m_bTooLarge = false;
 };
 
 // Reads what CStreamBytes writes, each length checked against what the input

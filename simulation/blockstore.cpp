@@ -19,13 +19,34 @@ double BlockKeyFloor(double d)
     return std::floor(d / 1e-9) * 1e-9;
 }
 
+// The grid file's path relative to the case file's folder.
+QString RelativeGridPath(const QString& sSimulationFile, const QString& sAbsolute)
+{
+    // The zones of a case mostly name one grid file: the last answer on
+    // this thread is kept. Only for an absolute case file, whose directory
+    // does not follow the working directory.
+    struct SLast
+    {
+        QString sSimulationFile;
+        QString sAbsolute;
+        QString sRelative;
+    };
+    thread_local SLast t_sLast;
+    const bool bKeep = sSimulationFile.startsWith(QLatin1Char('/'));
+    if (bKeep && t_sLast.sSimulationFile == sSimulationFile && t_sLast.sAbsolute == sAbsolute)
+        return t_sLast.sRelative;
+    const QString sRelative = QFileInfo(sSimulationFile).absoluteDir().relativeFilePath(sAbsolute);
+    if (bKeep)
+        t_sLast = {sSimulationFile, sAbsolute, sRelative};
+    return sRelative;
+}
+
 } // namespace
 
 namespace BlockStore {
 
 QByteArray Serialize(const CItem& qItem)
 {
-    const QByteArray qPack = qItem.CItem::Serialize();
     // Through the item seam, so that reading and writing this form needs no
     // simulation manager of its own.
     const ISimulation* pSimulation = ItemServices().GetSimulation(qItem.GetSimulationId());
@@ -37,13 +58,14 @@ QByteArray Serialize(const CItem& qItem)
         // item that only knows its stored name keeps it.
         sRelative = sAbsolute.isEmpty() ? qItem.GetString("Grid.RelativeFileName", QString()) : sAbsolute;
     else if (!sAbsolute.isEmpty())
-        sRelative = QFileInfo(sSimulationFile).absoluteDir().relativeFilePath(sAbsolute);
+        sRelative = RelativeGridPath(sSimulationFile, sAbsolute);
     else
         sRelative = qItem.GetString("Grid.RelativeFileName", QString());
     // Written as a data stream writes them, into an array sized once (a
-    // snapshot of a case of many zones writes one for each).
+    // snapshot of a case of many zones writes one for each), the item's
+    // bytes in place.
     return CStreamBytes::Write([&](CStreamBytes& w) {
-        w.Put(qPack);
+        qItem.PutItemSerialized(w);
         w.Put(sRelative);
     });
 }

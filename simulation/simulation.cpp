@@ -416,6 +416,42 @@ QByteArray ISimulation::Serialize() const
     return SimulationFormat::WriteBaseBlock(sBlock, m_nId);
 }
 
+bool ISimulation::SerializesAs(const QByteArray& qBytes) const
+{
+    return Serialize() == qBytes;
+}
+
+bool ISimulation::BaseBlockSerializesAs(const QByteArray& qBytes) const
+{
+    // Read as WriteBaseBlock wrote it: each part equal, null where it was
+    // null, and nothing after the last record. The first part that differs
+    // ends the comparison.
+    const auto fnSame = [](const QByteArray& qRead, const QByteArray& qMade) {
+        return qRead.isNull() == qMade.isNull() && qRead == qMade;
+    };
+    CStreamBytesReader s(qBytes);
+    QByteArray qRead;
+    s.GetView(qRead);
+    if (!s.Ok() || !fnSame(qRead, CDataPack::Serialize()))
+        return false;
+    qint64 nCount = -1;
+    s.Get(nCount);
+    if (!s.Ok() || nCount != m_vItems.size())
+        return false;
+    for (const CItem* pItem : m_vItems) {
+        qint64 nId = 0, nInnerId = 0, nType = 0, nSubType = 0;
+        s.Get(nId);
+        s.Get(nInnerId);
+        s.Get(nType);
+        s.Get(nSubType);
+        s.GetView(qRead);
+        if (!s.Ok() || nId != pItem->GetId() || nInnerId != pItem->GetInnerId() || nType != pItem->GetType()
+            || nSubType != pItem->GetSubType() || !fnSame(qRead, pItem->Serialize()))
+            return false;
+    }
+    return s.Left() == 0;
+}
+
 bool ISimulation::Deserialize(QByteArray& qData, double dVersion)
 {
     FinishItemDeletions();
@@ -870,7 +906,7 @@ bool ISimulation::IsStateEqual(const QByteArray& qState)
     SSnapshot sSnapshot;
     if (!ReadSnapshot(qHeld, IsUndoEnabled(), sSnapshot, true))
         return false;
-    if (IsUndoEnabled() && (HoldsOtherItemCount(sSnapshot.qData) || Serialize() != sSnapshot.qData))
+    if (IsUndoEnabled() && (HoldsOtherItemCount(sSnapshot.qData) || !SerializesAs(sSnapshot.qData)))
         return false;
     const QVector<qint64> qViews = CSimulationManager::Instance()->GetViewerIdsOfSimulation(m_nId);
     for (int i = 0; i < sSnapshot.qViews.size(); ++i)
@@ -979,7 +1015,7 @@ void ISimulation::endDataAction()
     if (!IsUndoEnabled())
         return;
     FinishItemDeletions();
-    if (Serialize() == qBefore)
+    if (SerializesAs(qBefore))
         return;
     const QByteArray qStep = SnapshotWith(qBefore);
     if (qStep.isEmpty()) {

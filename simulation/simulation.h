@@ -44,6 +44,12 @@ public:
     // not read or the items' references form a cycle (the simulation may then
     // be partly changed: callers drop it or restore a snapshot).
     bool Deserialize(QByteArray& qData, double dVersion) override;
+    // Whether Serialize() gives these bytes (a null array and an empty one
+    // alike, as their comparison has it). A kind whose Serialize holds a
+    // base block compares record by record, without making the whole:
+    // for a case of many zones, hundreds of megabytes of fresh pages, held
+    // while a close waited to ask its question.
+    virtual bool SerializesAs(const QByteArray& qBytes) const;
     // The reason of the last refused Deserialize.
     QString GetLastError() const { return m_sLastError; }
 
@@ -453,6 +459,8 @@ public:
     bool LeaveItemsToSlices(std::function<void()> fnLeft);
 
 protected:
+    // SerializesAs for ISimulation::Serialize's base block.
+    bool BaseBlockSerializesAs(const QByteArray& qBytes) const;
     // Inserts a created item (position -1 appends) and gives it its ids.
     void InsertItem(CItem* pItem, qint64 nPosition, qint64 nItemId, qint64 nInnerId);
     // Whether a removal that takes out every item of the simulation (a

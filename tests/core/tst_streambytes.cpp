@@ -97,6 +97,41 @@ private slots:
         }
     }
 
+    // Parts nested in place give the bytes of parts written into arrays of
+    // their own and streamed as arrays, at any depth and empty too.
+    void nestsPartsInPlace()
+    {
+        // (An empty part is an empty array, not the null one.)
+        const QByteArray qEmpty("");
+        QByteArray qInner, qOuter, qExpected;
+        {
+            QDataStream s(&qInner, QIODevice::WriteOnly);
+            s << QString("inner") << qint64(-3);
+        }
+        {
+            QDataStream s(&qOuter, QIODevice::WriteOnly);
+            s << qint32(1) << qInner << qEmpty << QString("after");
+        }
+        {
+            QDataStream s(&qExpected, QIODevice::WriteOnly);
+            s << qOuter << qint32(9);
+        }
+        const auto fnInner = [](CStreamBytes& w) {
+            w.Put(QString("inner"));
+            w.Put(qint64(-3));
+        };
+        const QByteArray qWritten = CStreamBytes::Write([&](CStreamBytes& w) {
+            w.PutNested([&](CStreamBytes& o) {
+                o.Put(qint32(1));
+                o.PutNested(fnInner);
+                o.PutNested([](CStreamBytes&) {});
+                o.Put(QString("after"));
+            });
+            w.Put(qint32(9));
+        });
+        QCOMPARE(qWritten.toHex(), qExpected.toHex());
+    }
+
     // The reader takes back what a data stream wrote, and fails, at every
     // cut, on a record cut short or on a colour of no known kind.
     void readsWhatTheStreamWrote()

@@ -60,6 +60,16 @@ private slots:
         qItem.SetDimensions(IVector3D(5, 4, 3));
         qItem.SetString("Grid.RelativeFileName", "grids/wing.xyz", QString());
         qItem.SetDouble("Scale", 1e-3, 0.0);
+        // Packs nested two deep (written in place in the item's bytes), one
+        // of them holding a font (written through a stream), and an empty one.
+        CDataPack qInner;
+        qInner.SetInt("N", 7, 0);
+        qInner.SetFont("Font", QFont("Sans", 9), QFont());
+        CDataPack qOuter;
+        qOuter.SetString("S", "outer", QString());
+        qOuter.SetPack("Inner", qInner);
+        qItem.SetPack("Outer", qOuter);
+        qItem.SetPack("Empty", CDataPack());
         const auto fnStream = [](const std::function<void(QDataStream&)>& f) {
             QByteArray q;
             QDataStream s(&q, QIODevice::WriteOnly);

@@ -4,6 +4,7 @@
 
 #include "core/packrelease.h"
 #include "core/preferences.h"
+#include "core/streambytes.h"
 #include "core/userprompt.h"
 #include "modules/kovra/zones/body.h"
 #include "modules/kovra/phantoms/forcing.h"
@@ -68,6 +69,23 @@ QByteArray CKovraSimulation::Serialize() const
     sBlock.qBase = ISimulation::Serialize();
     sBlock.qSolver = m_qSolver.Serialize();
     return WriteKovraDataBlock(sBlock, m_nId);
+}
+
+bool CKovraSimulation::SerializesAs(const QByteArray& qBytes) const
+{
+    if (m_nMode != 0)
+        return qBytes.isEmpty();
+    // The data block read as WriteKovraDataBlock wrote it, the solver's
+    // settings (small) first.
+    CStreamBytesReader s(qBytes);
+    QByteArray qBase;
+    QByteArray qSolver;
+    s.GetView(qBase);
+    s.GetView(qSolver);
+    if (!s.Ok() || s.Left() != 0 || qBase.isNull())
+        return false;
+    const QByteArray qMadeSolver = m_qSolver.Serialize();
+    return qSolver.isNull() == qMadeSolver.isNull() && qSolver == qMadeSolver && BaseBlockSerializesAs(qBase);
 }
 
 bool CKovraSimulation::Deserialize(QByteArray& qData, double dVersion)

@@ -61,6 +61,7 @@ public:
 
     // The base block, then the solver settings; empty in analysis mode.
     QByteArray Serialize() const override;
+    bool SerializesAs(const QByteArray& qBytes) const override;
     // Refuses, before changing anything, a data block that is cut short or
     // damaged (the reason is in GetLastError). In merge mode the items are
     // added and the solver settings of the file are not taken. Grid files

@@ -86,5 +86,5 @@ QString CKovraSimulation::GetCloseWarning()
     // hundreds of megabytes for tens of thousands of zones) would only
     // delay the question.
     const QByteArray qSaved = GetSavedState();
-    return CloseQuestion(!qSaved.isEmpty() && qSaved == Serialize(), IsRunning());
+    return CloseQuestion(!qSaved.isEmpty() && SerializesAs(qSaved), IsRunning());
 }

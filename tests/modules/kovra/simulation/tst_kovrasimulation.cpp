@@ -95,6 +95,44 @@ private slots:
         QVERIFY(qSource.Serialize().isEmpty());
     }
 
+    // Whether the case still gives the bytes it gave (the close's question,
+    // an action's end) is answered as a comparison of the whole bytes is:
+    // a byte changed anywhere, bytes cut short or gone on, a changed zone,
+    // solver setting or item count all tell.
+    void serializesAsAnswersAsTheWholeComparison()
+    {
+        CKovraSimulation q;
+        FillKovraCase(q);
+        q.CreateItem(0, -1, false, -1, -1, 0);
+        const QByteArray qBytes = q.Serialize();
+        QVERIFY(q.SerializesAs(qBytes));
+        QVERIFY(!q.SerializesAs(qBytes + '\0'));
+        QVERIFY(!q.SerializesAs(qBytes.left(qBytes.size() - 1)));
+        QVERIFY(!q.SerializesAs(QByteArray()));
+        int nWrong = 0;
+        for (int n = 0; n < qBytes.size(); ++n) {
+            QByteArray qChanged = qBytes;
+            qChanged[n] = char(qChanged[n] ^ 0x10);
+            nWrong += q.SerializesAs(qChanged);
+        }
+        QCOMPARE(nWrong, 0);
+        q.GetItems(0).last()->SetString("Note", "changed", QString());
+        QVERIFY(!q.SerializesAs(qBytes));
+        q.GetItems(0).last()->SetString("Note", QString(), QString());
+        QCOMPARE(q.SerializesAs(qBytes), q.Serialize() == qBytes);
+        QVERIFY(q.SerializesAs(qBytes));
+        q.GetSolver().WriteDouble("Flow.Mach", 0.7);
+        QVERIFY(!q.SerializesAs(qBytes));
+        q.GetSolver().WriteDouble("Flow.Mach", 0.8);
+        QVERIFY(q.SerializesAs(qBytes));
+        q.CreateItem(0, -1, false, -1, -1, 0);
+        QVERIFY(!q.SerializesAs(qBytes));
+        // An analysis case has no data: only no bytes are its bytes.
+        q.SetMode(2);
+        QVERIFY(q.SerializesAs(QByteArray()));
+        QVERIFY(!q.SerializesAs(qBytes));
+    }
+
     void fuzzSeedStillReads()
     {
         // The fuzzing of the data block starts from this saved case.
