@@ -17,6 +17,7 @@
 #include <cfloat>
 #include <climits>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -238,10 +239,27 @@ void AppendBytes(QByteArray& q, T x)
     q.append(reinterpret_cast<const char*>(&x), int(sizeof x));
 }
 
-void AppendColor(QByteArray& q, const QColor& c)
+// Values' bytes as AppendBytes gives them (a colour as its 64-bit RGBA),
+// gathered for one append: a display command's signature appends a
+// drawable's state for every drawable of its targets.
+class CSignatureBytes
 {
-    AppendBytes(q, quint64(c.rgba64()));
-}
+public:
+    template <class T>
+    void Put(T x)
+    {
+        static_assert(std::is_arithmetic<T>::value, "a number or a flag");
+        Q_ASSERT(m_n + int(sizeof x) <= int(sizeof m_aBytes));
+        std::memcpy(m_aBytes + m_n, &x, sizeof x);
+        m_n += int(sizeof x);
+    }
+    void PutColor(const QColor& c) { Put(quint64(c.rgba64())); }
+    void AppendTo(QByteArray& q) const { q.append(m_aBytes, m_n); }
+
+private:
+    char m_aBytes[256];
+    int m_n = 0;
+};
 
 } // namespace
 
@@ -259,6 +277,8 @@ void IDrawable::AppendDisplaySignature(QByteArray& q) const
 // index), in their order.
 void CDrawable::AppendDisplaySignature(QByteArray& q) const
 {
+    // Gathered, then appended at once.
+    CSignatureBytes b;
     const SLook& l = Look();
     const quint32 nFlags = quint32(m_bVisible) | quint32(m_bForceInvisible) << 1 | quint32(m_bNodeVisible) << 2 |
                            quint32(m_bDisplayOnNodes) << 3 | quint32(m_bDrawWireframe) << 4 |
@@ -266,27 +286,28 @@ void CDrawable::AppendDisplaySignature(QByteArray& q) const
                            quint32(m_bShowHoles) << 8 | quint32(m_bDrawContours) << 9 |
                            quint32(m_bGeometricColor) << 10 | quint32(m_bThresholdEnable) << 11 |
                            quint32(SharedColormap().m_bBindToLocal) << 12;
-    AppendBytes(q, nFlags);
-    AppendBytes(q, qint32(m_nDisplayType));
-    AppendBytes(q, qint32(l.m_nContourCount));
-    AppendBytes(q, l.m_qThresholdRange.first);
-    AppendBytes(q, l.m_qThresholdRange.second);
-    AppendColor(q, l.m_qShadeColor);
-    AppendBytes(q, l.m_dLineThickness);
-    AppendColor(q, l.m_qWireframeColor);
-    AppendBytes(q, l.m_dAlphaValue);
-    AppendBytes(q, qint32(Rare().m_nVectorPlane));
-    AppendBytes(q, qint32(Rare().m_nVectorSkip));
-    AppendBytes(q, Rare().m_dVectorHeadScale);
-    AppendBytes(q, Rare().m_dVectorBodyScale);
-    AppendBytes(q, qint64(SharedColormap().m_nIndex));
+    b.Put(nFlags);
+    b.Put(qint32(m_nDisplayType));
+    b.Put(qint32(l.m_nContourCount));
+    b.Put(l.m_qThresholdRange.first);
+    b.Put(l.m_qThresholdRange.second);
+    b.PutColor(l.m_qShadeColor);
+    b.Put(l.m_dLineThickness);
+    b.PutColor(l.m_qWireframeColor);
+    b.Put(l.m_dAlphaValue);
+    b.Put(qint32(Rare().m_nVectorPlane));
+    b.Put(qint32(Rare().m_nVectorSkip));
+    b.Put(Rare().m_dVectorHeadScale);
+    b.Put(Rare().m_dVectorBodyScale);
+    b.Put(qint64(SharedColormap().m_nIndex));
     const QPair<double, double> qRange = EffectiveColormapRange();
-    AppendBytes(q, qRange.first);
-    AppendBytes(q, qRange.second);
-    AppendBytes(q, l.m_nScalarVariableId);
-    AppendBytes(q, l.m_nVectorVariableId);
-    AppendBytes(q, l.m_nThresholdVariableId);
-    AppendBytes(q, m_dTimeCode);
+    b.Put(qRange.first);
+    b.Put(qRange.second);
+    b.Put(l.m_nScalarVariableId);
+    b.Put(l.m_nVectorVariableId);
+    b.Put(l.m_nThresholdVariableId);
+    b.Put(m_dTimeCode);
+    b.AppendTo(q);
 }
 
 QJsonObject CDrawable::WriteDisplayState() const

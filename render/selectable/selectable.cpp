@@ -717,6 +717,11 @@ void CSelectable::Invalidate()
 
 bool CSelectable::IsVisible(bool bWithAttached) const
 {
+    // The first of GetDrawables, whose own drawables lead it: their list
+    // with its children's is made only for a selectable that has none (a
+    // display command's check of every zone's selectables made it for each).
+    if (!m_qDrawables.isEmpty())
+        return m_qDrawables.first()->IsVisible();
     const QList<IDrawable*> q = GetDrawables(bWithAttached);
     return !q.isEmpty() && q.first()->IsVisible();
 }
