@@ -1582,6 +1582,23 @@ private slots:
             QTRY_VERIFY(qField.hasFocus());
         }
 
+        // Changed since the save at its last zone, the case asks before it
+        // closes (kept open on No: the comparison reaches the last record);
+        // changed back, it asks nothing (below).
+        {
+            CItem* pLast = pSimulation->GetItems(0).last();
+            const QString sLastText = pLast->GetText(0);
+            pLast->SetText(0, "changed after the save");
+            auto* pTabs = m_pWindow->findChild<QTabWidget*>("m_pSimulationTabList");
+            qPrompt.m_qMessages.clear();
+            qPrompt.m_bAnswerYes = false;
+            emit pTabs->tabCloseRequested(SimulationTab(nSimulation));
+            QVERIFY2(!qPrompt.m_qMessages.filter("data is not saved").isEmpty(),
+                     qPrintable(qPrompt.m_qMessages.join('\n')));
+            QVERIFY(CSimulationManager::Instance()->GetSimulation(nSimulation));
+            pLast->SetText(0, sLastText);
+        }
+
         // (The field's edit reached the item alone, not its rows.)
         const QStringList qTexts =
             PanelTexts(nSimulation).replaceInStrings(QRegularExpression("^block0\\|"), "edited in a field|");
