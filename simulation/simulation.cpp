@@ -423,33 +423,25 @@ bool ISimulation::SerializesAs(const QByteArray& qBytes) const
 
 bool ISimulation::BaseBlockSerializesAs(const QByteArray& qBytes) const
 {
-    // Read as WriteBaseBlock wrote it: each part equal, null where it was
-    // null, and nothing after the last record. The first part that differs
-    // ends the comparison.
+    // Read in place as the block's reader reads it (nothing after the last
+    // record), then each part compared, null where it was null; the first
+    // part that differs ends the comparison.
     const auto fnSame = [](const QByteArray& qRead, const QByteArray& qMade) {
         return qRead.isNull() == qMade.isNull() && qRead == qMade;
     };
-    CStreamBytesReader s(qBytes);
-    QByteArray qRead;
-    s.GetView(qRead);
-    if (!s.Ok() || !fnSame(qRead, CDataPack::Serialize()))
+    SBaseBlock sRead;
+    QString sError;
+    if (!SimulationFormat::ReadBaseBlock(qBytes, sRead, sError, true) || sRead.qItems.size() != m_vItems.size()
+        || !fnSame(sRead.qPack, CDataPack::Serialize()))
         return false;
-    qint64 nCount = -1;
-    s.Get(nCount);
-    if (!s.Ok() || nCount != m_vItems.size())
-        return false;
-    for (const CItem* pItem : m_vItems) {
-        qint64 nId = 0, nInnerId = 0, nType = 0, nSubType = 0;
-        s.Get(nId);
-        s.Get(nInnerId);
-        s.Get(nType);
-        s.Get(nSubType);
-        s.GetView(qRead);
-        if (!s.Ok() || nId != pItem->GetId() || nInnerId != pItem->GetInnerId() || nType != pItem->GetType()
-            || nSubType != pItem->GetSubType() || !fnSame(qRead, pItem->Serialize()))
+    for (int n = 0; n < m_vItems.size(); ++n) {
+        const SItemRecord& r = sRead.qItems.at(n);
+        const CItem* pItem = m_vItems.at(n);
+        if (r.nId != pItem->GetId() || r.nInnerId != pItem->GetInnerId() || r.nType != pItem->GetType()
+            || r.nSubType != pItem->GetSubType() || !fnSame(r.qData, pItem->Serialize()))
             return false;
     }
-    return s.Left() == 0;
+    return true;
 }
 
 bool ISimulation::Deserialize(QByteArray& qData, double dVersion)

@@ -231,16 +231,8 @@ bool ValidColormapIndex(qint64 n)
     return n >= 0 && n < GetColormapNames().size();
 }
 
-// A value's bytes appended (numbers and flags only: no padding).
-template <class T>
-void AppendBytes(QByteArray& q, T x)
-{
-    static_assert(std::is_arithmetic<T>::value, "a number or a flag");
-    q.append(reinterpret_cast<const char*>(&x), int(sizeof x));
-}
-
-// Values' bytes as AppendBytes gives them (a colour as its 64-bit RGBA),
-// gathered for one append: a display command's signature appends a
+// Values' bytes (numbers and flags only: no padding; a colour as its 64-bit
+// RGBA), gathered for one append: a display command's signature appends a
 // drawable's state for every drawable of its targets.
 class CSignatureBytes
 {
@@ -269,7 +261,9 @@ void IDrawable::AppendDisplaySignature(QByteArray& q) const
     for (const char* szComputed : {"minValue", "minPoint", "maxValue", "maxPoint", "annotationColormap"})
         o.remove(QLatin1String(szComputed));
     const QByteArray qText = QJsonDocument(o).toJson(QJsonDocument::Compact);
-    AppendBytes(q, qint32(qText.size()));
+    CSignatureBytes b;
+    b.Put(qint32(qText.size()));
+    b.AppendTo(q);
     q += qText;
 }
 

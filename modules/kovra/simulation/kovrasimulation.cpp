@@ -4,7 +4,6 @@
 
 #include "core/packrelease.h"
 #include "core/preferences.h"
-#include "core/streambytes.h"
 #include "core/userprompt.h"
 #include "modules/kovra/zones/body.h"
 #include "modules/kovra/phantoms/forcing.h"
@@ -75,14 +74,11 @@ bool CKovraSimulation::SerializesAs(const QByteArray& qBytes) const
 {
     if (m_nMode != 0)
         return qBytes.isEmpty();
-    // The data block read as WriteKovraDataBlock wrote it, the solver's
-    // settings (small) first.
-    CStreamBytesReader s(qBytes);
+    // The data block's two parts, the solver's settings (small) compared
+    // first.
     QByteArray qBase;
     QByteArray qSolver;
-    s.GetView(qBase);
-    s.GetView(qSolver);
-    if (!s.Ok() || s.Left() != 0 || qBase.isNull())
+    if (!SplitSettingsDataBlock(qBytes, qBase, qSolver) || qBase.isNull())
         return false;
     const QByteArray qMadeSolver = m_qSolver.Serialize();
     return qSolver.isNull() == qMadeSolver.isNull() && qSolver == qMadeSolver && BaseBlockSerializesAs(qBase);
