@@ -6,6 +6,7 @@
 // field: the view state of a case of many blocks holds hundreds of thousands
 // of such records, written for every undo step.
 
+#include "core/freshpages.h"
 #include "core/geometry.h"
 
 #include <QByteArray>
@@ -31,6 +32,9 @@ public:
             return QByteArray();
         QByteArray q(int(qCount.m_nBytes), Qt::Uninitialized);
         CStreamBytes qWrite(q.data());
+        // A large array's fresh pages are faulted in by a few threads before
+        // the writes, not one by one under them.
+        PopulateFreshPages(q.data(), q.size());
         f(qWrite);
         return q;
     }

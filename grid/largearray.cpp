@@ -1,5 +1,6 @@
 #include "grid/largearray.h"
 
+#include "core/freshpages.h"
 #include "core/threadpool.h"
 #include "grid/fileidentity.h"
 
@@ -21,10 +22,6 @@
 #include <mutex>
 #include <vector>
 
-#ifndef MADV_POPULATE_WRITE
-#define MADV_POPULATE_WRITE 23 // Linux 5.14
-#endif
-
 namespace {
 constexpr qint64 PageBytes = 4096;
 // Below this size calloc is as good.
@@ -43,23 +40,6 @@ qint64 PageCeiling(qint64 nBytes)
     return (nBytes + PageBytes - 1) / PageBytes * PageBytes;
 }
 
-// Set once a kernel has refused the advice: no further calls are made.
-std::atomic<bool> s_bNoPopulate{false};
-
-// Faults in the whole pages inside [p, p + nBytes) for writing. Pages shared
-// with data outside the range are left to the copy.
-void PopulateForWrite(char* p, qint64 nBytes)
-{
-    if (s_bNoPopulate || nBytes < PageBytes)
-        return;
-    const uintptr_t nFirst = (reinterpret_cast<uintptr_t>(p) + uintptr_t(PageBytes) - 1) & ~uintptr_t(PageBytes - 1);
-    const uintptr_t nEnd = (reinterpret_cast<uintptr_t>(p) + uintptr_t(nBytes)) & ~uintptr_t(PageBytes - 1);
-    if (nEnd <= nFirst)
-        return;
-    if (madvise(reinterpret_cast<void*>(nFirst), size_t(nEnd - nFirst), MADV_POPULATE_WRITE) != 0
-        && errno == EINVAL)
-        s_bNoPopulate = true; // an older kernel: the copy faults the pages in
-}
 }
 
 namespace {
@@ -220,7 +200,7 @@ bool ReadSlice(int nFd, qint64 nOffset, char* p, qint64 nBytes)
     while (nBytes > 0) {
         if (nPopulated == 0) {
             nPopulated = qMin(nBytes, ReadPieceBytes);
-            PopulateForWrite(p, nPopulated);
+            PopulatePagesForWrite(p, nPopulated);
         }
         const ssize_t nRead = pread(nFd, p, size_t(nPopulated), off_t(nOffset));
         if (nRead < 0 && errno == EINTR)
@@ -298,57 +278,9 @@ private:
 };
 }
 
-namespace {
-// One helper's slice of PopulateLargeArray.
-class CSlicePopulate : public QRunnable
-{
-public:
-    CSlicePopulate(SSliceCount& qCount, char* p, qint64 nBytes) : m_qCount(qCount), m_p(p), m_nBytes(nBytes)
-    {
-        setAutoDelete(false);
-    }
-    void run() override
-    {
-        PopulateForWrite(m_p, m_nBytes);
-        m_qCount.Finish(true);
-    }
-
-private:
-    SSliceCount& m_qCount;
-    char* m_p;
-    qint64 m_nBytes;
-};
-}
-
 void PopulateLargeArray(void* pData, qint64 nBytes)
 {
-    if (!pData || nBytes < SharedReadBytes || s_bNoPopulate)
-        return;
-    char* p = static_cast<char*>(pData);
-    const int nThreads = qMin(AllowedCpuCount(), MaxReadThreads);
-    if (nThreads <= 1) {
-        PopulateForWrite(p, nBytes);
-        return;
-    }
-    // Slices of whole pages, as the shared read's.
-    const qint64 nSlice = (nBytes / nThreads + PageBytes - 1) / PageBytes * PageBytes;
-    SSliceCount qCount;
-    qCount.m_nLeft = 1;
-    std::vector<std::unique_ptr<CSlicePopulate>> qSlices;
-    for (qint64 nStart = nSlice; nStart < nBytes; nStart += nSlice)
-        qSlices.emplace_back(new CSlicePopulate(qCount, p + nStart, qMin(nSlice, nBytes - nStart)));
-    {
-        std::lock_guard<std::mutex> qLock(qCount.m_qMutex);
-        qCount.m_nLeft += int(qSlices.size());
-    }
-    for (const std::unique_ptr<CSlicePopulate>& q : qSlices)
-        ReaderPool().start(q.get());
-    PopulateForWrite(p, qMin(nSlice, nBytes));
-    qCount.Finish(true);
-    for (const std::unique_ptr<CSlicePopulate>& q : qSlices)
-        if (ReaderPool().tryTake(q.get()))
-            q->run();
-    qCount.Wait();
+    PopulateFreshPages(pData, nBytes);
 }
 
 namespace {

@@ -1,5 +1,6 @@
 #include "simulation/loadprogress.h"
 
+#include "core/freshpages.h"
 #include "core/streambytes.h"
 #include "mainwindow/widgetmanager.h"
 
@@ -70,6 +71,7 @@ QByteArray CLoadProgress::CopyBytes(qint64 nSimulationId, double dShare, const c
     if (nSize <= (8 << 20))
         return QByteArray(pData, nSize);
     QByteArray q(nSize, Qt::Uninitialized);
+    PopulateFreshPages(q.data(), nSize);
     CStreamBytes::CopyInStretches(q.data(), pData, nSize, [&] { Step(nSimulationId, dShare, dShare, 0, 1); });
     return q;
 }

@@ -2,6 +2,7 @@
 #include "simulation/loadprogress.h"
 
 #include "core/debuglog.h"
+#include "core/freshpages.h"
 #include "core/item.h"
 #include "core/packrelease.h"
 #include "core/preferences.h"
@@ -654,6 +655,7 @@ QByteArray UnpackSnapshot(const QByteArray& qPacked)
     if (nSize == ZSTD_CONTENTSIZE_ERROR || nSize == ZSTD_CONTENTSIZE_UNKNOWN || nSize == 0 || nSize >= INT_MAX)
         return QByteArray();
     QByteArray qState(int(nSize), Qt::Uninitialized);
+    PopulateFreshPages(qState.data(), qint64(nSize));
     const size_t n = ZSTD_decompress(qState.data(), size_t(nSize), pFrame, nFrame);
     if (ZSTD_isError(n) || n != nSize)
         return QByteArray();
@@ -691,6 +693,9 @@ QByteArray ISimulation::SnapshotWith(const QByteArray& qData)
     }
     QByteArray qState;
     qState.reserve(int(nSize));
+    // Its fresh pages faulted in by a few threads first (the copies below
+    // stopped at every one of them).
+    PopulateFreshPages(qState.data(), nSize);
     QDataStream s(&qState, QIODevice::WriteOnly);
     SimulationFormat::Prepare(s);
     // Each array as the stream writes one, its bytes copied a stretch at a
