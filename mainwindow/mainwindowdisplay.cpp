@@ -81,11 +81,13 @@ private:
         };
         for (const ISelectable* p : qTargets) {
             q.append(p->IsVisible(false) ? '\1' : '\2');
-            for (const IDrawable* d : p->GetDrawables(true)) {
+            // (Visited in place: a zone's list of its children's drawables
+            // was made for every zone, before and after the command.)
+            p->VisitDrawables(true, [&](const IDrawable* d) {
                 d->AppendDisplaySignature(q);
                 if (q.size() > (1 << 15))
                     fnFold();
-            }
+            });
         }
         fnFold();
         return h;

@@ -327,6 +327,31 @@ QList<IDrawable*> CSelectable::GetDrawables(bool bWithAttached) const
     return qResult;
 }
 
+IDrawable* CSelectable::GetFirstDrawable(bool bWithAttached) const
+{
+    if (!m_qDrawables.isEmpty())
+        return m_qDrawables.first();
+    for (const ISelectable* pChild : m_qChildren)
+        if (IDrawable* d = pChild->GetFirstDrawable(bWithAttached))
+            return d;
+    if (bWithAttached)
+        for (const ISelectable* pChild : m_qAttachedChildren)
+            if (IDrawable* d = pChild->GetFirstDrawable(true))
+                return d;
+    return nullptr;
+}
+
+void CSelectable::VisitDrawables(bool bWithAttached, const std::function<void(IDrawable*)>& fn) const
+{
+    for (IDrawable* d : m_qDrawables)
+        fn(d);
+    for (const ISelectable* pChild : m_qChildren)
+        pChild->VisitDrawables(bWithAttached, fn);
+    if (bWithAttached)
+        for (const ISelectable* pChild : m_qAttachedChildren)
+            pChild->VisitDrawables(true, fn);
+}
+
 void CSelectable::AddDrawable(IDrawable* pDrawable)
 {
     if (!pDrawable || m_qDrawables.contains(pDrawable))
@@ -717,13 +742,10 @@ void CSelectable::Invalidate()
 
 bool CSelectable::IsVisible(bool bWithAttached) const
 {
-    // The first of GetDrawables, whose own drawables lead it: their list
-    // with its children's is made only for a selectable that has none (a
-    // display command's check of every zone's selectables made it for each).
-    if (!m_qDrawables.isEmpty())
-        return m_qDrawables.first()->IsVisible();
-    const QList<IDrawable*> q = GetDrawables(bWithAttached);
-    return !q.isEmpty() && q.first()->IsVisible();
+    // The first of GetDrawables, found without making their list (a display
+    // command's check of every zone's selectables made it for each zone).
+    const IDrawable* d = GetFirstDrawable(bWithAttached);
+    return d && d->IsVisible();
 }
 
 void CSelectable::SetVisible(bool bVisible, bool bWithAttached)
@@ -1242,11 +1264,14 @@ CSelectable::SCommonLook CSelectable::GetCommonLook(const QList<ISelectable*>& q
         // getters do, in one walk of them.
         if (const auto* pOwn = dynamic_cast<const CSelectable*>(p)) {
             SLookScan qOwn;
-            const QList<IDrawable*> q = pOwn->GetDrawables(false);
-            for (int i = 0; i < q.size() && !qOwn.AllMixed(); ++i)
-                qOwn.Take(i == 0, {q[i]->GetScalarVariableId(), q[i]->GetVectorVariableId(),
-                                   q[i]->GetThresholdVariableId(), CheckState(q[i]->IsThresholdEnable()),
-                                   q[i]->GetThresholdRange()});
+            bool bFirst = true;
+            pOwn->VisitDrawables(false, [&](const IDrawable* d) {
+                if (qOwn.AllMixed())
+                    return;
+                qOwn.Take(bFirst, {d->GetScalarVariableId(), d->GetVectorVariableId(), d->GetThresholdVariableId(),
+                                   CheckState(d->IsThresholdEnable()), d->GetThresholdRange()});
+                bFirst = false;
+            });
             s = qOwn.m_s;
         } else {
             s = {p->GetScalarVariableId(), p->GetVectorVariableId(), p->GetThresholdVariableId(),

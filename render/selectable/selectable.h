@@ -19,6 +19,7 @@
 #include <QPair>
 #include <QPointF>
 
+#include <functional>
 #include <memory>
 #include <QVector>
 
@@ -112,6 +113,12 @@ public:
     virtual QList<ISelectable*> GetAncestors(qint64 nMask, bool bAcrossAttached) = 0;
     // Own drawables, then the children's, then (bWithAttached) the attached children's.
     virtual QList<IDrawable*> GetDrawables(bool bWithAttached) const = 0;
+    // The first of GetDrawables, null when it is empty, and fn called for
+    // each of them in its order, neither making the list (a selectable
+    // with children made it of theirs). fn must not add or remove drawables
+    // or children on the way.
+    virtual IDrawable* GetFirstDrawable(bool bWithAttached) const = 0;
+    virtual void VisitDrawables(bool bWithAttached, const std::function<void(IDrawable*)>& fn) const = 0;
 
     virtual bool IsMainSelectable() const = 0;
     virtual void SetMainSelectable(bool bMain) = 0;
@@ -305,6 +312,8 @@ public:
     void RemoveChild(ISelectable* pChild) override;
     QList<ISelectable*> GetAncestors(qint64 nMask, bool bAcrossAttached) override;
     QList<IDrawable*> GetDrawables(bool bWithAttached) const override;
+    IDrawable* GetFirstDrawable(bool bWithAttached) const override;
+    void VisitDrawables(bool bWithAttached, const std::function<void(IDrawable*)>& fn) const override;
 
     bool IsMainSelectable() const override;
     void SetMainSelectable(bool bMain) override;

@@ -90,6 +90,37 @@ private slots:
         QCOMPARE(top.GetBoundsMin(), DVector3D(DBL_MAX, DBL_MAX, DBL_MAX));
     }
 
+    // The first drawable and the visit follow GetDrawables' order without
+    // making its list, for selectables with and without drawables of their
+    // own, their attached children taken or not.
+    void VisitsDrawablesInListOrder()
+    {
+        CTestSelectable top(1, 1, View), bare(2, 1, View), leaf(4, 1, View), attached(8, 1, View),
+            lone(16, 1, View);
+        bare.SetParent(&top, false);
+        attached.SetParent(&bare, true);
+        leaf.SetParent(&bare, false);
+        CTestDrawable* pAttached = attached.AddTestDrawable();
+        QCOMPARE(bare.GetFirstDrawable(false), static_cast<IDrawable*>(nullptr));
+        QCOMPARE(bare.GetFirstDrawable(true), static_cast<IDrawable*>(pAttached));
+        leaf.AddTestDrawable();
+        leaf.AddTestDrawable();
+        top.AddTestDrawable();
+        for (const CTestSelectable* p : {&top, &bare, &leaf, &attached, &lone})
+            for (bool bAttached : {false, true}) {
+                const QList<IDrawable*> qList = p->GetDrawables(bAttached);
+                QList<IDrawable*> qVisited;
+                p->VisitDrawables(bAttached, [&qVisited](IDrawable* d) { qVisited.append(d); });
+                QCOMPARE(qVisited, qList);
+                QCOMPARE(p->GetFirstDrawable(bAttached), qList.isEmpty() ? nullptr : qList.first());
+            }
+        QCOMPARE(top.GetDrawables(true).size(), 4);
+        // A selectable without drawables of its own shows as its first one does.
+        leaf.GetDrawables(false).first()->SetVisible(false);
+        QVERIFY(!bare.IsVisible(false) && !bare.IsVisible(true) && top.IsVisible(false) && !leaf.IsVisible(true));
+        QVERIFY(!lone.IsVisible(true));
+    }
+
     void KeysAndFlags()
     {
         CTestSelectable s(1, 1, View, 42);
