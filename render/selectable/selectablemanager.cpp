@@ -1065,6 +1065,10 @@ QList<ISelectable*> CSelectableManager::GetDisplayedSelectables(qint64 nViewId, 
     // made a select all of many zones take minutes), in a flat set (a node
     // each cost a select all of 100,000 zones a tenth of a second).
     TPointerSet<const ISelectable*> qSeen;
+    // Room for a selectable a drawable, sized once (grown step by step, the
+    // set moved all it held at every step of a select all of many zones).
+    qSeen.reserve(qDrawables.size());
+    qResult.reserve(qDrawables.size());
     for (IDrawable* pDrawable : qDrawables) {
         if (!pDrawable->IsVisible())
             continue;
