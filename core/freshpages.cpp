@@ -26,21 +26,6 @@ constexpr int MaxPopulateThreads = 4;
 // Set once a kernel has refused the advice: no further calls are made.
 std::atomic<bool> s_bNoPopulate{false};
 
-// The helpers: a pool of their own, whose threads stay between calls, and
-// never the global pool, whose threads are often busy with the view's and
-// the loads' work (the caller then faulted every page in alone, slower than
-// the writes' own faults).
-QThreadPool& PopulatePool()
-{
-    static QThreadPool s_qPool;
-    static std::once_flag s_qSized;
-    std::call_once(s_qSized, [] {
-        s_qPool.setMaxThreadCount(MaxPopulateThreads - 1);
-        s_qPool.setExpiryTimeout(60000);
-    });
-    return s_qPool;
-}
-
 // Counts the slices still to do and lets the caller wait for them.
 struct SSlicesLeft
 {
@@ -83,6 +68,17 @@ private:
 };
 
 } // namespace
+
+QThreadPool& PageHelperPool()
+{
+    static QThreadPool s_qPool;
+    static std::once_flag s_qSized;
+    std::call_once(s_qSized, [] {
+        s_qPool.setMaxThreadCount(MaxPopulateThreads - 1);
+        s_qPool.setExpiryTimeout(60000);
+    });
+    return s_qPool;
+}
 
 void PopulatePagesForWrite(void* p, qint64 nBytes)
 {
@@ -127,11 +123,11 @@ void PopulateFreshPages(void* p, qint64 nBytes)
         qLeft.m_nLeft += int(qSlices.size());
     }
     for (const std::unique_ptr<CPopulateSlice>& q : qSlices)
-        PopulatePool().start(q.get());
+        PageHelperPool().start(q.get());
     PopulatePagesForWrite(pBytes, fnEnd(nSlice));
     qLeft.Finish();
     for (const std::unique_ptr<CPopulateSlice>& q : qSlices)
-        if (PopulatePool().tryTake(q.get()))
+        if (PageHelperPool().tryTake(q.get()))
             q->run();
     qLeft.Wait();
 }

@@ -7,6 +7,8 @@
 
 #include <QtGlobal>
 
+class QThreadPool;
+
 // Faults in the whole pages inside [p, p + nBytes) for writing, on this
 // thread (the kernel's MADV_POPULATE_WRITE). Pages shared with memory
 // outside the range are left to the writes; nothing is done where the
@@ -21,3 +23,11 @@ constexpr qint64 SharedPopulateBytes = qint64(4) << 20;
 // SharedPopulateBytes on; nothing below that (a small block is mostly
 // resident heap memory).
 void PopulateFreshPages(void* p, qint64 nBytes);
+
+// The helpers that fill fresh memory beside the caller (these populates and
+// the grid readers' shared reads): a pool of their own of up to three
+// threads, which stay between calls. Never the global pool: a load may run
+// on its threads and wait, and they are often busy with the view's work.
+// The caller queues its slices, does its own, and takes back and runs any
+// slice no helper has begun (tryTake).
+QThreadPool& PageHelperPool();

@@ -217,21 +217,6 @@ bool ReadSlice(int nFd, qint64 nOffset, char* p, qint64 nBytes)
 }
 
 namespace {
-// The helpers of shared reads: a pool of their own, whose threads stay
-// between loads (starting threads per read cost more than a small read
-// gains), and never the global pool, on whose threads a load may run and
-// wait. A slice no helper is free for is read by the caller.
-QThreadPool& ReaderPool()
-{
-    static QThreadPool s_qPool;
-    static std::once_flag s_qSized;
-    std::call_once(s_qSized, [] {
-        s_qPool.setMaxThreadCount(MaxReadThreads - 1);
-        s_qPool.setExpiryTimeout(60000);
-    });
-    return s_qPool;
-}
-
 // Counts the slices still being read and lets the caller wait for them.
 struct SSliceCount
 {
@@ -319,10 +304,10 @@ bool RunSharedSlices(int nSlices, const std::function<bool(int)>& fnSlice)
     for (int n = 1; n < nSlices; ++n)
         qSlices.emplace_back(new CSliceCall(qCount, fnSlice, n));
     for (const std::unique_ptr<CSliceCall>& q : qSlices)
-        ReaderPool().start(q.get());
+        PageHelperPool().start(q.get());
     qCount.Finish(fnSlice(0));
     for (const std::unique_ptr<CSliceCall>& q : qSlices)
-        if (ReaderPool().tryTake(q.get()))
+        if (PageHelperPool().tryTake(q.get()))
             q->run();
     return qCount.Wait();
 }
@@ -351,10 +336,10 @@ bool ReadIntoLargeArray(int nFd, qint64 nOffset, void* pData, qint64 nBytes)
     // takes the next at once. A slice no helper has begun when this thread
     // is done with its own (other loads have them) it reads itself.
     for (const std::unique_ptr<CSliceRead>& q : qSlices)
-        ReaderPool().start(q.get());
+        PageHelperPool().start(q.get());
     qCount.Finish(ReadSlice(nFd, nOffset, p, qMin(nSlice, nBytes)));
     for (const std::unique_ptr<CSliceRead>& q : qSlices)
-        if (ReaderPool().tryTake(q.get()))
+        if (PageHelperPool().tryTake(q.get()))
             q->run();
     return qCount.Wait();
 }

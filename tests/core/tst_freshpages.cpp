@@ -4,13 +4,14 @@
 // pages at its ends), shared with other threads or not.
 
 #include "core/freshpages.h"
+#include "support/onecpuscope.h"
 
 #include <QtTest>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <sched.h>
+#include <optional>
 #include <sys/mman.h>
 #include <unistd.h>
 #include <vector>
@@ -64,24 +65,17 @@ private slots:
         QFETCH(bool, bOneCpu);
         if (!KernelPopulates())
             QSKIP("the kernel does not take MADV_POPULATE_WRITE");
-        cpu_set_t qAll;
-        CPU_ZERO(&qAll);
-        QCOMPARE(sched_getaffinity(0, sizeof qAll, &qAll), 0);
+        std::optional<COneCpuScope> qOneCpu;
         if (bOneCpu) {
-            int nFirst = 0;
-            while (!CPU_ISSET(nFirst, &qAll))
-                ++nFirst;
-            cpu_set_t qOne;
-            CPU_ZERO(&qOne);
-            CPU_SET(nFirst, &qOne);
-            QCOMPARE(sched_setaffinity(0, sizeof qOne, &qOne), 0);
+            qOneCpu.emplace();
+            QVERIFY(qOneCpu->Ok());
         }
         const qint64 nBytes = qint64(13) << 20;
         void* p = mmap(nullptr, size_t(nBytes), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         QVERIFY(p != MAP_FAILED);
         QCOMPARE(ResidentPages(p, nBytes), 0);
         PopulateFreshPages(p, nBytes);
-        QCOMPARE(sched_setaffinity(0, sizeof qAll, &qAll), 0);
+        qOneCpu.reset();
         QCOMPARE(ResidentPages(p, nBytes), nBytes / Page);
         const char* c = static_cast<const char*>(p);
         QVERIFY(std::all_of(c, c + nBytes, [](char b) { return b == 0; }));

@@ -5,6 +5,7 @@
 // thread alone when the pool is busy.
 
 #include "core/threadpool.h"
+#include "support/onecpuscope.h"
 
 #include <QThreadPool>
 #include <QtTest>
@@ -27,16 +28,11 @@ private slots:
         QCOMPARE(AllowedCpuCount(), CPU_COUNT(&qAll));
 
         // Allowed one CPU (the first of the mask), before the pool's first use.
-        int nFirst = 0;
-        while (!CPU_ISSET(nFirst, &qAll))
-            ++nFirst;
-        cpu_set_t qOne;
-        CPU_ZERO(&qOne);
-        CPU_SET(nFirst, &qOne);
-        QCOMPARE(sched_setaffinity(0, sizeof qOne, &qOne), 0);
+        COneCpuScope qOneCpu;
+        QVERIFY(qOneCpu.Ok());
         QCOMPARE(AllowedCpuCount(), 1);
         QThreadPool* pPool = GlobalThreadPool();
-        QCOMPARE(sched_setaffinity(0, sizeof qAll, &qAll), 0);
+        QVERIFY(qOneCpu.Release());
         QCOMPARE(pPool, QThreadPool::globalInstance());
         QCOMPARE(pPool->maxThreadCount(), 1);
 
