@@ -458,8 +458,10 @@ QByteArray CDrawable::LegendState() const
 
 bool CDrawable::ReadLegendState(const QByteArray& qData)
 {
+    // A fresh legend's record (written as none): a drawable without a legend
+    // of its own shows a fresh one already.
     if (qData.isEmpty())
-        return ReadLegendState(FreshLegendState(m_nId));
+        return Legend() ? ReadLegendState(FreshLegendState(m_nId)) : true;
     if (CAnnotationColormap* p = Legend()) {
         const bool bResult = p->ReadDisplayState(qData);
         p->SetDrawableId(m_nId);

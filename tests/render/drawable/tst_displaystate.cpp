@@ -250,6 +250,19 @@ private slots:
         QCOMPARE(qFromBigEndian<qint64>(qBytes.constData() + 12), qint64(3));
         QCOMPARE(qFromBigEndian<qint64>(qBytes.constData() + 26), qint64(7));
         QCOMPARE(qFromBigEndian<qint64>(qBytes.constData() + 122), qint64(16));
+
+        // The bytes of a drawable with a fresh legend (written as none) give
+        // a drawable whose legend was changed a fresh one again, and make
+        // none for a drawable without one.
+        const QByteArray qFresh = CTestDrawable(1, 10, 5, true).SaveToByteArray();
+        CTestDrawable titled(1, 10, 5, true);
+        titled.GetAnnotationColormap()->m_sTitle = "Pressure";
+        QVERIFY(titled.LoadFromByteArray(qFresh, 1.0));
+        QVERIFY(titled.FindAnnotationColormap());
+        QCOMPARE(titled.FindAnnotationColormap()->m_sTitle, CAnnotationColormap().m_sTitle);
+        CTestDrawable plain(1, 10, 5, true);
+        QVERIFY(plain.LoadFromByteArray(qFresh, 1.0));
+        QVERIFY(!plain.FindAnnotationColormap());
     }
 
     void WrittenJsonParsesWithPython()
