@@ -18,10 +18,9 @@ void PopulatePagesForWrite(void* p, qint64 nBytes);
 // From this size on PopulateFreshPages shares the faults with other threads.
 constexpr qint64 SharedPopulateBytes = qint64(4) << 20;
 
-// As PopulatePagesForWrite, in pieces shared by this thread and the threads
-// of the process's pool that are free when it starts, from
-// SharedPopulateBytes on; nothing below that (a small block is mostly
-// resident heap memory).
+// As PopulatePagesForWrite, in up to four slices shared by this thread and
+// the helpers of PageHelperPool, from SharedPopulateBytes on; nothing below
+// that (a small block is mostly resident heap memory).
 void PopulateFreshPages(void* p, qint64 nBytes);
 
 // The helpers that fill fresh memory beside the caller (these populates and

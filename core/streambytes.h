@@ -33,8 +33,10 @@ public:
         QByteArray q(int(qCount.m_nBytes), Qt::Uninitialized);
         CStreamBytes qWrite(q.data());
         // A large array's fresh pages are faulted in by a few threads before
-        // the writes, not one by one under them.
-        PopulateFreshPages(q.data(), q.size());
+        // the writes, not one by one under them (the size tested here: the
+        // writer makes a small array for every drawable of a snapshot).
+        if (q.size() >= SharedPopulateBytes)
+            PopulateFreshPages(q.data(), q.size());
         f(qWrite);
         return q;
     }

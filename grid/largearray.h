@@ -72,10 +72,10 @@ int SharedReadSlices(qint64 nBytes);
 
 // Faults in the whole pages of [pData, pData + nBytes) for writing ahead of
 // a fill that does not come from a file descriptor (a library's read, a
-// conversion): PopulateFreshPages (core/freshpages.h), shared with the free
-// threads of the process's pool from 4 MiB on (the faults of fresh memory
-// cost more than the writes); nothing below that or where the kernel lacks
-// the advice (the writes fault then).
+// conversion): PopulateFreshPages (core/freshpages.h), shared with the
+// helpers of the shared reads from 4 MiB on (the faults of fresh memory cost
+// more than the writes); nothing below that or where the kernel lacks the
+// advice (the writes fault then).
 void PopulateLargeArray(void* pData, qint64 nBytes);
 
 // Opens a regular file for reading (close-on-exec), never waiting on a pipe
