@@ -1783,13 +1783,14 @@ void CItemPanel::ShowCategoryText(int nIndex)
 
 bool CItemPanel::MatchesFilter(qint64 nTreeId, ISelectable* pSelectable) const
 {
-    if (m_pUi->m_pFilterE->text().isEmpty())
+    const QString sFilter = m_pUi->m_pFilterE->text();
+    if (sFilter.isEmpty())
         return true;
     if (nTreeId != CategoryTreeId) {
-        QSet<ISelectable*> qVisited;
-        return MatchesHierarchy(pSelectable, qVisited);
+        SHierarchyMatches sMatches;
+        return MatchesHierarchy(pSelectable, sFilter, sMatches);
     }
-    return CategoryRowMatches(RowsOf(pSelectable).m_pCategory, m_pUi->m_pFilterE->text());
+    return CategoryRowMatches(RowsOf(pSelectable).m_pCategory, sFilter);
 }
 
 bool CItemPanel::CategoryRowMatches(const QTreeWidgetItem* pRow, const QString& sFilter) const
@@ -1804,29 +1805,47 @@ bool CItemPanel::CategoryRowMatches(const QTreeWidgetItem* pRow, const QString& 
     return false;
 }
 
-bool CItemPanel::MatchesHierarchy(ISelectable* pSelectable, QSet<ISelectable*>& qVisited) const
+bool CItemPanel::MatchesHierarchy(ISelectable* pSelectable, const QString& sFilter, SHierarchyMatches& sMatches) const
 {
+    // A row shows while its own texts or a descendant's match. Each
+    // selectable's answer is kept for the walk it was asked in: a filter of
+    // the whole tree asked each zone's conditions again for the zone, and
+    // each of them again for itself. A selectable met again while its own
+    // answer is being made (a loop) answers no, and what depended on that
+    // is not kept.
+    if (const SHierarchyMatches::EAnswer* pKept = sMatches.m_qAnswers.find(pSelectable))
+        return *pKept == SHierarchyMatches::Yes;
     const QTreeWidgetItem* pRow = RowsOf(pSelectable).m_pHierarchy;
-    if (!pRow || qVisited.contains(pSelectable))
+    if (!pRow)
         return false;
-    qVisited.insert(pSelectable);
-    const QString sFilter = m_pUi->m_pFilterE->text();
-    bool bChildrenTested = false;
-    for (int c = 0; c < m_pUi->m_pHierarchyTreeList->columnCount(); ++c) {
+    sMatches.m_qAnswers.insert(pSelectable) = SHierarchyMatches::Asking;
+    const int nLoopsBefore = sMatches.m_nLoops;
+    // A row without any text does not ask its children.
+    bool bMatch = false;
+    bool bText = false;
+    for (int c = 0; c < m_pUi->m_pHierarchyTreeList->columnCount() && !bMatch; ++c) {
         const QString sText = pRow->text(c);
-        if (sText.isEmpty())
-            continue;
-        if (sText.contains(sFilter, Qt::CaseInsensitive))
-            return true;
-        // The children's answer does not change from column to column.
-        if (bChildrenTested)
-            continue;
-        bChildrenTested = true;
-        for (ISelectable* pChild : pSelectable->GetChildren())
-            if (MatchesHierarchy(pChild, qVisited))
-                return true;
+        bText = bText || !sText.isEmpty();
+        bMatch = !sText.isEmpty() && sText.contains(sFilter, Qt::CaseInsensitive);
     }
-    return false;
+    if (!bMatch && bText) {
+        for (ISelectable* pChild : pSelectable->GetChildren()) {
+            const SHierarchyMatches::EAnswer* pChildAnswer = sMatches.m_qAnswers.find(pChild);
+            if (pChildAnswer && *pChildAnswer == SHierarchyMatches::Asking) {
+                ++sMatches.m_nLoops;
+                continue;
+            }
+            if (MatchesHierarchy(pChild, sFilter, sMatches)) {
+                bMatch = true;
+                break;
+            }
+        }
+    }
+    if (bMatch || sMatches.m_nLoops == nLoopsBefore)
+        sMatches.m_qAnswers.insert(pSelectable) = bMatch ? SHierarchyMatches::Yes : SHierarchyMatches::No;
+    else
+        sMatches.m_qAnswers.remove(pSelectable);
+    return bMatch;
 }
 
 void CItemPanel::RefreshAncestorVisibility(QTreeWidgetItem* pRow)
@@ -1844,8 +1863,14 @@ void CItemPanel::RefreshAncestorVisibility(QTreeWidgetItem* pRow)
 void CItemPanel::on_m_pFilterE_textChanged(QString)
 {
     FlushRows();
-    FilterRows(m_pUi->m_pCategoryTreeList, CategoryTreeId);
-    FilterRows(m_pUi->m_pHierarchyTreeList, HierarchyTreeId);
+    // The tree shown is filtered at once, the other when it is shown: each
+    // key typed over a case of 32,000 zones filtered both trees for a third
+    // of a second. (Rows made or changed meanwhile take the filter in
+    // either tree.)
+    if (m_nViewMode != 1)
+        FilterRows(m_pUi->m_pCategoryTreeList, CategoryTreeId);
+    if (m_nViewMode != 0)
+        FilterRows(m_pUi->m_pHierarchyTreeList, HierarchyTreeId);
 }
 
 void CItemPanel::FilterRows(CTreeWidget* pTree, qint64 nTreeId)
@@ -1856,6 +1881,10 @@ void CItemPanel::FilterRows(CTreeWidget* pTree, qint64 nTreeId)
     // held the window for five seconds.
     const QAbstractItemModel* pModel = pTree->model();
     const QString sFilter = m_pUi->m_pFilterE->text();
+    m_qFilteredWith[nTreeId == CategoryTreeId ? 0 : 1] = sFilter;
+    SHierarchyMatches sMatches;
+    if (nTreeId != CategoryTreeId && !sFilter.isEmpty())
+        sMatches.m_qAnswers.reserve(m_qSelectables.size());
     QVector<QPair<QTreeWidgetItem*, QModelIndex>> qParents{{pTree->invisibleRootItem(), QModelIndex()}};
     while (!qParents.isEmpty()) {
         const QPair<QTreeWidgetItem*, QModelIndex> qParent = qParents.takeLast();
@@ -1874,7 +1903,7 @@ void CItemPanel::FilterRows(CTreeWidget* pTree, qint64 nTreeId)
                 ISelectable* p = SelectableOfRow(pRow);
                 if (!p)
                     continue;
-                bHide = !MatchesFilter(nTreeId, p);
+                bHide = !sFilter.isEmpty() && !MatchesHierarchy(p, sFilter, sMatches);
             }
             if (pTree->isRowHidden(i, qParent.second) != bHide)
                 pTree->setRowHidden(i, qParent.second, bHide);
@@ -2234,6 +2263,14 @@ void CItemPanel::SetViewMode(int nMode)
     m_nViewMode = nMode;
     if (nMode == 0 || nMode == 1)
         m_pUi->m_pTreeStack->setCurrentIndex(nMode);
+    // The tree shown takes a filter typed while the other was.
+    if (nMode == 0 || nMode == 1) {
+        CTreeWidget* pTree = nMode == 0 ? m_pUi->m_pCategoryTreeList : m_pUi->m_pHierarchyTreeList;
+        if (m_qFilteredWith[nMode] != m_pUi->m_pFilterE->text()) {
+            FlushRows();
+            FilterRows(pTree, nMode == 0 ? CategoryTreeId : HierarchyTreeId);
+        }
+    }
     // Exclusive radio buttons refuse to uncheck the checked one.
     m_pUi->m_pCategoryViewCB->setAutoExclusive(false);
     m_pUi->m_pHierarchyViewCB->setAutoExclusive(false);

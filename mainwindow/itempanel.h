@@ -182,7 +182,14 @@ private:
     void ShowCategoryText(int nIndex);
     bool MatchesFilter(qint64 nTreeId, ISelectable* pSelectable) const;
     bool CategoryRowMatches(const QTreeWidgetItem* pRow, const QString& sFilter) const;
-    bool MatchesHierarchy(ISelectable* pSelectable, QSet<ISelectable*>& qVisited) const;
+    // The hierarchy rows' answers to a filter, kept for one walk.
+    struct SHierarchyMatches
+    {
+        enum EAnswer : char { Asking, No, Yes };
+        TPointerMap<ISelectable*, EAnswer> m_qAnswers;
+        int m_nLoops = 0;
+    };
+    bool MatchesHierarchy(ISelectable* pSelectable, const QString& sFilter, SHierarchyMatches& sMatches) const;
     // Hides the rows of the tree the filter does not match, shows the others.
     void FilterRows(CTreeWidget* pTree, qint64 nTreeId);
     void RefreshAncestorVisibility(QTreeWidgetItem* pRow);
@@ -300,6 +307,8 @@ private:
     // applied whole).
     bool UpdateChangedRowSelection();
     int m_nViewMode = 0;
+    // The filter each tree (category, hierarchy) was last filtered with.
+    QString m_qFilteredWith[2];
 
     // What came while deferred: selectables created (in order of arrival,
     // with the mask and order they came with; null when deleted before

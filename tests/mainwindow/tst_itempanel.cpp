@@ -11,6 +11,7 @@
 #include "support/testselectable.h"
 #include "support/testsimulation.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QLabel>
 #include <QLineEdit>
@@ -171,6 +172,13 @@ class TestItemPanel : public QObject
     // The panel reads the modifiers of the last input event: one without any.
     void ReleaseModifiers() { QTest::mouseClick(m_pPanel->findChild<QLabel*>("label"), Qt::LeftButton); }
     void Filter(const QString& sText) { m_pPanel->findChild<QLineEdit*>("m_pFilterE")->setText(sText); }
+    // Shows the category tree or the hierarchy tree as the user does.
+    void ShowTree(CTreeWidget* pTree)
+    {
+        QTest::mouseClick(m_pPanel->findChild<QAbstractButton*>(pTree == m_pCategory ? "m_pCategoryViewCB" : "m_pHierarchyViewCB"),
+                          Qt::LeftButton);
+        QVERIFY(pTree->isVisible());
+    }
 
 private slots:
     void initTestCase()
@@ -839,6 +847,9 @@ private slots:
         pTip->SetColumnText(1, "second column");
         CSelectableManager::Instance()->UpdateSelectable(pTip);
 
+        // The tree shown is filtered as the user types, the other one when
+        // it is shown.
+        Filter("t");
         Filter("tip");
         // Category rows match on their own texts, in any letter case.
         QVERIFY(!CategoryRow("Tip Body")->isHidden());
@@ -846,13 +857,20 @@ private slots:
         QVERIFY(CategoryRow("Wing Zone")->isHidden());
         QVERIFY(Header(Zone)->childCount() == 2 && !Header(Zone)->isHidden());
         // Hierarchy rows stay while a descendant matches.
+        ShowTree(m_pHierarchy);
         QVERIFY(!HierarchyRow("Fuselage")->isHidden());
         QVERIFY(!HierarchyRow("Nose")->isHidden());
         QVERIFY(HierarchyRow("Wing Zone")->isHidden());
         QVERIFY(HierarchyRow("Inlet")->isHidden());
-        // Any column counts; empty texts never match.
+        // Typed while the hierarchy shows: the parent of a match stays, the
+        // category tree follows when shown again. Any column counts; empty
+        // texts never match.
         Filter("COLUMN");
+        QVERIFY(!HierarchyRow("Fuselage")->isHidden() && !HierarchyRow("Tip Body")->isHidden());
+        QVERIFY(HierarchyRow("Wing Zone")->isHidden());
+        ShowTree(m_pCategory);
         QVERIFY(!CategoryRow("Tip Body")->isHidden());
+        QVERIFY(CategoryRow("Fuselage")->isHidden());
         for (int i = 0; i < Header(Body)->childCount(); ++i)
             if (Header(Body)->child(i)->text(0).isEmpty())
                 QVERIFY(Header(Body)->child(i)->isHidden());
@@ -864,16 +882,21 @@ private slots:
         Make(Zone, "Tail");
         QVERIFY(!CategoryRow("Wing Two")->isHidden());
         QVERIFY(CategoryRow("Tail")->isHidden());
+        ShowTree(m_pHierarchy);
         QVERIFY(HierarchyRow("Fuselage")->isHidden());
         Make(Face, "Winglet", 0, pFuselage);
         QVERIFY(!HierarchyRow("Winglet")->isHidden());
         QVERIFY(!HierarchyRow("Fuselage")->isHidden());
+        ShowTree(m_pCategory);
+        QVERIFY(!CategoryRow("Winglet")->isHidden() && CategoryRow("Fuselage")->isHidden());
 
         Filter(QString());
         for (QTreeWidgetItemIterator it(m_pCategory); *it; ++it)
             QVERIFY(!(*it)->isHidden());
+        ShowTree(m_pHierarchy);
         for (QTreeWidgetItemIterator it(m_pHierarchy); *it; ++it)
             QVERIFY(!(*it)->isHidden());
+        ShowTree(m_pCategory);
     }
 
     // Rows come with the flags of their own case's module (no main window
