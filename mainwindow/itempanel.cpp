@@ -2027,10 +2027,12 @@ void CItemPanel::ApplyChosen(const SChosenRows& sChosen, bool bControl)
 {
     for (ISelectable* p : SelectionCandidates(bControl))
         p->SetSelected(sChosen.m_qSelectables.contains(p));
-    ApplyRowSelection(m_pUi->m_pCategoryTreeList,
-                      [&](const QTreeWidgetItem* pRow) { return sChosen.m_qCategory.contains(pRow); });
-    ApplyRowSelection(m_pUi->m_pHierarchyTreeList,
-                      [&](const QTreeWidgetItem* pRow) { return sChosen.m_qHierarchy.contains(pRow); });
+    if (!LeaveSelectionOfHiddenTree(0))
+        ApplyRowSelection(m_pUi->m_pCategoryTreeList,
+                          [&](const QTreeWidgetItem* pRow) { return sChosen.m_qCategory.contains(pRow); });
+    if (!LeaveSelectionOfHiddenTree(1))
+        ApplyRowSelection(m_pUi->m_pHierarchyTreeList,
+                          [&](const QTreeWidgetItem* pRow) { return sChosen.m_qHierarchy.contains(pRow); });
     FinishUserSelection();
 }
 
@@ -2066,12 +2068,26 @@ void CItemPanel::on_m_pCategoryTreeList_itemClicked(QTreeWidgetItem* pItem, int)
         const QTreeWidgetItem* pCategory = p ? RowsOf(p).m_pCategory : nullptr;
         return pCategory ? fnDecided(p, pCategory) : qSelected.contains(pRow);
     });
-    ApplyRowSelection(m_pUi->m_pHierarchyTreeList, [&](const QTreeWidgetItem* pRow) {
-        ISelectable* p = SelectableOfRow(pRow);
-        const QTreeWidgetItem* pCategory = p ? RowsOf(p).m_pCategory : nullptr;
-        return pCategory && fnDecided(p, pCategory);
-    });
+    if (!LeaveSelectionOfHiddenTree(1))
+        ApplyRowSelection(m_pUi->m_pHierarchyTreeList, [&](const QTreeWidgetItem* pRow) {
+            ISelectable* p = SelectableOfRow(pRow);
+            const QTreeWidgetItem* pCategory = p ? RowsOf(p).m_pCategory : nullptr;
+            return pCategory && fnDecided(p, pCategory);
+        });
     FinishUserSelection();
+}
+
+bool CItemPanel::LeaveSelectionOfHiddenTree(int nTree)
+{
+    // The rows' selection of a tree not shown is applied when it is shown
+    // (SetViewMode): QTreeWidget reads every index of a selection's change
+    // for its rows' flags, and a select all of 32,000 zones spent a seventh
+    // of its time on the tree not shown.
+    if (m_nViewMode != 0 && m_nViewMode != 1)
+        return false;
+    if (m_nViewMode != nTree)
+        m_bSelectionLeft[nTree] = true;
+    return m_bSelectionLeft[nTree];
 }
 
 void CItemPanel::UpdateSelection()
@@ -2087,8 +2103,10 @@ void CItemPanel::UpdateSelection()
     };
     {
         const QScopedValueRollback<bool> qApplying(m_bApplyingRows, true);
-        ApplyRowSelection(m_pUi->m_pCategoryTreeList, fSelected);
-        ApplyRowSelection(m_pUi->m_pHierarchyTreeList, fSelected);
+        if (!LeaveSelectionOfHiddenTree(0))
+            ApplyRowSelection(m_pUi->m_pCategoryTreeList, fSelected);
+        if (!LeaveSelectionOfHiddenTree(1))
+            ApplyRowSelection(m_pUi->m_pHierarchyTreeList, fSelected);
     }
     UpdateCategoryText(-1);
     m_bRowSelectionKept = Simulation() && Module();
@@ -2119,7 +2137,7 @@ bool CItemPanel::UpdateChangedRowSelection()
         for (int nTree = 0; nTree < 2; ++nTree) {
             CTreeWidget* pTree = nTree == 0 ? m_pUi->m_pCategoryTreeList : m_pUi->m_pHierarchyTreeList;
             QTreeWidgetItem* pRow = nTree == 0 ? sRows.m_pCategory : sRows.m_pHierarchy;
-            if (!pRow || SelectableOfRow(pRow) != p)
+            if (!pRow || SelectableOfRow(pRow) != p || m_bSelectionLeft[nTree])
                 continue;
             const QModelIndex qIndex = pTree->IndexOfItem(pRow, 0);
             QItemSelectionModel* pSelection = pTree->selectionModel();
@@ -2266,9 +2284,22 @@ void CItemPanel::SetViewMode(int nMode)
     // The tree shown takes a filter typed while the other was.
     if (nMode == 0 || nMode == 1) {
         CTreeWidget* pTree = nMode == 0 ? m_pUi->m_pCategoryTreeList : m_pUi->m_pHierarchyTreeList;
-        if (m_qFilteredWith[nMode] != m_pUi->m_pFilterE->text()) {
-            FlushRows();
+        // (Rows not made yet are not made for it: they come as rows made
+        // after a filter or a selection always come.)
+        if (m_qFilteredWith[nMode] != m_pUi->m_pFilterE->text())
             FilterRows(pTree, nMode == 0 ? CategoryTreeId : HierarchyTreeId);
+        // And the selection made while the other was (from the selectables'
+        // flags, as a whole update applies it).
+        if (m_bSelectionLeft[nMode]) {
+            CBusyScope qBusy(m_bBusy);
+            const QScopedValueRollback<bool> qApplying(m_bApplyingRows, true);
+            m_bSelectionLeft[nMode] = false;
+            ApplyRowSelection(pTree, [this](const QTreeWidgetItem* pRow) {
+                const ISelectable* p = SelectableOfRow(pRow);
+                return p && p->IsSelected();
+            });
+            if (nMode == 0)
+                UpdateCategoryText(-1);
         }
     }
     // Exclusive radio buttons refuse to uncheck the checked one.

@@ -309,6 +309,10 @@ private:
     int m_nViewMode = 0;
     // The filter each tree (category, hierarchy) was last filtered with.
     QString m_qFilteredWith[2];
+    // Whether a tree's rows' selection is left to be applied when it is
+    // shown; true (and marks it so) for a tree not shown.
+    bool LeaveSelectionOfHiddenTree(int nTree);
+    bool m_bSelectionLeft[2] = {false, false};
 
     // What came while deferred: selectables created (in order of arrival,
     // with the mask and order they came with; null when deleted before

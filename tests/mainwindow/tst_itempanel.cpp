@@ -149,18 +149,26 @@ class TestItemPanel : public QObject
         CSelectableManager::Instance()->RegisterSelectable(p);
         return p;
     }
+    // The tree, shown as the user shows it to look at its rows: the panel
+    // brings the tree not shown up to date (its rows' filter and selection)
+    // only when it is shown.
+    CTreeWidget* Shown(CTreeWidget* pTree) const
+    {
+        m_pPanel->SetViewMode(pTree == m_pCategory ? 0 : 1);
+        return pTree;
+    }
     QTreeWidgetItem* Header(qint64 nType) const
     {
-        return m_pCategory->topLevelItem(nType == Zone ? 0 : nType == Face ? 1 : 2);
+        return Shown(m_pCategory)->topLevelItem(nType == Zone ? 0 : nType == Face ? 1 : 2);
     }
     QTreeWidgetItem* CategoryRow(const QString& sText) const
     {
-        const QList<QTreeWidgetItem*> q = m_pCategory->findItems(sText, Qt::MatchExactly | Qt::MatchRecursive);
+        const QList<QTreeWidgetItem*> q = Shown(m_pCategory)->findItems(sText, Qt::MatchExactly | Qt::MatchRecursive);
         return q.size() == 1 ? q.first() : nullptr;
     }
     QTreeWidgetItem* HierarchyRow(const QString& sText) const
     {
-        const QList<QTreeWidgetItem*> q = m_pHierarchy->findItems(sText, Qt::MatchExactly | Qt::MatchRecursive);
+        const QList<QTreeWidgetItem*> q = Shown(m_pHierarchy)->findItems(sText, Qt::MatchExactly | Qt::MatchRecursive);
         return q.size() == 1 ? q.first() : nullptr;
     }
     void Click(QTreeWidget* pTree, QTreeWidgetItem* pItem, Qt::KeyboardModifiers eModifiers = Qt::NoModifier,
@@ -370,14 +378,14 @@ private slots:
             QCOMPARE(Texts(Header(Zone)), QStringList({"z2", "z3", "z3b", "z7"}));
             QCOMPARE(Texts(Header(Face)), QStringList({"f1", "f2", "f-late", "f-kept", "f-top", "f3-kept", "f7"}));
             QCOMPARE(Header(Face)->text(0), QString("Faces (2 / 7)"));
-            QVERIFY(m_pHierarchy->selectionModel()->isSelected(m_pHierarchy->IndexOfItem(HierarchyRow("f3-kept"))));
-            QVERIFY(m_pHierarchy->selectionModel()->isSelected(m_pHierarchy->IndexOfItem(HierarchyRow("f-kept"))));
-            QCOMPARE(m_pHierarchy->selectionModel()->selectedRows().size(), 2);
+            QVERIFY(Shown(m_pHierarchy)->selectionModel()->isSelected(m_pHierarchy->IndexOfItem(HierarchyRow("f3-kept"))));
+            QVERIFY(Shown(m_pHierarchy)->selectionModel()->isSelected(m_pHierarchy->IndexOfItem(HierarchyRow("f-kept"))));
+            QCOMPARE(Shown(m_pHierarchy)->selectionModel()->selectedRows().size(), 2);
             QCOMPARE(Texts(HierarchyRow("z2")), QStringList({"f2", "f-late"}));
             QCOMPARE(Texts(HierarchyRow("f7")), QStringList("b7"));
             QCOMPARE(HierarchyRow("f7")->parent(), HierarchyRow("z7"));
             QVERIFY(!HierarchyRow("f1")->parent());
-            const QStringList qLines = TreeLines(m_pCategory) + QStringList("--") + TreeLines(m_pHierarchy);
+            const QStringList qLines = TreeLines(Shown(m_pCategory)) + QStringList("--") + TreeLines(Shown(m_pHierarchy));
             if (!bDeferred) {
                 qAtOnce = qLines;
                 for (ISelectable* p : pManager->GetSelectables(ViewId, m_nSimulationId))
@@ -428,7 +436,7 @@ private slots:
             QCOMPARE(CategoryRow("f1-a")->text(1), QString("second"));
             QCOMPARE(HierarchyRow("f1-a")->parent(), HierarchyRow("z1"));
             QCOMPARE(HierarchyRow("f2")->parent(), HierarchyRow("z2-a"));
-            const QStringList qLines = TreeLines(m_pCategory) + QStringList("--") + TreeLines(m_pHierarchy);
+            const QStringList qLines = TreeLines(Shown(m_pCategory)) + QStringList("--") + TreeLines(Shown(m_pHierarchy));
             if (!bDeferred) {
                 qAtOnce = qLines;
                 for (ISelectable* p : pManager->GetSelectables(ViewId, m_nSimulationId))
@@ -492,13 +500,13 @@ private slots:
             QCOMPARE(Texts(HierarchyRow("z2")), QStringList({"f2", "f1"}));
             QCOMPARE(HierarchyRow("f-inner")->parent(), HierarchyRow("f1"));
             QCOMPARE(HierarchyRow("f13")->parent(), HierarchyRow("z13"));
-            QVERIFY(m_pHierarchy->selectionModel()->isSelected(m_pHierarchy->IndexOfItem(HierarchyRow("z3"))));
-            QVERIFY(m_pHierarchy->selectionModel()->isSelected(m_pHierarchy->IndexOfItem(HierarchyRow("f5"))));
-            QVERIFY(m_pHierarchy->selectionModel()->isSelected(m_pHierarchy->IndexOfItem(HierarchyRow("z15"))));
-            QCOMPARE(m_pHierarchy->selectionModel()->selectedRows().size(), 4);
+            QVERIFY(Shown(m_pHierarchy)->selectionModel()->isSelected(m_pHierarchy->IndexOfItem(HierarchyRow("z3"))));
+            QVERIFY(Shown(m_pHierarchy)->selectionModel()->isSelected(m_pHierarchy->IndexOfItem(HierarchyRow("f5"))));
+            QVERIFY(Shown(m_pHierarchy)->selectionModel()->isSelected(m_pHierarchy->IndexOfItem(HierarchyRow("z15"))));
+            QCOMPARE(Shown(m_pHierarchy)->selectionModel()->selectedRows().size(), 4);
             QVERIFY(HierarchyRow("z15")->isExpanded());
             QVERIFY(HierarchyRow("z16")->isHidden());
-            const QStringList qLines = TreeLines(m_pCategory) + QStringList("--") + TreeLines(m_pHierarchy);
+            const QStringList qLines = TreeLines(Shown(m_pCategory)) + QStringList("--") + TreeLines(Shown(m_pHierarchy));
             for (ISelectable* p : pManager->GetSelectables(ViewId, m_nSimulationId))
                 pManager->UnregisterSelectable(p, true);
             Q_UNUSED(pInner);
@@ -702,10 +710,10 @@ private slots:
             QVERIFY2(CCountingSelectable::s_nReads - nSetReads < 10,
                      qPrintable(QString("%1 reads").arg(CCountingSelectable::s_nReads - nSetReads)));
             const QString sRow = QString("f%1").arg(nStep);
-            QCOMPARE(m_pCategory->selectedItems().size(), 1);
-            QCOMPARE(m_pCategory->selectedItems().first()->text(0), sRow);
-            QCOMPARE(m_pHierarchy->selectedItems().size(), 1);
-            QCOMPARE(m_pHierarchy->selectedItems().first()->text(0), sRow);
+            QCOMPARE(Shown(m_pCategory)->selectedItems().size(), 1);
+            QCOMPARE(Shown(m_pCategory)->selectedItems().first()->text(0), sRow);
+            QCOMPARE(Shown(m_pHierarchy)->selectedItems().size(), 1);
+            QCOMPARE(Shown(m_pHierarchy)->selectedItems().first()->text(0), sRow);
             QCOMPARE(Header(Face)->text(0), QString("Faces (1 / %1)").arg(nAll));
         }
     }
@@ -721,7 +729,7 @@ private slots:
         QStringList qOneByOne;
         for (const bool bAtOnce : {false, true}) {
             Make(Body, "b-kept");
-            const QStringList qBefore = TreeLines(m_pCategory) + QStringList("--") + TreeLines(m_pHierarchy);
+            const QStringList qBefore = TreeLines(Shown(m_pCategory)) + QStringList("--") + TreeLines(Shown(m_pHierarchy));
             QList<ISelectable*> qGoing;
             qGoing << Make(Zone, "z1", 1);
             qGoing << Make(Face, "f1", 0, qGoing.last());
@@ -741,7 +749,7 @@ private slots:
                 }
             }
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            const QStringList qLines = TreeLines(m_pCategory) + QStringList("--") + TreeLines(m_pHierarchy);
+            const QStringList qLines = TreeLines(Shown(m_pCategory)) + QStringList("--") + TreeLines(Shown(m_pHierarchy));
             if (!bAtOnce)
                 qOneByOne = qLines;
             QCOMPARE(qLines, qOneByOne);
@@ -795,7 +803,7 @@ private slots:
         CSelectableManager::Instance()->SelectSingle(ViewId, m_nSimulationId, pLeaf);
         pLeaf->SetParent(pRoot, false);
         QCOMPARE(HierarchyRow("leaf")->parent(), HierarchyRow("root"));
-        QCOMPARE(m_pHierarchy->selectedItems(), QList<QTreeWidgetItem*>({HierarchyRow("leaf")}));
+        QCOMPARE(Shown(m_pHierarchy)->selectedItems(), QList<QTreeWidgetItem*>({HierarchyRow("leaf")}));
         QVERIFY(pLeaf->IsSelected());
         pLeaf->SetParent(nullptr, false);
         QCOMPARE(TopTexts(m_pHierarchy), QStringList({"root", "leaf"}));
@@ -984,8 +992,8 @@ private slots:
         m_pModule->m_nToggleMask = Zone | Face | Body;
         m_pPanel->UpdateToggleStates();
         pManager->SelectSingle(ViewId, m_nSimulationId, qFaces[9]);
-        QCOMPARE(m_pCategory->selectedItems(), QList<QTreeWidgetItem*>{CategoryRow("f9")});
-        QCOMPARE(m_pHierarchy->selectedItems(), QList<QTreeWidgetItem*>{HierarchyRow("f9")});
+        QCOMPARE(Shown(m_pCategory)->selectedItems(), QList<QTreeWidgetItem*>{CategoryRow("f9")});
+        QCOMPARE(Shown(m_pHierarchy)->selectedItems(), QList<QTreeWidgetItem*>{HierarchyRow("f9")});
         QCOMPARE(Header(Face)->text(0), QString("Faces (1 / %1)").arg(nZones));
     }
 
@@ -1028,7 +1036,7 @@ private slots:
         QVERIFY(CategoryRow("b")->isSelected() && HierarchyRow("b")->isSelected());
         QVERIFY(!CategoryRow("a")->isSelected() && !HierarchyRow("f")->isSelected());
         CSelectableManager::Instance()->DeselectAll(ViewId, m_nSimulationId);
-        QVERIFY(m_pCategory->selectedItems().isEmpty() && m_pHierarchy->selectedItems().isEmpty());
+        QVERIFY(Shown(m_pCategory)->selectedItems().isEmpty() && Shown(m_pHierarchy)->selectedItems().isEmpty());
         QCOMPARE(qChanged.count(), nSignals);
 
         // A selected header takes every enabled row of its type, never itself.

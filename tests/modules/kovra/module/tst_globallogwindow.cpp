@@ -182,13 +182,17 @@ class TestGlobalLogWindow : public QObject
         }
         return q;
     }
-    // The rows selected in the panel's category and hierarchy trees.
-    static QPair<int, int> SelectedPanelRows(const CItemPanel* pPanel)
+    // The rows selected in the panel's category and hierarchy trees, each
+    // tree shown to be read (the panel brings a tree's selection up to date
+    // when it is shown); the category tree is shown afterwards.
+    static QPair<int, int> SelectedPanelRows(CItemPanel* pPanel)
     {
         const auto* pCategories = pPanel->findChild<QTreeWidget*>("m_pCategoryTreeList");
         const auto* pHierarchy = pPanel->findChild<QTreeWidget*>("m_pHierarchyTreeList");
-        return QPair<int, int>(pCategories ? pCategories->selectionModel()->selectedRows().size() : -1,
-                               pHierarchy ? pHierarchy->selectionModel()->selectedRows().size() : -1);
+        pPanel->SetViewMode(1);
+        const int nHierarchy = pHierarchy ? pHierarchy->selectionModel()->selectedRows().size() : -1;
+        pPanel->SetViewMode(0);
+        return QPair<int, int>(pCategories ? pCategories->selectionModel()->selectedRows().size() : -1, nHierarchy);
     }
     // The simulation tab's index, -1 when it has none.
     int SimulationTab(qint64 nSimulation) const
