@@ -22,7 +22,9 @@
 #include "support/windowpixels.h"
 #include "support/xpointer.h"
 
+#include <QAbstractButton>
 #include <QFile>
+#include <QLineEdit>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -271,6 +273,148 @@ private slots:
         QVERIFY2(bPicked, qPrintable(QString("%1 selected").arg(
                               pManager->GetSelectedSelectables(nView, nSimulation, -1).size())));
         QCOMPARE(fStep("a click in the view"), QString());
+    }
+
+    // The panel shows one tree at a time and brings the other up to date
+    // when it is shown. Through the window: Select All and a filter typed
+    // while the category tree shows reach the hierarchy once the user shows
+    // it, Deselect All while the hierarchy shows reaches the category tree,
+    // and each tree hides exactly the rows that neither match nor (in the
+    // hierarchy) hold a row that matches; for rows made at once and rows
+    // made over event rounds.
+    void treeShownLaterTakesTheSelectionAndTheFilter_data()
+    {
+        QTest::addColumn<int>("nZones");
+        QTest::newRow("rows at once") << 5;
+        QTest::newRow("rows in slices") << 1600;
+    }
+    void treeShownLaterTakesTheSelectionAndTheFilter()
+    {
+        QFETCH(int, nZones);
+        const QString sLog = WriteLog(nZones, 2, 1.0);
+        QVERIFY(!sLog.isEmpty());
+        CKovraSimulation* pSimulation = Import(sLog);
+        QVERIFY(pSimulation);
+        const qint64 nSimulation = pSimulation->GetId();
+        const qint64 nView = m_pWindow->GetActiveViewerId();
+        CItemPanel* pPanel = CSimulationManager::Instance()->GetItemPanel(nView, nSimulation);
+        QVERIFY(pPanel);
+        auto* pCategory = pPanel->findChild<CTreeWidget*>("m_pCategoryTreeList");
+        auto* pHierarchy = pPanel->findChild<CTreeWidget*>("m_pHierarchyTreeList");
+        auto* pFilter = pPanel->findChild<QLineEdit*>("m_pFilterE");
+        auto* pCategoryCB = pPanel->findChild<QAbstractButton*>("m_pCategoryViewCB");
+        auto* pHierarchyCB = pPanel->findChild<QAbstractButton*>("m_pHierarchyViewCB");
+        QVERIFY(pCategory && pHierarchy && pFilter && pCategoryCB && pHierarchyCB);
+        const auto fnRows = [](const CTreeWidget* pTree) {
+            int n = 0;
+            for (QTreeWidgetItemIterator it(const_cast<CTreeWidget*>(pTree)); *it; ++it)
+                ++n;
+            return n;
+        };
+        const int nAllRows = 7 * nZones;
+        QTRY_COMPARE_WITH_TIMEOUT(fnRows(pCategory) - pCategory->topLevelItemCount(), nAllRows, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(fnRows(pHierarchy), nAllRows, 20000);
+        QVERIFY(pCategory->isVisible());
+        // Every row selected, or none, in both trees, and the headers' counts
+        // as the selectables' flags call for them. (The selectables of the
+        // kinds without rows are selected too.)
+        const auto fnStep = [&](const char* szStep, bool bAll) {
+            QCoreApplication::processEvents();
+            const SShown sShown = Shown(pCategory, pHierarchy);
+            const SShown sExpected = Expected(pCategory, nView, nSimulation);
+            const int nRows = bAll ? nAllRows : 0;
+            if (sShown.qCounts == sExpected.qCounts && sShown.qCategory.size() == nRows && sShown.nHierarchy == nRows)
+                return QString();
+            return QString("%1: shown %2 (%3 rows, %4 in the hierarchy), expected %5 (%6 rows)")
+                .arg(szStep, sShown.qCounts.join(','))
+                .arg(sShown.qCategory.size())
+                .arg(sShown.nHierarchy)
+                .arg(sExpected.qCounts.join(','))
+                .arg(nRows);
+        };
+
+        m_pWindow->GetAction("Select All")->trigger();
+        CSelectableManager* pManager = CSelectableManager::Instance();
+        QVERIFY(pManager->GetSelectedSelectables(nView, nSimulation, -1).size() > nAllRows);
+        QTest::mouseClick(pHierarchyCB, Qt::LeftButton);
+        QVERIFY(pHierarchy->isVisible());
+        QCOMPARE(fnStep("Select All, then the hierarchy shown", true), QString());
+        m_pWindow->GetAction("Deselect All")->trigger();
+        QTest::mouseClick(pCategoryCB, Qt::LeftButton);
+        QVERIFY(pCategory->isVisible());
+        QCOMPARE(fnStep("Deselect All in the hierarchy, then the categories shown", false), QString());
+        for (int h = 0; h < pCategory->topLevelItemCount(); ++h)
+            QVERIFY2(!pCategory->topLevelItem(h)->text(0).contains(" (") ||
+                         pCategory->topLevelItem(h)->text(0).contains(" (0 / "),
+                     qPrintable(pCategory->topLevelItem(h)->text(0)));
+
+        // Whether a row matches by its own texts, and whether it or a row
+        // below it does; every row checked against that.
+        const auto fnMatches = [](const QTreeWidgetItem* pRow, const QString& sFilter) {
+            for (int c = 0; c < pRow->columnCount(); ++c)
+                if (!pRow->text(c).isEmpty() && pRow->text(c).contains(sFilter, Qt::CaseInsensitive))
+                    return true;
+            return false;
+        };
+        std::function<bool(const QTreeWidgetItem*, const QString&)> fnBelow = [&](const QTreeWidgetItem* pRow,
+                                                                                  const QString& sFilter) {
+            if (fnMatches(pRow, sFilter))
+                return true;
+            for (int i = 0; i < pRow->childCount(); ++i)
+                if (fnBelow(pRow->child(i), sFilter))
+                    return true;
+            return false;
+        };
+        // The rows shown and hidden, and those hidden or shown wrongly.
+        struct SFiltered
+        {
+            int nShown = 0;
+            int nHidden = 0;
+            QStringList qWrong;
+        };
+        const auto fnFiltered = [&](const CTreeWidget* pTree, const QString& sFilter, bool bHierarchy) {
+            SFiltered s;
+            for (QTreeWidgetItemIterator it(const_cast<CTreeWidget*>(pTree)); *it; ++it) {
+                const QTreeWidgetItem* pRow = *it;
+                if (!bHierarchy && !pRow->parent())
+                    continue;
+                const bool bShow = sFilter.isEmpty() || (bHierarchy ? fnBelow(pRow, sFilter) : fnMatches(pRow, sFilter));
+                (bShow ? s.nShown : s.nHidden) += 1;
+                if (pRow->isHidden() == bShow && s.qWrong.size() < 5)
+                    s.qWrong << pRow->text(0) + "|" + pRow->text(1);
+            }
+            return s;
+        };
+        // Typed as a user types it, a zone's name: the category tree follows
+        // each key; the hierarchy, shown then, also shows the rows above a
+        // match.
+        QTreeWidgetItem* pZones = nullptr;
+        for (int h = 0; h < pCategory->topLevelItemCount(); ++h)
+            if (HeaderName(pCategory->topLevelItem(h)->text(0)) == "Zones")
+                pZones = pCategory->topLevelItem(h);
+        QVERIFY(pZones && pZones->childCount() == nZones);
+        const QString sZone = pZones->child(nZones - 1)->text(0);
+        QVERIFY(!sZone.isEmpty());
+        QTest::keyClicks(pFilter, sZone);
+        const SFiltered sCategory = fnFiltered(pCategory, sZone, false);
+        QVERIFY2(sCategory.qWrong.isEmpty(), qPrintable(sCategory.qWrong.join(',')));
+        QVERIFY(sCategory.nShown > 0 && sCategory.nHidden > 0);
+        QTest::mouseClick(pHierarchyCB, Qt::LeftButton);
+        const SFiltered sHierarchy = fnFiltered(pHierarchy, sZone, true);
+        QVERIFY2(sHierarchy.qWrong.isEmpty(), qPrintable(sHierarchy.qWrong.join(',')));
+        QVERIFY(sHierarchy.nShown > 0 && sHierarchy.nHidden > 0);
+        // Narrowed to nothing while the hierarchy shows, then cleared.
+        QTest::keyClick(pFilter, 'Q');
+        QCOMPARE(fnFiltered(pHierarchy, sZone + "Q", true).nShown, 0);
+        QVERIFY(fnFiltered(pHierarchy, sZone + "Q", true).qWrong.isEmpty());
+        QTest::mouseClick(pCategoryCB, Qt::LeftButton);
+        QCOMPARE(fnFiltered(pCategory, sZone + "Q", false).nShown, 0);
+        QVERIFY(fnFiltered(pCategory, sZone + "Q", false).qWrong.isEmpty());
+        pFilter->clear();
+        QVERIFY(fnFiltered(pCategory, QString(), false).qWrong.isEmpty());
+        QTest::mouseClick(pHierarchyCB, Qt::LeftButton);
+        QVERIFY(fnFiltered(pHierarchy, QString(), true).qWrong.isEmpty());
+        QTest::mouseClick(pCategoryCB, Qt::LeftButton);
     }
 };
 
