@@ -35,6 +35,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -57,12 +58,22 @@ IVariable* KnownVariable(qint64 nId)
 class CDisplaySignature
 {
 public:
-    explicit CDisplaySignature(const QList<ISelectable*>& qTargets) : m_nHash(Hash(qTargets)) {}
-    // Whether the targets still show what they showed.
-    bool Unchanged(const QList<ISelectable*>& qTargets) const { return Hash(qTargets) == m_nHash; }
+    explicit CDisplaySignature(const QList<ISelectable*>& qTargets) : m_nHash(Hash(qTargets, &m_qVisible)) {}
+    // Whether the targets still show what they showed. A target shown or
+    // hidden since answers at once, without the drawables' bytes again
+    // (a fifth of a Show or Hide of 32,000 zones).
+    bool Unchanged(const QList<ISelectable*>& qTargets) const
+    {
+        if (qTargets.size() != m_qVisible.size())
+            return false;
+        for (int i = 0; i < qTargets.size(); ++i)
+            if (qTargets[i]->IsVisible(false) != bool(m_qVisible[i]))
+                return false;
+        return Hash(qTargets, nullptr) == m_nHash;
+    }
 
 private:
-    static quint64 Hash(const QList<ISelectable*>& qTargets)
+    static quint64 Hash(const QList<ISelectable*>& qTargets, std::vector<char>* pVisible)
     {
         quint64 h = 0xcbf29ce484222325ull;
         QByteArray q;
@@ -79,8 +90,13 @@ private:
             }
             q.resize(0);
         };
+        if (pVisible)
+            pVisible->reserve(size_t(qTargets.size()));
         for (const ISelectable* p : qTargets) {
-            q.append(p->IsVisible(false) ? '\1' : '\2');
+            const bool bVisible = p->IsVisible(false);
+            if (pVisible)
+                pVisible->push_back(bVisible);
+            q.append(bVisible ? '\1' : '\2');
             // (Visited in place: a zone's list of its children's drawables
             // was made for every zone, before and after the command.)
             p->VisitDrawables(true, [&](const IDrawable* d) {
@@ -92,6 +108,7 @@ private:
         fnFold();
         return h;
     }
+    std::vector<char> m_qVisible;
     quint64 m_nHash;
 };
 
