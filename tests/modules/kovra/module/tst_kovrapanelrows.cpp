@@ -130,6 +130,24 @@ class TestKovraPanelRows : public QObject
         return s;
     }
 
+    // The case's item panel in the view, and its two trees.
+    struct SPanel
+    {
+        CItemPanel* pPanel = nullptr;
+        CTreeWidget* pCategory = nullptr;
+        CTreeWidget* pHierarchy = nullptr;
+    };
+    static SPanel PanelOf(qint64 nView, qint64 nSimulation)
+    {
+        SPanel s;
+        s.pPanel = CSimulationManager::Instance()->GetItemPanel(nView, nSimulation);
+        if (s.pPanel) {
+            s.pCategory = s.pPanel->findChild<CTreeWidget*>("m_pCategoryTreeList");
+            s.pHierarchy = s.pPanel->findChild<CTreeWidget*>("m_pHierarchyTreeList");
+        }
+        return s;
+    }
+
 private slots:
     void initTestCase()
     {
@@ -192,11 +210,10 @@ private slots:
         }
         const qint64 nSimulation = pSimulation->GetId();
         const qint64 nView = m_pWindow->GetActiveViewerId();
-        CItemPanel* pPanel = CSimulationManager::Instance()->GetItemPanel(nView, nSimulation);
-        QVERIFY(pPanel);
-        auto* pCategory = pPanel->findChild<CTreeWidget*>("m_pCategoryTreeList");
-        auto* pHierarchy = pPanel->findChild<CTreeWidget*>("m_pHierarchyTreeList");
-        QVERIFY(pCategory && pHierarchy);
+        const SPanel sPanel = PanelOf(nView, nSimulation);
+        QVERIFY(sPanel.pPanel && sPanel.pCategory && sPanel.pHierarchy);
+        CTreeWidget* pCategory = sPanel.pCategory;
+        CTreeWidget* pHierarchy = sPanel.pHierarchy;
         QTreeWidgetItem* pConditions = nullptr;
         for (int h = 0; h < pCategory->topLevelItemCount(); ++h)
             if (HeaderName(pCategory->topLevelItem(h)->text(0)) == "Boundary Conditions")
@@ -297,14 +314,15 @@ private slots:
         QVERIFY(pSimulation);
         const qint64 nSimulation = pSimulation->GetId();
         const qint64 nView = m_pWindow->GetActiveViewerId();
-        CItemPanel* pPanel = CSimulationManager::Instance()->GetItemPanel(nView, nSimulation);
-        QVERIFY(pPanel);
-        auto* pCategory = pPanel->findChild<CTreeWidget*>("m_pCategoryTreeList");
-        auto* pHierarchy = pPanel->findChild<CTreeWidget*>("m_pHierarchyTreeList");
+        const SPanel sPanel = PanelOf(nView, nSimulation);
+        QVERIFY(sPanel.pPanel && sPanel.pCategory && sPanel.pHierarchy);
+        CItemPanel* pPanel = sPanel.pPanel;
+        CTreeWidget* pCategory = sPanel.pCategory;
+        CTreeWidget* pHierarchy = sPanel.pHierarchy;
         auto* pFilter = pPanel->findChild<QLineEdit*>("m_pFilterE");
         auto* pCategoryCB = pPanel->findChild<QAbstractButton*>("m_pCategoryViewCB");
         auto* pHierarchyCB = pPanel->findChild<QAbstractButton*>("m_pHierarchyViewCB");
-        QVERIFY(pCategory && pHierarchy && pFilter && pCategoryCB && pHierarchyCB);
+        QVERIFY(pFilter && pCategoryCB && pHierarchyCB);
         const auto fnRows = [](const CTreeWidget* pTree) {
             int n = 0;
             for (QTreeWidgetItemIterator it(const_cast<CTreeWidget*>(pTree)); *it; ++it)
