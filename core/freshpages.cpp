@@ -21,7 +21,6 @@
 namespace {
 
 constexpr uintptr_t PageBytes = 4096;
-constexpr int MaxPopulateThreads = 4;
 
 // Set once a kernel has refused the advice: no further calls are made.
 std::atomic<bool> s_bNoPopulate{false};
@@ -74,7 +73,7 @@ QThreadPool& PageHelperPool()
     static QThreadPool s_qPool;
     static std::once_flag s_qSized;
     std::call_once(s_qSized, [] {
-        s_qPool.setMaxThreadCount(MaxPopulateThreads - 1);
+        s_qPool.setMaxThreadCount(PageFillThreads - 1);
         s_qPool.setExpiryTimeout(60000);
     });
     return s_qPool;
@@ -98,7 +97,7 @@ void PopulateFreshPages(void* p, qint64 nBytes)
     if (!p || nBytes < SharedPopulateBytes || s_bNoPopulate.load(std::memory_order_relaxed))
         return;
     char* pBytes = static_cast<char*>(p);
-    const int nThreads = qMin(AllowedCpuCount(), MaxPopulateThreads);
+    const int nThreads = qMin(AllowedCpuCount(), PageFillThreads);
     if (nThreads <= 1) {
         PopulatePagesForWrite(pBytes, nBytes);
         return;

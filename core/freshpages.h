@@ -17,14 +17,16 @@ void PopulatePagesForWrite(void* p, qint64 nBytes);
 
 // From this size on PopulateFreshPages shares the faults with other threads.
 constexpr qint64 SharedPopulateBytes = qint64(4) << 20;
+// The most threads a shared fill runs on: the caller and PageHelperPool's.
+constexpr int PageFillThreads = 4;
 
-// As PopulatePagesForWrite, in up to four slices shared by this thread and
-// the helpers of PageHelperPool, from SharedPopulateBytes on; nothing below
-// that (a small block is mostly resident heap memory).
+// As PopulatePagesForWrite, in up to PageFillThreads slices shared by this
+// thread and the helpers of PageHelperPool, from SharedPopulateBytes on;
+// nothing below that (a small block is mostly resident heap memory).
 void PopulateFreshPages(void* p, qint64 nBytes);
 
 // The helpers that fill fresh memory beside the caller (these populates and
-// the grid readers' shared reads): a pool of their own of up to three
+// the grid readers' shared reads): a pool of their own of PageFillThreads - 1
 // threads, which stay between calls. Never the global pool: a load may run
 // on its threads and wait, and they are often busy with the view's work.
 // The caller queues its slices, does its own, and takes back and runs any

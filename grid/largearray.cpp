@@ -4,7 +4,6 @@
 #include "core/threadpool.h"
 #include "grid/fileidentity.h"
 
-#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
@@ -32,8 +31,10 @@ constexpr qint64 ReadPieceBytes = LargeArrayReadPieceBytes;
 // From this size on a read is shared by a few threads, each filling its own
 // slice: the page faults of fresh memory, which cost more than the copy,
 // then run side by side.
-constexpr qint64 SharedReadBytes = qint64(4) << 20;
-constexpr int MaxReadThreads = 4;
+// (The fills' threads and size: one pool serves the reads and the
+// populates.)
+constexpr qint64 SharedReadBytes = SharedPopulateBytes;
+constexpr int MaxReadThreads = PageFillThreads;
 
 qint64 PageCeiling(qint64 nBytes)
 {
