@@ -234,6 +234,17 @@ bool IsEnabledRow(const QTreeWidgetItem* pRow)
     return pRow->flags() & Qt::ItemIsEnabled;
 }
 
+// The row's texts in the weight (bold while its selectable is in preview).
+void SetRowWeight(QTreeWidgetItem* pRow, int nColumns, int nWeight)
+{
+    for (int c = 0; c < nColumns; ++c) {
+        const QVariant qFont = pRow->data(c, Qt::FontRole);
+        QFont qNew = qFont.isValid() ? qFont.value<QFont>() : QFont();
+        qNew.setWeight(nWeight);
+        pRow->setData(c, Qt::FontRole, qNew);
+    }
+}
+
 CMainWindow* MainWindow()
 {
     return qobject_cast<CMainWindow*>(CWidgetManager::Instance()->GetWidget(1));
@@ -378,6 +389,7 @@ void CItemPanel::ClearRows()
     m_qDoomedAt.clear();
     m_qRefreshLater.clear();
     m_qRefreshLaterSet.clear();
+    m_bHierarchyRows = false;
     m_pUi->m_pCategoryTreeList->clear();
     m_pUi->m_pHierarchyTreeList->clear();
 }
@@ -535,25 +547,152 @@ void CItemPanel::SlotSelectableCreated(ISelectable* pSelectable)
     ShowCategoryText(nType);
 
     // Under the parent's row when the parent has one; then the children
-    // that came first move under the new row.
-    ISelectable* pParent = pSelectable->GetParent();
-    QTreeWidgetItem* pParentRow = pParent ? RowsOf(pParent).m_pHierarchy : nullptr;
-    auto* pHierarchyRow = new CPanelRow(pSelectable, m_nRowsLetGo);
-    if (pParentRow)
-        pParentRow->addChild(pHierarchyRow);
-    else
-        m_pUi->m_pHierarchyTreeList->addTopLevelItem(pHierarchyRow);
-    qPreferences.ApplyFontIncToTreeItem(pHierarchyRow, true);
-    SetRowFlags(pHierarchyRow, nMask, nToggleMask);
-    pHierarchyRow->setIcon(0, pModule->GetItemTypeIcon(nMask));
-    m_qRows.insert(pSelectable).m_pHierarchy = pHierarchyRow;
+    // that came first move under the new row (the hierarchy is made for
+    // that while it has no rows).
+    QTreeWidgetItem* pHierarchyRow = nullptr;
+    if (!m_bHierarchyRows) {
+        FileRow(pSelectable);
+        if (!AdoptsRows(pSelectable))
+            return;
+        BuildHierarchyRows();
+        pHierarchyRow = RowsOf(pSelectable).m_pHierarchy;
+        if (!pHierarchyRow)
+            return;
+    } else {
+        ISelectable* pParent = pSelectable->GetParent();
+        QTreeWidgetItem* pParentRow = pParent ? RowsOf(pParent).m_pHierarchy : nullptr;
+        pHierarchyRow = new CPanelRow(pSelectable, m_nRowsLetGo);
+        if (pParentRow)
+            pParentRow->addChild(pHierarchyRow);
+        else
+            m_pUi->m_pHierarchyTreeList->addTopLevelItem(pHierarchyRow);
+        qPreferences.ApplyFontIncToTreeItem(pHierarchyRow, true);
+        SetRowFlags(pHierarchyRow, nMask, nToggleMask);
+        pHierarchyRow->setIcon(0, pModule->GetItemTypeIcon(nMask));
+        m_qRows.insert(pSelectable).m_pHierarchy = pHierarchyRow;
+        for (int c = 0; c < qTexts.size(); ++c)
+            pHierarchyRow->setText(c, qTexts[c]);
+    }
     for (ISelectable* pChild : pSelectable->GetChildren())
         if (QTreeWidgetItem* pChildRow = RowsOf(pChild).m_pHierarchy)
             MoveHierarchyRow(pChildRow, pHierarchyRow);
-    for (int c = 0; c < qTexts.size(); ++c)
-        pHierarchyRow->setText(c, qTexts[c]);
     SetRowHidden(pHierarchyRow, !MatchesFilter(HierarchyTreeId, pSelectable));
     RefreshAncestorVisibility(pHierarchyRow);
+}
+
+void CItemPanel::FileRow(ISelectable* pSelectable)
+{
+    // Under the parent's row when the parent has rows, as a row made at
+    // once stands.
+    ISelectable* pParent = pSelectable->GetParent();
+    if (pParent == pSelectable || !m_qRows.contains(pParent))
+        pParent = nullptr;
+    m_qRows.insert(pSelectable).m_pFiled = pParent;
+    if (pParent)
+        ++m_qRows.insert(pParent).m_nFiled;
+}
+
+bool CItemPanel::ForgetFiledRow(ISelectable* pSelectable)
+{
+    if (m_bHierarchyRows)
+        return true;
+    const SRows sRows = RowsOf(pSelectable);
+    // The rows filed under it would go to its parent's row, last first:
+    // the hierarchy's rows are made for that.
+    if (sRows.m_nFiled > 0) {
+        MakeHierarchyRows();
+        return m_qRows.contains(pSelectable);
+    }
+    if (sRows.m_pFiled && m_qRows.contains(sRows.m_pFiled))
+        --m_qRows.insert(sRows.m_pFiled).m_nFiled;
+    return true;
+}
+
+bool CItemPanel::AdoptsRows(ISelectable* pSelectable) const
+{
+    for (ISelectable* pChild : pSelectable->GetChildren())
+        if (pChild != pSelectable && m_qRows.contains(pChild))
+            return true;
+    return false;
+}
+
+void CItemPanel::MakeHierarchyRows()
+{
+    if (m_bHierarchyRows)
+        return;
+    // The rows noted meanwhile are made first, in the category tree alone.
+    FlushRows();
+    BuildHierarchyRows();
+}
+
+void CItemPanel::BuildHierarchyRows()
+{
+    if (m_bHierarchyRows)
+        return;
+    m_bHierarchyRows = true;
+    IModuleInterface* pModule = Module();
+    if (!Simulation() || !pModule || m_qSelectables.isEmpty())
+        return;
+    CBusyScope qBusy(m_bBusy);
+    const QScopedValueRollback<bool> qApplying(m_bApplyingRows, true);
+    CTreeWidget* pTree = m_pUi->m_pHierarchyTreeList;
+    const qint64 nToggleMask = ToggleMask();
+    // Rows copy a row of the tree's fonts, and of the mask's icon, as new
+    // rows of an import do; their texts are their category rows' (shared).
+    QTreeWidgetItem qTemplate;
+    CPreferences::Instance().ApplyFontIncToTreeItem(&qTemplate, true);
+    const QVariant qFont = qTemplate.data(0, Qt::FontRole);
+    QTreeWidgetItem qPlainRow;
+    for (int c = 0; c < pTree->columnCount(); ++c)
+        qPlainRow.setData(c, Qt::FontRole, qFont);
+    SetRowFlags(&qPlainRow, 0, 0);
+    std::map<qint64, std::unique_ptr<QTreeWidgetItem>> qIconRows;
+    const int nTextColumns = m_pUi->m_pCategoryTreeList->columnCount();
+    for (ISelectable* p : qAsConst(m_qSelectables)) {
+        const SRows* pRows = m_qRows.find(p);
+        if (!pRows || !pRows->m_pCategory || pRows->m_pHierarchy)
+            continue;
+        const QTreeWidgetItem* pCategoryRow = pRows->m_pCategory;
+        const qint64 nMask = p->GetMask();
+        std::unique_ptr<QTreeWidgetItem>& pIconRow = qIconRows[nMask];
+        if (!pIconRow) {
+            pIconRow = std::make_unique<QTreeWidgetItem>(qPlainRow);
+            pIconRow->setIcon(0, pModule->GetItemTypeIcon(nMask));
+        }
+        auto* pRow = new CPanelRow(*pIconRow, p, m_nRowsLetGo);
+        if ((nMask & nToggleMask) != nMask)
+            SetRowFlags(pRow, nMask, nToggleMask);
+        const int nColumns = int(qBound<qint64>(0, p->GetColumnCount(), nTextColumns));
+        for (int c = 0; c < nColumns; ++c)
+            pRow->setText(c, pCategoryRow->text(c));
+        if (p->IsPreview())
+            SetRowWeight(pRow, nColumns, QFont::Bold);
+        m_qRows.insert(p).m_pHierarchy = pRow;
+    }
+    // Each row under the row it was filed under, outside the tree (a
+    // parent row below the row already, which no filing makes, would leave
+    // it at the top). The tree takes the top rows at once.
+    QList<QTreeWidgetItem*> qTop;
+    for (ISelectable* p : qAsConst(m_qSelectables)) {
+        const SRows sRows = RowsOf(p);
+        QTreeWidgetItem* pRow = sRows.m_pHierarchy;
+        if (!pRow)
+            continue;
+        QTreeWidgetItem* pParentRow = sRows.m_pFiled ? RowsOf(sRows.m_pFiled).m_pHierarchy : nullptr;
+        if (pParentRow && !IsWithin(pParentRow, pRow))
+            pParentRow->addChild(pRow);
+        else
+            qTop.append(pRow);
+    }
+    AppendRows(pTree->invisibleRootItem(), qTop);
+    // The filter, and the selection from the selectables' flags.
+    if (!m_pUi->m_pFilterE->text().isEmpty())
+        FilterRows(pTree, HierarchyTreeId);
+    m_bSelectionLeft[1] = false;
+    ApplyRowSelection(pTree, [this](const QTreeWidgetItem* pRow) {
+        const ISelectable* p = SelectableOfRow(pRow);
+        return p && p->IsSelected();
+    });
 }
 
 void CItemPanel::PutRowUnder(QTreeWidgetItem* pRow, QTreeWidgetItem* pParentRow)
@@ -710,7 +849,18 @@ void CItemPanel::UpdateRow(ISelectable* pSelectable)
     ISelectable* pNewParent = pSelectable->GetParent();
     const bool bFilter = !m_pUi->m_pFilterE->text().isEmpty();
     const bool bParentPending = pNewParent && m_qPendingIndex.contains(pNewParent);
-    const bool bMoves = !bFilter && !bParentPending &&
+    if (!m_bHierarchyRows) {
+        // A row that would move makes the hierarchy's rows first.
+        if (bParentPending)
+            FlushRows();
+        ISelectable* pUnder = pNewParent != pSelectable && m_qRows.contains(pNewParent) ? pNewParent : nullptr;
+        if (RowsOf(pSelectable).m_pFiled != pUnder)
+            MakeHierarchyRows();
+        pRows = m_qRows.find(pSelectable);
+        if (!pRows)
+            return;
+    }
+    const bool bMoves = !bFilter && !bParentPending && pRows->m_pHierarchy &&
                         pRows->m_pHierarchy->parent() != (pNewParent ? RowsOf(pNewParent).m_pHierarchy : nullptr);
     if (bMoves && AreRowsDeferred()) {
         // The row moves with the flush, with the others moved meanwhile
@@ -741,12 +891,14 @@ void CItemPanel::UpdateRow(ISelectable* pSelectable)
 void CItemPanel::RefreshRowTexts(ISelectable* pSelectable, const SRows& sRows)
 {
     const QStringList qTexts = ColumnTexts(pSelectable);
-    for (int c = 0; c < qTexts.size(); ++c) {
-        sRows.m_pCategory->setText(c, qTexts[c]);
-        sRows.m_pHierarchy->setText(c, qTexts[c]);
-    }
-    SetRowHidden(sRows.m_pCategory, !MatchesFilter(CategoryTreeId, pSelectable));
-    SetRowHidden(sRows.m_pHierarchy, !MatchesFilter(HierarchyTreeId, pSelectable));
+    for (QTreeWidgetItem* pRow : {sRows.m_pCategory, sRows.m_pHierarchy})
+        if (pRow)
+            for (int c = 0; c < qTexts.size(); ++c)
+                pRow->setText(c, qTexts[c]);
+    if (sRows.m_pCategory)
+        SetRowHidden(sRows.m_pCategory, !MatchesFilter(CategoryTreeId, pSelectable));
+    if (sRows.m_pHierarchy)
+        SetRowHidden(sRows.m_pHierarchy, !MatchesFilter(HierarchyTreeId, pSelectable));
 }
 
 void CItemPanel::UpdateRowPreview(ISelectable* pSelectable)
@@ -760,12 +912,8 @@ void CItemPanel::UpdateRowPreview(ISelectable* pSelectable)
     const int nWeight = pSelectable->IsPreview() ? QFont::Bold : QFont::Normal;
     const int nColumns = ColumnTexts(pSelectable).size();
     for (QTreeWidgetItem* pRow : {sRows.m_pCategory, sRows.m_pHierarchy})
-        for (int c = 0; c < nColumns; ++c) {
-            const QVariant qFont = pRow->data(c, Qt::FontRole);
-            QFont qNew = qFont.isValid() ? qFont.value<QFont>() : QFont();
-            qNew.setWeight(nWeight);
-            pRow->setData(c, Qt::FontRole, qNew);
-        }
+        if (pRow)
+            SetRowWeight(pRow, nColumns, nWeight);
 }
 
 bool CItemPanel::LetGoOfAllRows()
@@ -803,24 +951,24 @@ void CItemPanel::SlotSelectableDeleted(ISelectable* pSelectable)
             m_qPendingIndex.remove(pSelectable);
             return;
         }
-        const SRows* pRows = m_qRows.find(pSelectable);
-        if (!pRows)
+        if (!m_qRows.contains(pSelectable) || !ForgetFiledRow(pSelectable))
             return;
-        const SRows sRows = *pRows;
+        const SRows sRows = RowsOf(pSelectable);
         m_qRows.remove(pSelectable);
         CPanelRow::Forget(sRows.m_pCategory);
         CPanelRow::Forget(sRows.m_pHierarchy);
         m_qDoomedCategory.append(sRows.m_pCategory);
-        m_qDoomedHierarchy.append(sRows.m_pHierarchy);
-        m_qDoomedAt.append(m_qPending.size());
+        if (sRows.m_pHierarchy) {
+            m_qDoomedHierarchy.append(sRows.m_pHierarchy);
+            m_qDoomedAt.append(m_qPending.size());
+        }
         return;
     }
     FlushRows();
-    const SRows* pRows = m_qRows.find(pSelectable);
-    if (!pRows)
+    if (!m_qRows.contains(pSelectable) || !ForgetFiledRow(pSelectable))
         return;
     CBusyScope qBusy(m_bBusy);
-    const SRows sRows = *pRows;
+    const SRows sRows = RowsOf(pSelectable);
     m_qRows.remove(pSelectable);
     // Selectables mostly go last first (a restore, a closed simulation).
     const int nAt = m_qSelectables.lastIndexOf(pSelectable);
@@ -850,6 +998,8 @@ void CItemPanel::SlotSelectableDeleted(ISelectable* pSelectable)
         else
             ShowCategoryText(nType);
     }
+    if (!sRows.m_pHierarchy)
+        return;
 
     RefreshAncestorVisibility(sRows.m_pHierarchy);
     CTreeWidget* pTree = m_pUi->m_pHierarchyTreeList;
@@ -1109,7 +1259,7 @@ void CItemPanel::Flush(bool bMayHold)
     CSelectableManager* pManager = CSelectableManager::Instance();
     for (ISelectable* p : qRefresh) {
         const SRows* pRows = m_qRows.find(p);
-        if (!pRows || !pRows->m_pCategory || !pRows->m_pHierarchy || !pManager->IsRegistered(p))
+        if (!pRows || !pRows->m_pCategory || !pManager->IsRegistered(p))
             continue;
         const SRows sRows = *pRows;
         RefreshRowTexts(p, sRows);
@@ -1541,6 +1691,25 @@ void CItemPanel::MakePendingRows(QSet<int>& qHeaders, bool bMayHold)
             pCategoryRow->setText(c, qTexts[c]);
         }
         qNewRows[sPending.m_nType].append({sPending.m_nOrder, pCategoryRow, pSelectable});
+        if (!m_bHierarchyRows) {
+            m_qRows.insert(pSelectable).m_pCategory = pCategoryRow;
+            FileRow(pSelectable);
+            if (!AdoptsRows(pSelectable))
+                continue;
+            // Its row takes the rows of children that came first: the
+            // hierarchy's rows are made for the rows so far, this one's
+            // included, and the rest of the flush makes theirs.
+            BuildHierarchyRows();
+            pLastParent = nullptr;
+            pLastAppends = nullptr;
+            QTreeWidgetItem* pRow = RowsOf(pSelectable).m_pHierarchy;
+            for (ISelectable* pChild : pSelectable->GetChildren()) {
+                QTreeWidgetItem* pChildRow = RowsOf(pChild).m_pHierarchy;
+                if (pRow && pChildRow && pChildRow->parent() != pRow)
+                    MoveHierarchyRow(pChildRow, pRow);
+            }
+            continue;
+        }
 
         std::unique_ptr<QTreeWidgetItem>& pIconRow = qIconRows[sPending.m_nMask];
         if (!pIconRow) {
@@ -1718,8 +1887,10 @@ void CItemPanel::MakePendingRows(QSet<int>& qHeaders, bool bMayHold)
         for (ISelectable* p : qAsConst(qMade)) {
             const SRows sRows = RowsOf(p);
             SetRowHidden(sRows.m_pCategory, !MatchesFilter(CategoryTreeId, p));
-            SetRowHidden(sRows.m_pHierarchy, !MatchesFilter(HierarchyTreeId, p));
-            RefreshAncestorVisibility(sRows.m_pHierarchy);
+            if (sRows.m_pHierarchy) {
+                SetRowHidden(sRows.m_pHierarchy, !MatchesFilter(HierarchyTreeId, p));
+                RefreshAncestorVisibility(sRows.m_pHierarchy);
+            }
         }
 }
 
@@ -2181,7 +2352,7 @@ void CItemPanel::UpdateToggleStates()
         const qint64 nMask = p->GetMask();
         for (int t = 0; t < 2; ++t) {
             QTreeWidgetItem* pRow = aRows[t];
-            if (!RowFlagsChange(pRow, nMask, nToggleMask))
+            if (!pRow || !RowFlagsChange(pRow, nMask, nToggleMask))
                 continue;
             QTreeWidgetItem* pParent = pRow->parent() ? pRow->parent() : aTrees[t]->invisibleRootItem();
             auto it = qChanges[t].find(pParent);
@@ -2279,6 +2450,8 @@ void CItemPanel::on_m_pRefreshSimulationB_clicked()
 void CItemPanel::SetViewMode(int nMode)
 {
     m_nViewMode = nMode;
+    if (nMode == 1 || nMode == 2)
+        MakeHierarchyRows();
     if (nMode == 0 || nMode == 1)
         m_pUi->m_pTreeStack->setCurrentIndex(nMode);
     // The tree shown takes a filter typed while the other was.

@@ -52,7 +52,9 @@ public:
     // Empties the panel and builds both trees for the current simulation;
     // rows then come with the selectables' creation signals.
     void Initialise();
-    // 0 category tree, 1 hierarchy tree; other values are stored only.
+    // 0 category tree, 1 hierarchy tree; other values are stored only
+    // (2 stands for both). The hierarchy tree's rows are made when it is
+    // first shown.
     void SetViewMode(int nMode);
     int GetViewMode() const { return m_nViewMode; }
 
@@ -158,6 +160,11 @@ private:
     {
         QTreeWidgetItem* m_pCategory = nullptr;
         QTreeWidgetItem* m_pHierarchy = nullptr;
+        // While the hierarchy has no rows: the selectable whose hierarchy
+        // row this one's would stand under (null: the top level), and how
+        // many would stand under this one's.
+        ISelectable* m_pFiled = nullptr;
+        int m_nFiled = 0;
     };
 
     ISimulation* Simulation() const;
@@ -313,6 +320,28 @@ private:
     // shown; true (and marks it so) for a tree not shown.
     bool LeaveSelectionOfHiddenTree(int nTree);
     bool m_bSelectionLeft[2] = {false, false};
+    // Whether the hierarchy tree has rows: from its first showing on. Until
+    // then a selectable's rows have no hierarchy row (a case of 8,000 zones
+    // made 56,000 rows in each tree, and most users never show the
+    // hierarchy); each only notes the parent its row would stand under
+    // (m_pFiled). The rows are made when the hierarchy is shown, each
+    // parent's in order of arrival under it, which is where rows made at
+    // once stand while no row moves: anything that would move one (a row
+    // taking its children that came first, a new parent, the children of a
+    // row that goes) makes them first, and they follow from then on.
+    bool m_bHierarchyRows = false;
+    // FlushRows, then BuildHierarchyRows.
+    void MakeHierarchyRows();
+    // The hierarchy's rows for the rows made so far.
+    void BuildHierarchyRows();
+    // Notes the parent the selectable's hierarchy row would stand under.
+    void FileRow(ISelectable* pSelectable);
+    // Whether a child of the selectable has rows (its row would take theirs).
+    bool AdoptsRows(ISelectable* pSelectable) const;
+    // A selectable's rows about to go: its parent counts one row less under
+    // it; when rows were filed under its own, the hierarchy's rows are
+    // made. False when its rows went meanwhile.
+    bool ForgetFiledRow(ISelectable* pSelectable);
 
     // What came while deferred: selectables created (in order of arrival,
     // with the mask and order they came with; null when deleted before

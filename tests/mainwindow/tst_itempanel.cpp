@@ -827,6 +827,107 @@ private slots:
         QCOMPARE(TopTexts(m_pHierarchy), QStringList({"leaf", "child-a", "child-b"}));
     }
 
+    // The hierarchy's rows, made when it is first shown, stand as the rows
+    // of a hierarchy shown all along: with rows made at once and while
+    // deferred, children that came before their parent (in another order
+    // than their parent lists them), a new parent, a parent with children
+    // that goes, a relation turned round, a filter, a selection, a kind
+    // switched off and a row in preview.
+    void hierarchyShownLateStandsAsShownAllAlong_data()
+    {
+        QTest::addColumn<int>("nCase");
+        QTest::addColumn<bool>("bDeferred");
+        const char* const aCases[] = {"rows alone", "children before their parent", "a new parent",
+                                      "a parent with children goes", "a relation turned round"};
+        for (int n = 0; n < 5; ++n)
+            for (const bool bDeferred : {false, true})
+                QTest::newRow(qPrintable(QString(aCases[n]) + (bDeferred ? ", deferred" : ""))) << n << bDeferred;
+    }
+    void hierarchyShownLateStandsAsShownAllAlong()
+    {
+        QFETCH(int, nCase);
+        QFETCH(bool, bDeferred);
+        CSelectableManager* pManager = CSelectableManager::Instance();
+        const qint64 nLate = CSimulationManager::Instance()->AddSimulation(new CPanelSimulation, ViewId);
+        CItemPanel* pLatePanel = CSimulationManager::Instance()->GetItemPanel(ViewId, nLate);
+        QVERIFY(pLatePanel);
+        m_pModule->m_nToggleMask = Zone | Face;
+        const auto fnUnregistered = [](qint64 nMask, const QString& sText, qint64 nSimulation) {
+            auto* p = new CTestSelectable(nMask, nSimulation, ViewId, -1, false);
+            p->SetColumnCount(2);
+            p->SetColumnText(0, sText);
+            return p;
+        };
+        const auto fnScript = [&](qint64 nSimulation, CItemPanel* pPanel) {
+            const auto fnMake = [&](qint64 nMask, const QString& sText, qint64 nOrder, ISelectable* pParent) {
+                return Make(nMask, sText, nOrder, pParent, ViewId, nSimulation);
+            };
+            QVector<CTestSelectable*> qZones, qFaces;
+            for (int i = 0; i < 6; ++i) {
+                qZones << fnMake(Zone, QString("z%1").arg(i), i, nullptr);
+                qFaces << fnMake(Face, QString("f%1").arg(i), i, qZones.last());
+            }
+            fnMake(Face, "f2b", 2, qZones[2]);
+            CTestSelectable* pBody = fnMake(Body, "b0", 0, qFaces[0]);
+            CTestSelectable* pLoose = fnMake(Face, "loose", 9, nullptr);
+            pPanel->UpdateToggleStates();
+            std::optional<CItemPanel::CDeferScope> qDefer;
+            if (bDeferred)
+                qDefer.emplace(nSimulation);
+            pManager->UnregisterSelectable(pLoose, true);
+            if (nCase == 1) {
+                CTestSelectable* pZone = fnUnregistered(Zone, "z-late", nSimulation);
+                CTestSelectable* pA = fnUnregistered(Face, "f-a", nSimulation);
+                CTestSelectable* pB = fnUnregistered(Face, "f-b", nSimulation);
+                pA->SetParent(pZone, false);
+                pB->SetParent(pZone, false);
+                pManager->RegisterSelectable(pB);
+                pManager->RegisterSelectable(pA);
+                fnMake(Face, "f-between", 8, nullptr);
+                pManager->RegisterSelectable(pZone);
+                fnMake(Face, "f-after", 8, pZone);
+            } else if (nCase == 2) {
+                qFaces[1]->SetParent(qZones[4], false);
+                pManager->UpdateSelectable(qFaces[1]);
+                fnMake(Face, "f4b", 4, qZones[4]);
+            } else if (nCase == 3) {
+                pManager->UnregisterSelectable(qZones[2], true);
+            } else if (nCase == 4) {
+                qZones[0]->SetParent(pBody, false);
+                pManager->UpdateSelectable(qZones[0]);
+            }
+            qZones[3]->SetColumnText(0, "z3-renamed");
+            pManager->UpdateSelectable(qZones[3]);
+            qZones[5]->SetPreview(true);
+            pManager->SetSelection(ViewId, nSimulation, {qZones[1], qFaces[3], pBody});
+            pPanel->UpdateSelection();
+            pPanel->findChild<QLineEdit*>("m_pFilterE")->setText("1");
+        };
+        // One panel's hierarchy shown from the start, the other's at the end.
+        m_pPanel->SetViewMode(1);
+        m_pPanel->SetViewMode(0);
+        fnScript(m_nSimulationId, m_pPanel);
+        fnScript(nLate, pLatePanel);
+        auto* pLateCategory = pLatePanel->findChild<CTreeWidget*>("m_pCategoryTreeList");
+        auto* pLateHierarchy = pLatePanel->findChild<CTreeWidget*>("m_pHierarchyTreeList");
+        // (What would move a row made the rows then.)
+        QCOMPARE(pLateHierarchy->topLevelItemCount() == 0, nCase == 0);
+        QVERIFY(m_pHierarchy->topLevelItemCount() > 0);
+        QCOMPARE(TreeLines(pLateCategory), TreeLines(m_pCategory));
+        pLatePanel->SetViewMode(1);
+        m_pPanel->SetViewMode(1);
+        QCOMPARE(TreeLines(pLateHierarchy), TreeLines(m_pHierarchy));
+        // And they go on alike.
+        for (const qint64 nSimulation : {m_nSimulationId, nLate}) {
+            const QList<ISelectable*> q = pManager->GetSelectables(ViewId, nSimulation);
+            pManager->UnregisterSelectable(q.first(), true);
+            pManager->SelectSingle(ViewId, nSimulation, q.last());
+        }
+        QCOMPARE(TreeLines(pLateHierarchy), TreeLines(m_pHierarchy));
+        m_pModule->m_nToggleMask = Zone | Face | Body;
+        CSimulationManager::Instance()->RemoveSimulationFromViewer(nLate, ViewId);
+    }
+
     void headerCounts()
     {
         QList<CTestSelectable*> q;
@@ -957,7 +1058,7 @@ private slots:
         }
         m_pPanel->UpdateToggleStates();
         m_pCategory->expandAll();
-        m_pHierarchy->expandAll();
+        Shown(m_pHierarchy)->expandAll();
         m_pHierarchy->collapseItem(HierarchyRow("z7"));
         CSelectableManager* pManager = CSelectableManager::Instance();
         pManager->SetSelection(ViewId, m_nSimulationId, {qZones[3], qFaces[140]});
@@ -1005,7 +1106,7 @@ private slots:
         CTestSelectable* pGhost = Make(Other, "ghost"); // no row
         m_pPanel->UpdateToggleStates();
         m_pCategory->expandAll();
-        m_pHierarchy->expandAll();
+        Shown(m_pHierarchy)->expandAll();
         pGhost->SetSelected(true);
         QSignalSpy qChanged(CSelectableManager::Instance(), &CSelectableManager::SignalSelectionChanged);
 
@@ -1070,7 +1171,7 @@ private slots:
         q << Make(Face, "f", 0, q[0]) << Make(Face, "g");
         m_pPanel->UpdateToggleStates();
         m_pCategory->expandAll();
-        m_pHierarchy->expandAll();
+        Shown(m_pHierarchy)->expandAll();
         CSelectableManager* pManager = CSelectableManager::Instance();
         const auto fnRowsFollowFlags = [&](const char* szStep) {
             int nZones = 0, nFaces = 0, nZonesSelected = 0, nFacesSelected = 0;

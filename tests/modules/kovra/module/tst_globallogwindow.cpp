@@ -142,14 +142,35 @@ class TestGlobalLogWindow : public QObject
         COpenGLDrawer::SetFrameBuildSlice(n);
         return n;
     }
+    // Shows the panel's hierarchy, as a user does to read it (the panel
+    // makes its rows when it is first shown), and returns the tree shown
+    // before, for ShowTreeAgain.
+    static int ShowHierarchy(CItemPanel* pPanel)
+    {
+        const int nMode = pPanel->GetViewMode();
+        if (nMode != 1)
+            pPanel->SetViewMode(1);
+        return nMode;
+    }
+    static void ShowTreeAgain(CItemPanel* pPanel, int nMode)
+    {
+        if (nMode != 1)
+            pPanel->SetViewMode(nMode);
+    }
     // The item panel's rows under the category headers, and those of the
-    // hierarchy's whole tree.
-    static QPair<int, int> PanelRows(const CItemPanel* pPanel)
+    // hierarchy's whole tree (shown to be read).
+    static int CategoryRows(const CItemPanel* pPanel)
     {
         int n = 0;
         const auto* pCategories = pPanel->findChild<QTreeWidget*>("m_pCategoryTreeList");
         for (int i = 0; pCategories && i < pCategories->topLevelItemCount(); ++i)
             n += pCategories->topLevelItem(i)->childCount();
+        return n;
+    }
+    static QPair<int, int> PanelRows(CItemPanel* pPanel)
+    {
+        const int nMode = ShowHierarchy(pPanel);
+        const int n = CategoryRows(pPanel);
         std::function<int(const QTreeWidgetItem*)> fnBelow = [&fnBelow](const QTreeWidgetItem* pRow) {
             int m = pRow->childCount();
             for (int i = 0; i < pRow->childCount(); ++i)
@@ -157,7 +178,9 @@ class TestGlobalLogWindow : public QObject
             return m;
         };
         const auto* pHierarchy = pPanel->findChild<QTreeWidget*>("m_pHierarchyTreeList");
-        return QPair<int, int>(n, pHierarchy ? fnBelow(pHierarchy->invisibleRootItem()) : -1);
+        const QPair<int, int> qRows(n, pHierarchy ? fnBelow(pHierarchy->invisibleRootItem()) : -1);
+        ShowTreeAgain(pPanel, nMode);
+        return qRows;
     }
     static CItemPanel* PanelOf(qint64 nSimulation)
     {
@@ -168,7 +191,8 @@ class TestGlobalLogWindow : public QObject
     // Every row of both trees of a case's panel: its texts and whether hidden.
     static QStringList PanelTexts(qint64 nSimulation)
     {
-        const CItemPanel* pPanel = PanelOf(nSimulation);
+        CItemPanel* pPanel = PanelOf(nSimulation);
+        const int nMode = pPanel ? ShowHierarchy(pPanel) : 1;
         QStringList q;
         std::function<void(const QTreeWidgetItem*)> fnRow = [&](const QTreeWidgetItem* pRow) {
             q << pRow->text(0) + "|" + pRow->text(1) + "|" + QString::number(pRow->isHidden());
@@ -180,6 +204,8 @@ class TestGlobalLogWindow : public QObject
             for (int i = 0; pTree && i < pTree->topLevelItemCount(); ++i)
                 fnRow(pTree->topLevelItem(i));
         }
+        if (pPanel)
+            ShowTreeAgain(pPanel, nMode);
         return q;
     }
     // The rows selected in the panel's category and hierarchy trees, each
@@ -189,9 +215,9 @@ class TestGlobalLogWindow : public QObject
     {
         const auto* pCategories = pPanel->findChild<QTreeWidget*>("m_pCategoryTreeList");
         const auto* pHierarchy = pPanel->findChild<QTreeWidget*>("m_pHierarchyTreeList");
-        pPanel->SetViewMode(1);
+        const int nMode = ShowHierarchy(pPanel);
         const int nHierarchy = pHierarchy ? pHierarchy->selectionModel()->selectedRows().size() : -1;
-        pPanel->SetViewMode(0);
+        ShowTreeAgain(pPanel, nMode == 1 ? 0 : nMode);
         return QPair<int, int>(pCategories ? pCategories->selectionModel()->selectedRows().size() : -1, nHierarchy);
     }
     // The simulation tab's index, -1 when it has none.
@@ -993,7 +1019,7 @@ private slots:
         COpenGLDrawer* pDrawer = m_pWindow->GetActiveViewer()->GetDrawer();
         m_pWindow->GetAction("Zoom To Fit")->trigger();
         QVERIFY(SettleView(pDrawer));
-        QTRY_COMPARE_WITH_TIMEOUT(PanelRows(PanelOf(nSimulation)).first, 7 * 50, SettleMs);
+        QTRY_COMPARE_WITH_TIMEOUT(CategoryRows(PanelOf(nSimulation)), 7 * 50, SettleMs);
         const QStringList qRows = PanelTexts(nSimulation);
         const QImage qPicture = pDrawer->grabFramebuffer();
         pSimulation->UpdateViewItems(View(), -1);
@@ -1081,8 +1107,8 @@ private slots:
         QVERIFY(SettleView(m_pWindow->GetActiveViewer()->GetDrawer()));
         // A zone and its six conditions each, their rows put in after the
         // import in rounds.
-        QTRY_COMPARE_WITH_TIMEOUT(PanelRows(pPanel).first, nZones * 7, SettleMs);
-        QTRY_COMPARE_WITH_TIMEOUT(PanelRows(PanelOf(nFirst)).first, nZones * 7, SettleMs);
+        QTRY_COMPARE_WITH_TIMEOUT(CategoryRows(pPanel), nZones * 7, SettleMs);
+        QTRY_COMPARE_WITH_TIMEOUT(CategoryRows(PanelOf(nFirst)), nZones * 7, SettleMs);
         const QStringList qFirstRows = PanelTexts(nFirst);
         const QStringList qSecondRows = PanelTexts(nSecond);
         const QPair<int, int> qRows = PanelRows(pPanel);
@@ -1171,7 +1197,7 @@ private slots:
         QTRY_COMPARE(fnSelected(nSecond, CZone::BCMask), nZones * 6);
         QCOMPARE(fnSelected(nSecond), nZones * 6);
         m_pWindow->GetAction("Delete")->trigger();
-        QCOMPARE(PanelRows(pPanel).first, nZones);
+        QCOMPARE(CategoryRows(pPanel), nZones);
         for (CItem* pItem : pSecond->GetItems(0))
             QVERIFY(static_cast<CZone*>(pItem)->GetBCIds().isEmpty());
         QCOMPARE(fnSelected(nSecond), 0);
@@ -1192,7 +1218,7 @@ private slots:
         QVERIFY(pDock);
         // (With the wall each zone's face had: "noslip" on I min.)
         QCOMPARE(pDock->GetChosen().size(), nZones * 2);
-        QCOMPARE(PanelRows(pPanel).first, nZones * 8);
+        QCOMPARE(CategoryRows(pPanel), nZones * 8);
         m_pWindow->SlotUndo();
         QCOMPARE(PanelRows(pPanel), qRows);
         QCOMPARE(pDock->GetChosen().size(), nZones);
@@ -1290,7 +1316,7 @@ private slots:
         auto qDiscardOpened = qScopeGuard([nOpened] { CSimulationManager::Instance()->DiscardSimulation(nOpened); });
         QVERIFY(nOpened != nFirst && CKovraModule::FindKovraSimulation(nOpened));
         QCOMPARE(CKovraModule::FindKovraSimulation(nOpened)->GetFileName(), Path("bodies.orvik"));
-        QTRY_COMPARE_WITH_TIMEOUT(PanelRows(PanelOf(nOpened)).first, nZones * 7 + 1, SettleMs);
+        QTRY_COMPARE_WITH_TIMEOUT(CategoryRows(PanelOf(nOpened)), nZones * 7 + 1, SettleMs);
         QCOMPARE(PanelTexts(nOpened), qWithBody);
         for (const char* szTree : {"m_pCategoryTreeList", "m_pHierarchyTreeList"}) {
             const auto* pTree = PanelOf(nOpened)->findChild<QTreeWidget*>(szTree);
@@ -1511,7 +1537,7 @@ private slots:
         QVERIFY(SettleView(m_pWindow->GetActiveViewer()->GetDrawer()));
         // A zone and its six conditions each, their rows put in after the
         // import in rounds (a busy machine takes longer).
-        QTRY_COMPARE_WITH_TIMEOUT(PanelRows(PanelOf(nSimulation)).first, nZones * 7, SettleMs);
+        QTRY_COMPARE_WITH_TIMEOUT(CategoryRows(PanelOf(nSimulation)), nZones * 7, SettleMs);
         const QImage qPicture = m_pWindow->GetActiveViewer()->GetDrawer()->grabFramebuffer();
         const auto fnShown = [this](qint64 nId) {
             const qint64 nView = View();
@@ -1683,7 +1709,7 @@ private slots:
                 return;
             const QVector<qint64> qIds = CSimulationManager::Instance()->GetSimulationIds();
             if (const CItemPanel* pPanel = qIds.isEmpty() ? nullptr : PanelOf(qIds.last()))
-                nRowsWhileRead = std::max(nRowsWhileRead, PanelRows(pPanel).first);
+                nRowsWhileRead = std::max(nRowsWhileRead, CategoryRows(pPanel));
             bReadingBox = nDone < 1000;
         };
         m_pWindow->SlotOpenSimulation(Path("saved.orvik"));
@@ -1791,7 +1817,7 @@ private slots:
             if (!QTest::qWaitFor(
                     [&] {
                         const int nItems = pSimulation->GetItems(0).size();
-                        return ItemGridRecords(nSimulation) == nItems && PanelRows(PanelOf(nSimulation)).first == 7 * nItems;
+                        return ItemGridRecords(nSimulation) == nItems && CategoryRows(PanelOf(nSimulation)) == 7 * nItems;
                     },
                     SettleMs) ||
                 !SettleView(pDrawer))
@@ -1874,7 +1900,7 @@ private slots:
             int nRowsInSteps = -1;
             qPrompt.m_fnStep = [&](qint64 nDone) {
                 if (nDone < 1000)
-                    nRowsInSteps = std::max(nRowsInSteps, PanelRows(PanelOf(nSimulation)).first);
+                    nRowsInSteps = std::max(nRowsInSteps, CategoryRows(PanelOf(nSimulation)));
             };
             const QStringList qSteps = fnStep(szAction, -1);
             qPrompt.m_fnStep = nullptr;

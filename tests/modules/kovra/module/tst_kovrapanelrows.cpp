@@ -90,7 +90,10 @@ class TestKovraPanelRows : public QObject
         const int n = sText.indexOf(" (");
         return n < 0 ? sText : sText.left(n);
     }
-    SShown Shown(const CTreeWidget* pCategory, const CTreeWidget* pHierarchy) const
+    // What the trees show; the hierarchy is shown to be read, as a user
+    // reads it (the panel makes its rows, and brings its selection up to
+    // date, only when it is shown), then the category tree again.
+    SShown Shown(const CTreeWidget* pCategory, const CTreeWidget* pHierarchy, CItemPanel* pPanel) const
     {
         SShown s;
         const QItemSelectionModel* pSelection = pCategory->selectionModel();
@@ -107,8 +110,13 @@ class TestKovraPanelRows : public QObject
                               : QString("%1 (%2 / %3)").arg(HeaderName(pHeader->text(0))).arg(nSelected).arg(pHeader->childCount()));
         }
         QSet<const QTreeWidgetItem*> qRows;
+        const int nMode = pPanel->GetViewMode();
+        if (nMode != 1)
+            QTest::mouseClick(pPanel->findChild<QAbstractButton*>("m_pHierarchyViewCB"), Qt::LeftButton);
         for (const QModelIndex& q : pHierarchy->selectionModel()->selectedIndexes())
             qRows << pHierarchy->ItemOfIndex(q);
+        if (nMode != 1)
+            QTest::mouseClick(pPanel->findChild<QAbstractButton*>("m_pCategoryViewCB"), Qt::LeftButton);
         s.nHierarchy = qRows.size();
         s.qCategory.sort();
         return s;
@@ -235,7 +243,7 @@ private slots:
         QVERIFY(!qConditions.isEmpty() && !qZone.isEmpty());
         const auto fStep = [&](const char* szStep) {
             QCoreApplication::processEvents();
-            const SShown sShown = Shown(pCategory, pHierarchy);
+            const SShown sShown = Shown(pCategory, pHierarchy, sPanel.pPanel);
             const SShown sExpected = Expected(pCategory, nView, nSimulation);
             if (sShown == sExpected && !sShown.qCategory.isEmpty())
                 return QString();
@@ -331,14 +339,15 @@ private slots:
         };
         const int nAllRows = 7 * nZones;
         QTRY_COMPARE_WITH_TIMEOUT(fnRows(pCategory) - pCategory->topLevelItemCount(), nAllRows, 20000);
-        QTRY_COMPARE_WITH_TIMEOUT(fnRows(pHierarchy), nAllRows, 20000);
+        // The hierarchy's rows are made when it is first shown.
+        QCOMPARE(fnRows(pHierarchy), 0);
         QVERIFY(pCategory->isVisible());
         // Every row selected, or none, in both trees, and the headers' counts
         // as the selectables' flags call for them. (The selectables of the
         // kinds without rows are selected too.)
         const auto fnStep = [&](const char* szStep, bool bAll) {
             QCoreApplication::processEvents();
-            const SShown sShown = Shown(pCategory, pHierarchy);
+            const SShown sShown = Shown(pCategory, pHierarchy, pPanel);
             const SShown sExpected = Expected(pCategory, nView, nSimulation);
             const int nRows = bAll ? nAllRows : 0;
             if (sShown.qCounts == sExpected.qCounts && sShown.qCategory.size() == nRows && sShown.nHierarchy == nRows)
@@ -356,6 +365,7 @@ private slots:
         QVERIFY(pManager->GetSelectedSelectables(nView, nSimulation, -1).size() > nAllRows);
         QTest::mouseClick(pHierarchyCB, Qt::LeftButton);
         QVERIFY(pHierarchy->isVisible());
+        QCOMPARE(fnRows(pHierarchy), nAllRows);
         QCOMPARE(fnStep("Select All, then the hierarchy shown", true), QString());
         m_pWindow->GetAction("Deselect All")->trigger();
         QTest::mouseClick(pCategoryCB, Qt::LeftButton);
