@@ -573,7 +573,8 @@ void CItemPanel::SlotSelectableCreated(ISelectable* pSelectable)
         for (int c = 0; c < qTexts.size(); ++c)
             pHierarchyRow->setText(c, qTexts[c]);
     }
-    for (ISelectable* pChild : pSelectable->GetChildren())
+    const QList<ISelectable*> qChildren = pSelectable->GetChildren();
+    for (ISelectable* pChild : qChildren)
         if (QTreeWidgetItem* pChildRow = RowsOf(pChild).m_pHierarchy)
             MoveHierarchyRow(pChildRow, pHierarchyRow);
     SetRowHidden(pHierarchyRow, !MatchesFilter(HierarchyTreeId, pSelectable));
@@ -610,7 +611,10 @@ bool CItemPanel::ForgetFiledRow(ISelectable* pSelectable)
 
 bool CItemPanel::AdoptsRows(ISelectable* pSelectable) const
 {
-    for (ISelectable* pChild : pSelectable->GetChildren())
+    // (Read from a const list: a loop over the list returned copied it,
+    // here and wherever the children are walked.)
+    const QList<ISelectable*> qChildren = pSelectable->GetChildren();
+    for (ISelectable* pChild : qChildren)
         if (pChild != pSelectable && m_qRows.contains(pChild))
             return true;
     return false;
@@ -1703,7 +1707,8 @@ void CItemPanel::MakePendingRows(QSet<int>& qHeaders, bool bMayHold)
             pLastParent = nullptr;
             pLastAppends = nullptr;
             QTreeWidgetItem* pRow = RowsOf(pSelectable).m_pHierarchy;
-            for (ISelectable* pChild : pSelectable->GetChildren()) {
+            const QList<ISelectable*> qChildren = pSelectable->GetChildren();
+            for (ISelectable* pChild : qChildren) {
                 QTreeWidgetItem* pChildRow = RowsOf(pChild).m_pHierarchy;
                 if (pRow && pChildRow && pChildRow->parent() != pRow)
                     MoveHierarchyRow(pChildRow, pRow);
@@ -1734,7 +1739,8 @@ void CItemPanel::MakePendingRows(QSet<int>& qHeaders, bool bMayHold)
         pLastAppends->append(pRow);
         // Children whose rows came first move under the new row.
         bool bCommitted = false;
-        for (ISelectable* pChild : pSelectable->GetChildren()) {
+        const QList<ISelectable*> qChildren = pSelectable->GetChildren();
+        for (ISelectable* pChild : qChildren) {
             QTreeWidgetItem* pChildRow = RowsOf(pChild).m_pHierarchy;
             if (!pChildRow || pChildRow->parent() == pRow)
                 continue;
@@ -2000,7 +2006,8 @@ bool CItemPanel::MatchesHierarchy(ISelectable* pSelectable, const QString& sFilt
         bMatch = !sText.isEmpty() && sText.contains(sFilter, Qt::CaseInsensitive);
     }
     if (!bMatch && bText) {
-        for (ISelectable* pChild : pSelectable->GetChildren()) {
+        const QList<ISelectable*> qChildren = pSelectable->GetChildren();
+        for (ISelectable* pChild : qChildren) {
             const SHierarchyMatches::EAnswer* pChildAnswer = sMatches.m_qAnswers.find(pChild);
             if (pChildAnswer && *pChildAnswer == SHierarchyMatches::Asking) {
                 ++sMatches.m_nLoops;

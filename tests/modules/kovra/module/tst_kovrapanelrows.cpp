@@ -27,8 +27,11 @@
 #include <QLineEdit>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <QRegularExpression>
 #include <QtTest>
 
+#include <functional>
 #include <memory>
 
 class TestKovraPanelRows : public QObject
@@ -298,6 +301,91 @@ private slots:
         QVERIFY2(bPicked, qPrintable(QString("%1 selected").arg(
                               pManager->GetSelectedSelectables(nView, nSimulation, -1).size())));
         QCOMPARE(fStep("a click in the view"), QString());
+    }
+
+    // The hierarchy's rows stand alike whether the user showed the
+    // hierarchy before the import (rows made with the zones), during its
+    // rounds (made then, the rest with the zones) or after it (made when
+    // shown): every row's depth, texts and hidden state, and the rows
+    // selected; for rows made at once and over event rounds.
+    void hierarchyShownBeforeDuringOrAfterAnImport_data()
+    {
+        QTest::addColumn<int>("nZones");
+        QTest::newRow("rows at once") << 5;
+        QTest::newRow("rows in slices") << 1600;
+    }
+    void hierarchyShownBeforeDuringOrAfterAnImport()
+    {
+        QFETCH(int, nZones);
+        const QString sLog = WriteLog(nZones, 2, 1.0);
+        QVERIFY(!sLog.isEmpty());
+        const auto fnLines = [](const CTreeWidget* pTree) {
+            QStringList q;
+            std::function<void(const QTreeWidgetItem*, int)> fnRow = [&](const QTreeWidgetItem* pRow, int nDepth) {
+                q << QString(nDepth, ' ') + Texts(pRow) + QString(" %1 %2").arg(pRow->isHidden()).arg(
+                         pTree->selectionModel()->isSelected(pTree->IndexOfItem(pRow)));
+                for (int i = 0; i < pRow->childCount(); ++i)
+                    fnRow(pRow->child(i), nDepth + 1);
+            };
+            for (int i = 0; i < pTree->topLevelItemCount(); ++i)
+                fnRow(pTree->topLevelItem(i), 0);
+            return q;
+        };
+        QStringList qBefore;
+        for (const char* szWhen : {"before", "during", "after"}) {
+            const QByteArray sWhen(szWhen);
+            QVERIFY(WindowPixels::Command(*m_pWindow, "File > New Simulation... > Kovra"));
+            CKovraSimulation* pSimulation = CKovraModule::FindKovraSimulation(m_pWindow->GetActiveSimulationId());
+            QVERIFY(pSimulation);
+            const qint64 nSimulation = pSimulation->GetId();
+            const qint64 nView = m_pWindow->GetActiveViewerId();
+            const SPanel sPanel = PanelOf(nView, nSimulation);
+            QVERIFY(sPanel.pPanel && sPanel.pCategory && sPanel.pHierarchy);
+            auto* pHierarchyCB = sPanel.pPanel->findChild<QAbstractButton*>("m_pHierarchyViewCB");
+            QVERIFY(pHierarchyCB);
+            if (sWhen == "before")
+                QTest::mouseClick(pHierarchyCB, Qt::LeftButton);
+            const auto fnCategoryRows = [&] {
+                int n = 0;
+                for (int h = 0; h < sPanel.pCategory->topLevelItemCount(); ++h)
+                    n += sPanel.pCategory->topLevelItem(h)->childCount();
+                return n;
+            };
+            // Shown from the import's rounds, once some of the rows are in.
+            bool bReturned = false;
+            int nRowsWhenShown = -1;
+            QTimer qDuring;
+            if (sWhen == "during") {
+                connect(&qDuring, &QTimer::timeout, this, [&] {
+                    if (bReturned || nRowsWhenShown >= 0 || fnCategoryRows() == 0)
+                        return;
+                    nRowsWhenShown = fnCategoryRows();
+                    QTest::mouseClick(pHierarchyCB, Qt::LeftButton);
+                });
+                qDuring.start(1);
+            }
+            m_qPrompt.m_qFiles << sLog;
+            Module()->GetAction("Global.log...")->trigger();
+            bReturned = true;
+            qDuring.stop();
+            if (sWhen == "during" && nZones > 5)
+                QVERIFY2(nRowsWhenShown > 0 && nRowsWhenShown < 7 * nZones, qPrintable(QString::number(nRowsWhenShown)));
+            QTRY_COMPARE_WITH_TIMEOUT(fnCategoryRows(), 7 * nZones, 20000);
+            CSelectableManager::Instance()->SelectSingle(nView, nSimulation,
+                                                         CSelectableManager::Instance()->GetSelectables(nView, nSimulation).last());
+            // (An import of a few zones has no rounds to show it from.)
+            if (sWhen == "after" || (sWhen == "during" && nRowsWhenShown < 0))
+                QTest::mouseClick(pHierarchyCB, Qt::LeftButton);
+            QVERIFY(sPanel.pHierarchy->isVisible());
+            const QStringList qLines = fnLines(sPanel.pHierarchy);
+            QCOMPARE(qLines.size(), 7 * nZones);
+            QCOMPARE(qLines.filter(QRegularExpression(" 1$")).size(), 1);
+            if (sWhen == "before")
+                qBefore = qLines;
+            else
+                QCOMPARE(qLines, qBefore);
+            WindowPixels::DiscardSimulations();
+        }
     }
 
     // The panel shows one tree at a time and brings the other up to date
