@@ -476,6 +476,39 @@ Qt::ItemFlags RowFlagsOf(qint64 nMask, qint64 nToggleMask)
         eFlags |= Qt::ItemIsEnabled;
     return eFlags;
 }
+
+// What new rows of a tree copy: its columns with the tree's font and the
+// flags of an enabled row (their font entries shared), and that with each
+// mask's icon.
+class CRowTemplates
+{
+public:
+    CRowTemplates(const CTreeWidget* pTree, IModuleInterface* pModule) : m_pModule(pModule)
+    {
+        // The font every new row gets in each column (from the default font).
+        QTreeWidgetItem qFonts;
+        CPreferences::Instance().ApplyFontIncToTreeItem(&qFonts, true);
+        const QVariant qFont = qFonts.data(0, Qt::FontRole);
+        for (int c = 0; c < pTree->columnCount(); ++c)
+            m_qPlain.setData(c, Qt::FontRole, qFont);
+        m_qPlain.setFlags(RowFlagsOf(0, 0));
+    }
+    const QTreeWidgetItem& Plain() const { return m_qPlain; }
+    const QTreeWidgetItem& WithIcon(qint64 nMask)
+    {
+        std::unique_ptr<QTreeWidgetItem>& pRow = m_qWithIcon[nMask];
+        if (!pRow) {
+            pRow = std::make_unique<QTreeWidgetItem>(m_qPlain);
+            pRow->setIcon(0, m_pModule->GetItemTypeIcon(nMask));
+        }
+        return *pRow;
+    }
+
+private:
+    IModuleInterface* m_pModule;
+    QTreeWidgetItem m_qPlain;
+    std::map<qint64, std::unique_ptr<QTreeWidgetItem>> m_qWithIcon;
+};
 } // namespace
 
 bool CItemPanel::RowFlagsChange(const QTreeWidgetItem* pRow, qint64 nMask, qint64 nToggleMask) const
@@ -495,6 +528,7 @@ void CItemPanel::SetRowFlags(QTreeWidgetItem* pRow, qint64 nMask, qint64 nToggle
     if (RowFlagsChange(pRow, nMask, nToggleMask))
         pRow->setFlags(RowFlagsOf(nMask, nToggleMask));
 }
+
 
 void CItemPanel::SlotSelectableCreated(ISelectable* pSelectable)
 {
@@ -641,16 +675,9 @@ void CItemPanel::BuildHierarchyRows()
     const QScopedValueRollback<bool> qApplying(m_bApplyingRows, true);
     CTreeWidget* pTree = m_pUi->m_pHierarchyTreeList;
     const qint64 nToggleMask = ToggleMask();
-    // Rows copy a row of the tree's fonts, and of the mask's icon, as new
-    // rows of an import do; their texts are their category rows' (shared).
-    QTreeWidgetItem qTemplate;
-    CPreferences::Instance().ApplyFontIncToTreeItem(&qTemplate, true);
-    const QVariant qFont = qTemplate.data(0, Qt::FontRole);
-    QTreeWidgetItem qPlainRow;
-    for (int c = 0; c < pTree->columnCount(); ++c)
-        qPlainRow.setData(c, Qt::FontRole, qFont);
-    SetRowFlags(&qPlainRow, 0, 0);
-    std::map<qint64, std::unique_ptr<QTreeWidgetItem>> qIconRows;
+    // Rows copy a row of the mask's icon, as new rows of an import do;
+    // their texts are their category rows' (shared).
+    CRowTemplates qTemplates(pTree, pModule);
     const int nTextColumns = m_pUi->m_pCategoryTreeList->columnCount();
     for (ISelectable* p : qAsConst(m_qSelectables)) {
         const SRows* pRows = m_qRows.find(p);
@@ -658,12 +685,7 @@ void CItemPanel::BuildHierarchyRows()
             continue;
         const QTreeWidgetItem* pCategoryRow = pRows->m_pCategory;
         const qint64 nMask = p->GetMask();
-        std::unique_ptr<QTreeWidgetItem>& pIconRow = qIconRows[nMask];
-        if (!pIconRow) {
-            pIconRow = std::make_unique<QTreeWidgetItem>(qPlainRow);
-            pIconRow->setIcon(0, pModule->GetItemTypeIcon(nMask));
-        }
-        auto* pRow = new CPanelRow(*pIconRow, p, m_nRowsLetGo);
+        auto* pRow = new CPanelRow(qTemplates.WithIcon(nMask), p, m_nRowsLetGo);
         if ((nMask & nToggleMask) != nMask)
             SetRowFlags(pRow, nMask, nToggleMask);
         const int nColumns = int(qBound<qint64>(0, p->GetColumnCount(), nTextColumns));
@@ -1549,21 +1571,12 @@ void CItemPanel::MakePendingRows(QSet<int>& qHeaders, bool bMayHold)
     CTreeWidget* pCategories = m_pUi->m_pCategoryTreeList;
     CTreeWidget* pTree = m_pUi->m_pHierarchyTreeList;
     const qint64 nToggleMask = ToggleMask();
-    // The font every new row gets in each column (from the default font).
-    QTreeWidgetItem qTemplate;
-    CPreferences::Instance().ApplyFontIncToTreeItem(&qTemplate, true);
-    const QVariant qFont = qTemplate.data(0, Qt::FontRole);
     // A row of each tree's columns with their fonts and the flags of an
     // enabled row, which new rows copy (sharing its font entries) rather
-    // than set column by column.
-    QTreeWidgetItem qCategoryRow;
-    QTreeWidgetItem qHierarchyRow;
-    for (int c = 0; c < pCategories->columnCount(); ++c)
-        qCategoryRow.setData(c, Qt::FontRole, qFont);
-    for (int c = 0; c < pTree->columnCount(); ++c)
-        qHierarchyRow.setData(c, Qt::FontRole, qFont);
-    SetRowFlags(&qCategoryRow, 0, 0);
-    SetRowFlags(&qHierarchyRow, 0, 0);
+    // than set column by column; the hierarchy rows of each mask copy a
+    // row that has its icon too.
+    CRowTemplates qCategoryTemplates(pCategories, pModule);
+    CRowTemplates qHierarchyTemplates(pTree, pModule);
     const int nTextColumns = pCategories->columnCount();
     QVarLengthArray<QString, 4> qTexts;
     const auto fNewRow = [nToggleMask, this](const QTreeWidgetItem& qFonts, qint64 nMask, ISelectable* pOwner) {
@@ -1572,8 +1585,6 @@ void CItemPanel::MakePendingRows(QSet<int>& qHeaders, bool bMayHold)
             SetRowFlags(pRow, nMask, nToggleMask);
         return pRow;
     };
-    // The hierarchy rows of each mask copy a row that has its icon too.
-    std::map<qint64, std::unique_ptr<QTreeWidgetItem>> qIconRows;
 
     // Rows are made whole outside the trees; the category rows of each
     // header then go in at their places, one insertion per place, and the
@@ -1682,7 +1693,7 @@ void CItemPanel::MakePendingRows(QSet<int>& qHeaders, bool bMayHold)
         // update, not by the changed ones.
         if (pSelectable->IsSelected())
             m_bRowSelectionKept = false;
-        QTreeWidgetItem* pCategoryRow = fNewRow(qCategoryRow, sPending.m_nMask, pSelectable);
+        QTreeWidgetItem* pCategoryRow = fNewRow(qCategoryTemplates.Plain(), sPending.m_nMask, pSelectable);
         const qint64 nColumns = qMin<qint64>(pSelectable->GetColumnCount(), nTextColumns);
         qTexts.resize(int(qMax<qint64>(0, nColumns)));
         for (int c = 0; c < qTexts.size(); ++c) {
@@ -1716,12 +1727,7 @@ void CItemPanel::MakePendingRows(QSet<int>& qHeaders, bool bMayHold)
             continue;
         }
 
-        std::unique_ptr<QTreeWidgetItem>& pIconRow = qIconRows[sPending.m_nMask];
-        if (!pIconRow) {
-            pIconRow = std::make_unique<QTreeWidgetItem>(qHierarchyRow);
-            pIconRow->setIcon(0, pModule->GetItemTypeIcon(sPending.m_nMask));
-        }
-        QTreeWidgetItem* pRow = fNewRow(*pIconRow, sPending.m_nMask, pSelectable);
+        QTreeWidgetItem* pRow = fNewRow(qHierarchyTemplates.WithIcon(sPending.m_nMask), sPending.m_nMask, pSelectable);
         for (int c = 0; c < qTexts.size(); ++c)
             pRow->setText(c, qTexts[c]);
         m_qRows.insert(pSelectable) = {pCategoryRow, pRow};
