@@ -529,7 +529,6 @@ void CItemPanel::SetRowFlags(QTreeWidgetItem* pRow, qint64 nMask, qint64 nToggle
         pRow->setFlags(RowFlagsOf(nMask, nToggleMask));
 }
 
-
 void CItemPanel::SlotSelectableCreated(ISelectable* pSelectable)
 {
     if (!pSelectable || pSelectable->GetViewId() != m_nViewId || pSelectable->GetSimulationId() != m_nSimulationId)
@@ -550,6 +549,10 @@ void CItemPanel::SlotSelectableCreated(ISelectable* pSelectable)
     if (!Simulation() || !pModule)
         return;
     FlushRows();
+    // A row that takes the rows of children that came first moves them:
+    // the hierarchy's rows are made before it joins them.
+    if (!m_bHierarchyRows && AdoptsRows(pSelectable))
+        BuildHierarchyRows();
     CBusyScope qBusy(m_bBusy);
     const CPreferences& qPreferences = CPreferences::Instance();
     const QStringList qTexts = ColumnTexts(pSelectable);
@@ -580,37 +583,30 @@ void CItemPanel::SlotSelectableCreated(ISelectable* pSelectable)
         ++m_qHeaderCounts[nType].m_nRegistered;
     ShowCategoryText(nType);
 
-    // Under the parent's row when the parent has one; then the children
-    // that came first move under the new row (the hierarchy is made for
-    // that while it has no rows).
-    QTreeWidgetItem* pHierarchyRow = nullptr;
     if (!m_bHierarchyRows) {
         FileRow(pSelectable);
-        if (!AdoptsRows(pSelectable))
-            return;
-        BuildHierarchyRows();
-        pHierarchyRow = RowsOf(pSelectable).m_pHierarchy;
-        if (!pHierarchyRow)
-            return;
-    } else {
-        ISelectable* pParent = pSelectable->GetParent();
-        QTreeWidgetItem* pParentRow = pParent ? RowsOf(pParent).m_pHierarchy : nullptr;
-        pHierarchyRow = new CPanelRow(pSelectable, m_nRowsLetGo);
-        if (pParentRow)
-            pParentRow->addChild(pHierarchyRow);
-        else
-            m_pUi->m_pHierarchyTreeList->addTopLevelItem(pHierarchyRow);
-        qPreferences.ApplyFontIncToTreeItem(pHierarchyRow, true);
-        SetRowFlags(pHierarchyRow, nMask, nToggleMask);
-        pHierarchyRow->setIcon(0, pModule->GetItemTypeIcon(nMask));
-        m_qRows.insert(pSelectable).m_pHierarchy = pHierarchyRow;
-        for (int c = 0; c < qTexts.size(); ++c)
-            pHierarchyRow->setText(c, qTexts[c]);
+        return;
     }
+
+    // Under the parent's row when the parent has one; then the children
+    // that came first move under the new row.
+    ISelectable* pParent = pSelectable->GetParent();
+    QTreeWidgetItem* pParentRow = pParent ? RowsOf(pParent).m_pHierarchy : nullptr;
+    auto* pHierarchyRow = new CPanelRow(pSelectable, m_nRowsLetGo);
+    if (pParentRow)
+        pParentRow->addChild(pHierarchyRow);
+    else
+        m_pUi->m_pHierarchyTreeList->addTopLevelItem(pHierarchyRow);
+    qPreferences.ApplyFontIncToTreeItem(pHierarchyRow, true);
+    SetRowFlags(pHierarchyRow, nMask, nToggleMask);
+    pHierarchyRow->setIcon(0, pModule->GetItemTypeIcon(nMask));
+    m_qRows.insert(pSelectable).m_pHierarchy = pHierarchyRow;
     const QList<ISelectable*> qChildren = pSelectable->GetChildren();
     for (ISelectable* pChild : qChildren)
         if (QTreeWidgetItem* pChildRow = RowsOf(pChild).m_pHierarchy)
             MoveHierarchyRow(pChildRow, pHierarchyRow);
+    for (int c = 0; c < qTexts.size(); ++c)
+        pHierarchyRow->setText(c, qTexts[c]);
     SetRowHidden(pHierarchyRow, !MatchesFilter(HierarchyTreeId, pSelectable));
     RefreshAncestorVisibility(pHierarchyRow);
 }
@@ -715,10 +711,7 @@ void CItemPanel::BuildHierarchyRows()
     if (!m_pUi->m_pFilterE->text().isEmpty())
         FilterRows(pTree, HierarchyTreeId);
     m_bSelectionLeft[1] = false;
-    ApplyRowSelection(pTree, [this](const QTreeWidgetItem* pRow) {
-        const ISelectable* p = SelectableOfRow(pRow);
-        return p && p->IsSelected();
-    });
+    ApplyFlagsSelection(pTree);
 }
 
 void CItemPanel::PutRowUnder(QTreeWidgetItem* pRow, QTreeWidgetItem* pParentRow)
@@ -1686,6 +1679,11 @@ void CItemPanel::MakePendingRows(QSet<int>& qHeaders, bool bMayHold)
         m_qRows.insert(pSelectable, &bNew);
         if (!bNew)
             continue;
+        // Its row takes the rows of children that came first: the
+        // hierarchy's rows are made for the rows so far, and this flush
+        // makes theirs from here on.
+        if (!m_bHierarchyRows && AdoptsRows(pSelectable))
+            BuildHierarchyRows();
         m_qSelectables.append(pSelectable);
         qMade.append(pSelectable);
         // New rows come unselected: a selectable selected before it had
@@ -1709,21 +1707,6 @@ void CItemPanel::MakePendingRows(QSet<int>& qHeaders, bool bMayHold)
         if (!m_bHierarchyRows) {
             m_qRows.insert(pSelectable).m_pCategory = pCategoryRow;
             FileRow(pSelectable);
-            if (!AdoptsRows(pSelectable))
-                continue;
-            // Its row takes the rows of children that came first: the
-            // hierarchy's rows are made for the rows so far, this one's
-            // included, and the rest of the flush makes theirs.
-            BuildHierarchyRows();
-            pLastParent = nullptr;
-            pLastAppends = nullptr;
-            QTreeWidgetItem* pRow = RowsOf(pSelectable).m_pHierarchy;
-            const QList<ISelectable*> qChildren = pSelectable->GetChildren();
-            for (ISelectable* pChild : qChildren) {
-                QTreeWidgetItem* pChildRow = RowsOf(pChild).m_pHierarchy;
-                if (pRow && pChildRow && pChildRow->parent() != pRow)
-                    MoveHierarchyRow(pChildRow, pRow);
-            }
             continue;
         }
 
@@ -2145,6 +2128,14 @@ void CItemPanel::ApplyRowSelection(CTreeWidget* pTree, const std::function<bool(
         pModel->select(qSelection, QItemSelectionModel::Select);
 }
 
+void CItemPanel::ApplyFlagsSelection(CTreeWidget* pTree)
+{
+    ApplyRowSelection(pTree, [this](const QTreeWidgetItem* pRow) {
+        const ISelectable* p = SelectableOfRow(pRow);
+        return p && p->IsSelected();
+    });
+}
+
 QList<ISelectable*> CItemPanel::SelectionCandidates(bool bControl) const
 {
     return bControl ? m_qSelectables : CSelectableManager::Instance()->GetSelectables(m_nViewId, m_nSimulationId);
@@ -2281,16 +2272,12 @@ void CItemPanel::UpdateSelection()
     if (UpdateChangedRowSelection())
         return;
     const quint64 nEpoch = CSelectable::SelectionChanges();
-    const auto fSelected = [this](const QTreeWidgetItem* pRow) {
-        const ISelectable* p = SelectableOfRow(pRow);
-        return p && p->IsSelected();
-    };
     {
         const QScopedValueRollback<bool> qApplying(m_bApplyingRows, true);
         if (!LeaveSelectionOfHiddenTree(0))
-            ApplyRowSelection(m_pUi->m_pCategoryTreeList, fSelected);
+            ApplyFlagsSelection(m_pUi->m_pCategoryTreeList);
         if (!LeaveSelectionOfHiddenTree(1))
-            ApplyRowSelection(m_pUi->m_pHierarchyTreeList, fSelected);
+            ApplyFlagsSelection(m_pUi->m_pHierarchyTreeList);
     }
     UpdateCategoryText(-1);
     m_bRowSelectionKept = Simulation() && Module();
@@ -2480,10 +2467,7 @@ void CItemPanel::SetViewMode(int nMode)
             CBusyScope qBusy(m_bBusy);
             const QScopedValueRollback<bool> qApplying(m_bApplyingRows, true);
             m_bSelectionLeft[nMode] = false;
-            ApplyRowSelection(pTree, [this](const QTreeWidgetItem* pRow) {
-                const ISelectable* p = SelectableOfRow(pRow);
-                return p && p->IsSelected();
-            });
+            ApplyFlagsSelection(pTree);
             if (nMode == 0)
                 UpdateCategoryText(-1);
         }

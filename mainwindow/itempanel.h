@@ -184,6 +184,8 @@ private:
     QSet<const QTreeWidgetItem*> SelectedRows(const CTreeWidget* pTree) const;
     // Selects exactly the rows the predicate picks and deselects the others.
     void ApplyRowSelection(CTreeWidget* pTree, const std::function<bool(const QTreeWidgetItem*)>& fPick);
+    // Selects exactly the rows of selectables selected.
+    void ApplyFlagsSelection(CTreeWidget* pTree);
     // Recounts the rows under the header of the type (-1 every header).
     void UpdateCategoryText(qint64 nType);
     void ShowCategoryText(int nIndex);
