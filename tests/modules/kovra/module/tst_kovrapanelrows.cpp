@@ -312,7 +312,7 @@ private slots:
     {
         QTest::addColumn<int>("nZones");
         QTest::newRow("rows at once") << 5;
-        QTest::newRow("rows in slices") << 1600;
+        QTest::newRow("rows in slices") << 8000;
     }
     void hierarchyShownBeforeDuringOrAfterAnImport()
     {
@@ -351,26 +351,28 @@ private slots:
                     n += sPanel.pCategory->topLevelItem(h)->childCount();
                 return n;
             };
-            // Shown from the import's rounds, once some of the rows are in.
-            bool bReturned = false;
+            // Shown once some of the rows are in and some not: from the
+            // import's rounds, or from the slices that put the rows held
+            // in the rounds in after it. (Zones enough for rounds on a
+            // fast machine: 1,600 were all made within one round.)
             int nRowsWhenShown = -1;
             QTimer qDuring;
             if (sWhen == "during") {
                 connect(&qDuring, &QTimer::timeout, this, [&] {
-                    if (bReturned || nRowsWhenShown >= 0 || fnCategoryRows() == 0)
+                    const int nRows = fnCategoryRows();
+                    if (nRowsWhenShown >= 0 || nRows == 0 || nRows == 7 * nZones)
                         return;
-                    nRowsWhenShown = fnCategoryRows();
+                    nRowsWhenShown = nRows;
                     QTest::mouseClick(pHierarchyCB, Qt::LeftButton);
                 });
                 qDuring.start(1);
             }
             m_qPrompt.m_qFiles << sLog;
             Module()->GetAction("Global.log...")->trigger();
-            bReturned = true;
+            QTRY_COMPARE_WITH_TIMEOUT(fnCategoryRows(), 7 * nZones, 20000);
             qDuring.stop();
             if (sWhen == "during" && nZones > 5)
-                QVERIFY2(nRowsWhenShown > 0 && nRowsWhenShown < 7 * nZones, qPrintable(QString::number(nRowsWhenShown)));
-            QTRY_COMPARE_WITH_TIMEOUT(fnCategoryRows(), 7 * nZones, 20000);
+                QVERIFY2(nRowsWhenShown > 0, "no round had some of the rows in and some not");
             CSelectableManager::Instance()->SelectSingle(nView, nSimulation,
                                                          CSelectableManager::Instance()->GetSelectables(nView, nSimulation).last());
             // (An import of a few zones has no rounds to show it from.)
