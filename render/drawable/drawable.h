@@ -175,8 +175,9 @@ public:
     // current; asked for through CDrawableManager::RequestLateBuild.
     virtual void BuildLateLists() {}
     // Compiles, between frames, the lists the next draw would compile (what
-    // a frame's build slice left); the view's context is current.
-    virtual void BuildListsBeforeDraw() {}
+    // a frame's build slice left); the view's context is current. True when
+    // it compiled any.
+    virtual bool BuildListsBeforeDraw() { return false; }
     // Drawing together with like drawables (a view of many small surfaces):
     // true when the next draw of the first sub-pass (bHighlightPass false)
     // or of a highlight sub-pass (Draw(true)) would set the program's state

@@ -1778,7 +1778,7 @@ void CSurface::DrawSurfaceLists(CSurfaceShaderProgram* pProgram, bool bLinePass)
     }
 }
 
-void CSurface::BuildListsBeforeDraw()
+bool CSurface::BuildListsBeforeDraw()
 {
     // The lists a shaded, wireframe, outline or node draw of the display
     // list path compiles first (DrawSurfaceLists), after what Draw does to
@@ -1788,24 +1788,33 @@ void CSurface::BuildListsBeforeDraw()
     const QVector<DVector3D>& qPositions = qAsConst(*this).Lists().m_qPositions;
     if (!IsDisplayListMode() || !IsSurfaceMode() || IsVectorShown() || IsContourShown() || qPositions.isEmpty()
         || m_bShadedFromBuffers || !GetDrawProgram(*this) || !LegacyGl())
-        return;
+        return false;
     const qint64 nr = RowCount(), nc = ColumnCount();
     if (m_bDrawShaded && nr >= 2 && nc >= 2 && qint64(qPositions.size()) == nr * nc
         && nr * nc >= BufferedShadedVertices)
-        return;
+        return false;
     SettleSurfaceLists();
     // A small lattice of one list in plain colours is drawn with like ones
     // from their shared list (the view's batches): its own is not made.
     if (BatchSlot() != -1 && qPositions.size() <= BatchVertices && !m_bMirrored && !IsScalarColored())
-        return;
-    if ((m_bDrawNodes || m_bNodeVisible) && m_nDisplayLists[ListNodes] == -1)
+        return false;
+    bool bBuilt = false;
+    if ((m_bDrawNodes || m_bNodeVisible) && m_nDisplayLists[ListNodes] == -1) {
         BuildNodeList();
-    if (m_bDrawOutlines && m_nDisplayLists[ListOutline] == -1)
+        bBuilt = true;
+    }
+    if (m_bDrawOutlines && m_nDisplayLists[ListOutline] == -1) {
         BuildOutlineList();
-    else if (!m_bDrawOutlines && m_bDrawWireframe && m_nDisplayLists[ListMesh] == -1)
+        bBuilt = true;
+    } else if (!m_bDrawOutlines && m_bDrawWireframe && m_nDisplayLists[ListMesh] == -1) {
         BuildWireframeList();
-    if (m_bDrawShaded && m_nDisplayLists[ListShaded] == -1)
+        bBuilt = true;
+    }
+    if (m_bDrawShaded && m_nDisplayLists[ListShaded] == -1) {
         BuildShadedList();
+        bBuilt = true;
+    }
+    return bBuilt;
 }
 
 int CSurface::BatchSlot(bool bHighlightPass) const

@@ -122,7 +122,7 @@ public:
     }
 
     bool NeedsUpdate() override;
-    void BuildListsBeforeDraw() override;
+    bool BuildListsBeforeDraw() override;
     // A small lattice (BatchVertices or fewer) drawn as one list (nodes,
     // outline, mesh lines or shaded triangles) in plain colours, not
     // mirrored and not highlighted, may be drawn together with like ones.

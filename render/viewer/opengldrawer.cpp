@@ -1019,13 +1019,21 @@ void COpenGLDrawer::BuildBetweenFrames()
         // own. (The scene is read as a frame reads it, the context current.)
         if (m_pPlanRounds && m_pPlanRounds->m_bKeep && !m_pPlanRounds->m_sScene.Same(CurrentRoundsScene()))
             m_pPlanRounds->m_bKeep = false;
-        while (n < qDrawables.size() && (n == nFrom || qSlice.elapsed() < FitRoundMs)) {
+        // The clock is read after a drawable that built something and
+        // otherwise every 64th: read for each of a view's 56,000 drawables
+        // with nothing to build, it was a tenth of the walk.
+        bool bLook = false;
+        while (n < qDrawables.size()
+               && (n == nFrom || !(bLook || ((n - nFrom) & 63) == 0) || qSlice.elapsed() < FitRoundMs)) {
             IDrawable* p = qDrawables[n++];
+            bLook = false;
             if (!p->IsVisible() || p->IsComputationPending())
                 continue;
-            if (p->NeedsUpdate())
+            if (p->NeedsUpdate()) {
                 p->UpdateGeometry();
-            p->BuildListsBeforeDraw();
+                bLook = true;
+            }
+            bLook = p->BuildListsBeforeDraw() || bLook;
         }
         // Then the batches of the next frame's runs: planned once the
         // geometry is built, then compiled a slice a round. A round whose
