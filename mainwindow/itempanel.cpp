@@ -390,6 +390,7 @@ void CItemPanel::ClearRows()
     m_qRefreshLater.clear();
     m_qRefreshLaterSet.clear();
     m_bHierarchyRows = false;
+    m_bChildrenWaiting = false;
     m_pUi->m_pCategoryTreeList->clear();
     m_pUi->m_pHierarchyTreeList->clear();
 }
@@ -616,8 +617,10 @@ void CItemPanel::FileRow(ISelectable* pSelectable)
     // Under the parent's row when the parent has rows, as a row made at
     // once stands.
     ISelectable* pParent = pSelectable->GetParent();
-    if (pParent == pSelectable || !m_qRows.contains(pParent))
+    if (pParent == pSelectable || !m_qRows.contains(pParent)) {
+        m_bChildrenWaiting = m_bChildrenWaiting || (pParent && pParent != pSelectable);
         pParent = nullptr;
+    }
     m_qRows.insert(pSelectable).m_pFiled = pParent;
     if (pParent)
         ++m_qRows.insert(pParent).m_nFiled;
@@ -641,6 +644,8 @@ bool CItemPanel::ForgetFiledRow(ISelectable* pSelectable)
 
 bool CItemPanel::AdoptsRows(ISelectable* pSelectable) const
 {
+    if (!m_bChildrenWaiting)
+        return false;
     // (Read from a const list: a loop over the list returned copied it,
     // here and wherever the children are walked.)
     const QList<ISelectable*> qChildren = pSelectable->GetChildren();
@@ -873,6 +878,7 @@ void CItemPanel::UpdateRow(ISelectable* pSelectable)
         if (bParentPending)
             FlushRows();
         ISelectable* pUnder = pNewParent != pSelectable && m_qRows.contains(pNewParent) ? pNewParent : nullptr;
+        m_bChildrenWaiting = m_bChildrenWaiting || (pNewParent && pNewParent != pSelectable && !pUnder);
         if (RowsOf(pSelectable).m_pFiled != pUnder)
             MakeHierarchyRows();
         pRows = m_qRows.find(pSelectable);

@@ -340,6 +340,11 @@ private:
     void FileRow(ISelectable* pSelectable);
     // Whether a child of the selectable has rows (its row would take theirs).
     bool AdoptsRows(ISelectable* pSelectable) const;
+    // Whether a row may wait for its parent's: one was made, or given a new
+    // parent, while that parent had no rows (never in an import or open:
+    // parents come before their children). Until then no row can take
+    // another's, and AdoptsRows looks at no child.
+    bool m_bChildrenWaiting = false;
     // A selectable's rows about to go: its parent counts one row less under
     // it; when rows were filed under its own, the hierarchy's rows are
     // made. False when its rows went meanwhile.

@@ -838,8 +838,9 @@ private slots:
         QTest::addColumn<int>("nCase");
         QTest::addColumn<bool>("bDeferred");
         const char* const aCases[] = {"rows alone", "children before their parent", "a new parent",
-                                      "a parent with children goes", "a relation turned round"};
-        for (int n = 0; n < 5; ++n)
+                                      "a parent with children goes", "a relation turned round",
+                                      "a row put under a parent still to come"};
+        for (int n = 0; n < 6; ++n)
             for (const bool bDeferred : {false, true})
                 QTest::newRow(qPrintable(QString(aCases[n]) + (bDeferred ? ", deferred" : ""))) << n << bDeferred;
     }
@@ -895,6 +896,12 @@ private slots:
             } else if (nCase == 4) {
                 qZones[0]->SetParent(pBody, false);
                 pManager->UpdateSelectable(qZones[0]);
+            } else if (nCase == 5) {
+                // A row of no parent given one that has no rows yet.
+                CTestSelectable* pFace = fnMake(Face, "f-moved", 7, nullptr);
+                CTestSelectable* pZone = fnUnregistered(Zone, "z-after", nSimulation);
+                pFace->SetParent(pZone, false);
+                pManager->RegisterSelectable(pZone);
             }
             qZones[3]->SetColumnText(0, "z3-renamed");
             pManager->UpdateSelectable(qZones[3]);
