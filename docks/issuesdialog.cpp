@@ -197,10 +197,14 @@ void CIssuesDialog::Refresh()
     m_pUi->m_pDetailsTable->setColumnHidden(3, nKind == 0);
     m_pUi->m_pDetailFileDimensionT->setVisible(nKind == 1);
     m_pUi->m_pDetailFileDimensionE->setVisible(nKind == 1);
-    if (bSingle)
+    if (bSingle) {
         ShowItemDetails();
-    else
+    } else if (m_pUi->m_pDetailsCB->isChecked()) {
         ShowItemTable();
+    } else {
+        m_pUi->m_pDetailsTable->setRowCount(0);
+        m_bTableLeft = true;
+    }
     adjustSize();
 }
 
@@ -218,6 +222,7 @@ void CIssuesDialog::ShowItemDetails()
 
 void CIssuesDialog::ShowItemTable()
 {
+    m_bTableLeft = false;
     const QVector<IVector3D> qBlocks = ReadGridDimensions(m_sFileName);
     QTableWidget* pTable = m_pUi->m_pDetailsTable;
     // The rows made at once (a row inserted at a time is a change of the
@@ -241,6 +246,8 @@ void CIssuesDialog::ShowItemTable()
 
 void CIssuesDialog::on_m_pDetailsCB_clicked(bool bChecked)
 {
+    if (bChecked && m_bTableLeft)
+        ShowItemTable();
     m_pUi->m_pDetailsStackWidget->setVisible(bChecked);
     adjustSize();
 }

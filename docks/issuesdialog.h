@@ -67,5 +67,8 @@ private:
     qint64 m_nSimulationId = -1;
     QString m_sFileName;
     bool m_bDecideEach = false;
+    // The items' table is filled when the details are shown: a case moved
+    // from its grids lists tens of thousands of items, a row each.
+    bool m_bTableLeft = false;
     QLabel* m_pMissingT = nullptr; // every grid not found, with its file
 };

@@ -46,6 +46,15 @@ QString Text(CIssuesDialog& q, const char* szName)
 {
     return q.findChild<QLabel*>(szName)->text();
 }
+
+// The items' table, its details shown as a user shows them.
+QTableWidget* ShownTable(CIssuesDialog& q)
+{
+    auto* pDetails = q.findChild<QAbstractButton*>("m_pDetailsCB");
+    if (!pDetails->isChecked())
+        pDetails->click();
+    return q.findChild<QTableWidget*>("m_pDetailsTable");
+}
 } // namespace
 
 class TestIssuesDialog : public QObject
@@ -126,7 +135,7 @@ private slots:
         QVERIFY(Link(q, "m_pUpdateDimensionsB")->isHidden());
         QCOMPARE(Link(q, "m_pDiscardB")->text(), QString("Discard all items"));
         QCOMPARE(Link(q, "m_pDecideB")->text(), QString("Let me decide for each item..."));
-        QTableWidget* pTable = q.findChild<QTableWidget*>("m_pDetailsTable");
+        QTableWidget* pTable = ShownTable(q);
         QCOMPARE(q.findChild<QStackedWidget*>("m_pDetailsStackWidget")->currentIndex(), 0);
         QCOMPARE(pTable->rowCount(), 2);
         QVERIFY(pTable->isColumnHidden(3));
@@ -183,7 +192,9 @@ private slots:
             qParts << QString("F%1 (%2)").arg(n).arg(qFiles.at(n));
         qParts << "and 2 more files";
         QCOMPARE(Text(q, "m_pMissingGridsT"), QString("Grids not found: %1").arg(qParts.join("; ")));
-        QCOMPARE(q.findChild<QTableWidget*>("m_pDetailsTable")->rowCount(), 25);
+        // The table's rows are made when the details are first shown.
+        QCOMPARE(q.findChild<QTableWidget*>("m_pDetailsTable")->rowCount(), 0);
+        QCOMPARE(ShownTable(q)->rowCount(), 25);
     }
 
     // A block the file does not have cannot take its dimensions: the item's
@@ -197,7 +208,7 @@ private slots:
         CIssuesDialog q;
         q.SetSimulation(m_nSimulation);
         QCOMPARE(Text(q, "m_pHeadlineT"), QString("%1 has different dimensions for 3 items.").arg(m_sTwoBlocks));
-        QTableWidget* pTable = q.findChild<QTableWidget*>("m_pDetailsTable");
+        QTableWidget* pTable = ShownTable(q);
         QVERIFY(!pTable->isColumnHidden(3));
         QCOMPARE(pTable->item(1, 3)->text(), QString("(0 x 0 x 0)"));
         QCOMPARE(Link(q, "m_pUpdateDimensionsB")->text(), QString("Update all dimensions"));
@@ -210,6 +221,10 @@ private slots:
         QCOMPARE(pFails->GetGridIssue(), qint64(0)); // its reload failed again
         QCOMPARE(q.windowTitle(), QString("Grid Not Found"));
         QCOMPARE(Text(q, "m_pHeadlineT"), QString("%1 was not found. 2 items effected.").arg(m_sTwoBlocks));
+        // The details still shown list the next issue's items at once.
+        QCOMPARE(pTable->rowCount(), 2);
+        QCOMPARE(pTable->item(0, 0)->text(), QString("beyond"));
+        QVERIFY(pTable->isColumnHidden(3));
     }
 
     void browseToAnotherFile()
