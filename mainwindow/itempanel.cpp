@@ -530,6 +530,15 @@ void CItemPanel::SetRowFlags(QTreeWidgetItem* pRow, qint64 nMask, qint64 nToggle
         pRow->setFlags(RowFlagsOf(nMask, nToggleMask));
 }
 
+QTreeWidgetItem* CItemPanel::NewRow(const QTreeWidgetItem& qTemplate, qint64 nMask, qint64 nToggleMask,
+                                    ISelectable* pOwner) const
+{
+    auto* pRow = new CPanelRow(qTemplate, pOwner, m_nRowsLetGo);
+    if ((nMask & nToggleMask) != nMask)
+        SetRowFlags(pRow, nMask, nToggleMask);
+    return pRow;
+}
+
 void CItemPanel::SlotSelectableCreated(ISelectable* pSelectable)
 {
     if (!pSelectable || pSelectable->GetViewId() != m_nViewId || pSelectable->GetSimulationId() != m_nSimulationId)
@@ -686,9 +695,7 @@ void CItemPanel::BuildHierarchyRows()
             continue;
         const QTreeWidgetItem* pCategoryRow = pRows->m_pCategory;
         const qint64 nMask = p->GetMask();
-        auto* pRow = new CPanelRow(qTemplates.WithIcon(nMask), p, m_nRowsLetGo);
-        if ((nMask & nToggleMask) != nMask)
-            SetRowFlags(pRow, nMask, nToggleMask);
+        QTreeWidgetItem* pRow = NewRow(qTemplates.WithIcon(nMask), nMask, nToggleMask, p);
         const int nColumns = int(qBound<qint64>(0, p->GetColumnCount(), nTextColumns));
         for (int c = 0; c < nColumns; ++c)
             pRow->setText(c, pCategoryRow->text(c));
@@ -1578,12 +1585,6 @@ void CItemPanel::MakePendingRows(QSet<int>& qHeaders, bool bMayHold)
     CRowTemplates qHierarchyTemplates(pTree, pModule);
     const int nTextColumns = pCategories->columnCount();
     QVarLengthArray<QString, 4> qTexts;
-    const auto fNewRow = [nToggleMask, this](const QTreeWidgetItem& qFonts, qint64 nMask, ISelectable* pOwner) {
-        auto* pRow = new CPanelRow(qFonts, pOwner, m_nRowsLetGo);
-        if ((nMask & nToggleMask) != nMask)
-            SetRowFlags(pRow, nMask, nToggleMask);
-        return pRow;
-    };
 
     // Rows are made whole outside the trees; the category rows of each
     // header then go in at their places, one insertion per place, and the
@@ -1697,7 +1698,7 @@ void CItemPanel::MakePendingRows(QSet<int>& qHeaders, bool bMayHold)
         // update, not by the changed ones.
         if (pSelectable->IsSelected())
             m_bRowSelectionKept = false;
-        QTreeWidgetItem* pCategoryRow = fNewRow(qCategoryTemplates.Plain(), sPending.m_nMask, pSelectable);
+        QTreeWidgetItem* pCategoryRow = NewRow(qCategoryTemplates.Plain(), sPending.m_nMask, nToggleMask, pSelectable);
         const qint64 nColumns = qMin<qint64>(pSelectable->GetColumnCount(), nTextColumns);
         qTexts.resize(int(qMax<qint64>(0, nColumns)));
         for (int c = 0; c < qTexts.size(); ++c) {
@@ -1716,7 +1717,8 @@ void CItemPanel::MakePendingRows(QSet<int>& qHeaders, bool bMayHold)
             continue;
         }
 
-        QTreeWidgetItem* pRow = fNewRow(qHierarchyTemplates.WithIcon(sPending.m_nMask), sPending.m_nMask, pSelectable);
+        QTreeWidgetItem* pRow =
+            NewRow(qHierarchyTemplates.WithIcon(sPending.m_nMask), sPending.m_nMask, nToggleMask, pSelectable);
         for (int c = 0; c < qTexts.size(); ++c)
             pRow->setText(c, qTexts[c]);
         m_qRows.insert(pSelectable) = {pCategoryRow, pRow};

@@ -175,6 +175,10 @@ private:
     void ClearRows();
     QStringList ColumnTexts(ISelectable* pSelectable) const;
     void SetRowFlags(QTreeWidgetItem* pRow, qint64 nMask, qint64 nToggleMask) const;
+    // A new row of the selectable: a copy of the template (fonts, an enabled
+    // row's flags, maybe an icon), its flags set where the mask is toggled off.
+    QTreeWidgetItem* NewRow(const QTreeWidgetItem& qTemplate, qint64 nMask, qint64 nToggleMask,
+                            ISelectable* pOwner) const;
     // Puts a hierarchy row taken out of its parent at the end of the parent row's children (null: top level).
     void PutRowUnder(QTreeWidgetItem* pRow, QTreeWidgetItem* pParentRow);
     // Where a row of the order goes under the header: before the first row of a greater order.
