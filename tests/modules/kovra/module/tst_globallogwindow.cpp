@@ -399,29 +399,34 @@ private slots:
         // left to its rounds).
         QTest::addColumn<bool>("bOffsets");
         QTest::addColumn<int>("nTurnsBeforeGrab");
-        QTest::newRow("one grid") << false << -1;
-        QTest::newRow("zones moved by the log") << true << -1;
-        QTest::newRow("grab before the rounds") << true << 0;
-        QTest::newRow("grab after a round") << false << 1;
+        // The size of the zones' cells (and of the log's offsets).
+        QTest::addColumn<double>("dScale");
+        QTest::newRow("one grid") << false << -1 << 1.0;
+        QTest::newRow("zones moved by the log") << true << -1 << 1.0;
+        QTest::newRow("cells of a thousandth, moved") << true << -1 << 1e-3;
+        QTest::newRow("grab before the rounds") << true << 0 << 1.0;
+        QTest::newRow("grab after a round") << false << 1 << 1.0;
     }
 
     void fitOfManyZonesInRounds()
     {
         QFETCH(bool, bOffsets);
         QFETCH(int, nTurnsBeforeGrab);
+        QFETCH(double, dScale);
         CCurrentDirGuard qDirGuard;
         CScriptedPrompt qPrompt;
         CScriptedGridIssues qIssues;
         // Enough zones that the view's drawables build in rounds.
         const int nZones = 40;
-        const auto fnPoint = [](int b, qint64 i, qint64 j, qint64 k) {
-            return DVector3D(double(i) + 4.0 * double(b % 8), 0.5 * double(j) + 3.0 * double(b / 8), 0.25 * double(k));
+        const auto fnPoint = [dScale](int b, qint64 i, qint64 j, qint64 k) {
+            return DVector3D(double(i) + 4.0 * double(b % 8), 0.5 * double(j) + 3.0 * double(b / 8), 0.25 * double(k)) *
+                   dScale;
         };
         // The log's offset of zone z (blocks 5 and 17 moved).
-        const auto fnOffset = [bOffsets](int z) {
+        const auto fnOffset = [bOffsets, dScale](int z) {
             if (!bOffsets || (z != 5 && z != 17))
                 return DVector3D(0, 0, 0);
-            return z == 5 ? DVector3D(60.0, -7.5, 3.0) : DVector3D(-12.0, 40.0, -2.0);
+            return (z == 5 ? DVector3D(60.0, -7.5, 3.0) : DVector3D(-12.0, 40.0, -2.0)) * dScale;
         };
         const QString sGrid = Path("fit.x");
         QVERIFY(GridFixture::WritePlot3D(sGrid, QVector<IVector3D>(nZones, IVector3D(3, 4, 5)), fnPoint));
