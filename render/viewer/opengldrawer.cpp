@@ -1130,18 +1130,8 @@ bool COpenGLDrawer::RenderFrame()
     };
     bool bWalked = false;
     if (nKind != 1 || m_bBuildsLeft) {
-        // A walk that found nothing to build holds for the next frame while
-        // the lists, every drawable's state, the simulations' times and the
-        // drawing path stay (a view of surfaces alone, whose answers follow
-        // their stamps).
-        std::vector<double> qTimes(nSims);
-        for (size_t nSim = 0; nSim < nSims; ++nSim)
-            qTimes[nSim] = FrameTime(m_nViewId, qSimulations[int(nSim)]);
-        const bool bNoneStale = k.m_bNoneStale && k.m_bByStamp && UseDisplayLists()
-            && k.m_nNoneStaleAt == IDrawable::StateTouches() && k.m_qTimes.size() == nSims
-            && (nSims == 0 || std::memcmp(k.m_qTimes.data(), qTimes.data(), nSims * sizeof(double)) == 0)
-            && fnListsKept();
-        if (!bNoneStale) {
+        std::vector<double> qTimes;
+        if (!KeptFrameNoneStale(qSimulations, qTimes)) {
             bWalked = true;
             ++m_nStaleWalks;
             k.m_bNoneStale = UpdateStaleGeometry();
@@ -1931,9 +1921,11 @@ bool COpenGLDrawer::PlanBatchesBetweenFrames(const QElapsedTimer& qRound, int nM
             pPlan->m_qHasInstances.push_back(!ViewerServices().InstanceTransforms(m_nViewId, nSimulationId).isEmpty());
         }
         pPlan->m_qGroups.assign(size_t(qSimulations.size()) * nGroups, std::vector<IDrawable*>());
-        // Between frames, the groups may serve the next frame at once (a
-        // view drawn in rounds plans its frames' groups in its own rounds).
-        pPlan->m_bKeep = !pFrame && FramesAtOnceFor(CDrawableManager::Instance()->GetDrawables(m_nViewId, -1).size());
+        // Between frames, the groups may serve the next frame, at once or
+        // in rounds (a frame in rounds of a view of 100,000 zones sorted
+        // them all again, and walked them all for builds, after these
+        // rounds had just done both).
+        pPlan->m_bKeep = !pFrame;
         if (pPlan->m_bKeep)
             pPlan->m_sScene = CurrentRoundsScene();
         if (pFrame || pPlan->m_bKeep) {
@@ -2184,6 +2176,30 @@ void COpenGLDrawer::KeepRoundsFrame(SRoundsFrame& f)
     k.m_bValid = true;
 }
 
+bool COpenGLDrawer::KeptFrameNoneStale(const QVector<qint64>& qSimulations, std::vector<double>& qTimes) const
+{
+    // A walk that found nothing to build holds for the next frame while the
+    // lists, every drawable's state, the simulations' times and the drawing
+    // path stay (a view of surfaces alone, whose answers follow their
+    // stamps).
+    const size_t nSims = size_t(qSimulations.size());
+    qTimes.assign(nSims, 0.0);
+    for (size_t nSim = 0; nSim < nSims; ++nSim)
+        qTimes[nSim] = FrameTime(m_nViewId, qSimulations[int(nSim)]);
+    if (!m_pKeptFrame)
+        return false;
+    const SKeptFrame& k = *m_pKeptFrame;
+    if (!k.m_bNoneStale || !k.m_bByStamp || !UseDisplayLists() || k.m_nNoneStaleAt != IDrawable::StateTouches()
+        || k.m_qTimes.size() != nSims
+        || (nSims > 0 && std::memcmp(k.m_qTimes.data(), qTimes.data(), nSims * sizeof(double)) != 0)
+        || k.m_qSimulations != qSimulations || k.m_qLists.size() != nSims)
+        return false;
+    for (size_t nSim = 0; nSim < nSims; ++nSim)
+        if (!CDrawableManager::Instance()->GetDrawables(m_nViewId, qSimulations[int(nSim)]).isSharedWith(k.m_qLists[nSim]))
+            return false;
+    return true;
+}
+
 void COpenGLDrawer::KeptFrameSwitches(const QVector<qint64>& qSimulations, std::vector<int>& qSwitches,
                                       std::vector<bool>& qHasInstances) const
 {
@@ -2235,10 +2251,17 @@ bool COpenGLDrawer::PlanFromKeptFrame(SRoundsFrame& f)
     r.m_qTypeOrder = m_qDisplayTypeOrder;
     r.m_bOutlineMode = bOutlineMode;
     r.m_qHasInstances = qHasInstances;
-    r.m_qGroups = k.m_qGroups[0];
-    r.m_qLineGroups = k.m_qGroups[1];
-    r.m_qPasses[0] = k.m_qPasses[0];
-    r.m_qPasses[1] = k.m_qPasses[1];
+    // Lent to the frame (copied, a view of 100,000 zones held two copies of
+    // 700,000 drawables' groups at its peak): the frame keeps them again
+    // once shown (KeepRoundsFrame); meanwhile no frame takes the kept one,
+    // and one that does not end sorts its own. (Its walk that found nothing
+    // to build still holds.)
+    r.m_qGroups = std::move(k.m_qGroups[0]);
+    r.m_qLineGroups = std::move(k.m_qGroups[1]);
+    r.m_qPasses[0] = std::move(k.m_qPasses[0]);
+    r.m_qPasses[1] = std::move(k.m_qPasses[1]);
+    k.m_bValid = false;
+    k.ForgetSkips();
     r.m_bByStamp = true;
     r.m_nSim = nSims;
     return true;

@@ -182,11 +182,12 @@ public:
     // How many frames found their highlight changes in a few selectables'
     // drawables and sorted only those again.
     int GetHighlightRegroups() const { return m_nHighlightRegroups; }
-    // How many frames at once walked the view's drawables for stale geometry.
+    // How many frames (at once or in rounds) walked the view's drawables for
+    // stale geometry.
     int GetStaleWalks() const { return m_nStaleWalks; }
-    // How many frames at once sorted the view's drawables into their groups
-    // (the others took those kept from a frame or from the rounds between
-    // frames).
+    // How many frames (at once or in rounds) sorted the view's drawables
+    // into their groups (the others took those kept from a frame or from
+    // the rounds between frames).
     int GetGroupSorts() const { return m_nGroupSorts; }
     // Whether a round between frames is queued, and whether those rounds
     // keep the groups they plan for the next frame.
@@ -349,6 +350,9 @@ protected:
     // highlight switches and whether it is drawn in instances.
     void KeptFrameSwitches(const QVector<qint64>& qSimulations, std::vector<int>& qSwitches,
                            std::vector<bool>& qHasInstances) const;
+    // Whether the kept frame's walk for builds, which found none, holds for
+    // a frame of these simulations now; qTimes gets their times.
+    bool KeptFrameNoneStale(const QVector<qint64>& qSimulations, std::vector<double>& qTimes) const;
     int m_nHighlightRegroups = 0;
     int m_nStaleWalks = 0;
     int m_nGroupSorts = 0;
@@ -502,16 +506,14 @@ protected:
     // The groups of the frame in rounds f taken from the kept frame, as a
     // frame at once takes them (brought to the highlight count when a few
     // selectables changed), when nothing they were made from changed and f
-    // left no builds; whether they were.
+    // left no builds; whether they were. The kept frame lends them: it is
+    // not taken again until the frame keeps them back.
     bool PlanFromKeptFrame(SRoundsFrame& f);
     void DropRoundsFrame();
-    // Whether a view of that many drawables draws its frames for the screen
-    // at once (not in rounds).
-    static bool FramesAtOnceFor(int nDrawables);
     // The groups the rounds between frames collected for their batches, all
-    // of the view's drawables built, kept for the frame after the rounds as
-    // a frame at once keeps its own, when they may serve it (m_bKeep). The
-    // plan is let go of either way.
+    // of the view's drawables built, kept for the frame after the rounds (at
+    // once or in rounds) as a frame keeps its own, when they may serve it
+    // (m_bKeep). The plan is let go of either way.
     void KeepBetweenFramesPlan();
 
 private:

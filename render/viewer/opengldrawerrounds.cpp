@@ -140,11 +140,6 @@ COpenGLDrawer::SRoundsScene COpenGLDrawer::CurrentRoundsScene() const
     return s;
 }
 
-bool COpenGLDrawer::FramesAtOnceFor(int nDrawables)
-{
-    return nDrawables < g_nRoundsFrom;
-}
-
 bool COpenGLDrawer::PaintInRounds()
 {
     // Only a frame for the screen of a view of very many drawables whose
@@ -223,11 +218,22 @@ void COpenGLDrawer::StartRoundsFrame()
     f.m_nRestarts = nRestarts;
     f.m_sScene = CurrentRoundsScene();
     // As a frame at once: a camera change alone builds nothing, unless the
-    // last frame left builds.
+    // last frame left builds; nor does a frame after a walk that found
+    // nothing to build (the kept frame's, or the rounds' between frames),
+    // nothing changed since. That walk counts as this frame's.
     const int nKind = m_nRedrawKind;
     f.m_nRedrawKind = nKind;
     m_nRedrawKind = 0;
-    f.m_ePhase = nKind != 1 || m_bBuildsLeft ? SRoundsFrame::Stale : SRoundsFrame::Collect;
+    f.m_ePhase = SRoundsFrame::Collect;
+    if (nKind != 1 || m_bBuildsLeft) {
+        std::vector<double> qTimes;
+        if (KeptFrameNoneStale(f.m_sScene.m_qSimulations, qTimes)) {
+            f.m_bStaleWalked = true;
+            f.m_nStaleWalkedTouches = IDrawable::StateTouches();
+        } else {
+            f.m_ePhase = SRoundsFrame::Stale;
+        }
+    }
     QueueRoundsFrameRound();
 }
 
@@ -295,7 +301,11 @@ void COpenGLDrawer::RoundsFrameRound()
                 bStop = true;
         }
         if (fnMayGo(SRoundsFrame::Collect)) {
-            if (PlanFromKeptFrame(f) || PlanBatchesBetweenFrames(qRound, g_nRoundMs, &f.m_pPlan, f.m_bDeferred)) {
+            const bool bKept = PlanFromKeptFrame(f);
+            // (A sort begun: this frame's own.)
+            if (!bKept && !f.m_pPlan)
+                ++m_nGroupSorts;
+            if (bKept || PlanBatchesBetweenFrames(qRound, g_nRoundMs, &f.m_pPlan, f.m_bDeferred)) {
                 f.m_ePhase = SRoundsFrame::Draw;
                 f.m_bCollected = true;
                 f.m_nCollectTouches = IDrawable::StateTouches();
@@ -358,6 +368,8 @@ bool COpenGLDrawer::RoundsStaleSlice(const QElapsedTimer& qRound, int nMilliseco
         return CDrawableManager::Instance()->GetUnregisterCount(m_nViewId) == f.m_sScene.m_nUnregistered;
     };
     const std::vector<QVector<IDrawable*>>& qLists = f.m_sScene.m_qLists;
+    if (f.m_nStaleSim == 0 && f.m_nStaleAt == 0)
+        ++m_nStaleWalks;
     while (size_t(f.m_nStaleSim) < qLists.size()) {
         const QVector<IDrawable*>& qList = qLists[size_t(f.m_nStaleSim)];
         while (f.m_nStaleAt < qList.size()) {

@@ -515,24 +515,35 @@ private slots:
 
     // The rounds between frames that build what the frame after the import's
     // fit left keep the groups they planned the view's batches from: the
-    // frame after them draws from those, sorting none, and draws what a
-    // frame that sorts the view anew draws. A zone hidden or selected while
-    // those rounds are under way leaves the groups to the frames, which sort
-    // them again.
+    // frame after them draws from those, sorting none and walking none for
+    // builds, and draws what a frame that sorts the view anew draws, whether
+    // it is drawn at once or in rounds (a view of very many drawables). A
+    // zone hidden or selected while those rounds are under way leaves the
+    // groups to the frames, which sort them again.
     void frameAfterBuildRoundsTakesTheirGroups_data()
     {
         QTest::addColumn<int>("nChange");
-        QTest::newRow("nothing changed") << 0;
-        QTest::newRow("a zone hidden") << 1;
-        QTest::newRow("a zone selected") << 2;
+        QTest::addColumn<bool>("bInRounds");
+        QTest::newRow("nothing changed") << 0 << false;
+        QTest::newRow("a zone hidden") << 1 << false;
+        QTest::newRow("a zone selected") << 2 << false;
+        QTest::newRow("nothing changed, drawn in rounds") << 0 << true;
+        QTest::newRow("a zone hidden, drawn in rounds") << 1 << true;
     }
 
     void frameAfterBuildRoundsTakesTheirGroups()
     {
         QFETCH(int, nChange);
+        QFETCH(bool, bInRounds);
         // Enough zones that the batches planned in the rounds take rounds
         // of their own to compile, on a fast machine too.
         const int nZones = 5000;
+        // The view's frames for the screen drawn in rounds from far fewer
+        // drawables than its 35,000.
+        const int nRoundsFromBefore = COpenGLDrawer::SetRoundsFromDrawables(1000);
+        const auto qRoundsFrom = qScopeGuard([nRoundsFromBefore] { COpenGLDrawer::SetRoundsFromDrawables(nRoundsFromBefore); });
+        if (!bInRounds)
+            COpenGLDrawer::SetRoundsFromDrawables(nRoundsFromBefore);
         CCurrentDirGuard qDirGuard;
         CScriptedPrompt qPrompt;
         CScriptedGridIssues qIssues;
@@ -618,9 +629,11 @@ private slots:
                 qDrawables[1]->GetSelectable()->SetSelected(true);
             }
         }
-        // Until the rounds have ended and the frame they asked for is drawn.
+        // Until the rounds have ended and the frame they asked for is drawn
+        // (and shown, when in rounds).
         QTRY_VERIFY_WITH_TIMEOUT(!qFrames.isEmpty() && !qFrames.last().m_bLeft && !qFrames.last().m_bQueued
-                                     && !pDrawer->HasBuildsLeft() && !pDrawer->IsBuildRoundQueued(),
+                                     && !pDrawer->HasBuildsLeft() && !pDrawer->IsBuildRoundQueued()
+                                     && !pDrawer->IsFrameInRounds(),
                                  SettleMs);
         const int nLeft = fnLeft();
         QVERIFY(nLeft >= 0 && nLeft + 1 < qFrames.size());
