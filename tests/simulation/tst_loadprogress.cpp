@@ -21,7 +21,7 @@ private slots:
         const auto qInterval = qScopeGuard([&] { CLoadProgress::SetInterval(nIntervalBefore); });
         QByteArray qSource(20 << 20, Qt::Uninitialized);
         for (int i = 0; i < qSource.size(); ++i)
-            qSource[i] = char((i * 131) ^ (i >> 13));
+            qSource[i] = char((quint32(i) * 131u) ^ (quint32(i) >> 13));
         CLoadProgress qScope(7, "Undo", "Undoing");
         for (const QByteArray& q : {qSource, qSource.left(1000), QByteArray("")}) {
             qPrompt.m_qProgress.clear();
