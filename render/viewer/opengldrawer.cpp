@@ -1120,14 +1120,7 @@ bool COpenGLDrawer::RenderFrame()
     if (!m_pKeptFrame)
         m_pKeptFrame.reset(new SKeptFrame);
     SKeptFrame& k = *m_pKeptFrame;
-    const auto fnListsKept = [&] {
-        if (k.m_qSimulations != qSimulations || k.m_qLists.size() != nSims)
-            return false;
-        for (size_t nSim = 0; nSim < nSims; ++nSim)
-            if (!CDrawableManager::Instance()->GetDrawables(m_nViewId, qSimulations[int(nSim)]).isSharedWith(k.m_qLists[nSim]))
-                return false;
-        return true;
-    };
+    const auto fnListsKept = [&] { return k.m_qSimulations == qSimulations && ListsStillRegistered(k.m_qLists, qSimulations); };
     bool bWalked = false;
     if (nKind != 1 || m_bBuildsLeft) {
         std::vector<double> qTimes;
@@ -2056,11 +2049,9 @@ void COpenGLDrawer::KeepBetweenFramesPlan()
         || r.m_sScene.m_qSwitches != qSwitches || r.m_sScene.m_nHighlightEpoch != HighlightEpoch()
         || r.m_sScene.m_bDisplayLists != UseDisplayLists() || r.m_sScene.m_bLegacy != (LegacyGl() != nullptr)
         || r.m_qGroups.size() != nSims * nGroups || r.m_qLineGroups.size() != nSims * nGroups
-        || r.m_qPasses[0].size() != nSims || r.m_qPasses[1].size() != nSims)
+        || r.m_qPasses[0].size() != nSims || r.m_qPasses[1].size() != nSims
+        || !ListsStillRegistered(r.m_qLists, qSimulations))
         return;
-    for (size_t nSim = 0; nSim < nSims; ++nSim)
-        if (!CDrawableManager::Instance()->GetDrawables(m_nViewId, qSimulations[int(nSim)]).isSharedWith(r.m_qLists[nSim]))
-            return;
     if (!m_pKeptFrame)
         m_pKeptFrame.reset(new SKeptFrame);
     SKeptFrame& k = *m_pKeptFrame;
@@ -2192,10 +2183,19 @@ bool COpenGLDrawer::KeptFrameNoneStale(const QVector<qint64>& qSimulations, std:
     if (!k.m_bNoneStale || !k.m_bByStamp || !UseDisplayLists() || k.m_nNoneStaleAt != IDrawable::StateTouches()
         || k.m_qTimes.size() != nSims
         || (nSims > 0 && std::memcmp(k.m_qTimes.data(), qTimes.data(), nSims * sizeof(double)) != 0)
-        || k.m_qSimulations != qSimulations || k.m_qLists.size() != nSims)
+        || k.m_qSimulations != qSimulations)
         return false;
-    for (size_t nSim = 0; nSim < nSims; ++nSim)
-        if (!CDrawableManager::Instance()->GetDrawables(m_nViewId, qSimulations[int(nSim)]).isSharedWith(k.m_qLists[nSim]))
+    return ListsStillRegistered(k.m_qLists, qSimulations);
+}
+
+bool COpenGLDrawer::ListsStillRegistered(const std::vector<QVector<IDrawable*>>& qLists,
+                                         const QVector<qint64>& qSimulations) const
+{
+    // Shared with the registry's own lists: no drawable came or went since.
+    if (qLists.size() != size_t(qSimulations.size()))
+        return false;
+    for (size_t nSim = 0; nSim < qLists.size(); ++nSim)
+        if (!CDrawableManager::Instance()->GetDrawables(m_nViewId, qSimulations[int(nSim)]).isSharedWith(qLists[nSim]))
             return false;
     return true;
 }
@@ -2230,9 +2230,8 @@ bool COpenGLDrawer::PlanFromKeptFrame(SRoundsFrame& f)
         && k.m_nTouches == IDrawable::StateTouches() && k.m_qSwitches == qSwitches
         && k.m_qHasInstances == qHasInstances && k.m_qTypeOrder == m_qDisplayTypeOrder
         && k.m_bDisplayLists == UseDisplayLists() && k.m_bOutlineMode == bOutlineMode
-        && k.m_bLegacy == (LegacyGl() != nullptr) && k.m_qPasses[0].size() == nSims && k.m_qPasses[1].size() == nSims;
-    for (size_t nSim = 0; bKept && nSim < nSims; ++nSim)
-        bKept = CDrawableManager::Instance()->GetDrawables(m_nViewId, qSimulations[int(nSim)]).isSharedWith(k.m_qLists[nSim]);
+        && k.m_bLegacy == (LegacyGl() != nullptr) && k.m_qPasses[0].size() == nSims && k.m_qPasses[1].size() == nSims
+        && ListsStillRegistered(k.m_qLists, qSimulations);
     if (!bKept)
         return false;
     const quint64 nEpoch = HighlightEpoch();

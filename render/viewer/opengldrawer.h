@@ -353,6 +353,9 @@ protected:
     // Whether the kept frame's walk for builds, which found none, holds for
     // a frame of these simulations now; qTimes gets their times.
     bool KeptFrameNoneStale(const QVector<qint64>& qSimulations, std::vector<double>& qTimes) const;
+    // Whether qLists (one per simulation of qSimulations) are still the
+    // drawable registry's lists of the view, shared.
+    bool ListsStillRegistered(const std::vector<QVector<IDrawable*>>& qLists, const QVector<qint64>& qSimulations) const;
     int m_nHighlightRegroups = 0;
     int m_nStaleWalks = 0;
     int m_nGroupSorts = 0;
