@@ -83,6 +83,20 @@ void ShareLikeList(QVector<T>& q)
     t_nNext = (t_nNext + 1) % Kept;
 }
 
+// q made n long for a build, as resize makes it (new elements zero), but at
+// n's size when q is empty: grown from empty by resize, a list keeps room up
+// to the next power of two of its bytes (a face of 12 points took 512 bytes
+// for its 312), and a case of many zones keeps its faces' lists for as long
+// as they are shown.
+template <class T>
+void SizeForBuild(QVector<T>& q, int n)
+{
+    if (q.isEmpty() && n > 0)
+        q = QVector<T>(n);
+    else
+        q.resize(n);
+}
+
 // Whether the view's time is the one the geometry was built at: a view
 // without a time (NaN) is at the same time as before, not a new one each
 // frame.
@@ -937,7 +951,7 @@ void CSurface::BuildSurfaceGeometry()
     }
     const double dTolerance = PointTolerance();
     const int nPoints = int(n);
-    Lists().m_qPositions.resize(nPoints);
+    SizeForBuild(Lists().m_qPositions, nPoints);
     // The lattice position of a surface vertex follows from its index: no
     // list is kept for it (the vector build fills its own).
     if (m_pLists && m_pLists->m_pRare)
@@ -947,12 +961,12 @@ void CSurface::BuildSurfaceGeometry()
     if (pShared) {
         Lists().m_qOutlineFlags = pShared->m_qOutlineFlags;
         if (bShadedNormals)
-            Lists().m_qNormals.resize(nPoints);
+            SizeForBuild(Lists().m_qNormals, nPoints);
         else
             Lists().m_qNormals = pShared->m_qUpNormals;
     } else {
-        Lists().m_qNormals.resize(nPoints);
-        Lists().m_qOutlineFlags.resize(nPoints);
+        SizeForBuild(Lists().m_qNormals, nPoints);
+        SizeForBuild(Lists().m_qOutlineFlags, nPoints);
     }
     QVector<char> qHidden(nPoints, 0);
     std::unique_ptr<ISurfaceField> pHole;
@@ -1124,7 +1138,7 @@ void CSurface::BuildColorValues(int r)
     const bool bPointsAfter = !(m_bDisplayOnNodes || m_bCellGridInUse) || LatticeInGrid(pGrid);
     qint64 nMinAt[2] = {0, 0};
     qint64 nMaxAt[2] = {0, 0};
-    Lists().m_qValues.resize(int(n * r));
+    SizeForBuild(Lists().m_qValues, int(n * r));
     std::unique_ptr<ISurfaceField> pColour = ColourField();
     ReadWithinLattice(pColour.get());
     std::unique_ptr<ISurfaceField> pHole;
