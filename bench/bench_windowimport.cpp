@@ -156,17 +156,6 @@ void Wait(int nMilliseconds)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
 }
 
-// The progress box among the windows (a dialog is one, whatever its
-// parent): a search of the main window's widgets for it took a few
-// milliseconds each time, in the import's rounds.
-QProgressDialog* TopLevelProgressBox()
-{
-    for (QWidget* pTop : QApplication::topLevelWidgets())
-        if (auto* p = qobject_cast<QProgressDialog*>(pTop))
-            return p;
-    return nullptr;
-}
-
 // Calls its function for each event it is given.
 class CProbe : public QObject
 {
@@ -400,7 +389,7 @@ public:
         QObject::connect(&qWatch, &QTimer::timeout, [&] {
             // The box once found is kept: a search of the window's widgets
             // every few milliseconds took a share of the import's rounds.
-            QProgressDialog* pBox = pSeen ? pSeen.data() : TopLevelProgressBox();
+            QProgressDialog* pBox = pSeen ? pSeen.data() : OpenProgressBox();
             // The import's own box: before it, keeping a case that holds
             // zones already shows a box of its own.
             if (pBox && !pBox->labelText().startsWith("Importing "))

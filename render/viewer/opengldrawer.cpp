@@ -1120,7 +1120,6 @@ bool COpenGLDrawer::RenderFrame()
     if (!m_pKeptFrame)
         m_pKeptFrame.reset(new SKeptFrame);
     SKeptFrame& k = *m_pKeptFrame;
-    const auto fnListsKept = [&] { return k.m_qSimulations == qSimulations && ListsStillRegistered(k.m_qLists, qSimulations); };
     bool bWalked = false;
     if (nKind != 1 || m_bBuildsLeft) {
         std::vector<double> qTimes;
@@ -1146,7 +1145,7 @@ bool COpenGLDrawer::RenderFrame()
         && k.m_nTouches == IDrawable::StateTouches() && k.m_qSwitches == qSwitches
         && k.m_qHasInstances == qHasInstances && k.m_qTypeOrder == m_qDisplayTypeOrder
         && k.m_bDisplayLists == UseDisplayLists() && k.m_bOutlineMode == bOutlineMode
-        && k.m_bLegacy == (LegacyGl() != nullptr) && fnListsKept();
+        && k.m_bLegacy == (LegacyGl() != nullptr) && ListsStillRegistered(k.m_qLists, qSimulations);
     // A selection or preview change of a few selectables sorts their
     // drawables again, not the view's.
     if (bKept && k.m_nHighlightEpoch != nHighlightEpoch)
@@ -2250,11 +2249,11 @@ bool COpenGLDrawer::PlanFromKeptFrame(SRoundsFrame& f)
     r.m_qTypeOrder = m_qDisplayTypeOrder;
     r.m_bOutlineMode = bOutlineMode;
     r.m_qHasInstances = qHasInstances;
-    // Lent to the frame (copied, a view of 100,000 zones held two copies of
-    // 700,000 drawables' groups at its peak): the frame keeps them again
-    // once shown (KeepRoundsFrame); meanwhile no frame takes the kept one,
-    // and one that does not end sorts its own. (Its walk that found nothing
-    // to build still holds.)
+    // Lent to the frame (a copy beside the kept ones held 700,000
+    // drawables' groups twice at the peak of a 100,000-zone view): the
+    // frame keeps them again once shown (KeepRoundsFrame); meanwhile no
+    // frame takes the kept one, and one that does not end sorts its own.
+    // (Its walk that found nothing to build still holds.)
     r.m_qGroups = std::move(k.m_qGroups[0]);
     r.m_qLineGroups = std::move(k.m_qGroups[1]);
     r.m_qPasses[0] = std::move(k.m_qPasses[0]);
