@@ -457,6 +457,71 @@ private slots:
         QCOMPARE(qGrid.Point(1, 1, 1), DVector3D(7, 8, 9));
     }
 
+    // A framed file of many blocks of mixed sizes, read out of order: each
+    // block from its own offset. The file rewritten with other sizes (its
+    // list of sizes read again) gives the new blocks; a block of absurd
+    // size fails the blocks after it, not those before.
+    void blocksOfAManyBlockFile()
+    {
+        const QString sFile = Path("many.x");
+        const auto fnWrite = [&](int nBlocks, int nShift, int nAbsurd) {
+            QByteArray q;
+            const auto fnRecord = [&q](const QByteArray& qBody) {
+                const qint32 n = qBody.size();
+                q.append(reinterpret_cast<const char*>(&n), 4).append(qBody).append(
+                    reinterpret_cast<const char*>(&n), 4);
+            };
+            const auto fnInts = [](std::initializer_list<qint32> q) {
+                QByteArray qBytes;
+                for (qint32 n : q)
+                    qBytes.append(reinterpret_cast<const char*>(&n), 4);
+                return qBytes;
+            };
+            fnRecord(fnInts({nBlocks}));
+            QByteArray qDims;
+            for (int b = 1; b <= nBlocks; ++b) {
+                const IVector3D n = b == nAbsurd ? IVector3D(MaxGridDimension + 1, 1, 1)
+                                                 : IVector3D(1 + (b + nShift) % 4, 1 + (b + nShift) % 3, 2);
+                qDims += fnInts({qint32(n.i), qint32(n.j), qint32(n.k)});
+            }
+            fnRecord(qDims);
+            for (int b = 1; b <= nBlocks; ++b) {
+                const IVector3D n(1 + (b + nShift) % 4, 1 + (b + nShift) % 3, 2);
+                QByteArray qPoints;
+                for (int c = 0; c < 3; ++c)
+                    for (qint64 k = 1; k <= n.k; ++k)
+                        for (qint64 j = 1; j <= n.j; ++j)
+                            for (qint64 i = 1; i <= n.i; ++i) {
+                                const double d = Expected(b, i, j, k, true)[c] + nShift;
+                                qPoints.append(reinterpret_cast<const char*>(&d), 8);
+                            }
+                fnRecord(qPoints);
+            }
+            WriteBytes(sFile, q);
+            CGridManager::Instance()->setCachedFileDimensions(sFile, {});
+        };
+        const auto fnCheck = [&](int b, int nShift) {
+            const IVector3D n(1 + (b + nShift) % 4, 1 + (b + nShift) % 3, 2);
+            CGridDoublePrecision qGrid;
+            qGrid.SetSource(sFile, b - 1, n, IVector3D(1, 1, 1), true);
+            return qGrid.Point(1, 1, 1) == Expected(b, 1, 1, 1, true) + DVector3D(nShift, nShift, nShift) &&
+                   qGrid.Point(n.i, n.j, n.k) == Expected(b, n.i, n.j, n.k, true) + DVector3D(nShift, nShift, nShift);
+        };
+        const int nBlocks = 300;
+        fnWrite(nBlocks, 0, 0);
+        QCOMPARE(GetGridFileType(sFile, true, true), 2);
+        for (int b : {nBlocks, 1, 2, 151, 150, nBlocks - 1, 77})
+            QVERIFY2(fnCheck(b, 0), qPrintable(QString("block %1").arg(b)));
+        fnWrite(nBlocks, 1, 0);
+        for (int b : {nBlocks, 1, 151})
+            QVERIFY2(fnCheck(b, 1), qPrintable(QString("rewritten, block %1").arg(b)));
+        fnWrite(nBlocks, 0, 100);
+        Logged(QString());
+        QVERIFY(fnCheck(99, 0));
+        QVERIFY(!fnCheck(101, 0));
+        QVERIFY(Logged("Failed to read from file"));
+    }
+
     // Loads that must fail cleanly, each with its message and status.
     void loadFailures()
     {
