@@ -9,6 +9,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QMutex>
 
 #include <cerrno>
 #include <cmath>
@@ -166,6 +167,82 @@ CSize BlockStart(const SSolutionSizeMatch& qLayout, const QVector<SSolutionBlock
   return qSize;
 }
 
+// The start of each block's first record under a layout that holds the
+// blocks, made once for a list of many blocks and kept with it: checked and
+// summed for each offset, reading one variable of every block of a file of
+// 10,000 blocks took a hundred million steps (a tenth of a second for each
+// variable). The lists of the few files read last are kept.
+class CBlockStarts
+{
+public:
+  // Block nBlock's start; -1 for a layout that does not hold the blocks, a
+  // block outside them, or a start that does not fit 63 bits.
+  qint64 Find(const SSolutionSizeMatch& qLayout, const QVector<SSolutionBlockSize>& qBlocks, int nBlock)
+  {
+    if (nBlock < 0 || nBlock >= qBlocks.size())
+      return -1;
+    if (qBlocks.size() <= SummedAbove)
+      return IsValidLayout(qLayout, qBlocks) ? BlockStart(qLayout, qBlocks, nBlock).Value() : -1;
+    QMutexLocker qLock(&m_qMutex);
+    int n = 0;
+    while (n < m_qKept.size() && !m_qKept[n].Serves(qLayout, qBlocks))
+      ++n;
+    if (n == m_qKept.size())
+    {
+      if (m_qKept.size() == KeptLists)
+        m_qKept.removeLast();
+      m_qKept.prepend(SList::Summed(qLayout, qBlocks));
+    }
+    else if (n > 0)
+    {
+      m_qKept.move(n, 0);
+    }
+    const std::vector<qint64>& qStarts = m_qKept.first().m_qStarts;
+    return size_t(nBlock) < qStarts.size() ? qStarts[size_t(nBlock)] : -1;
+  }
+
+private:
+  static constexpr int SummedAbove = 64;
+  static constexpr int KeptLists = 8;
+  struct SList
+  {
+    // Held, so that a list replaced meanwhile is never taken for it.
+    QVector<SSolutionBlockSize> m_qBlocks;
+    SSolutionSizeMatch m_qLayout;
+    // Empty when the layout does not hold the blocks.
+    std::vector<qint64> m_qStarts;
+
+    bool Serves(const SSolutionSizeMatch& qLayout, const QVector<SSolutionBlockSize>& qBlocks) const
+    {
+      return m_qBlocks.isSharedWith(qBlocks) && m_qLayout.m_nCode == qLayout.m_nCode &&
+             m_qLayout.m_nIntegerWidth == qLayout.m_nIntegerWidth && m_qLayout.m_nMarkerWidth == qLayout.m_nMarkerWidth;
+    }
+    static SList Summed(const SSolutionSizeMatch& qLayout, const QVector<SSolutionBlockSize>& qBlocks)
+    {
+      SList s{qBlocks, qLayout, {}};
+      if (!IsValidLayout(qLayout, qBlocks))
+        return s;
+      s.m_qStarts.reserve(size_t(qBlocks.size()));
+      // A start that does not fit stays -1 for the blocks after it.
+      CSize qSize = HeaderSize(qLayout.m_nCode, qBlocks.size(), qLayout.m_nIntegerWidth, qLayout.m_nMarkerWidth);
+      for (const SSolutionBlockSize& qBlock : qBlocks)
+      {
+        s.m_qStarts.push_back(qSize.Value());
+        AddBlock(qSize, qLayout.m_nCode, qBlock, qLayout.m_nIntegerWidth, qLayout.m_nMarkerWidth);
+      }
+      return s;
+    }
+  };
+  QMutex m_qMutex;
+  QList<SList> m_qKept;
+};
+
+CBlockStarts& BlockStarts()
+{
+  static CBlockStarts s;
+  return s;
+}
+
 } // namespace
 
 bool IsThreeDimensionalSolutionType(int nCode)
@@ -265,14 +342,17 @@ qint64 SolutionDimensionRecordLength(int nCode, qint64 nBlockCount, int nInteger
 qint64 SolutionValueOffset(const SSolutionSizeMatch& qLayout, const QVector<SSolutionBlockSize>& qBlocks, int nBlock,
                            int nVariable)
 {
-  if (!IsValidLayout(qLayout, qBlocks) || nBlock < 0 || nBlock >= qBlocks.size() || nVariable < 0)
+  if (nVariable < 0)
+    return -1;
+  const qint64 nStart = BlockStarts().Find(qLayout, qBlocks, nBlock);
+  if (nStart < 0)
     return -1;
   const int nCode = qLayout.m_nCode;
   const SSolutionBlockSize& qBlock = qBlocks[nBlock];
   const int d = DimensionCount(nCode);
   const int nReal = RealWidth(nCode);
 
-  CSize qOffset = BlockStart(qLayout, qBlocks, nBlock);
+  CSize qOffset(nStart);
   if (IsQFileType(nCode))
     qOffset.AddProduct(2, qLayout.m_nMarkerWidth).AddProduct(4, nReal);
   qOffset.Add(qLayout.m_nMarkerWidth);
@@ -304,9 +384,10 @@ qint64 SolutionValueOffset(const SSolutionSizeMatch& qLayout, const QVector<SSol
 
 qint64 QFileHeaderOffset(const SSolutionSizeMatch& qLayout, const QVector<SSolutionBlockSize>& qBlocks, int nBlock)
 {
-  if (!IsQFileType(qLayout.m_nCode) || !IsValidLayout(qLayout, qBlocks) || nBlock < 0 || nBlock >= qBlocks.size())
+  if (!IsQFileType(qLayout.m_nCode))
     return -1;
-  return BlockStart(qLayout, qBlocks, nBlock).Add(qLayout.m_nMarkerWidth).Value();
+  const qint64 nStart = BlockStarts().Find(qLayout, qBlocks, nBlock);
+  return nStart < 0 ? -1 : CSize(nStart).Add(qLayout.m_nMarkerWidth).Value();
 }
 
 // ---------------------------------------------------------------------------

@@ -39,6 +39,7 @@ private slots:
   void limits_data();
   void limits();
   void offsetsRefuseWhatTheFileDoesNotHold();
+  void offsetsOfManyBlocks();
 };
 
 void TestSolutionIO::codePredicates()
@@ -200,5 +201,57 @@ void TestSolutionIO::offsetsRefuseWhatTheFileDoesNotHold()
   QCOMPARE(QFileHeaderOffset({48, 4, 4}, q3D, 2), qint64(-1));
 }
 
+// Files of many blocks of mixed sizes (code 48: 3-D Q file of 8-byte reals,
+// framed, 4-byte integers and markers): each block's header follows the
+// last one's records, its values its header, and the last block ends where
+// the predicted size does; lists that change, many lists read in turn, and
+// a list that turns invalid.
+void TestSolutionIO::offsetsOfManyBlocks()
+{
+  const SSolutionSizeMatch qLayout{48, 4, 4};
+  const auto fnBlocks = [](int nBlocks, int nShift) {
+    QVector<SSolutionBlockSize> q;
+    for (int b = 0; b < nBlocks; ++b)
+      q << Block(1 + (b + nShift) % 5, 1 + (b + nShift) % 3, 2);
+    return q;
+  };
+  const auto fnCheck = [&](const QVector<SSolutionBlockSize>& q) {
+    const qint64 M = 4, R = 8;
+    for (int b = 0; b + 1 < q.size(); ++b)
+    {
+      const qint64 P = q[b].m_nI * q[b].m_nJ * q[b].m_nK;
+      const qint64 nHeader = QFileHeaderOffset(qLayout, q, b);
+      if (QFileHeaderOffset(qLayout, q, b + 1) != nHeader + 4 * R + 2 * M + 5 * P * R + 2 * M)
+        return QString("header of block %1").arg(b + 1);
+      for (int v = 0; v < 5; ++v)
+        if (SolutionValueOffset(qLayout, q, b, v) != nHeader + 4 * R + 2 * M + v * P * R)
+          return QString("block %1, variable %2").arg(b).arg(v);
+    }
+    const SSolutionBlockSize& qLast = q.last();
+    const qint64 nEnd = SolutionValueOffset(qLayout, q, q.size() - 1, 4) +
+                        qLast.m_nI * qLast.m_nJ * qLast.m_nK * R + M;
+    return nEnd == PredictSolutionFileSize(48, q, 4, 4) ? QString() : QString("end");
+  };
+  const QVector<SSolutionBlockSize> qMany = fnBlocks(300, 0);
+  QCOMPARE(fnCheck(qMany), QString());
+  // The same sizes in other places.
+  QCOMPARE(fnCheck(fnBlocks(300, 1)), QString());
+  // More lists than are kept, read in turn, then the first again.
+  QVector<QVector<SSolutionBlockSize>> qLists;
+  for (int n = 0; n < 10; ++n)
+    qLists << fnBlocks(100 + n, n);
+  for (int nRound = 0; nRound < 2; ++nRound)
+    for (const QVector<SSolutionBlockSize>& q : qAsConst(qLists))
+      QCOMPARE(fnCheck(q), QString());
+  QCOMPARE(fnCheck(qMany), QString());
+  // A block of no points: no offset of the list is given, before it or after.
+  QVector<SSolutionBlockSize> qInvalid = qMany;
+  qInvalid[150].m_nJ = 0;
+  for (int b : {0, 149, 150, 299})
+    QCOMPARE(SolutionValueOffset(qLayout, qInvalid, b, 0), qint64(-1));
+  QCOMPARE(fnCheck(qMany), QString());
+}
+
 QTEST_APPLESS_MAIN(TestSolutionIO)
 #include "tst_solutionio.moc"
+
