@@ -9,10 +9,102 @@
 #include <QMutexLocker>
 #include <QVector>
 
+#include <algorithm>
+#include <numeric>
+#include <vector>
+
 namespace {
 void LogMemory(const QString& sText)
 {
     CDebugLog::Instance().Print(sText, 2, true, true);
+}
+
+// Counts over positions 0..n-1.
+class CCounts
+{
+public:
+    explicit CCounts(int n, int nEach = 0) : m_q(size_t(n) + 1, 0)
+    {
+        for (int p = 0; p < n && nEach != 0; ++p)
+            Add(p, nEach);
+    }
+    void Add(int p, int nBy)
+    {
+        for (size_t i = size_t(p) + 1; i < m_q.size(); i += i & (~i + 1))
+            m_q[i] += nBy;
+    }
+    // The counts of the positions below p.
+    int Below(int p) const
+    {
+        int n = 0;
+        for (size_t i = size_t(p); i > 0; i -= i & (~i + 1))
+            n += m_q[i];
+        return n;
+    }
+    // The position at which the counts, from 0, first exceed k (each count
+    // 0 or 1, k below their sum).
+    int Find(int k) const
+    {
+        size_t p = 0;
+        size_t nStep = 1;
+        while (nStep * 2 < m_q.size())
+            nStep *= 2;
+        for (; nStep > 0; nStep /= 2)
+            if (p + nStep < m_q.size() && m_q[p + nStep] <= k) {
+                p += nStep;
+                k -= m_q[p];
+            }
+        return int(p);
+    }
+
+private:
+    std::vector<int> m_q;
+};
+
+// The order in which the exchange sort the manager used (nPasses passes
+// over the candidates, each moving an item on past every following one of
+// no later stamp) leaves the items of one stamp. qMembers are their places
+// among the candidates, ascending; qAhead[i] the candidates of later stamps
+// before member i (so ascending too). Seen from one stamp's items and those
+// of later stamps, a pass turns the leading run of the stamp's items by one
+// (its first going last) and turns the rest by one too (its first, a later
+// item, going last): the members with j later items before them join the
+// end of the run in pass j.
+// The run is kept as a ring with a head, each join recorded as an insertion
+// and the ring rebuilt at the end: the sort took n squared steps for every
+// load that had to free memory (loading 4,000 items within a limit of 2,000
+// took 17 s, 0.3 s now).
+std::vector<int> StampOrder(const std::vector<int>& qMembers, const std::vector<int>& qAhead, qint64 nPasses)
+{
+    const int m = int(qMembers.size());
+    std::vector<int> qAt(size_t(m), 0);
+    int nSize = 0;
+    qint64 nHead = 0;
+    qint64 nPass = 0;
+    for (int i = 0; i < m;) {
+        const qint64 j = qAhead[size_t(i)];
+        // Passes nPass + 1 to j each turn the run; pass j then adds these.
+        if (nSize > 0)
+            nHead = (nHead + (j - nPass)) % nSize;
+        int nAt = int(nHead);
+        for (; i < m && qAhead[size_t(i)] == j; ++i, ++nSize)
+            qAt[size_t(i)] = nAt++;
+        nHead = nAt % nSize;
+        nPass = j;
+    }
+    if (m > 0)
+        nHead = (nHead + (nPasses - nPass)) % m;
+    // The last inserted takes its place among all; each earlier one its place
+    // among those still free.
+    std::vector<int> qRing(size_t(m), 0);
+    CCounts qFree(m, 1);
+    for (int i = m - 1; i >= 0; --i) {
+        const int p = qFree.Find(qAt[size_t(i)]);
+        qFree.Add(p, -1);
+        qRing[size_t(p)] = qMembers[size_t(i)];
+    }
+    std::rotate(qRing.begin(), qRing.begin() + nHead, qRing.end());
+    return qRing;
 }
 }
 
@@ -224,26 +316,47 @@ bool CMemoryManager::FreeMemory(qint64 nAmount, bool bTakeLock, IMemoryItem* pKe
         if (pItem != pKeep && pItem->GetUseCount() == 0 && pItem->GetLoadedSize() != 0)
             qCandidates.append({it.key(), pItem, pItem->GetLastUse()});
     }
-    // Oldest first. Equal stamps are exchanged too, so the order among items
-    // of one age is fixed by this very sort.
+    // Oldest first, stamp by stamp, as far as needed: a load within the
+    // limit mostly frees one item. Among items of one stamp, the order an
+    // exchange sort of n - 1 passes that exchanged equal stamps too gave
+    // them (StampOrder).
     const int n = qCandidates.size();
-    for (int nPass = 0; nPass < n - 1; ++nPass) {
-        for (int j = 1; j < n; ++j) {
-            if (qCandidates[j].nLastUse <= qCandidates[j - 1].nLastUse)
-                std::swap(qCandidates[j], qCandidates[j - 1]);
-        }
-    }
-
     qint64 nFreed = 0;
-    if (nAmount > 0) {
-        for (const SCandidate& sCandidate : qCandidates) {
-            nFreed += sCandidate.pItem->GetLoadedSize();
-            sCandidate.pItem->Unload();
-            m_nTotalSize -= m_qCountedSizes.value(sCandidate.nId);
-            m_qCountedSizes[sCandidate.nId] = 0;
-            m_qResidentSince.remove(sCandidate.nId);
-            if (nFreed >= nAmount)
-                break;
+    if (nAmount > 0 && n > 0) {
+        const auto fnAfter = [&qCandidates](int a, int b) {
+            const qint64 nA = qCandidates[a].nLastUse;
+            const qint64 nB = qCandidates[b].nLastUse;
+            return nA != nB ? nA > nB : a > b;
+        };
+        std::vector<int> qHeap(size_t(n), 0);
+        std::iota(qHeap.begin(), qHeap.end(), 0);
+        std::make_heap(qHeap.begin(), qHeap.end(), fnAfter);
+        // The candidates of the stamps taken so far.
+        CCounts qTaken(n);
+        std::vector<int> qMembers;
+        std::vector<int> qAhead;
+        while (!qHeap.empty() && nFreed < nAmount) {
+            const qint64 nStamp = qCandidates[qHeap.front()].nLastUse;
+            qMembers.clear();
+            while (!qHeap.empty() && qCandidates[qHeap.front()].nLastUse == nStamp) {
+                std::pop_heap(qHeap.begin(), qHeap.end(), fnAfter);
+                qMembers.push_back(qHeap.back());
+                qHeap.pop_back();
+                qTaken.Add(qMembers.back(), 1);
+            }
+            qAhead.clear();
+            for (int p : qMembers)
+                qAhead.push_back(p - qTaken.Below(p));
+            for (int p : StampOrder(qMembers, qAhead, n - 1)) {
+                const SCandidate& sCandidate = qCandidates[p];
+                nFreed += sCandidate.pItem->GetLoadedSize();
+                sCandidate.pItem->Unload();
+                m_nTotalSize -= m_qCountedSizes.value(sCandidate.nId);
+                m_qCountedSizes[sCandidate.nId] = 0;
+                m_qResidentSince.remove(sCandidate.nId);
+                if (nFreed >= nAmount)
+                    break;
+            }
         }
     }
 

@@ -10,6 +10,8 @@
 #include <QtTest>
 
 #include <memory>
+#include <numeric>
+#include <random>
 
 namespace {
 // Every unload in order, by item name.
@@ -135,6 +137,60 @@ private slots:
         QCOMPARE(Manager()->LoadItem(&qNew), qint32(0));
         QCOMPARE(s_qUnloads, qExpected);
         QCOMPARE(Total() - nTotalBefore, qint64(100));
+    }
+
+    // Many candidates of few stamps: the items unloaded, and their order, are
+    // those of the manager's exchange sort (n - 1 passes, equal stamps
+    // exchanged too), worked here the slow way; whether all go or a few.
+    void unloadOrderOfManyStamps_data()
+    {
+        QTest::addColumn<int>("nItems");
+        QTest::addColumn<int>("nStamps");
+        QTest::addColumn<int>("nFreed");
+        QTest::addColumn<uint>("nSeed");
+        QTest::newRow("one stamp, all") << 40 << 1 << 40 << 1u;
+        QTest::newRow("one stamp, one") << 40 << 1 << 1 << 2u;
+        QTest::newRow("two stamps, all") << 50 << 2 << 50 << 3u;
+        QTest::newRow("few stamps, all") << 60 << 5 << 60 << 4u;
+        QTest::newRow("few stamps, some") << 60 << 5 << 17 << 5u;
+        QTest::newRow("many ties, all") << 80 << 20 << 80 << 6u;
+        QTest::newRow("many ties, one") << 80 << 20 << 1 << 7u;
+        QTest::newRow("mostly apart, some") << 70 << 200 << 30 << 8u;
+    }
+
+    void unloadOrderOfManyStamps()
+    {
+        QFETCH(int, nItems);
+        QFETCH(int, nStamps);
+        QFETCH(int, nFreed);
+        QFETCH(uint, nSeed);
+        const qint64 nTotalBefore = Total();
+        std::mt19937 qRandom(nSeed);
+        std::vector<std::unique_ptr<CFakeItem>> qItems;
+        std::vector<qint64> qStamps;
+        for (int n = 0; n < nItems; ++n) {
+            qItems.emplace_back(new CFakeItem(QString::number(n), 100));
+            QCOMPARE(Manager()->LoadItem(qItems.back().get()), qint32(0));
+            qStamps.push_back(qint64(qRandom() % uint(nStamps)));
+            qItems.back()->SetLastUse(qStamps.back());
+        }
+        QStringList qExpected;
+        {
+            std::vector<int> q(static_cast<size_t>(nItems));
+            std::iota(q.begin(), q.end(), 0);
+            for (int nPass = 0; nPass < nItems - 1; ++nPass)
+                for (size_t j = 1; j < q.size(); ++j)
+                    if (qStamps[size_t(q[j])] <= qStamps[size_t(q[j - 1])])
+                        std::swap(q[j], q[j - 1]);
+            for (int n = 0; n < nFreed; ++n)
+                qExpected << QString::number(q[size_t(n)]);
+        }
+        s_qUnloads.clear();
+        CPreferences::Instance().SetInt("Data.MemoryLimitByte", nTotalBefore + 100 * (nItems - nFreed + 1), 0);
+        CFakeItem qNew("N", 100);
+        QCOMPARE(Manager()->LoadItem(&qNew), qint32(0));
+        QCOMPARE(s_qUnloads, qExpected);
+        QCOMPARE(Total() - nTotalBefore, qint64(100 * (nItems - nFreed + 1)));
     }
 
     // Loading within a limit unloads the oldest unused items only as far as
