@@ -26,6 +26,7 @@
 #include <QDataStream>
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QIcon>
 
 #include <cmath>
@@ -558,14 +559,25 @@ bool CPlot3DSimulation::ReadData(const CDataPack& qGrid, const CDataPack& qQ, co
         qRegistered.removeAll(sChanged);
 
     const qint64 nOffset = bAppend ? qBlocks.size() : 0;
+    // The block item of each file index, the first as FindBlockItemIdByFileIndex
+    // finds it, kept up as blocks are added: searched for each block, reading
+    // a grid of 10,000 blocks spent 2 s there.
+    QHash<qint64, qint64> qItemOfIndex;
+    if (!bAppend)
+        for (const CItem* pItem : m_vItems)
+            if (pItem->GetType() == 0 && !qItemOfIndex.contains(GetGridFileIndex(*pItem)))
+                qItemOfIndex.insert(GetGridFileIndex(*pItem), pItem->GetId());
     for (qint64 b : qIndexes) {
-        const qint64 nFound = bAppend ? -1 : FindBlockItemIdByFileIndex(b);
+        const qint64 nFound = bAppend ? -1 : qItemOfIndex.value(b, -1);
         const IVector3D nDims = qDims[int(b)];
         qint64 nItemId = nFound;
         if (nFound == -1) {
             nItemId = AddBlockItem(QString(), b + nOffset, nDims);
-            if (CItem* pItem = FindItem(nItemId, -1))
+            if (CItem* pItem = FindItem(nItemId, -1)) {
                 pItem->SetText(0, QString("Block %1").arg(b + nOffset + 1));
+                if (!bAppend)
+                    qItemOfIndex.insert(GetGridFileIndex(*pItem), nItemId);
+            }
         }
         for (int j = 0; j < qGridFiles.size(); ++j) {
             AddTime(double(qGridCodes[j]), qGridCodes[j]);

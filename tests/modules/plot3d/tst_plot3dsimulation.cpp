@@ -220,6 +220,39 @@ private slots:
         CSimulationManager::Instance()->DiscardSimulation(pSimulation->GetId());
     }
 
+    // A read again finds each block's item by its file index, whatever the
+    // order the blocks are named in; a block named twice in one read has one
+    // item; blocks named no more lose theirs.
+    void readAgainFindsEachBlocksItem()
+    {
+        const auto fnIdOf = [](CPlot3DSimulation* p, qint64 nIndex) {
+            for (CItem* pItem : p->GetBlockItems())
+                if (CPlot3DSimulation::GetGridFileIndex(*pItem) == nIndex)
+                    return pItem->GetId();
+            return qint64(-1);
+        };
+        const CDataPack qQ = ReadPlot3DFileSetInfo(Path("flow.0001.q"));
+        auto* pSimulation = new CPlot3DSimulation();
+        CSimulationManager::Instance()->AddSimulation(pSimulation, s_nView);
+        QVERIFY(pSimulation->ReadData(GridPack({1, 1, 0}), qQ, {}, false, false));
+        QCOMPARE(pSimulation->GetBlockItems().size(), 2);
+        const qint64 nFirst = fnIdOf(pSimulation, 0);
+        const qint64 nSecond = fnIdOf(pSimulation, 1);
+        QVERIFY(nFirst != -1 && nSecond != -1 && nFirst != nSecond);
+        QVERIFY(pSimulation->ReadData(GridPack({0, 1}), qQ, {}, false, false));
+        QCOMPARE(pSimulation->GetBlockItems().size(), 2);
+        QCOMPARE(fnIdOf(pSimulation, 0), nFirst);
+        QCOMPARE(fnIdOf(pSimulation, 1), nSecond);
+        QVERIFY(pSimulation->ReadData(GridPack({1}), qQ, {}, false, false));
+        QCOMPARE(pSimulation->GetBlockItems().size(), 1);
+        QCOMPARE(fnIdOf(pSimulation, 1), nSecond);
+        QVERIFY(pSimulation->ReadData(GridPack({0, 1}), qQ, {}, false, false));
+        QCOMPARE(pSimulation->GetBlockItems().size(), 2);
+        QCOMPARE(fnIdOf(pSimulation, 1), nSecond);
+        QVERIFY(fnIdOf(pSimulation, 0) != -1);
+        CSimulationManager::Instance()->DiscardSimulation(pSimulation->GetId());
+    }
+
     void saveAndReopenKeepsBlocksAndSettings()
     {
         CScriptedPrompt qPrompt;
