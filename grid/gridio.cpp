@@ -9,12 +9,12 @@
 #include "grid/largearray.h"
 #include "grid/memorymanager.h"
 #include "grid/plot3drecord.h"
+#include "grid/recententries.h"
 #include "grid/savegridtask.h"
 #include "grid/unstructuredgrid.h"
 #include "grid/unstructuredgridio.h"
 
 #include <QFile>
-#include <QMutex>
 
 #include <limits>
 #include <vector>
@@ -36,77 +36,57 @@ void LogProgress(Text fText)
 // loading every block of a file of N blocks took N squared steps (an
 // import of 100,000 zones spent most of a second there). The few files
 // read last are kept, each with the list it was summed from.
-class CBlockOffsets
+struct SBlockStarts
 {
-public:
-    // The offset of block nIndex (before its record markers), or -1 when a
-    // block before it has dimensions outside the limits; nPointBytes and
-    // nHead as the reader counts them.
-    qint64 Find(const QString& sFile, const QVector<IVector3D>& qDimensions, qint64 nIndex, qint64 nPointBytes,
-                qint64 nBlankBytes, qint64 nHead)
+    QString m_sFile;
+    // Held, so that a list replaced meanwhile is never taken for it.
+    QVector<IVector3D> m_qDimensions;
+    qint64 m_nPointBytes = 0;
+    qint64 m_nBlankBytes = 0;
+    qint64 m_nHead = 0;
+    // The start of each block up to the first with dimensions outside the
+    // limits (included).
+    std::vector<qint64> m_qStarts;
+
+    bool Serves(const QString& sFile, const QVector<IVector3D>& qDimensions, qint64 nPointBytes, qint64 nBlankBytes,
+                qint64 nHead) const
     {
-        QMutexLocker qLock(&m_qMutex);
-        int n = 0;
-        while (n < m_qKept.size() && !m_qKept[n].Serves(sFile, qDimensions, nPointBytes, nBlankBytes, nHead))
-            ++n;
-        if (n == m_qKept.size()) {
-            if (m_qKept.size() == KeptFiles)
-                m_qKept.removeLast();
-            m_qKept.prepend(SFile::Summed(sFile, qDimensions, nPointBytes, nBlankBytes, nHead));
-        } else if (n > 0) {
-            m_qKept.move(n, 0);
-        }
-        const SFile& s = m_qKept.first();
-        return nIndex < qint64(s.m_qStarts.size()) ? s.m_qStarts[size_t(nIndex)] : -1;
+        return m_qDimensions.isSharedWith(qDimensions) && m_nPointBytes == nPointBytes &&
+               m_nBlankBytes == nBlankBytes && m_nHead == nHead && m_sFile == sFile;
     }
-
-private:
-    static constexpr int KeptFiles = 8;
-    struct SFile
+    static SBlockStarts Summed(const QString& sFile, const QVector<IVector3D>& qDimensions, qint64 nPointBytes,
+                               qint64 nBlankBytes, qint64 nHead)
     {
-        QString m_sFile;
-        // Held, so that a list replaced meanwhile is never taken for it.
-        QVector<IVector3D> m_qDimensions;
-        qint64 m_nPointBytes = 0;
-        qint64 m_nBlankBytes = 0;
-        qint64 m_nHead = 0;
-        // The start of each block up to the first with dimensions outside
-        // the limits (included).
-        std::vector<qint64> m_qStarts;
-
-        bool Serves(const QString& sFile, const QVector<IVector3D>& qDimensions, qint64 nPointBytes,
-                    qint64 nBlankBytes, qint64 nHead) const
-        {
-            return m_qDimensions.isSharedWith(qDimensions) && m_nPointBytes == nPointBytes &&
-                   m_nBlankBytes == nBlankBytes && m_nHead == nHead && m_sFile == sFile;
+        SBlockStarts s{sFile, qDimensions, nPointBytes, nBlankBytes, nHead, {}};
+        s.m_qStarts.reserve(size_t(qDimensions.size()));
+        qint64 nOffset = nHead;
+        for (const IVector3D& d : qDimensions) {
+            s.m_qStarts.push_back(nOffset);
+            if (d.i < 1 || d.j < 1 || d.k < 1 || d.i > MaxGridDimension || d.j > MaxGridDimension ||
+                d.k > MaxGridDimension)
+                break;
+            nOffset += d.i * d.j * d.k * (nPointBytes + nBlankBytes);
+            // Past any file's size: the blocks after it are in none.
+            if (nOffset > std::numeric_limits<qint64>::max() / 2)
+                break;
         }
-        static SFile Summed(const QString& sFile, const QVector<IVector3D>& qDimensions, qint64 nPointBytes,
-                            qint64 nBlankBytes, qint64 nHead)
-        {
-            SFile s{sFile, qDimensions, nPointBytes, nBlankBytes, nHead, {}};
-            s.m_qStarts.reserve(size_t(qDimensions.size()));
-            qint64 nOffset = nHead;
-            for (const IVector3D& d : qDimensions) {
-                s.m_qStarts.push_back(nOffset);
-                if (d.i < 1 || d.j < 1 || d.k < 1 || d.i > MaxGridDimension || d.j > MaxGridDimension ||
-                    d.k > MaxGridDimension)
-                    break;
-                nOffset += d.i * d.j * d.k * (nPointBytes + nBlankBytes);
-                // Past any file's size: the blocks after it are in none.
-                if (nOffset > std::numeric_limits<qint64>::max() / 2)
-                    break;
-            }
-            return s;
-        }
-    };
-    QMutex m_qMutex;
-    QList<SFile> m_qKept;
+        return s;
+    }
 };
 
-CBlockOffsets& BlockOffsets()
+// The offset of block nIndex (before its record markers), or -1 when a block
+// before it has dimensions outside the limits; nPointBytes, nBlankBytes and
+// nHead as the reader counts them.
+qint64 BlockStart(const QString& sFile, const QVector<IVector3D>& qDimensions, qint64 nIndex, qint64 nPointBytes,
+                  qint64 nBlankBytes, qint64 nHead)
 {
-    static CBlockOffsets s;
-    return s;
+    static TRecentEntries<SBlockStarts, 8> s_qKept;
+    return s_qKept.Find(
+        [&](const SBlockStarts& s) { return s.Serves(sFile, qDimensions, nPointBytes, nBlankBytes, nHead); },
+        [&] { return SBlockStarts::Summed(sFile, qDimensions, nPointBytes, nBlankBytes, nHead); },
+        [&](const SBlockStarts& s) {
+            return nIndex >= 0 && nIndex < qint64(s.m_qStarts.size()) ? s.m_qStarts[size_t(nIndex)] : qint64(-1);
+        });
 }
 }
 
@@ -176,8 +156,7 @@ TaskStatus_e CGridIO::ReadPlot3DBlock(IGrid* pGrid)
     const qint64 N = qDimensions.size();
     // The blocks before this one all within the limits and within the file
     // (the sum only grows).
-    qint64 nOffset = BlockOffsets().Find(sFileName, qDimensions, nIndex, d * R, bBlank ? I : 0,
-                                         N * d * I + (bMulti ? I : 0));
+    qint64 nOffset = BlockStart(sFileName, qDimensions, nIndex, d * R, bBlank ? I : 0, N * d * I + (bMulti ? I : 0));
     if (nOffset < 0 || (nIndex > 0 && nOffset > nFileSize)) {
         std::fclose(pFile);
         LogError("Failed to read from file");

@@ -2,6 +2,7 @@
 
 #include "core/debuglog.h"
 #include "grid/largearray.h"
+#include "grid/recententries.h"
 #include "grid/unstructuredgridio.h"
 #include "solution/solution.h"
 #include "solution/solutioncgns.h"
@@ -9,7 +10,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QMutex>
 
 #include <cerrno>
 #include <cmath>
@@ -172,75 +172,51 @@ CSize BlockStart(const SSolutionSizeMatch& qLayout, const QVector<SSolutionBlock
 // summed for each offset, reading one variable of every block of a file of
 // 10,000 blocks took a hundred million steps (a tenth of a second for each
 // variable). The lists of the few files read last are kept.
-class CBlockStarts
+struct SBlockStarts
 {
-public:
-  // Block nBlock's start; -1 for a layout that does not hold the blocks, a
-  // block outside them, or a start that does not fit 63 bits.
-  qint64 Find(const SSolutionSizeMatch& qLayout, const QVector<SSolutionBlockSize>& qBlocks, int nBlock)
+  // Held, so that a list replaced meanwhile is never taken for it.
+  QVector<SSolutionBlockSize> m_qBlocks;
+  SSolutionSizeMatch m_qLayout;
+  // Empty when the layout does not hold the blocks.
+  std::vector<qint64> m_qStarts;
+
+  bool Serves(const SSolutionSizeMatch& qLayout, const QVector<SSolutionBlockSize>& qBlocks) const
   {
-    if (nBlock < 0 || nBlock >= qBlocks.size())
-      return -1;
-    if (qBlocks.size() <= SummedAbove)
-      return IsValidLayout(qLayout, qBlocks) ? BlockStart(qLayout, qBlocks, nBlock).Value() : -1;
-    QMutexLocker qLock(&m_qMutex);
-    int n = 0;
-    while (n < m_qKept.size() && !m_qKept[n].Serves(qLayout, qBlocks))
-      ++n;
-    if (n == m_qKept.size())
-    {
-      if (m_qKept.size() == KeptLists)
-        m_qKept.removeLast();
-      m_qKept.prepend(SList::Summed(qLayout, qBlocks));
-    }
-    else if (n > 0)
-    {
-      m_qKept.move(n, 0);
-    }
-    const std::vector<qint64>& qStarts = m_qKept.first().m_qStarts;
-    return size_t(nBlock) < qStarts.size() ? qStarts[size_t(nBlock)] : -1;
+    return m_qBlocks.isSharedWith(qBlocks) && m_qLayout.m_nCode == qLayout.m_nCode &&
+           m_qLayout.m_nIntegerWidth == qLayout.m_nIntegerWidth && m_qLayout.m_nMarkerWidth == qLayout.m_nMarkerWidth;
   }
-
-private:
-  static constexpr int SummedAbove = 64;
-  static constexpr int KeptLists = 8;
-  struct SList
+  static SBlockStarts Summed(const SSolutionSizeMatch& qLayout, const QVector<SSolutionBlockSize>& qBlocks)
   {
-    // Held, so that a list replaced meanwhile is never taken for it.
-    QVector<SSolutionBlockSize> m_qBlocks;
-    SSolutionSizeMatch m_qLayout;
-    // Empty when the layout does not hold the blocks.
-    std::vector<qint64> m_qStarts;
-
-    bool Serves(const SSolutionSizeMatch& qLayout, const QVector<SSolutionBlockSize>& qBlocks) const
-    {
-      return m_qBlocks.isSharedWith(qBlocks) && m_qLayout.m_nCode == qLayout.m_nCode &&
-             m_qLayout.m_nIntegerWidth == qLayout.m_nIntegerWidth && m_qLayout.m_nMarkerWidth == qLayout.m_nMarkerWidth;
-    }
-    static SList Summed(const SSolutionSizeMatch& qLayout, const QVector<SSolutionBlockSize>& qBlocks)
-    {
-      SList s{qBlocks, qLayout, {}};
-      if (!IsValidLayout(qLayout, qBlocks))
-        return s;
-      s.m_qStarts.reserve(size_t(qBlocks.size()));
-      // A start that does not fit stays -1 for the blocks after it.
-      CSize qSize = HeaderSize(qLayout.m_nCode, qBlocks.size(), qLayout.m_nIntegerWidth, qLayout.m_nMarkerWidth);
-      for (const SSolutionBlockSize& qBlock : qBlocks)
-      {
-        s.m_qStarts.push_back(qSize.Value());
-        AddBlock(qSize, qLayout.m_nCode, qBlock, qLayout.m_nIntegerWidth, qLayout.m_nMarkerWidth);
-      }
+    SBlockStarts s{qBlocks, qLayout, {}};
+    if (!IsValidLayout(qLayout, qBlocks))
       return s;
+    s.m_qStarts.reserve(size_t(qBlocks.size()));
+    // A start that does not fit stays -1 for the blocks after it.
+    CSize qSize = HeaderSize(qLayout.m_nCode, qBlocks.size(), qLayout.m_nIntegerWidth, qLayout.m_nMarkerWidth);
+    for (const SSolutionBlockSize& qBlock : qBlocks)
+    {
+      s.m_qStarts.push_back(qSize.Value());
+      AddBlock(qSize, qLayout.m_nCode, qBlock, qLayout.m_nIntegerWidth, qLayout.m_nMarkerWidth);
     }
-  };
-  QMutex m_qMutex;
-  QList<SList> m_qKept;
+    return s;
+  }
 };
 
-CBlockStarts& BlockStarts()
+// Block nBlock's start; -1 for a layout that does not hold the blocks, a
+// block outside them, or a start that does not fit 63 bits. A list of a few
+// blocks is summed as it comes.
+qint64 CheckedBlockStart(const SSolutionSizeMatch& qLayout, const QVector<SSolutionBlockSize>& qBlocks, int nBlock)
 {
-  static CBlockStarts s;
-  return s;
+  if (nBlock < 0 || nBlock >= qBlocks.size())
+    return -1;
+  if (qBlocks.size() <= 64)
+    return IsValidLayout(qLayout, qBlocks) ? BlockStart(qLayout, qBlocks, nBlock).Value() : -1;
+  static TRecentEntries<SBlockStarts, 8> s_qKept;
+  return s_qKept.Find([&](const SBlockStarts& s) { return s.Serves(qLayout, qBlocks); },
+                      [&] { return SBlockStarts::Summed(qLayout, qBlocks); },
+                      [&](const SBlockStarts& s) {
+                        return size_t(nBlock) < s.m_qStarts.size() ? s.m_qStarts[size_t(nBlock)] : qint64(-1);
+                      });
 }
 
 } // namespace
@@ -344,7 +320,7 @@ qint64 SolutionValueOffset(const SSolutionSizeMatch& qLayout, const QVector<SSol
 {
   if (nVariable < 0)
     return -1;
-  const qint64 nStart = BlockStarts().Find(qLayout, qBlocks, nBlock);
+  const qint64 nStart = CheckedBlockStart(qLayout, qBlocks, nBlock);
   if (nStart < 0)
     return -1;
   const int nCode = qLayout.m_nCode;
@@ -386,7 +362,7 @@ qint64 QFileHeaderOffset(const SSolutionSizeMatch& qLayout, const QVector<SSolut
 {
   if (!IsQFileType(qLayout.m_nCode))
     return -1;
-  const qint64 nStart = BlockStarts().Find(qLayout, qBlocks, nBlock);
+  const qint64 nStart = CheckedBlockStart(qLayout, qBlocks, nBlock);
   return nStart < 0 ? -1 : CSize(nStart).Add(qLayout.m_nMarkerWidth).Value();
 }
 
