@@ -159,6 +159,8 @@ qint64 CSimulationSolution::AddItemSolution(qint64 nItemId, qint64 nVariableId, 
         m_qItemIds.append(nItemId);
         m_qItemSolutions.append(CItemSolution());
         nItem = m_qItemIds.size() - 1;
+        if (m_bPositionsKept)
+            m_qItemPositions.insert(nItemId, nItem);
     }
     CItemSolution& qItem = m_qItemSolutions[nItem];
     const int nVariable = qItem.AddVariable(nVariableId);
@@ -169,12 +171,28 @@ qint64 CSimulationSolution::AddItemSolution(qint64 nItemId, qint64 nVariableId, 
     return nReplaced;
 }
 
+int CSimulationSolution::ItemPosition(qint64 nItemId) const
+{
+    if (!m_bPositionsKept) {
+        m_qItemPositions.clear();
+        m_qItemPositions.reserve(m_qItemIds.size());
+        for (int n = 0; n < m_qItemIds.size(); ++n)
+            m_qItemPositions.insert(m_qItemIds[n], n);
+        m_bPositionsKept = true;
+    }
+    return m_qItemPositions.value(nItemId, -1);
+}
+
 QList<DVector3D> CSimulationSolution::CollectTimeSolutions(qint64 nItemId, qint64 nVariableId, double dTime) const
 {
     QList<DVector3D> qList;
-    for (int nItem = 0; nItem < m_qItemIds.size(); ++nItem) {
-        if (nItemId != -1 && m_qItemIds[nItem] != nItemId)
-            continue;
+    // One item: only its position is visited.
+    const int nOnly = nItemId == -1 ? -1 : ItemPosition(nItemId);
+    if (nItemId != -1 && nOnly < 0)
+        return qList;
+    const int nBegin = nOnly < 0 ? 0 : nOnly;
+    const int nEnd = nOnly < 0 ? m_qItemIds.size() : nOnly + 1;
+    for (int nItem = nBegin; nItem < nEnd; ++nItem) {
         const CItemSolution& qItem = m_qItemSolutions[nItem];
         const int nVariable = qItem.m_qVariableIds.indexOf(nVariableId);
         if (nVariable < 0)
@@ -203,12 +221,16 @@ QList<qint64> CSimulationSolution::RemoveItemSolutions(qint64 nItemId, qint64 nV
         if (m_qItemSolutions[nItem].m_qVariableIds.isEmpty()) {
             m_qItemIds.removeAt(nItem);
             m_qItemSolutions.removeAt(nItem);
+            m_bPositionsKept = false;
         }
     }
     if (nItemId == -1 && nVariableId == -1) {
         m_qItemIds.clear();
         m_qItemSolutions.clear();
         m_qVariableIds.clear();
+        m_bPositionsKept = false;
     }
+    if (!m_bPositionsKept)
+        m_qItemPositions.clear();
     return qIds;
 }

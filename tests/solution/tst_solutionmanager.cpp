@@ -309,6 +309,58 @@ private slots:
         QCOMPARE(Solutions()->GetRegisteredCount(), 0);
     }
 
+    // Each item's request finds that item's solutions while items come and
+    // go between requests: items removed from the front and the middle,
+    // one given solutions again and a new one added after requests were
+    // made, an item that keeps a variable when another one goes.
+    void requestsFindTheirItemAsItemsComeAndGo()
+    {
+        ISimulation* pSimulation = CSimulationManager::Instance()->GetSimulation(m_nSimulation);
+        QVector<qint64> qItems;
+        for (int n = 0; n < 5; ++n) {
+            qItems << pSimulation->CreateItem(1, 0, false, -1, -1, 0);
+            pSimulation->FindItem(qItems.last(), -1)->SetInt("#GridType", 1, 0);
+        }
+        const auto fnBase = [](int n) { return 1000.0 * (n + 1); };
+        for (int n = 0; n < 5; ++n)
+            Add(qItems[n], m_nP, File(fnBase(n)), -1.0);
+        Add(qItems[3], m_nQ, File(fnBase(3)), -1.0);
+        // The value of P at the first point of the item; -1 without one.
+        const auto fnP = [&](int n) {
+            ISolution* p = Get(m_nP, -1.0, qItems[n]);
+            const double d = p ? p->GetScalarAtIndex(0) : -1.0;
+            if (p)
+                Dispose(p);
+            return d;
+        };
+        for (int n = 0; n < 5; ++n)
+            QCOMPARE(fnP(n), fnBase(n));
+        Solutions()->RemoveItemSolutions(m_nSimulation, qItems[0], -1);
+        Solutions()->RemoveItemSolutions(m_nSimulation, qItems[2], -1);
+        QCOMPARE(fnP(0), -1.0);
+        QCOMPARE(fnP(1), fnBase(1));
+        QCOMPARE(fnP(2), -1.0);
+        QCOMPARE(fnP(3), fnBase(3));
+        QCOMPARE(fnP(4), fnBase(4));
+        // Back after a request, and one more item after it.
+        Add(qItems[2], m_nP, File(7000), -1.0);
+        const qint64 nNew = pSimulation->CreateItem(1, 0, false, -1, -1, 0);
+        pSimulation->FindItem(nNew, -1)->SetInt("#GridType", 1, 0);
+        qItems << nNew;
+        Add(nNew, m_nP, File(8000), -1.0);
+        QCOMPARE(fnP(2), 7000.0);
+        QCOMPARE(fnP(5), 8000.0);
+        QCOMPARE(fnP(4), fnBase(4));
+        // P removed from every item: the item of Q stays and is found.
+        Solutions()->RemoveItemSolutions(m_nSimulation, -1, m_nP);
+        for (int n = 0; n < qItems.size(); ++n)
+            QCOMPARE(fnP(n), -1.0);
+        ISolution* pQ = Get(m_nQ, -1.0, qItems[3]);
+        QVERIFY(pQ);
+        QCOMPARE(pQ->GetScalarAtIndex(0), fnBase(3) + 0.5);
+        QVERIFY(!Get(m_nQ, -1.0, qItems[1]));
+    }
+
     void removingOneVariableKeepsTheOthers()
     {
         AddTimeLevels();
