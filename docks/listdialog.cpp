@@ -158,14 +158,29 @@ void CListDialog::SetSelectedRows(const QVector<qint64>& qRows)
     m_pTable->clearSelection();
     if (qRows.isEmpty())
         return;
+    // A run of rows that follow each other in the list is one range: the
+    // selection model merges each range with all those before it, and a
+    // range per row made selecting the 10,000 blocks of a grid file take
+    // 0.45 s before its dialog showed. The ranges keep the list's order.
     QItemSelection qSelection;
     const int nLastColumn = std::max(0, m_pTable->columnCount() - 1);
+    int nFirst = -1, nLast = -1;
+    const auto fnAddRun = [&]() {
+        if (nFirst >= 0)
+            qSelection.select(m_pTable->model()->index(nFirst, 0), m_pTable->model()->index(nLast, nLastColumn));
+    };
     for (qint64 nRow : qRows) {
         if (nRow < 0 || nRow >= m_pTable->rowCount())
             continue;
-        qSelection.select(m_pTable->model()->index(int(nRow), 0), m_pTable->model()->index(int(nRow), nLastColumn));
+        if (nFirst >= 0 && nRow == nLast + 1) {
+            nLast = int(nRow);
+        } else {
+            fnAddRun();
+            nFirst = nLast = int(nRow);
+        }
         m_pTable->setCurrentCell(int(nRow), 0, QItemSelectionModel::NoUpdate);
     }
+    fnAddRun();
     m_pTable->selectionModel()->select(qSelection, QItemSelectionModel::Select | QItemSelectionModel::Rows);
 }
 
