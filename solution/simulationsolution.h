@@ -80,10 +80,10 @@ private:
     // The position of the item in m_qItemIds, -1 when it has none. A case of
     // many blocks asks once per block, face and variable, and the search of
     // the list took most of a colouring: P[Q] on 10,000 blocks spent 1.6 s
-    // in it. The table is made by the first request after a removal (and
-    // kept by registrations from then on), so that removing items one by
-    // one rebuilds nothing; requests belong to the GUI thread, as
-    // registrations and removals do.
+    // in it. The table is made by the first request or registration after
+    // a removal (and kept by registrations from then on), so that removing
+    // items one by one rebuilds nothing; requests belong to the GUI thread,
+    // as registrations and removals do.
     int ItemPosition(qint64 nItemId) const;
 
     mutable QHash<qint64, int> m_qItemPositions;
