@@ -31,6 +31,13 @@ void LogProgress(Text fText)
         CDebugLog::Instance().Print(fText(), TraceLevel, false, false);
 }
 
+// Whether a block of these dimensions is within the limits a probe accepts.
+bool WithinGridLimits(const IVector3D& n)
+{
+    return n.i >= 1 && n.j >= 1 && n.k >= 1 && n.i <= MaxGridDimension && n.j <= MaxGridDimension &&
+           n.k <= MaxGridDimension;
+}
+
 // Where each block of a file begins, summed once for the block list the
 // grid manager holds for the file: summed block by block for each load,
 // loading every block of a file of N blocks took N squared steps (an
@@ -62,8 +69,7 @@ struct SBlockStarts
         qint64 nOffset = nHead;
         for (const IVector3D& d : qDimensions) {
             s.m_qStarts.push_back(nOffset);
-            if (d.i < 1 || d.j < 1 || d.k < 1 || d.i > MaxGridDimension || d.j > MaxGridDimension ||
-                d.k > MaxGridDimension)
+            if (!WithinGridLimits(d))
                 break;
             nOffset += d.i * d.j * d.k * (nPointBytes + nBlankBytes);
             // Past any file's size: the blocks after it are in none.
@@ -145,8 +151,7 @@ TaskStatus_e CGridIO::ReadPlot3DBlock(IGrid* pGrid)
     // Every size is checked against the file before anything is allocated:
     // a file that changed since it was probed must not size an allocation.
     auto BlockBytes = [&](const IVector3D& n, qint64& nPoints) {
-        if (n.i < 1 || n.j < 1 || n.k < 1 || n.i > MaxGridDimension || n.j > MaxGridDimension
-            || n.k > MaxGridDimension)
+        if (!WithinGridLimits(n))
             return qint64(-1);
         nPoints = n.i * n.j * n.k;
         return nPoints * d * R + (bBlank ? nPoints * I : 0);
