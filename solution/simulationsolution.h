@@ -71,12 +71,6 @@ public:
     // Item -1: every item. Items left without variables are removed; the
     // other items and variables are kept. Returns the ids dropped.
     QList<qint64> RemoveItemSolutions(qint64 nItemId, qint64 nVariableId);
-
-    QList<qint64> m_qVariableIds;
-    QList<qint64> m_qItemIds;
-    QList<CItemSolution> m_qItemSolutions;
-
-private:
     // The position of the item in m_qItemIds, -1 when it has none. A case of
     // many blocks asks once per block, face and variable, and the search of
     // the list took most of a colouring: P[Q] on 10,000 blocks spent 1.6 s
@@ -86,6 +80,11 @@ private:
     // as registrations and removals do.
     int ItemPosition(qint64 nItemId) const;
 
+    QList<qint64> m_qVariableIds;
+    QList<qint64> m_qItemIds;
+    QList<CItemSolution> m_qItemSolutions;
+
+private:
     mutable QHash<qint64, int> m_qItemPositions;
     mutable bool m_bPositionsKept = false;
 };

@@ -220,7 +220,9 @@ QStringList CSolutionManager::GetItemFileNames(qint64 nSimulationId, qint64 nIte
   CSimulationSolution* pRecord = FindRecord(nSimulationId);
   if (!pRecord)
     return qNames;
-  const int nItem = pRecord->m_qItemIds.indexOf(nItemId);
+  // By the record's table: the case's files are asked item by item (a case
+  // of many zones searched its list for each).
+  const int nItem = pRecord->ItemPosition(nItemId);
   if (nItem < 0)
     return qNames;
   const CItemSolution& qItem = pRecord->m_qItemSolutions[nItem];

@@ -342,6 +342,10 @@ private slots:
         QCOMPARE(fnP(2), -1.0);
         QCOMPARE(fnP(3), fnBase(3));
         QCOMPARE(fnP(4), fnBase(4));
+        // The files of each item, asked the same way.
+        QVERIFY(Solutions()->GetItemFileNames(m_nSimulation, qItems[0]).isEmpty());
+        QCOMPARE(Solutions()->GetItemFileNames(m_nSimulation, qItems[1]), QStringList{File(fnBase(1))});
+        QCOMPARE(Solutions()->GetItemFileNames(m_nSimulation, qItems[4]), QStringList{File(fnBase(4))});
         // Back after a request, and one more item after it.
         Add(qItems[2], m_nP, File(7000), -1.0);
         const qint64 nNew = pSimulation->CreateItem(1, 0, false, -1, -1, 0);
@@ -351,6 +355,7 @@ private slots:
         QCOMPARE(fnP(2), 7000.0);
         QCOMPARE(fnP(5), 8000.0);
         QCOMPARE(fnP(4), fnBase(4));
+        QCOMPARE(Solutions()->GetItemFileNames(m_nSimulation, nNew), QStringList{File(8000)});
         // P removed from every item: the item of Q stays and is found.
         Solutions()->RemoveItemSolutions(m_nSimulation, -1, m_nP);
         for (int n = 0; n < qItems.size(); ++n)
