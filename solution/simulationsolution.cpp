@@ -178,7 +178,8 @@ int CSimulationSolution::ItemPosition(qint64 nItemId) const
         m_qItemPositions.clear();
         m_qItemPositions.reserve(m_qItemIds.size());
         for (int n = 0; n < m_qItemIds.size(); ++n)
-            m_qItemPositions.insert(m_qItemIds[n], n);
+            if (m_qItemIds[n] != VacantItem)
+                m_qItemPositions.insert(m_qItemIds[n], n);
         m_bPositionsKept = true;
     }
     return m_qItemPositions.value(nItemId, -1);
@@ -212,20 +213,51 @@ QList<DVector3D> CSimulationSolution::CollectTimeSolutions(qint64 nItemId, qint6
     return qList;
 }
 
+void CSimulationSolution::RemoveEmptyItems(bool bVacantOnly)
+{
+    QList<qint64> qKeptIds;
+    QList<CItemSolution> qKept;
+    for (int n = 0; n < m_qItemIds.size(); ++n)
+        if (bVacantOnly ? m_qItemIds[n] != VacantItem : !m_qItemSolutions[n].m_qVariableIds.isEmpty()) {
+            qKeptIds.append(m_qItemIds[n]);
+            qKept.append(m_qItemSolutions[n]);
+        }
+    if (qKeptIds.size() != m_qItemIds.size()) {
+        m_qItemIds = qKeptIds;
+        m_qItemSolutions = qKept;
+        m_bPositionsKept = false;
+        m_qItemPositions.clear();
+    }
+    m_nVacant = 0;
+}
+
 QList<qint64> CSimulationSolution::RemoveItemSolutions(qint64 nItemId, qint64 nVariableId)
 {
     QList<qint64> qIds;
-    for (int nItem = m_qItemIds.size() - 1; nItem >= 0; --nItem) {
-        if (nItemId != -1 && m_qItemIds[nItem] != nItemId)
-            continue;
+    if (nItemId != -1) {
+        // One item, found by the table. An item left without variables
+        // leaves its slot vacant, and the lists lose their vacant slots once
+        // they are half of them: removed from the list one by one, as a
+        // case's zones go, the items of a case of 100,000 zones took 3.4 s.
+        const int nItem = ItemPosition(nItemId);
+        if (nItem < 0)
+            return qIds;
         qIds += m_qItemSolutions[nItem].RemoveVariable(nVariableId);
         if (m_qItemSolutions[nItem].m_qVariableIds.isEmpty()) {
-            m_qItemIds.removeAt(nItem);
-            m_qItemSolutions.removeAt(nItem);
-            m_bPositionsKept = false;
+            m_qItemPositions.remove(nItemId);
+            m_qItemIds[nItem] = VacantItem;
+            m_qItemSolutions[nItem] = CItemSolution();
+            if (2 * ++m_nVacant > m_qItemIds.size())
+                RemoveEmptyItems(true);
         }
+        return qIds;
     }
-    if (nItemId == -1 && nVariableId == -1) {
+    // Every item: the items left without variables (the vacant slots among
+    // them) go in one pass.
+    for (int nItem = m_qItemIds.size() - 1; nItem >= 0; --nItem)
+        qIds += m_qItemSolutions[nItem].RemoveVariable(nVariableId);
+    RemoveEmptyItems(false);
+    if (nVariableId == -1) {
         m_qItemIds.clear();
         m_qItemSolutions.clear();
         m_qVariableIds.clear();

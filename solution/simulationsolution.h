@@ -16,6 +16,8 @@
 #include <QList>
 #include <QVector>
 
+#include <limits>
+
 class CInnerSolution
 {
 public:
@@ -81,10 +83,17 @@ public:
     int ItemPosition(qint64 nItemId) const;
 
     QList<qint64> m_qVariableIds;
+    // VacantItem marks the slot of an item removed, with no solutions.
     QList<qint64> m_qItemIds;
     QList<CItemSolution> m_qItemSolutions;
+    static constexpr qint64 VacantItem = std::numeric_limits<qint64>::min();
 
 private:
+    // The vacant slots (bVacantOnly), or every item without variables, the
+    // vacant slots among them, taken out of the lists in one pass.
+    void RemoveEmptyItems(bool bVacantOnly);
+
+    int m_nVacant = 0;
     mutable QHash<qint64, int> m_qItemPositions;
     mutable bool m_bPositionsKept = false;
 };

@@ -326,13 +326,14 @@ private slots:
             Add(qItems[n], m_nP, File(fnBase(n)), -1.0);
         Add(qItems[3], m_nQ, File(fnBase(3)), -1.0);
         // The value of P at the first point of the item; -1 without one.
-        const auto fnP = [&](int n) {
-            ISolution* p = Get(m_nP, -1.0, qItems[n]);
+        const auto fnPOf = [&](qint64 nItem) {
+            ISolution* p = Get(m_nP, -1.0, nItem);
             const double d = p ? p->GetScalarAtIndex(0) : -1.0;
             if (p)
                 Dispose(p);
             return d;
         };
+        const auto fnP = [&](int n) { return fnPOf(qItems[n]); };
         for (int n = 0; n < 5; ++n)
             QCOMPARE(fnP(n), fnBase(n));
         Solutions()->RemoveItemSolutions(m_nSimulation, qItems[0], -1);
@@ -363,7 +364,37 @@ private slots:
         ISolution* pQ = Get(m_nQ, -1.0, qItems[3]);
         QVERIFY(pQ);
         QCOMPARE(pQ->GetScalarAtIndex(0), fnBase(3) + 0.5);
+        Dispose(pQ);
         QVERIFY(!Get(m_nQ, -1.0, qItems[1]));
+
+        // Items removed one by one, as a case's zones go, past the half of
+        // them that makes the lists lose their vacant slots: those left, one
+        // given solutions again and one removed twice are each found as
+        // theirs.
+        QVector<qint64> qMany;
+        for (int n = 0; n < 9; ++n) {
+            qMany << pSimulation->CreateItem(1, 0, false, -1, -1, 0);
+            pSimulation->FindItem(qMany.last(), -1)->SetInt("#GridType", 1, 0);
+            Add(qMany.last(), m_nP, File(fnBase(10 + n)), -1.0);
+        }
+        const auto fnManyP = [&](int n) { return fnPOf(qMany[n]); };
+        for (int n : {4, 0, 7, 2, 8, 1})
+            Solutions()->RemoveItemSolutions(m_nSimulation, qMany[n], -1);
+        Solutions()->RemoveItemSolutions(m_nSimulation, qMany[7], -1);
+        for (int n = 0; n < 9; ++n) {
+            const bool bKept = n == 3 || n == 5 || n == 6;
+            QCOMPARE(fnManyP(n), bKept ? fnBase(10 + n) : -1.0);
+            QCOMPARE(Solutions()->GetItemFileNames(m_nSimulation, qMany[n]),
+                     bKept ? QStringList{File(fnBase(10 + n))} : QStringList());
+        }
+        Add(qMany[0], m_nP, File(9000), -1.0);
+        QCOMPARE(fnManyP(0), 9000.0);
+        QCOMPARE(fnManyP(5), fnBase(15));
+        // Q stays with its item through it all.
+        pQ = Get(m_nQ, -1.0, qItems[3]);
+        QVERIFY(pQ);
+        QCOMPARE(pQ->GetScalarAtIndex(0), fnBase(3) + 0.5);
+        Dispose(pQ);
     }
 
     void removingOneVariableKeepsTheOthers()
