@@ -19,6 +19,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
+#include <QTimer>
 
 #include <cmath>
 
@@ -211,8 +212,12 @@ void CSimulationManager::RemoveSimulationFromViewer(qint64 nSimulationId, qint64
     if (nSimulation >= 0) {
         bLast = --m_qViewCounts[nSimulation] == 0;
         if (bLast && !m_bDiscarding && !bHeld) {
+            ISimulation* pSimulation = m_qSimulations[nSimulation];
+            if (WillSaveToOwnFile(pSimulation))
+                m_qJustWrittenDisplayFiles.remove(nSimulationId);
             SaveToOwnFile(nSimulationId);
-            WriteDisplayFile(m_qSimulations[nSimulation], nViewId);
+            if (!TakeDisplayFileWritten(pSimulation, nViewId))
+                WriteDisplayFile(pSimulation, nViewId);
         }
     }
 
@@ -544,10 +549,15 @@ bool CSimulationManager::ConfirmClose(qint64 nSimulationId)
     return sWarning.isEmpty() || UserPrompt()->Question(tr("Close Simulation"), sWarning);
 }
 
+bool CSimulationManager::WillSaveToOwnFile(const ISimulation* pSimulation)
+{
+    return pSimulation && pSimulation->IsSaveOnClose() && !pSimulation->GetFileName().isEmpty();
+}
+
 bool CSimulationManager::SaveToOwnFile(qint64 nSimulationId)
 {
     ISimulation* pSimulation = GetSimulation(nSimulationId);
-    if (!pSimulation || !pSimulation->IsSaveOnClose() || pSimulation->GetFileName().isEmpty())
+    if (!WillSaveToOwnFile(pSimulation))
         return true;
     IModuleInterface* pModule =
         CModuleInterface::FindModuleById(CModuleInterface::GetModuleList(), pSimulation->GetModuleId());
@@ -558,6 +568,11 @@ bool CSimulationManager::SaveToOwnFile(qint64 nSimulationId)
 
 bool CSimulationManager::SaveBeforeClose(const QVector<qint64>& qSimulationIds)
 {
+    // A save may change what the display file holds: the closing removal
+    // writes that file again.
+    for (qint64 nId : qSimulationIds)
+        if (WillSaveToOwnFile(GetSimulation(nId)))
+            m_qJustWrittenDisplayFiles.remove(nId);
     for (qint64 nId : qSimulationIds)
         if (!SaveToOwnFile(nId))
             return false;
@@ -842,10 +857,40 @@ bool CSimulationManager::SaveDisplayFiles(const QVector<qint64>& qSimulationIds)
     for (qint64 nId : qSimulationIds) {
         ISimulation* pSimulation = GetSimulation(nId);
         const qint64 nViewId = FirstViewOf(nId);
-        if (pSimulation && nViewId != -1 && !WriteDisplayFile(pSimulation, nViewId) &&
-            !ReportDisplayFileFailure(pSimulation, nViewId))
+        if (!pSimulation || nViewId == -1)
+            continue;
+        m_qJustWrittenDisplayFiles.remove(nId);
+        if (WriteDisplayFile(pSimulation, nViewId))
+            NoteDisplayFileWritten(pSimulation, nViewId);
+        else if (!ReportDisplayFileFailure(pSimulation, nViewId))
             return false;
     }
+    return true;
+}
+
+void CSimulationManager::NoteDisplayFileWritten(ISimulation* pSimulation, qint64 nViewId)
+{
+    const QString sPath = pSimulation->GetWrittenDisplayFileName();
+    if (sPath.isEmpty())
+        return;
+    if (m_qJustWrittenDisplayFiles.isEmpty())
+        QTimer::singleShot(0, this, [this]() { m_qJustWrittenDisplayFiles.clear(); });
+    m_qJustWrittenDisplayFiles.insert(pSimulation->GetId(),
+                                      {nViewId, pSimulation->GetString("Directory", QString()), sPath});
+}
+
+bool CSimulationManager::TakeDisplayFileWritten(ISimulation* pSimulation, qint64 nViewId)
+{
+    const auto it = m_qJustWrittenDisplayFiles.constFind(pSimulation->GetId());
+    if (it == m_qJustWrittenDisplayFiles.constEnd())
+        return false;
+    const SWrittenDisplayFile s = it.value();
+    m_qJustWrittenDisplayFiles.erase(it);
+    // The simulation still names the file, and the file is still there.
+    if (s.nViewId != nViewId || s.sDirectory != pSimulation->GetString("Directory", QString()) ||
+        pSimulation->GetWrittenDisplayFileName() != s.sPath || !QFileInfo(s.sPath).isFile())
+        return false;
+    m_qWrittenDisplayFiles.insert(pSimulation->GetId(), s.sPath);
     return true;
 }
 

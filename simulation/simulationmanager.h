@@ -7,6 +7,7 @@
 
 #include "core/geometry.h"
 
+#include <QHash>
 #include <QMap>
 #include <QMatrix4x4>
 #include <QMutex>
@@ -272,9 +273,33 @@ private:
     // where it has many items.
     void DeleteClosed(ISimulation* pSimulation);
 
+    // Whether SaveToOwnFile would write the simulation to its file.
+    static bool WillSaveToOwnFile(const ISimulation* pSimulation);
+    // The display file SaveDisplayFiles wrote for the simulation and view,
+    // kept for the closing removal until the event loop next runs.
+    void NoteDisplayFileWritten(ISimulation* pSimulation, qint64 nViewId);
+    // Whether the closing removal of the simulation from the view may take
+    // the file SaveDisplayFiles wrote for it as its own write; the note is
+    // used up either way.
+    bool TakeDisplayFileWritten(ISimulation* pSimulation, qint64 nViewId);
+
     QMap<qint64, SPendingDisplayCopy> m_qPendingDisplayCopies;
     // The display file each simulation wrote since the last prompt.
     QMap<qint64, QString> m_qWrittenDisplayFiles;
+    // A close writes each display file while the user can still keep the
+    // simulation open, then removes it from its last view, which writes the
+    // file again: for a case of many blocks that second write rebuilt a
+    // document of hundreds of megabytes only to find it written. Nothing of
+    // the case can change between the two while the event loop does not
+    // run, so the first write is noted, and the note dropped at the loop's
+    // next turn or by a save on close.
+    struct SWrittenDisplayFile
+    {
+        qint64 nViewId = -1;
+        QString sDirectory;
+        QString sPath;
+    };
+    QHash<qint64, SWrittenDisplayFile> m_qJustWrittenDisplayFiles;
     mutable QMutex m_qOutputMutex;
     bool m_bDiscarding = false;
     bool m_bShuttingDown = false;

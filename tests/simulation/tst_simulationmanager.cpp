@@ -28,10 +28,14 @@ public:
     bool SaveDisplayFile(qint64 nViewId) override
     {
         m_qSavedViews.append(nViewId);
+        if (m_pWrites)
+            m_pWrites->append(nViewId);
         return !m_bWrite || !CDisplayStateFile::WriteAutomaticFile(this, nViewId).isEmpty();
     }
     QVector<qint64> m_qSavedViews;
     bool m_bWrite = false;
+    // Outlives the simulation, which its last view's removal deletes.
+    QVector<qint64>* m_pWrites = nullptr;
 };
 
 // Found by the file name it was opened from.
@@ -274,6 +278,71 @@ private slots:
         qPrompt.m_qMessages.clear();
         m_pManager->CopyPendingDisplayFiles();
         QVERIFY(qPrompt.m_qMessages.isEmpty());
+        CDisplayStateFile::SetViewHooks(SDisplayViewHooks());
+    }
+
+    // A close writes the display file while the simulation can still stay
+    // open, then removes it from its last view: that removal takes the file
+    // just written, unless the event loop ran or anything the file depends
+    // on changed in between, when it writes the file again.
+    void closeWritesDisplayFileOnce_data()
+    {
+        QTest::addColumn<QString>("sBetween");
+        QTest::addColumn<int>("nWrites");
+        QTest::newRow("nothing") << "" << 1;
+        QTest::newRow("event loop") << "loop" << 2;
+        QTest::newRow("save on close") << "save" << 2;
+        QTest::newRow("file removed") << "remove" << 2;
+        QTest::newRow("folder changed") << "folder" << 2;
+        QTest::newRow("last view another") << "view" << 2;
+    }
+
+    void closeWritesDisplayFileOnce()
+    {
+        QFETCH(QString, sBetween);
+        QFETCH(int, nWrites);
+        QTemporaryDir qDir;
+        SDisplayViewHooks sViews;
+        sViews.fnHasView = [](qint64) { return true; };
+        sViews.fnWriteViewState = [](qint64) { return QJsonObject{{"camera", 1}}; };
+        sViews.fnReadViewState = [](qint64, const QJsonObject&) {};
+        sViews.fnRestoreLegacyViewState = [](qint64, const QByteArray&) {};
+        CDisplayStateFile::SetViewHooks(sViews);
+        auto* pSimulation = new CDisplaySimulation;
+        QVector<qint64> qWrites;
+        pSimulation->m_bWrite = true;
+        pSimulation->m_pWrites = &qWrites;
+        const qint64 nId = m_pManager->AddSimulation(pSimulation, 5);
+        if (sBetween == "view")
+            m_pManager->AddSimulationToViewer(nId, 2, -1);
+        pSimulation->SetString("Directory", qDir.path(), QString());
+        QVERIFY(m_pManager->SaveDisplayFiles({nId}));
+        const QString sWritten = pSimulation->GetWrittenDisplayFileName();
+        QVERIFY(QFileInfo(sWritten).isFile());
+        QTemporaryDir qOther;
+        QString sFolder = qDir.path();
+        if (sBetween == "loop")
+            QCoreApplication::processEvents();
+        if (sBetween == "save") {
+            pSimulation->SetFileName(qDir.filePath("case.sim"));
+            pSimulation->SetSaveOnClose(true);
+            QVERIFY(m_pManager->SaveBeforeClose({nId}));
+        }
+        if (sBetween == "remove")
+            QVERIFY(QFile::remove(sWritten));
+        if (sBetween == "folder") {
+            sFolder = qOther.path();
+            pSimulation->SetString("Directory", sFolder, QString());
+        }
+        const QVector<qint64> qViews = sBetween == "view" ? QVector<qint64>{5, 2} : QVector<qint64>{5};
+        for (qint64 nView : qViews)
+            m_pManager->RemoveSimulationFromViewer(nId, nView);
+        QVERIFY(!m_pManager->GetSimulation(nId));
+        QCOMPARE(qWrites.size(), nWrites);
+        QCOMPARE(qWrites.last(), qViews.last());
+        // One display file in the simulation's folder at the close, whichever
+        // write made it.
+        QCOMPARE(QDir(sFolder).entryList({"*~analyze.disp"}, QDir::Files).size(), 1);
         CDisplayStateFile::SetViewHooks(SDisplayViewHooks());
     }
 
