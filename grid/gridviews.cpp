@@ -440,13 +440,21 @@ const std::shared_ptr<const STransform>& DefaultTransform()
 void CTransformGrid::SetTransform(const STransform& qTransform)
 {
     // The refreshed copy follows from the matrix alone.
+    // Blocks placed alike (the zones of a case under one scale and offset)
+    // share the record made last on this thread for a matrix equal bit for
+    // bit; it goes with the last view that holds it.
+    thread_local std::weak_ptr<const STransform> t_pLast;
     const std::shared_ptr<const STransform>& pDefault = DefaultTransform();
     if (std::memcmp(&qTransform.m_dMatrix, &pDefault->m_dMatrix, sizeof qTransform.m_dMatrix) == 0) {
         m_pTransform = pDefault;
+    } else if (std::shared_ptr<const STransform> pLast = t_pLast.lock();
+               pLast && std::memcmp(&qTransform.m_dMatrix, &pLast->m_dMatrix, sizeof qTransform.m_dMatrix) == 0) {
+        m_pTransform = std::move(pLast);
     } else {
         auto pOwn = std::make_shared<STransform>(qTransform);
         pOwn->Refresh();
         m_pTransform = std::move(pOwn);
+        t_pLast = m_pTransform;
     }
     m_bIdentity = m_pTransform->m_dMatrix.IsIdentity();
     ResetFaceEdges();

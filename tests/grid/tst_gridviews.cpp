@@ -116,6 +116,26 @@ private slots:
         CTransformGrid qLater(pStorage.get(), STransform());
         QVERIFY(qLater.IsIdentity());
         QCOMPARE(qLater.PointByIndex(5), pStorage->PointByIndex(5));
+
+        // Views given the same matrix share its record (refreshed from the
+        // matrix, whatever copies the given one held); another matrix gets
+        // its own, and the views before keep theirs.
+        STransform qStale = qShift;
+        qStale.m_qMatrixF = QMatrix4x4();
+        std::fill(std::begin(qStale.m_dGL), std::end(qStale.m_dGL), 0.0);
+        CTransformGrid qAlike(pStorage.get(), qStale);
+        QCOMPARE(&qAlike.GetTransform(), &qView.GetTransform());
+        QCOMPARE(qAlike.GetTransform().m_qMatrixF, qShift.m_qMatrixF);
+        QVERIFY(std::equal(std::begin(qShift.m_dGL), std::end(qShift.m_dGL), qAlike.GetTransform().m_dGL));
+        STransform qScale;
+        qScale.m_dMatrix.Scale(2.0);
+        CTransformGrid qScaled(pStorage.get(), qScale);
+        QVERIFY(&qScaled.GetTransform() != &qView.GetTransform());
+        QCOMPARE(qScaled.PointByIndex(7), pStorage->PointByIndex(7) * 2.0);
+        QCOMPARE(qAlike.PointByIndex(7).z, pStorage->PointByIndex(7).z + 5);
+        qAlike.SetTransform(qScale);
+        QCOMPARE(&qAlike.GetTransform(), &qScaled.GetTransform());
+        QCOMPARE(qView.PointByIndex(7).z, pStorage->PointByIndex(7).z + 5);
     }
 
     void interpolationBlendsAndMergesLists()
