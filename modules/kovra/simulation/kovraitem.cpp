@@ -12,12 +12,17 @@
 
 CKovraItem::CKovraItem()
 {
-    m_sTransform = STransform();
     SetColumnCount(2);
     SetText(0, QStringLiteral("NONAME"));
 }
 
 CKovraItem::~CKovraItem() = default;
+
+const STransform& CKovraItem::GetTransform() const
+{
+    static const STransform s_qIdentity;
+    return s_qIdentity;
+}
 
 QString CKovraItem::GetInputName(qint64 nCropIndex) const
 {

@@ -43,13 +43,12 @@ public:
     virtual QString GetPositionName() const;
     virtual void SetPositionName(const QString& sName);
 
-    const STransform& GetTransform() const { return m_sTransform; }
+    // No Kovra item is placed by a transform of its own: every one answers
+    // the identity, one record for all (a zone held a copy of it).
+    const STransform& GetTransform() const;
 
     // A grid path of this machine as the solver's machine sees it: the
     // module's prefix translation (CKovraModule::TranslateLocalToRemote) of
     // the pairs (remote prefix, local prefix) in the Kovra preferences.
     static QString MapGridPath(const QString& sPath);
-
-protected:
-    STransform m_sTransform;
 };
