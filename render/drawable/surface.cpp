@@ -705,10 +705,33 @@ quint8 CSurface::ScratchBuildFlags() const
                   | (m_bShowHoles ? 8 : 0) | (m_bDisplayOnNodes ? 16 : 0));
 }
 
+QExplicitlySharedDataPointer<CSurface::SGeometrySource>
+CSurface::ShareGeometrySource(const QVector<double>& qLevels, std::shared_ptr<const STransform> pTransform)
+{
+    thread_local QExplicitlySharedDataPointer<SGeometrySource> t_pLast;
+    const SGeometrySource* p = t_pLast.data();
+    if (!p || p->m_pTransform != pTransform || p->m_qLevels.size() != qLevels.size()
+        || (!qLevels.isEmpty()
+            && std::memcmp(p->m_qLevels.constData(), qLevels.constData(), size_t(qLevels.size()) * sizeof(double)) != 0)) {
+        QExplicitlySharedDataPointer<SGeometrySource> pNew(new SGeometrySource);
+        pNew->m_qLevels = qLevels;
+        pNew->m_pTransform = std::move(pTransform);
+        t_pLast = pNew;
+    }
+    return t_pLast;
+}
+
+void CSurface::DropGeometryLevels()
+{
+    if (m_pLists && m_pLists->m_pGeometrySource && !m_pLists->m_pGeometrySource->m_qLevels.isEmpty())
+        m_pLists->m_pGeometrySource = ShareGeometrySource(QVector<double>(), m_pLists->m_pGeometrySource->m_pTransform);
+}
+
 void CSurface::KeepGeometryLevels(const QVector<char>& qHidden, std::shared_ptr<const STransform> pTransform)
 {
-    Lists().m_qGeometryLevels = SharedLevels(SurfaceServices().GridLevels(OwnerSimulationId(), OwnerItemId(), m_dTimeCode));
-    Lists().m_pGeometryTransform = std::move(pTransform);
+    Lists().m_pGeometrySource =
+        ShareGeometrySource(SharedLevels(SurfaceServices().GridLevels(OwnerSimulationId(), OwnerItemId(), m_dTimeCode)),
+                            std::move(pTransform));
     if (std::find(qHidden.begin(), qHidden.end(), char(1)) != qHidden.end())
         RareLists().m_qGeometryHidden = qHidden;
     else if (HoldsRareLists())
@@ -717,11 +740,12 @@ void CSurface::KeepGeometryLevels(const QVector<char>& qHidden, std::shared_ptr<
 
 bool CSurface::KeepsGeometryAt(double dTime) const
 {
-    if (!m_bGeometryBuilt || Lists().m_qGeometryLevels.isEmpty() || OwnerItemId() == -1 || !Lists().m_pGeometryTransform)
+    const SGeometrySource* p = Lists().m_pGeometrySource.data();
+    if (!m_bGeometryBuilt || !p || p->m_qLevels.isEmpty() || OwnerItemId() == -1 || !p->m_pTransform)
         return false;
-    if (SurfaceServices().GridLevels(OwnerSimulationId(), OwnerItemId(), dTime) != Lists().m_qGeometryLevels)
+    if (SurfaceServices().GridLevels(OwnerSimulationId(), OwnerItemId(), dTime) != p->m_qLevels)
         return false;
-    return GetGridTransformAt(dTime).m_dMatrix == Lists().m_pGeometryTransform->m_dMatrix;
+    return GetGridTransformAt(dTime).m_dMatrix == p->m_pTransform->m_dMatrix;
 }
 
 STransform CSurface::GetGridTransformAt(double) const
@@ -860,8 +884,7 @@ void CSurface::EmptyGeometry()
     DropPendingPicks();
     DropPickJob();
     ClearPickTree();
-    if (m_pLists)
-        m_pLists->m_qGeometryLevels.clear();
+    DropGeometryLevels();
 }
 
 void CSurface::DropPickJob()
@@ -901,8 +924,9 @@ CSurface::SPendingPicks CSurface::PendingFromLists() const
     q.m_qEdges = l.m_qEdgeIndices;
     q.m_qOutline = l.m_qOutlineIndices;
     q.m_qHidden = RareLists().m_qGeometryHidden;
-    if (l.m_pGeometryTransform && !l.m_pGeometryTransform->m_bIdentity)
-        q.m_pTransform = l.m_pGeometryTransform;
+    if (const SGeometrySource* p = l.m_pGeometrySource.data())
+        if (p->m_pTransform && !p->m_pTransform->m_bIdentity)
+            q.m_pTransform = p->m_pTransform;
     q.m_bOutlines = l.m_qPending.m_bOutlines;
     q.m_bWireframe = l.m_qPending.m_bWireframe;
     q.m_bShaded = l.m_qPending.m_bShaded;
@@ -1380,7 +1404,7 @@ void CSurface::BuildContourLines()
     // The lines' values replace the surface's.
     m_bScratchValuesCurrent = false;
     // The lines take the positions: no lattice geometry is kept.
-    Lists().m_qGeometryLevels.clear();
+    DropGeometryLevels();
     Lists().m_qPositions.clear();
     Lists().m_qValues.clear();
     RareLists().m_qContourPayloads.clear();

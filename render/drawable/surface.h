@@ -311,9 +311,9 @@ private:
     // and its pick tree, and builds only what the values give (colours,
     // thresholds, vectors, contour lines); where the hidden points then
     // differ, it builds the geometry after all.
-    // The transform is shared with the build's pick record and with the
-    // surfaces built under an equal one just before on the same thread (the
-    // faces of one zone); so are the levels.
+    // The transform is shared with the build's pick record; the levels and
+    // the transform are one record with the surfaces built from equal ones
+    // just before on the same thread (the faces of one zone).
     void KeepGeometryLevels(const QVector<char>& qHidden, std::shared_ptr<const STransform> pTransform);
     bool KeepsGeometryAt(double dTime) const;
     // Whether the hole values of the threshold build just made hide the
@@ -408,6 +408,20 @@ private:
     // partners of conditions that draw none).
     // What only contours, arrows and large lattices use (SRareLists below).
     struct SRareLists;
+    // The grid levels and the grid transform of a geometry build
+    // (KeepGeometryLevels): never changed in place, and one record for the
+    // surfaces built one after the other from the same (the faces of a
+    // zone, each holding both before).
+    struct SGeometrySource : QSharedData
+    {
+        QVector<double> m_qLevels;
+        std::shared_ptr<const STransform> m_pTransform;
+    };
+    // The record of those, the one made last on this thread when equal.
+    static QExplicitlySharedDataPointer<SGeometrySource> ShareGeometrySource(const QVector<double>& qLevels,
+                                                                           std::shared_ptr<const STransform> pTransform);
+    // The levels let go of (a build of other geometry), the transform kept.
+    void DropGeometryLevels();
     struct SBuiltLists
     {
         QVector<DVector3D> m_qPositions;
@@ -418,9 +432,8 @@ private:
         QVector<quint32> m_qEdgeIndices;
         QVector<quint32> m_qTriangleIndices;
         QVector<quint32> m_qOutlineIndices;
-        // See KeepGeometryLevels.
-        QVector<double> m_qGeometryLevels;
-        std::shared_ptr<const STransform> m_pGeometryTransform;
+        // See KeepGeometryLevels (null before the first such build).
+        QExplicitlySharedDataPointer<SGeometrySource> m_pGeometrySource;
         SPendingBuild m_qPending;
         std::unique_ptr<SRareLists> m_pRare;
     };

@@ -1174,6 +1174,69 @@ for k, segs in enumerate(cs.allsegs):
             QVERIFY(p->m_dPosition.x >= 110.0 && p->m_dPosition.x <= 112.0);
     }
 
+    // A step to another time over the same grid levels and transform keeps
+    // the geometry and picks under the build's transform (the points it
+    // shows are those built, though the grid now gives others); other
+    // levels or another transform build it again. A surface built alike
+    // before keeps what it was built from.
+    void StepsOverTheSameGridKeepTheGeometry_data()
+    {
+        QTest::addColumn<bool>("bOtherLevels");
+        QTest::addColumn<bool>("bOtherTransform");
+        QTest::newRow("same levels and transform") << false << false;
+        QTest::newRow("other levels") << true << false;
+        QTest::newRow("other transform") << false << true;
+    }
+    void StepsOverTheSameGridKeepTheGeometry()
+    {
+        QFETCH(bool, bOtherLevels);
+        QFETCH(bool, bOtherTransform);
+        CSurfaceWorld w;
+        w.AddBoxZone(5, IVector3D(3, 4, 1));
+        w.m_transform.m_dMatrix.Translate(DVector3D(10, 0, 0));
+        w.m_transform.Refresh();
+        QVector<double> qLevels{1.0, 2.0};
+        SurfaceServices().m_fnGridLevels = [&qLevels](qint64, qint64, double) { return qLevels; };
+        w.m_dTime = 1.0;
+        CTestSurface a(1, 10, 5), b(1, 10, 5);
+        for (CTestSurface* p : {&a, &b}) {
+            p->SetPlaneIndex(2, 1);
+            p->SetDisplayType(2);
+            p->UpdateGeometry();
+            p->MarkBuilt(); // as their draw does
+        }
+        const QVector<DVector3D> qBuilt = a.GetPositions();
+
+        // The grid moves up by 100; the time steps on.
+        w.AddBoxZone(5, IVector3D(3, 4, 1), 1.0, DVector3D(0, 100, 0));
+        if (bOtherLevels)
+            qLevels = {1.0, 3.0};
+        const double dShift = bOtherTransform ? 20.0 : 10.0;
+        if (bOtherTransform) {
+            w.m_transform = STransform();
+            w.m_transform.m_dMatrix.Translate(DVector3D(dShift, 0, 0));
+            w.m_transform.Refresh();
+        }
+        w.m_dTime = 2.0;
+        a.UpdateGeometry();
+        QCOMPARE(a.GetTimeCode(), 2.0);
+        const bool bKept = !bOtherLevels && !bOtherTransform;
+        if (bKept)
+            QCOMPARE(a.GetPositions(), qBuilt);
+        const QVector<CGLPoint*> qA = PickPoints(a);
+        QCOMPARE(qA.size(), 12);
+        for (CGLPoint* p : qA) {
+            QVERIFY2(p->m_dPosition.x >= dShift && p->m_dPosition.x <= dShift + 2.0, qPrintable(toString(p->m_dPosition)));
+            QCOMPARE(p->m_dPosition.y >= 100.0, !bKept);
+        }
+        // b was built from the first grid under the first transform.
+        QCOMPARE(b.GetPositions(), qBuilt);
+        const QVector<CGLPoint*> qB = PickPoints(b);
+        QCOMPARE(qB.size(), 12);
+        for (CGLPoint* p : qB)
+            QVERIFY(p->m_dPosition.x >= 10.0 && p->m_dPosition.x <= 12.0 && p->m_dPosition.y <= 3.0);
+    }
+
     // Surfaces made alike share the records of their ids and placement: a
     // change of one (another view, item, direction or range) leaves the
     // others where they were.
