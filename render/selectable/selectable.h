@@ -10,6 +10,7 @@
 #include "core/datapack.h"
 #include "core/geometry.h"
 #include "render/colormap/colormap.h"
+#include "render/selectable/drawablelist.h"
 
 #include <QColor>
 #include <QIcon>
@@ -483,7 +484,7 @@ public:
     static bool ReadDrawableStates(ISelectable* pSelectable, const QJsonArray& qStates, double dVersion);
 
     // The drawables this selectable owns, in list order.
-    const QList<IDrawable*>& GetOwnDrawables() const { return m_qDrawables; }
+    const CDrawableList& GetOwnDrawables() const { return m_qDrawables; }
     const QList<ISelectable*>& GetAttachedChildren() const { return m_qAttachedChildren; }
 
     // Counts the changes of any selectable's selection flag.
@@ -535,7 +536,7 @@ protected:
     QList<ISelectable*> m_qParents;
     QList<ISelectable*> m_qChildren;
     QList<ISelectable*> m_qAttachedChildren;
-    QList<IDrawable*> m_qDrawables;
+    CDrawableList m_qDrawables;
     qint64 m_nSimulationId;
     qint64 m_nViewId;
     qint64 m_nItemId;

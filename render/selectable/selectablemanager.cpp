@@ -22,7 +22,6 @@
 
 #include <algorithm>
 #include <cfloat>
-#include <cstring>
 #include <typeinfo>
 #include <vector>
 
@@ -312,20 +311,6 @@ inline void FetchAhead(const QVector<T*>& qObjects, int i)
 #endif
 }
 
-// The entries of a list (its one pointer member names them), fetched ahead.
-template <typename T>
-inline void FetchListData(const QList<T>& qList)
-{
-    static_assert(sizeof(QList<T>) == sizeof(void*), "a list is one pointer");
-#if defined(__GNUC__) || defined(__clang__)
-    void* pData = nullptr;
-    std::memcpy(&pData, &qList, sizeof(pData));
-    __builtin_prefetch(pData);
-#else
-    Q_UNUSED(qList);
-#endif
-}
-
 } // namespace
 
 void CSelectableManager::UnregisterSelectablesOfItems(qint64 nSimulationId, const QVector<qint64>& qItemIds)
@@ -588,7 +573,7 @@ void CSelectableManager::UnregisterSelectablesOfItems(qint64 nSimulationId, cons
             ISelectable* pNext = qGone[i + FetchAheadPlaces / 2];
             m_qBulkPending.prefetch(pNext);
             if (auto* pOwn = KindCast<CSelectable>(pNext, qSelectableKinds))
-                FetchListData(pOwn->GetOwnDrawables());
+                pOwn->GetOwnDrawables().Prefetch();
         }
         p->SetRegistered(false);
         if (m_nBulkScopes == 0) {

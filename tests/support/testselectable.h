@@ -14,6 +14,7 @@ public:
         if (bRegister)
             CSelectableManager::Instance()->RegisterSelectable(this);
     }
+    using CSelectable::AddDrawable;
     // Adds an owned test drawable and returns it.
     CTestDrawable* AddTestDrawable()
     {

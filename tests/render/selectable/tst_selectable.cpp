@@ -121,6 +121,43 @@ private slots:
         QVERIFY(!lone.IsVisible(true));
     }
 
+    // A selectable's own drawables keep the order they came in, one held in
+    // place and more in a block that grows; one added again is not listed
+    // twice.
+    void OwnDrawablesKeepTheirOrder_data()
+    {
+        QTest::addColumn<int>("nCount");
+        for (int n : {0, 1, 2, 4, 5, 9})
+            QTest::newRow(qPrintable(QString("%1 drawables").arg(n))) << n;
+    }
+    void OwnDrawablesKeepTheirOrder()
+    {
+        QFETCH(int, nCount);
+        CTestSelectable p(1, 1, View);
+        QList<IDrawable*> qAdded;
+        for (int i = 0; i < nCount; ++i)
+            qAdded << p.AddTestDrawable();
+        const CDrawableList& q = p.GetOwnDrawables();
+        QCOMPARE(q.size(), nCount);
+        QCOMPARE(q.isEmpty(), nCount == 0);
+        QCOMPARE(q.ToList(), qAdded);
+        QCOMPARE(p.GetDrawables(false), qAdded);
+        QCOMPARE(p.GetFirstDrawable(false), qAdded.value(0, nullptr));
+        for (int i = 0; i < nCount; ++i) {
+            QCOMPARE(q.at(i), qAdded[i]);
+            QVERIFY(q.contains(qAdded[i]));
+        }
+        QCOMPARE(q.value(nCount), static_cast<IDrawable*>(nullptr));
+        QCOMPARE(q.value(-1), static_cast<IDrawable*>(nullptr));
+        if (nCount > 0) {
+            QCOMPARE(q.first(), qAdded.first());
+            p.AddDrawable(qAdded.last());
+            QCOMPARE(q.ToList(), qAdded);
+        }
+        CTestSelectable other(1, 1, View);
+        QVERIFY(!q.contains(other.AddTestDrawable()));
+    }
+
     void KeysAndFlags()
     {
         CTestSelectable s(1, 1, View, 42);
