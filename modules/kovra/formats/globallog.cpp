@@ -5,6 +5,7 @@
 #include <QIODevice>
 #include <QRandomGenerator>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -443,16 +444,16 @@ int CGlobalLogIndex::FindFirst(const QString& sText)
     return nFound;
 }
 
-const QVector<int>& CGlobalLogIndex::EndTable(const QStringList& qEndMarkers, const QStringList& qExceptions)
+const QVector<int>& CGlobalLogIndex::EndLines(const QStringList& qEndMarkers, const QStringList& qExceptions)
 {
     const QString sKey = qEndMarkers.join(QChar(1)) + QChar(2) + qExceptions.join(QChar(1));
-    auto it = m_qEndTables.find(sKey);
-    if (it != m_qEndTables.end())
+    auto it = m_qEndLines.find(sKey);
+    if (it != m_qEndLines.end())
         return it.value();
-    // For every line, the first end line at or after it (the line count when
-    // there is none).
+    // The end lines alone, in order (a table of the next end line for every
+    // line took four bytes a line for each set of markers).
     const int n = m_qLines.size();
-    QVector<int> qNext(n + 1, n);
+    QVector<int> qEnds;
     for (int i = n - 1; i >= 0; --i) {
         Answer(i);
         const QString& sLine = m_qLines.at(i);
@@ -468,9 +469,12 @@ const QVector<int>& CGlobalLogIndex::EndTable(const QStringList& qEndMarkers, co
                     bEnd = false;
                     break;
                 }
-        qNext[i] = bEnd ? i : qNext[i + 1];
+        if (bEnd)
+            qEnds.append(i);
     }
-    return m_qEndTables.insert(sKey, qNext).value();
+    std::reverse(qEnds.begin(), qEnds.end());
+    qEnds.squeeze();
+    return m_qEndLines.insert(sKey, qEnds).value();
 }
 
 QStringList CGlobalLogIndex::Extract(const QString& sStart, const QStringList& qEndMarkers,
@@ -481,6 +485,9 @@ QStringList CGlobalLogIndex::Extract(const QString& sStart, const QStringList& q
         return QStringList();
     if (qEndMarkers.isEmpty())
         return m_qLines.mid(nStart + 1);
-    const int nEnd = EndTable(qEndMarkers, qExceptions).at(nStart + 1);
+    // The first end line after the start, the line count when there is none.
+    const QVector<int>& qEnds = EndLines(qEndMarkers, qExceptions);
+    const auto itEnd = std::lower_bound(qEnds.cbegin(), qEnds.cend(), nStart + 1);
+    const int nEnd = itEnd == qEnds.cend() ? m_qLines.size() : *itEnd;
     return m_qLines.mid(nStart + 1, nEnd - nStart - 1);
 }

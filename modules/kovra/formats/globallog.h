@@ -100,7 +100,9 @@ private:
     static QString KeyOf(const QString& sText, int nFrom, const QString& sPrefix, int nBlanks);
     void BuildKeyed(SKeyedPrefix& qKeyed);
     int ScanFirst(const QString& sText);
-    const QVector<int>& EndTable(const QStringList& qEndMarkers, const QStringList& qExceptions);
+    // The lines that end a section under those markers and exceptions, in
+    // order, found once for each.
+    const QVector<int>& EndLines(const QStringList& qEndMarkers, const QStringList& qExceptions);
 
     // Called every s_nLinesPerAnswer lines of a scan (i counts them).
     void Answer(int i) const
@@ -118,7 +120,7 @@ private:
     QVector<int> m_qDoubleHashLines;
     bool m_bDoubleHashBuilt = false;
     QHash<QString, int> m_qFirst;
-    QHash<QString, QVector<int>> m_qEndTables;
+    QHash<QString, QVector<int>> m_qEndLines;
     QVector<SKeyedPrefix> m_qKeyed;
 };
 

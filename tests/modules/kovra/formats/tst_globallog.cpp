@@ -217,6 +217,9 @@ private slots:
         QTest::newRow("chimera banners") << QStringList{"### Chimera #####", "# a", "#############", "## Chimera", "# b"}
                                          << "## Chimera" << qEnd << QStringList() << QStringList{"# a"};
         QTest::newRow("missing") << QStringList{"# a"} << "## Overlaps" << qEnd << QStringList() << QStringList();
+        const QStringList qThree{"## A", "# a", "#############", "## B", "# b1", "# b2", "#############", "## C", "# c"};
+        QTest::newRow("middle of three") << qThree << "## B" << qEnd << QStringList() << QStringList{"# b1", "# b2"};
+        QTest::newRow("last of three, no end after it") << qThree << "## C" << qEnd << QStringList() << QStringList{"# c"};
         const QStringList qBlockEnd{"#############", "# Transformations for"};
         const QStringList qConvert{"convert I", "convert J", "convert K"};
         const QStringList qBlocks{"# Transformations for zone: wing2 ", "# offset (9, 9, 9)",
