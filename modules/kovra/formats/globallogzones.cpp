@@ -80,6 +80,10 @@ bool CKovraSimulation::ParseGlobalLogZones(bool bImport)
     TGlobalLogNamed<CZone*> qCreated;
     CZone* pCurrent = nullptr;
     QString sGridFile;
+    // The last grid file named and the path it was found at.
+    QString sLastNamed;
+    QString sLastGridFile;
+    bool bNamedBefore = false;
     qint64 nBlock = -1;
     bool bSkip = false;
     for (const QString& sLine : qLines) {
@@ -135,8 +139,16 @@ bool CKovraSimulation::ParseGlobalLogZones(bool bImport)
             if (qPieces.size() < 2)
                 continue;
             const QString sNumber = qPieces.takeLast();
-            const QString sPath = CKovraModule::TranslateRemoteToLocal(qPieces.join(':').trimmed());
-            sGridFile = sPath.isEmpty() ? QString() : QFileInfo(sPath).absoluteFilePath();
+            // The zones of one grid file share its path (each zone kept a
+            // copy of it, in its grids too).
+            const QString sNamed = qPieces.join(':').trimmed();
+            if (!bNamedBefore || sNamed != sLastNamed) {
+                const QString sPath = CKovraModule::TranslateRemoteToLocal(sNamed);
+                sLastGridFile = sPath.isEmpty() ? QString() : QFileInfo(sPath).absoluteFilePath();
+                sLastNamed = sNamed;
+                bNamedBefore = true;
+            }
+            sGridFile = sLastGridFile;
             qint64 nNumber = 0;
             if (!ToInt(sNumber, nNumber) || nNumber == std::numeric_limits<qint64>::min()) {
                 nBlock = -1;

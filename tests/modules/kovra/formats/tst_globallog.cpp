@@ -826,6 +826,47 @@ private slots:
         }
     }
 
+    // Each zone keeps the grid file and block its own lines name, and the
+    // size text of its own dimensions, where zones of one file and of one
+    // size come together, apart, and back again.
+    void zonesKeepTheirGridFilesAndSizes()
+    {
+        CScriptedPrompt qPrompt;
+        const QString sFolder = Path("files");
+        const QByteArray qLog = "##### Execution #####\n# Execution H-hour: last\n"
+                                "###### boundary conditions and grid topology ######\n"
+                                "# zone a\n# zone size: 17 x 33 x 65\n# grid file: grid.x:1\n"
+                                "# zone b\n# zone size: 30 x 40 x 50\n# grid file: grid.x:2\n"
+                                "# zone c\n# zone size: 17 x 33 x 65\n# grid file: sub/other.x:1\n"
+                                "# zone d\n# zone size: 5 x 5 x 5\n# grid file:  grid.x :3\n"
+                                "# zone e\n# zone size: 5 x 5 x 5\n# grid file: sub/other.x:2\n"
+                                "#############\n";
+        QVERIFY(WriteCase(sFolder, qLog));
+        bool bImported = false;
+        CKovraSimulation* p = ImportCase(sFolder, &bImported);
+        QVERIFY(bImported);
+        const QString sGrid = QFileInfo(sFolder + "/grid.x").absoluteFilePath();
+        const QString sOther = QFileInfo(sFolder + "/sub/other.x").absoluteFilePath();
+        const struct
+        {
+            const char* szName;
+            QString sFile;
+            qint64 nIndex;
+            const char* szSize;
+        } qExpected[] = {{"a", sGrid, 0, "(17 x 33 x 65)"},
+                         {"b", sGrid, 1, "(30 x 40 x 50)"},
+                         {"c", sOther, 0, "(17 x 33 x 65)"},
+                         {"d", sGrid, 2, "(5 x 5 x 5)"},
+                         {"e", sOther, 1, "(5 x 5 x 5)"}};
+        for (const auto& e : qExpected) {
+            const CKovraItem* pZone = ByName(*p, 0, e.szName);
+            QVERIFY2(pZone, e.szName);
+            QCOMPARE(pZone->GetString("Grid.AbsoluteFileName", QString()), e.sFile);
+            QCOMPARE(pZone->GetInt("Grid.FileIndex", -1), e.nIndex);
+            QCOMPARE(pZone->GetDescription(), QString(e.szSize));
+        }
+    }
+
     void badInput_data()
     {
         QTest::addColumn<QByteArray>("qLog");
