@@ -328,9 +328,17 @@ void CItem::SetDescription(const QString& sDescription)
 void CItem::SetGridDimensions(const IVector3D& nDimensions)
 {
     SetDimensions(nDimensions);
-    const QLatin1String sTimes(" x ");
-    SetDescription(QLatin1Char('(') + QString::number(nDimensions.i) + sTimes + QString::number(nDimensions.j) + sTimes
-                   + QString::number(nDimensions.k) + QLatin1Char(')'));
+    // Items of one size (the zones of a large case) share the text made last
+    // on this thread.
+    thread_local IVector3D t_nLast(0, 0, 0);
+    thread_local QString t_sLast;
+    if (t_sLast.isNull() || nDimensions != t_nLast) {
+        const QLatin1String sTimes(" x ");
+        t_sLast = QLatin1Char('(') + QString::number(nDimensions.i) + sTimes + QString::number(nDimensions.j) + sTimes
+                  + QString::number(nDimensions.k) + QLatin1Char(')');
+        t_nLast = nDimensions;
+    }
+    SetDescription(t_sLast);
 }
 
 qint64 CItem::GetGridType() const
