@@ -37,28 +37,32 @@ CKovraEnvelopeSelectable::CKovraEnvelopeSelectable(qint64 nMask, qint64 nSimulat
         SetUnifyType(0);
         SetColumnCount(2);
     });
+    CSurfaceDrawable* pFaces[6];
     for (int d = 0; d < 3; ++d) {
-        m_pFaces[2 * d] = new CSurfaceDrawable(nSimulationId, nViewId, nItemId, d, nIJKMin, nIJKMin, nIJKMax);
-        m_pFaces[2 * d + 1] = new CSurfaceDrawable(nSimulationId, nViewId, nItemId, d, nIJKMax, nIJKMin, nIJKMax);
+        pFaces[2 * d] = new CSurfaceDrawable(nSimulationId, nViewId, nItemId, d, nIJKMin, nIJKMin, nIJKMax);
+        pFaces[2 * d + 1] = new CSurfaceDrawable(nSimulationId, nViewId, nItemId, d, nIJKMax, nIJKMin, nIJKMax);
     }
-    // The lower faces first, then the upper ones.
+    // The lower faces first, then the upper ones (GetFaceDrawable).
     for (int nEnd = 0; nEnd < 2; ++nEnd)
         for (int d = 0; d < 3; ++d)
-            AddDrawable(m_pFaces[2 * d + nEnd]);
+            AddDrawable(pFaces[2 * d + nEnd]);
     if (bRegister)
         CSelectableManager::Instance()->RegisterSelectable(this);
 }
 
 CSurfaceDrawable* CKovraEnvelopeSelectable::GetFaceDrawable(int nFace) const
 {
-    return nFace >= 0 && nFace < 6 ? m_pFaces[nFace] : nullptr;
+    // Face 2 d + e is own drawable 3 e + d.
+    return nFace >= 0 && nFace < 6 ? static_cast<CSurfaceDrawable*>(GetOwnDrawables().at(3 * (nFace % 2) + nFace / 2))
+                                   : nullptr;
 }
 
 void CKovraEnvelopeSelectable::ApplyAxis(int nAxis)
 {
     const qint64 nLower = m_nIJKMin[nAxis];
     const qint64 nUpper = m_nIJKMax[nAxis];
-    for (CSurfaceDrawable* pFace : m_pFaces) {
+    for (int nFace = 0; nFace < 6; ++nFace) {
+        CSurfaceDrawable* pFace = GetFaceDrawable(nFace);
         // A drawable refuses a lower limit above its upper one: when the
         // box moves past its old upper limit, the lower one is taken again
         // once the upper one has moved.
@@ -66,8 +70,8 @@ void CKovraEnvelopeSelectable::ApplyAxis(int nAxis)
         pFace->SetRangeMax(nAxis, nUpper);
         pFace->SetRangeMin(nAxis, nLower);
     }
-    m_pFaces[2 * nAxis]->SetPlaneIndex(nAxis, nLower);
-    m_pFaces[2 * nAxis + 1]->SetPlaneIndex(nAxis, nUpper);
+    GetFaceDrawable(2 * nAxis)->SetPlaneIndex(nAxis, nLower);
+    GetFaceDrawable(2 * nAxis + 1)->SetPlaneIndex(nAxis, nUpper);
 }
 
 void CKovraEnvelopeSelectable::SetIJKMinComponent(int nAxis, qint64 nValue)

@@ -45,6 +45,5 @@ private:
 
     IVector3D m_nIJKMin;
     IVector3D m_nIJKMax;
-    CSurfaceDrawable* m_pFaces[6] = {};
     qint64 m_nEnvelopeIndex = -1;
 };
