@@ -52,8 +52,9 @@ public:
         SMany* pMany = Many();
         const int n = size();
         if (!pMany || n == pMany->m_nCapacity) {
-            // Room for twice as many (at least four) in a block of its own.
-            const int nCapacity = n < 2 ? 4 : 2 * n;
+            // Room for twice as many in a block of its own (a condition owns
+            // two: its face and its partner).
+            const int nCapacity = 2 * n;
             auto* pGrown = static_cast<SMany*>(std::malloc(sizeof(SMany) + sizeof(IDrawable*) * size_t(nCapacity)));
             if (!pGrown)
                 throw std::bad_alloc();
