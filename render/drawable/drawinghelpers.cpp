@@ -675,9 +675,13 @@ int CListArrays::Begin() const
         return -1;
     const bool bBatch = g_nListBatchScopes > 0;
     if (bBatch) {
-        // Recorded: what the list would set once, where it changes.
+        // Recorded: what the list would set once, where it changes. An
+        // attribute drawn from an array leaves no value known after its
+        // draws: a value of its own later is set again.
         SListRecording* pRecording = g_pListRecording;
         for (int a = 0; a < 7; ++a) {
+            if (m_nOffset[a] != -1)
+                g_nBatchConstantComponents[a] = 0;
             const int c = m_nConstantComponents[a];
             if (c == 0 || !pRecording)
                 continue;
@@ -818,6 +822,14 @@ int CListArrays::Compile(unsigned int eMode, const quint32* pIndices, qint64 nCo
     return nList;
 }
 
+bool AllSameBits(const float* p, qint64 n)
+{
+    for (qint64 i = 1; i < n; ++i)
+        if (std::memcmp(&p[i], &p[0], sizeof(float)) != 0)
+            return false;
+    return true;
+}
+
 int CompileVertexList(CDrawable&, unsigned int eMode, const QVector<quint32>* pIndices, int nGroup,
                       const SVertexListSource& s)
 {
@@ -825,7 +837,31 @@ int CompileVertexList(CDrawable&, unsigned int eMode, const QVector<quint32>* pI
         return -1;
     const QVector<DVector3D>& qPositions = *s.pPositions;
     const int n = qPositions.size();
-    const QVector<float>* pValues = s.pValues && s.pValues->size() >= n ? s.pValues : nullptr;
+    const QVector<float>* pListed = s.pValues && s.pValues->size() >= n ? s.pValues : nullptr;
+    int nOneValueAt = 0;
+    // Values alike at every vertex drawn (a plain colour) are sent once:
+    // each vertex reads the same value, and the list holds a float less a
+    // vertex.
+    bool bOneValue = pListed && n > 0;
+    if (bOneValue && pIndices) {
+        const float* pV = pListed->constData();
+        const float* pFirst = nullptr;
+        for (quint32 i : *pIndices)
+            if (i < quint32(n)) {
+                if (!pFirst)
+                    pFirst = &pV[i];
+                else if (std::memcmp(&pV[i], pFirst, sizeof(float)) != 0) {
+                    bOneValue = false;
+                    break;
+                }
+            }
+        bOneValue = bOneValue && pFirst;
+        if (bOneValue)
+            nOneValueAt = int(pFirst - pV);
+    } else if (bOneValue) {
+        bOneValue = AllSameBits(pListed->constData(), n);
+    }
+    const QVector<float>* pValues = bOneValue ? nullptr : pListed;
     const QVector<DVector3D>* pNormals = s.pNormals && s.pNormals->size() >= n ? s.pNormals : nullptr;
     const QVector<DVector3D>* pThreshold = s.pThreshold && s.pThreshold->size() >= n ? s.pThreshold : nullptr;
     const QVector<float>* pFlags = s.pOutlineFlags && s.pOutlineFlags->size() >= n ? s.pOutlineFlags : nullptr;
@@ -837,6 +873,8 @@ int CompileVertexList(CDrawable&, unsigned int eMode, const QVector<quint32>* pI
                             float(s.dNormal.z));
     if (pValues)
         qArrays.AddAttribute(CSurfaceShaderProgram::AttrValue, 1);
+    else if (bOneValue)
+        qArrays.SetConstant(CSurfaceShaderProgram::AttrValue, 1, pListed->at(nOneValueAt));
     if (pFlags)
         qArrays.AddAttribute(CSurfaceShaderProgram::AttrIsOutline, 1);
     else if (s.fOutline >= 0.0f)

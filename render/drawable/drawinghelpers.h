@@ -304,6 +304,9 @@ private:
     int m_nConstantComponents[7];
 };
 
+// Whether the n floats from p are one value, bit for bit.
+bool AllSameBits(const float* p, qint64 n);
+
 // Compiles a new display list of primitives of the GL mode over the vertices
 // the indices name, in order (every position when pIndices is null). A group
 // of nGroup indices (2 for lines, 3 for triangles) of which one lies outside

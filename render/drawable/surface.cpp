@@ -2334,7 +2334,9 @@ void CSurface::BuildShadedList()
     // positions and the lattice.
     EnsureShadedInputs();
     const bool bThresholdList = Lists().m_qThreshold.size() >= n;
-    const bool bValues = Lists().m_qValues.size() >= n;
+    // Values alike at every vertex (a plain colour) are sent once.
+    const bool bOneValue = Lists().m_qValues.size() >= n && AllSameBits(Lists().m_qValues.constData(), n);
+    const bool bValues = Lists().m_qValues.size() >= n && !bOneValue;
     const bool bNormals = Lists().m_qNormals.size() >= n;
     const int nIndices = Lists().m_qTriangleIndices.size() - Lists().m_qTriangleIndices.size() % 6;
     // Read-only views: the pick data may share these vectors, and a
@@ -2362,6 +2364,8 @@ void CSurface::BuildShadedList()
     qArrays.SetConstant(CSurfaceShaderProgram::AttrIsOutline, 1, 0.0f);
     if (bValues)
         qArrays.AddAttribute(CSurfaceShaderProgram::AttrValue, 1);
+    else if (bOneValue)
+        qArrays.SetConstant(CSurfaceShaderProgram::AttrValue, 1, Lists().m_qValues.constFirst());
     if (bNormals)
         qArrays.AddAttribute(CSurfaceShaderProgram::AttrNormal, 3);
     if (bThreshold)

@@ -11,6 +11,7 @@
 #include "support/testenv.h"
 
 #include <QGuiApplication>
+#include <QImage>
 #include <QOpenGLFunctions_2_1>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -484,6 +485,95 @@ private slots:
         GLint nAfter = -1;
         m_pGl->glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &nAfter);
         QCOMPARE(nAfter, nBefore);
+        QCOMPARE(m_pGl->glGetError(), GLenum(GL_NO_ERROR));
+    }
+
+    // A vertex list whose drawn vertices share one value sends it once, and
+    // draws what the list of that value at every vertex draws, pixel for
+    // pixel, under a perspective too. In a batch the value is set again
+    // after a list that drew its values from an array.
+    void OneValueListsDrawAsTheirArrays()
+    {
+        CQuadDrawable c;
+        c.SetScalarVariableId(5);
+        SetupFlat(m_pProgram, c, false, false);
+        m_pProgram->SetModelMatrix(QMatrix4x4());
+        m_pProgram->RestoreNormalMatrix();
+        m_pProgram->ClearThresholdMatrix();
+        m_pProgram->SetEnableLight(0.0f);
+        SetupColormap(m_pProgram, c);
+        QMatrix4x4 qPerspective;
+        qPerspective.perspective(60.0f, 1.0f, 0.1f, 10.0f);
+        qPerspective.translate(0.0f, 0.0f, -2.0f);
+        qPerspective.rotate(50.0f, 1.0f, 0.3f, 0.0f);
+        const QVector<DVector3D> qPositions{{-1, -1, 0}, {1, -1, 0.5}, {1, 1, -0.5}, {-1, 1, 0}, {5, 5, 5}};
+        const QVector<quint32> qTriangles{0, 1, 2, 0, 2, 3};
+        // The last vertex is not drawn: its value does not count.
+        const QVector<float> qValues{0.37f, 0.37f, 0.37f, 0.37f, 0.9f};
+        const auto fnFrame = [&](bool bOneValue) {
+            Clear();
+            int nList = -1;
+            if (bOneValue) {
+                SVertexListSource sSource;
+                sSource.pPositions = &qPositions;
+                sSource.pValues = &qValues;
+                nList = CompileVertexList(c, GL_TRIANGLES, &qTriangles, 3, sSource);
+            } else {
+                // What the list held before: the value at every vertex.
+                CListArrays qArrays;
+                qArrays.SetConstant(CSurfaceShaderProgram::AttrNormal, 3, 0.0f, 0.0f, 1.0f);
+                qArrays.AddAttribute(CSurfaceShaderProgram::AttrValue, 1);
+                qArrays.SetConstant(CSurfaceShaderProgram::AttrIsOutline, 1, 0.0f);
+                if (!qArrays.Resize(qPositions.size()))
+                    return QImage();
+                for (int v = 0; v < qPositions.size(); ++v) {
+                    qArrays.Put(v, CSurfaceShaderProgram::AttrPosition, qPositions[v]);
+                    qArrays.Put(v, CSurfaceShaderProgram::AttrValue, qValues[v]);
+                }
+                nList = qArrays.Compile(GL_TRIANGLES, qTriangles.constData(), qTriangles.size());
+            }
+            CallDisplayList(nList, c);
+            m_pGl->glDeleteLists(GLuint(nList), 1);
+            QImage qImage(Size, Size, QImage::Format_RGBA8888);
+            m_pGl->glReadPixels(0, 0, Size, Size, GL_RGBA, GL_UNSIGNED_BYTE, qImage.bits());
+            return qImage;
+        };
+        for (const QMatrix4x4& qProjection : {QMatrix4x4(), qPerspective}) {
+            m_pProgram->SetProjectionMatrix(qProjection);
+            const QImage qArray = fnFrame(false);
+            const QImage qOne = fnFrame(true);
+            QVERIFY(!qArray.isNull());
+            QCOMPARE(qOne, qArray);
+            QVERIFY(CountPixels(m_qClear) < Size * Size);
+        }
+        m_pProgram->SetProjectionMatrix(QMatrix4x4());
+
+        using R = SListRecording;
+        const int aValue = CSurfaceShaderProgram::AttrValue;
+        R r;
+        {
+            const CListBatchScope qBatch(&r);
+            SVertexListSource sSource;
+            sSource.pPositions = &qPositions;
+            sSource.pValues = &qValues;
+            const QVector<float> qMixed{0.37f, 0.5f, 0.37f, 0.37f, 0.37f};
+            for (const QVector<float>* p : {&qValues, &qMixed, &qValues, &qValues}) {
+                sSource.pValues = p;
+                QCOMPARE(CompileVertexList(c, GL_TRIANGLES, &qTriangles, 3, sSource), 0);
+            }
+        }
+        std::vector<int> qValueOffsets;
+        for (const R::SLayout& l : r.m_qLayouts)
+            qValueOffsets.push_back(l.m_nOffset[aValue]);
+        QCOMPARE(qValueOffsets.size(), size_t(3));
+        QCOMPARE(qValueOffsets[0], -1);
+        QVERIFY(qValueOffsets[1] >= 0);
+        QCOMPARE(qValueOffsets[2], -1);
+        std::vector<float> qSent;
+        for (const R::SStep& t : r.m_qSteps)
+            if (t.m_eKind == R::StepConstant && t.m_nAttr == aValue)
+                qSent.push_back(t.m_f[0]);
+        QCOMPARE(qSent, std::vector<float>({0.37f, 0.37f}));
         QCOMPARE(m_pGl->glGetError(), GLenum(GL_NO_ERROR));
     }
 
