@@ -1226,7 +1226,7 @@ for k, segs in enumerate(cs.allsegs):
         const QVector<CGLPoint*> qA = PickPoints(a);
         QCOMPARE(qA.size(), 12);
         for (CGLPoint* p : qA) {
-            QVERIFY2(p->m_dPosition.x >= dShift && p->m_dPosition.x <= dShift + 2.0, qPrintable(toString(p->m_dPosition)));
+            QVERIFY(p->m_dPosition.x >= dShift && p->m_dPosition.x <= dShift + 2.0);
             QCOMPARE(p->m_dPosition.y >= 100.0, !bKept);
         }
         // b was built from the first grid under the first transform.
