@@ -48,6 +48,17 @@ public:
     QByteArray m_qFile;
 };
 
+// Every view is there, and its state is one camera value.
+void UseOneCameraViews()
+{
+    SDisplayViewHooks sViews;
+    sViews.fnHasView = [](qint64) { return true; };
+    sViews.fnWriteViewState = [](qint64) { return QJsonObject{{"camera", 1}}; };
+    sViews.fnReadViewState = [](qint64, const QJsonObject&) {};
+    sViews.fnRestoreLegacyViewState = [](qint64, const QByteArray&) {};
+    CDisplayStateFile::SetViewHooks(sViews);
+}
+
 QVector3D Map(const QMatrix4x4& q, const QVector3D& p)
 {
     return q.map(p);
@@ -225,12 +236,7 @@ private slots:
     void copiesOnClose()
     {
         QTemporaryDir qDir;
-        SDisplayViewHooks sViews;
-        sViews.fnHasView = [](qint64) { return true; };
-        sViews.fnWriteViewState = [](qint64) { return QJsonObject{{"camera", 1}}; };
-        sViews.fnReadViewState = [](qint64, const QJsonObject&) {};
-        sViews.fnRestoreLegacyViewState = [](qint64, const QByteArray&) {};
-        CDisplayStateFile::SetViewHooks(sViews);
+        UseOneCameraViews();
         auto* pWriter = new CDisplaySimulation;
         auto* pSilent = new CDisplaySimulation;
         auto* pFailing = new CDisplaySimulation;
@@ -302,12 +308,7 @@ private slots:
         QFETCH(QString, sBetween);
         QFETCH(int, nWrites);
         QTemporaryDir qDir;
-        SDisplayViewHooks sViews;
-        sViews.fnHasView = [](qint64) { return true; };
-        sViews.fnWriteViewState = [](qint64) { return QJsonObject{{"camera", 1}}; };
-        sViews.fnReadViewState = [](qint64, const QJsonObject&) {};
-        sViews.fnRestoreLegacyViewState = [](qint64, const QByteArray&) {};
-        CDisplayStateFile::SetViewHooks(sViews);
+        UseOneCameraViews();
         auto* pSimulation = new CDisplaySimulation;
         QVector<qint64> qWrites;
         pSimulation->m_bWrite = true;

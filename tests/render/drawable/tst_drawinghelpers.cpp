@@ -105,6 +105,18 @@ private:
         return n;
     }
     const QColor m_qClear = QColor(51, 102, 153);
+    // The program set to draw c flat and unlit, coloured by its values
+    // through the colour map.
+    void SetupColouredByValue(CQuadDrawable& c)
+    {
+        c.SetScalarVariableId(5);
+        SetupFlat(m_pProgram, c, false, false);
+        m_pProgram->SetModelMatrix(QMatrix4x4());
+        m_pProgram->RestoreNormalMatrix();
+        m_pProgram->ClearThresholdMatrix();
+        m_pProgram->SetEnableLight(0.0f);
+        SetupColormap(m_pProgram, c);
+    }
 
 private slots:
     void initTestCase()
@@ -367,13 +379,7 @@ private slots:
     void ListArraysKeepWhatEachDrawCopied()
     {
         CQuadDrawable c;
-        c.SetScalarVariableId(5);
-        SetupFlat(m_pProgram, c, false, false);
-        m_pProgram->SetModelMatrix(QMatrix4x4());
-        m_pProgram->RestoreNormalMatrix();
-        m_pProgram->ClearThresholdMatrix();
-        m_pProgram->SetEnableLight(0.0f);
-        SetupColormap(m_pProgram, c);
+        SetupColouredByValue(c);
         CListArrays qArrays;
         qArrays.AddAttribute(CSurfaceShaderProgram::AttrValue, 1);
         qArrays.SetConstant(CSurfaceShaderProgram::AttrIsOutline, 1, 0.0f);
@@ -495,13 +501,7 @@ private slots:
     void OneValueListsDrawAsTheirArrays()
     {
         CQuadDrawable c;
-        c.SetScalarVariableId(5);
-        SetupFlat(m_pProgram, c, false, false);
-        m_pProgram->SetModelMatrix(QMatrix4x4());
-        m_pProgram->RestoreNormalMatrix();
-        m_pProgram->ClearThresholdMatrix();
-        m_pProgram->SetEnableLight(0.0f);
-        SetupColormap(m_pProgram, c);
+        SetupColouredByValue(c);
         QMatrix4x4 qPerspective;
         qPerspective.perspective(60.0f, 1.0f, 0.1f, 10.0f);
         qPerspective.translate(0.0f, 0.0f, -2.0f);
