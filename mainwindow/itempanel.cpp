@@ -24,8 +24,6 @@
 #include <QScopedValueRollback>
 #include <QTimer>
 
-#include <QVarLengthArray>
-
 #include <algorithm>
 #include <limits>
 #include <map>
@@ -39,14 +37,21 @@ class CPanelRow : public QTreeWidgetItem
 {
 public:
     static constexpr int RowType = QTreeWidgetItem::UserType + 1;
-    // With the columns, fonts and flags of the template (a plain row).
-    CPanelRow(const QTreeWidgetItem& qTemplate, ISelectable* pOwner, quint32 nLetGo)
+    // With the columns, fonts and flags of the template (a plain row). Its
+    // texts are its owner's, read when the row is shown (pLetGo is the
+    // panel's count of rows let go, nTextColumns the trees' columns): an
+    // import of many zones made tens of thousands of rows whose texts no
+    // one read before they were scrolled to or filtered.
+    CPanelRow(const QTreeWidgetItem& qTemplate, ISelectable* pOwner, const quint32* pLetGo, int nTextColumns)
         : QTreeWidgetItem(RowType)
         , m_pOwner(pOwner)
-        , m_nLetGo(nLetGo)
+        , m_nLetGo(*pLetGo)
+        , m_nTextColumns(quint8(qBound(0, nTextColumns, 255)))
+        , m_pPanelLetGo(pLetGo)
     {
         QTreeWidgetItem::operator=(qTemplate);
     }
+    // With texts set on it.
     CPanelRow(ISelectable* pOwner, quint32 nLetGo)
         : QTreeWidgetItem(RowType)
         , m_pOwner(pOwner)
@@ -67,9 +72,32 @@ public:
         if (CPanelRow* p = Of(pRow))
             p->m_pOwner = nullptr;
     }
+    // Whether the row reads the column's text from its owner (a text set on
+    // it stands in place of its owner's).
+    static bool ReadsText(const QTreeWidgetItem* pRow, int nColumn)
+    {
+        const CPanelRow* p = Of(pRow);
+        return p && p->m_pPanelLetGo && !p->QTreeWidgetItem::data(nColumn, Qt::DisplayRole).isValid();
+    }
+
+    QVariant data(int nColumn, int nRole) const override
+    {
+        QVariant q = QTreeWidgetItem::data(nColumn, nRole);
+        if (!m_pPanelLetGo || q.isValid() || (nRole != Qt::DisplayRole && nRole != Qt::EditRole) || nColumn < 0 ||
+            nColumn >= m_nTextColumns)
+            return q;
+        // An owner let go of, or no longer listed (gone without the panel
+        // hearing of it yet), has no texts to give: the row is on its way out.
+        if (!m_pOwner || *m_pPanelLetGo != m_nLetGo || !CSelectableManager::Instance()->IsRegistered(m_pOwner) ||
+            nColumn >= m_pOwner->GetColumnCount())
+            return q;
+        return m_pOwner->GetColumnText(nColumn);
+    }
 
     ISelectable* m_pOwner;
     quint32 m_nLetGo;
+    quint8 m_nTextColumns = 0;
+    const quint32* m_pPanelLetGo = nullptr;
 };
 
 } // namespace
@@ -533,7 +561,7 @@ void CItemPanel::SetRowFlags(QTreeWidgetItem* pRow, qint64 nMask, qint64 nToggle
 QTreeWidgetItem* CItemPanel::NewRow(const QTreeWidgetItem& qTemplate, qint64 nMask, qint64 nToggleMask,
                                     ISelectable* pOwner) const
 {
-    auto* pRow = new CPanelRow(qTemplate, pOwner, m_nRowsLetGo);
+    auto* pRow = new CPanelRow(qTemplate, pOwner, &m_nRowsLetGo, m_pUi->m_pCategoryTreeList->columnCount());
     if ((nMask & nToggleMask) != nMask)
         SetRowFlags(pRow, nMask, nToggleMask);
     return pRow;
@@ -697,8 +725,10 @@ void CItemPanel::BuildHierarchyRows()
         const qint64 nMask = p->GetMask();
         QTreeWidgetItem* pRow = NewRow(qTemplates.WithIcon(nMask), nMask, nToggleMask, p);
         const int nColumns = int(qBound<qint64>(0, p->GetColumnCount(), nTextColumns));
+        // A text the category row reads from its owner this row reads too.
         for (int c = 0; c < nColumns; ++c)
-            pRow->setText(c, pCategoryRow->text(c));
+            if (!CPanelRow::ReadsText(pCategoryRow, c))
+                pRow->setText(c, pCategoryRow->text(c));
         if (p->IsPreview())
             SetRowWeight(pRow, nColumns, QFont::Bold);
         m_qRows.insert(p).m_pHierarchy = pRow;
@@ -922,11 +952,21 @@ void CItemPanel::UpdateRow(ISelectable* pSelectable)
 
 void CItemPanel::RefreshRowTexts(ISelectable* pSelectable, const SRows& sRows)
 {
+    // A text a row reads from its owner shows at the row's next paint.
     const QStringList qTexts = ColumnTexts(pSelectable);
-    for (QTreeWidgetItem* pRow : {sRows.m_pCategory, sRows.m_pHierarchy})
-        if (pRow)
-            for (int c = 0; c < qTexts.size(); ++c)
+    for (QTreeWidgetItem* pRow : {sRows.m_pCategory, sRows.m_pHierarchy}) {
+        if (!pRow)
+            continue;
+        bool bRead = false;
+        for (int c = 0; c < qTexts.size(); ++c) {
+            if (CPanelRow::ReadsText(pRow, c))
+                bRead = true;
+            else
                 pRow->setText(c, qTexts[c]);
+        }
+        if (bRead && pRow->treeWidget())
+            pRow->treeWidget()->viewport()->update();
+    }
     if (sRows.m_pCategory)
         SetRowHidden(sRows.m_pCategory, !MatchesFilter(CategoryTreeId, pSelectable));
     if (sRows.m_pHierarchy)
@@ -1583,8 +1623,6 @@ void CItemPanel::MakePendingRows(QSet<int>& qHeaders, bool bMayHold)
     // row that has its icon too.
     CRowTemplates qCategoryTemplates(pCategories, pModule);
     CRowTemplates qHierarchyTemplates(pTree, pModule);
-    const int nTextColumns = pCategories->columnCount();
-    QVarLengthArray<QString, 4> qTexts;
 
     // Rows are made whole outside the trees; the category rows of each
     // header then go in at their places, one insertion per place, and the
@@ -1670,10 +1708,6 @@ void CItemPanel::MakePendingRows(QSet<int>& qHeaders, bool bMayHold)
         for (int nType = 0; nType < qNewRows.size(); ++nType)
             qNewRows[nType].reserve(qPerType[nType]);
     }
-    // Texts many rows show alike (a condition's family and face, an
-    // envelope's box) are held once: a row takes the copy an earlier row of
-    // this round made of an equal text.
-    QSet<QString> qTextsMade;
     for (int nPending = 0; bMake && nPending < qPending.size(); ++nPending) {
         fGoneBefore(nPending);
         const SPendingRow& sPending = qPending[nPending];
@@ -1698,18 +1732,8 @@ void CItemPanel::MakePendingRows(QSet<int>& qHeaders, bool bMayHold)
         // update, not by the changed ones.
         if (pSelectable->IsSelected())
             m_bRowSelectionKept = false;
+        // (Its texts are read from the selectable when shown.)
         QTreeWidgetItem* pCategoryRow = NewRow(qCategoryTemplates.Plain(), sPending.m_nMask, nToggleMask, pSelectable);
-        const qint64 nColumns = qMin<qint64>(pSelectable->GetColumnCount(), nTextColumns);
-        qTexts.resize(int(qMax<qint64>(0, nColumns)));
-        for (int c = 0; c < qTexts.size(); ++c) {
-            qTexts[c] = pSelectable->GetColumnText(c);
-            const auto itText = qTextsMade.constFind(qTexts[c]);
-            if (itText != qTextsMade.constEnd())
-                qTexts[c] = *itText;
-            else
-                qTextsMade.insert(qTexts[c]);
-            pCategoryRow->setText(c, qTexts[c]);
-        }
         qNewRows[sPending.m_nType].append({sPending.m_nOrder, pCategoryRow, pSelectable});
         if (!m_bHierarchyRows) {
             m_qRows.insert(pSelectable).m_pCategory = pCategoryRow;
@@ -1719,8 +1743,6 @@ void CItemPanel::MakePendingRows(QSet<int>& qHeaders, bool bMayHold)
 
         QTreeWidgetItem* pRow =
             NewRow(qHierarchyTemplates.WithIcon(sPending.m_nMask), sPending.m_nMask, nToggleMask, pSelectable);
-        for (int c = 0; c < qTexts.size(); ++c)
-            pRow->setText(c, qTexts[c]);
         m_qRows.insert(pSelectable) = {pCategoryRow, pRow};
         ISelectable* pParent = pSelectable->GetParent();
         if (!pLastAppends || pParent != pLastParent) {

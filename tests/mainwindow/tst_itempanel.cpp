@@ -951,8 +951,19 @@ private slots:
         QCOMPARE(Header(Face)->text(0), QString("Faces"));
     }
 
+    void filter_data()
+    {
+        QTest::addColumn<bool>("bInRounds");
+        QTest::newRow("rows made at once") << false;
+        // Rows of an import, which read their texts when asked.
+        QTest::newRow("rows made in rounds") << true;
+    }
     void filter()
     {
+        QFETCH(bool, bInRounds);
+        std::optional<CItemPanel::CDeferScope> qDefer;
+        if (bInRounds)
+            qDefer.emplace(m_nSimulationId);
         CTestSelectable* pWing = Make(Zone, "Wing Zone");
         Make(Face, "Inlet", 0, pWing);
         CTestSelectable* pFuselage = Make(Zone, "Fuselage");
@@ -962,6 +973,7 @@ private slots:
         pBlank->SetColumnText(1, QString());
         pTip->SetColumnText(1, "second column");
         CSelectableManager::Instance()->UpdateSelectable(pTip);
+        qDefer.reset();
 
         // The tree shown is filtered as the user types, the other one when
         // it is shown.
@@ -1013,6 +1025,41 @@ private slots:
         for (QTreeWidgetItemIterator it(m_pHierarchy); *it; ++it)
             QVERIFY(!(*it)->isHidden());
         ShowTree(m_pCategory);
+    }
+
+    // Rows made in rounds read their texts from their selectables when
+    // shown: a refresh shows in both trees, and a row whose selectable went
+    // before the next round took it out paints without it.
+    void rowsOfRoundsReadTheirSelectablesTexts()
+    {
+        CSelectableManager* pManager = CSelectableManager::Instance();
+        CTestSelectable* pFace = nullptr;
+        {
+            CItemPanel::CDeferScope qDefer(m_nSimulationId);
+            CTestSelectable* pZone = Make(Zone, "z1");
+            pFace = Make(Face, "f1", 0, pZone);
+            pFace->SetColumnText(1, "one");
+        }
+        QCOMPARE(CategoryRow("f1")->text(1), QString("one"));
+        QCOMPARE(HierarchyRow("f1")->text(1), QString("one"));
+        QCOMPARE(HierarchyRow("f1")->parent(), HierarchyRow("z1"));
+        pFace->SetColumnText(0, "f1-b");
+        pManager->UpdateSelectable(pFace);
+        QVERIFY(CategoryRow("f1-b") && HierarchyRow("f1-b") && !CategoryRow("f1"));
+        for (CTreeWidget* pTree : {m_pCategory, m_pHierarchy}) {
+            CItemPanel::CDeferScope qDefer(m_nSimulationId);
+            CTestSelectable* pGone = Make(Face, "gone");
+            m_pPanel->UpdateSelection();
+            QTreeWidgetItem* pRow = CategoryRow("gone");
+            QVERIFY(pRow);
+            pManager->UnregisterSelectable(pGone, true);
+            // Still in the tree until the round's end, which takes it out.
+            QVERIFY(Header(Face)->indexOfChild(pRow) >= 0);
+            QVERIFY(pRow->text(0).isEmpty());
+            QVERIFY(!Shown(pTree)->grab().isNull());
+        }
+        QVERIFY(!CategoryRow("gone"));
+        QCOMPARE(Header(Face)->childCount(), 1);
     }
 
     // Rows come with the flags of their own case's module (no main window
