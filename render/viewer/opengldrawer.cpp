@@ -897,6 +897,12 @@ bool COpenGLDrawer::FitSlice(int nMilliseconds)
                         bCurrent = true;
                     }
                     d->UpdateGeometry();
+                    // A small lattice is settled here, as the rounds between
+                    // frames settle it after their build (its own lists, if
+                    // it draws from any, compiled): those rounds then find
+                    // it built, not stale, and build it no second time.
+                    if (d->BuildsForBounds())
+                        d->BuildListsBeforeDraw();
                 }
                 for (const QMatrix4x4& t : qAsConst(qTransforms))
                     d->ExtendBounds(m_dFitMin, m_dFitMax, t);
