@@ -992,10 +992,13 @@ void CSurface::BuildSurfaceGeometry()
         SizeForBuild(Lists().m_qNormals, nPoints);
         SizeForBuild(Lists().m_qOutlineFlags, nPoints);
     }
-    QVector<char> qHidden(nPoints, 0);
     std::unique_ptr<ISurfaceField> pHole;
     if (m_bShowHoles)
         pHole = HoleField(m_bDisplayOnNodes ? 1 : 2);
+    // The points a hole field hides (none without one: no list is made).
+    QVector<char> qHidden;
+    if (pHole)
+        qHidden = QVector<char>(nPoints, 0);
 
     // An outline takes the border alone; the interior points of a small
     // lattice are still placed (neither bounded nor picked nor drawn), so
@@ -1025,9 +1028,10 @@ void CSurface::BuildSurfaceGeometry()
             if (pHole) {
                 const IVector3D ijk = SurfaceIJK(a, b);
                 qHidden[v] = pHole->ScalarAt(ijk.i, ijk.j, ijk.k) != 1.0;
+                if (qHidden[v])
+                    continue;
             }
-            if (!qHidden[v])
-                ExtendBoundsByPoint(pPositions[v]);
+            ExtendBoundsByPoint(pPositions[v]);
         }
     }
 
@@ -1169,7 +1173,10 @@ void CSurface::BuildColorValues(int r)
     if (m_bShowHoles)
         pHole = HoleField(m_bDisplayOnNodes ? 1 : 2);
     float* pValues = Lists().m_qValues.data();
-    std::vector<double> qRow(static_cast<size_t>(nc)), qHoleRow(pHole ? static_cast<size_t>(nc) : 0);
+    // A row's values (on the stack for the rows of a small lattice).
+    QVarLengthArray<double, 64> qRow(static_cast<int>(nc)), qHoleRow(pHole ? static_cast<int>(nc) : 0);
+    std::fill(qRow.begin(), qRow.end(), 0.0);
+    std::fill(qHoleRow.begin(), qHoleRow.end(), 0.0);
     for (qint64 a = 1; a <= nr; ++a) {
         RowValues(pColour.get(), a, nc, qRow.data(), false);
         if (pHole)
@@ -1178,10 +1185,10 @@ void CSurface::BuildColorValues(int r)
             if (m_bDrawOutlines && a > 1 && a < nr && b > 1 && b < nc)
                 continue;
             const qint64 v = (a - 1) * nc + (b - 1);
-            const double x = qRow[size_t(b - 1)];
+            const double x = qRow[int(b - 1)];
             for (int i = 0; i < r; ++i)
                 pValues[v * r + i] = float(x);
-            if (pHole && qHoleRow[size_t(b - 1)] != 1.0)
+            if (pHole && qHoleRow[int(b - 1)] != 1.0)
                 continue;
             if (x < m_dMinValue) {
                 m_dMinValue = x;
