@@ -876,6 +876,10 @@ bool COpenGLDrawer::FitSlice(int nMilliseconds)
     // What this round's own builds and bounds change is told to no watch;
     // what other threads change meanwhile is (read the next round).
     std::optional<CGeometryWatch::CQuietScope> qQuiet(std::in_place);
+    // A selectable's drawables, gathered into one list the round keeps (a
+    // list made for each of a large case's selectables was a tenth of the
+    // walk): a build may run the loop, which may change the selectable.
+    std::vector<IDrawable*> qOwn;
     while (m_nFitSimulation < qSimulations.size()) {
         const qint64 nSimulationId = qSimulations[m_nFitSimulation];
         QList<QMatrix4x4> qTransforms;
@@ -886,7 +890,9 @@ bool COpenGLDrawer::FitSlice(int nMilliseconds)
         int n = m_nFitCursor;
         while (n < qSelectables.size() && (bFirst || (n & 63) != 0 || fnInSlice())) {
             bFirst = false;
-            for (IDrawable* d : qSelectables[n]->GetDrawables(false)) {
+            qOwn.clear();
+            qSelectables[n]->VisitDrawables(false, [&qOwn](IDrawable* d) { qOwn.push_back(d); });
+            for (IDrawable* d : qOwn) {
                 if (!d->IsVisible() || !m_qFitCounted.Insert(d, d->GetId()))
                     continue;
                 if (d->IsComputationPending() || d->NeedsUpdate()) {
