@@ -263,6 +263,9 @@ class CListArrays
 {
 public:
     CListArrays();
+    ~CListArrays();
+    CListArrays(const CListArrays&) = delete;
+    CListArrays& operator=(const CListArrays&) = delete;
     // A per-vertex attribute of 1 to 3 floats; returns its offset in a vertex.
     int AddAttribute(int nAttr, int nComponents);
     // A value sent once inside the list before the draw.
