@@ -890,8 +890,13 @@ bool COpenGLDrawer::FitSlice(int nMilliseconds)
         int n = m_nFitCursor;
         while (n < qSelectables.size() && (bFirst || (n & 63) != 0 || fnInSlice())) {
             bFirst = false;
+            if (n + PrefetchAhead < qSelectables.size())
+                PrefetchObject(qSelectables[n + PrefetchAhead]);
             qOwn.clear();
-            qSelectables[n]->VisitDrawables(false, [&qOwn](IDrawable* d) { qOwn.push_back(d); });
+            qSelectables[n]->VisitDrawables(false, [&qOwn](IDrawable* d) {
+                PrefetchObject(d);
+                qOwn.push_back(d);
+            });
             for (IDrawable* d : qOwn) {
                 if (!d->IsVisible() || !m_qFitCounted.Insert(d, d->GetId()))
                     continue;
@@ -1037,6 +1042,8 @@ void COpenGLDrawer::BuildBetweenFrames()
         bool bLook = false;
         while (n < qDrawables.size()
                && (n == nFrom || !(bLook || ((n - nFrom) & 63) == 0) || qSlice.elapsed() < FitRoundMs)) {
+            if (n + PrefetchAhead < qDrawables.size())
+                PrefetchObject(qDrawables[n + PrefetchAhead]);
             IDrawable* p = qDrawables[n++];
             bLook = false;
             if (!p->IsVisible() || p->IsComputationPending())
@@ -1956,6 +1963,8 @@ bool COpenGLDrawer::PlanBatchesBetweenFrames(const QElapsedTimer& qRound, int nM
         qLineChunk[0].clear();
         const qint64 nSimulationId = r.m_qSimulations[int(r.m_nSim)];
         for (int i = r.m_nAt; i < nEnd; ++i) {
+            if (i + PrefetchAhead < nEnd)
+                PrefetchObject(qList[i + PrefetchAhead]);
             IDrawable* p = qList[i];
             const bool bBothPasses = r.m_bForFrame || r.m_bKeep;
             if (bBothPasses)
