@@ -1830,6 +1830,11 @@ bool CSurface::BuildListsBeforeDraw()
     // rebuilt geometry; the others are left to the draw.
     // (Read through the const lists: a surface without points, a zone
     // whose grid is missing, gets none made.)
+    // Found batched under the same state: nothing else to do (the rounds
+    // between frames ask every drawable of the view, after a fit that
+    // settled them).
+    if (m_nBatchedAtStamp != 0 && m_nBatchedAtStamp == GetStateStamp() + 1u)
+        return false;
     const QVector<DVector3D>& qPositions = qAsConst(*this).Lists().m_qPositions;
     if (!IsDisplayListMode() || !IsSurfaceMode() || IsVectorShown() || IsContourShown() || qPositions.isEmpty()
         || m_bShadedFromBuffers || !GetDrawProgram(*this) || !LegacyGl())
@@ -1841,8 +1846,10 @@ bool CSurface::BuildListsBeforeDraw()
     SettleSurfaceLists();
     // A small lattice of one list in plain colours is drawn with like ones
     // from their shared list (the view's batches): its own is not made.
-    if (BatchSlot() != -1 && qPositions.size() <= BatchVertices && !m_bMirrored && !IsScalarColored())
+    if (BatchSlot() != -1 && qPositions.size() <= BatchVertices && !m_bMirrored && !IsScalarColored()) {
+        m_nBatchedAtStamp = GetStateStamp() + 1u;
         return false;
+    }
     bool bBuilt = false;
     if ((m_bDrawNodes || m_bNodeVisible) && m_nDisplayLists[ListNodes] == -1) {
         BuildNodeList();

@@ -489,6 +489,10 @@ private:
     // The highlight the last draw set up (SetupHighlight).
     bool m_bSelectedState : 1;
     bool m_bPreviewState : 1;
+    // One more than the state stamp at which BuildListsBeforeDraw last found
+    // the surface settled and drawn with others from a batch (0: none):
+    // while the stamp is the same it finds that again, and builds nothing.
+    quint32 m_nBatchedAtStamp = 0;
     std::unique_ptr<SBuiltLists> m_pLists;
 };
 
