@@ -68,20 +68,70 @@ QVector<double> SharedLevels(const QVector<double>& q)
 // detaches the list. Only small lists are kept (those of batched surfaces),
 // so that what the thread holds after their surfaces are gone stays small.
 template <class T, int Kept>
+struct SKeptLikeLists
+{
+    QVector<T> m_qKept[Kept];
+    int m_nNext = 0;
+    // The kept list equal to the n elements at p, or null.
+    const QVector<T>* Find(const T* p, int n) const
+    {
+        for (const QVector<T>& k : m_qKept)
+            if (k.size() == n && std::memcmp(k.constData(), p, size_t(n) * sizeof(T)) == 0)
+                return &k;
+        return nullptr;
+    }
+    void Keep(const QVector<T>& q)
+    {
+        m_qKept[m_nNext] = q;
+        m_nNext = (m_nNext + 1) % Kept;
+    }
+};
+
+template <class T, int Kept>
+SKeptLikeLists<T, Kept>& KeptLikeLists()
+{
+    thread_local SKeptLikeLists<T, Kept> t_sKept;
+    return t_sKept;
+}
+
+template <class T, int Kept>
 void ShareLikeList(QVector<T>& q)
 {
-    thread_local QVector<T> t_qKept[Kept];
-    thread_local int t_nNext = 0;
     if (q.isEmpty() || q.size() > CSurface::BatchVertices)
         return;
-    for (const QVector<T>& k : t_qKept)
-        if (k.size() == q.size() && std::memcmp(k.constData(), q.constData(), size_t(q.size()) * sizeof(T)) == 0) {
-            q = k;
+    SKeptLikeLists<T, Kept>& s = KeptLikeLists<T, Kept>();
+    if (const QVector<T>* k = s.Find(q.constData(), q.size())) {
+        q = *k;
+        return;
+    }
+    s.Keep(q);
+}
+
+// q made the n elements at p, as a new list of them made and given to
+// ShareLikeList would be (shared with an equal one kept, else kept), but
+// without making a list that an equal kept one replaces at once.
+template <class T, int Kept>
+void SetLikeList(QVector<T>& q, const T* p, int n)
+{
+    SKeptLikeLists<T, Kept>& s = KeptLikeLists<T, Kept>();
+    if (n > 0 && n <= CSurface::BatchVertices)
+        if (const QVector<T>* k = s.Find(p, n)) {
+            q = *k;
             return;
         }
-    t_qKept[t_nNext] = q;
-    t_nNext = (t_nNext + 1) % Kept;
+    QVector<T> qNew(n);
+    if (n > 0)
+        std::memcpy(static_cast<void*>(qNew.data()), p, size_t(n) * sizeof(T));
+    q = qNew;
+    if (n > 0 && n <= CSurface::BatchVertices)
+        s.Keep(q);
 }
+
+// The elements a first build of a small lattice fills on the stack, zero as
+// a new list's, before SetLikeList (the values of surfaces in a plain
+// colour were all but always a kept list's: a list made and let go of for
+// each face of a large case).
+constexpr int BuiltOnStack = 64;
 
 // q made n long for a build, as resize makes it (new elements zero), but at
 // n's size when q is empty: grown from empty by resize, a list keeps room up
@@ -975,7 +1025,13 @@ void CSurface::BuildSurfaceGeometry()
     }
     const double dTolerance = PointTolerance();
     const int nPoints = int(n);
-    SizeForBuild(Lists().m_qPositions, nPoints);
+    // A first build of a small lattice places its points on the stack.
+    const bool bPlaceOnStack = Lists().m_qPositions.isEmpty() && nPoints <= BuiltOnStack;
+    QVarLengthArray<DVector3D, BuiltOnStack> qPlaced(bPlaceOnStack ? nPoints : 0);
+    if (bPlaceOnStack)
+        std::fill(qPlaced.begin(), qPlaced.end(), DVector3D());
+    else
+        SizeForBuild(Lists().m_qPositions, nPoints);
     // The lattice position of a surface vertex follows from its index: no
     // list is kept for it (the vector build fills its own).
     if (m_pLists && m_pLists->m_pRare)
@@ -1005,7 +1061,7 @@ void CSurface::BuildSurfaceGeometry()
     // that its positions are those of the face shaded or meshed, and shared
     // with them (ShareLikeList).
     const bool bPlaceInterior = n <= BatchVertices;
-    DVector3D* pPositions = Lists().m_qPositions.data();
+    DVector3D* pPositions = bPlaceOnStack ? qPlaced.data() : Lists().m_qPositions.data();
     for (qint64 a = 1; a <= nr; ++a) {
         // A row's points are read together (a point outside the grid stays
         // at the origin the list was made with).
@@ -1035,7 +1091,10 @@ void CSurface::BuildSurfaceGeometry()
         }
     }
 
-    ShareLikeList<DVector3D, 12>(Lists().m_qPositions);
+    if (bPlaceOnStack)
+        SetLikeList<DVector3D, 12>(Lists().m_qPositions, qPlaced.constData(), nPoints);
+    else
+        ShareLikeList<DVector3D, 12>(Lists().m_qPositions);
     if (bShadedNormals) {
         ComputeCellNormals(nr, nc, 1);
         // Faces of one size and direction share their normals (kept apart
@@ -1166,13 +1225,19 @@ void CSurface::BuildColorValues(int r)
     const bool bPointsAfter = !(m_bDisplayOnNodes || m_bCellGridInUse) || LatticeInGrid(pGrid);
     qint64 nMinAt[2] = {0, 0};
     qint64 nMaxAt[2] = {0, 0};
-    SizeForBuild(Lists().m_qValues, int(n * r));
+    // A first build of a small lattice puts its values on the stack.
+    const bool bValuesOnStack = Lists().m_qValues.isEmpty() && n * r <= BuiltOnStack;
+    QVarLengthArray<float, BuiltOnStack> qStackValues(bValuesOnStack ? int(n * r) : 0);
+    if (bValuesOnStack)
+        std::fill(qStackValues.begin(), qStackValues.end(), 0.0f);
+    else
+        SizeForBuild(Lists().m_qValues, int(n * r));
     std::unique_ptr<ISurfaceField> pColour = ColourField();
     ReadWithinLattice(pColour.get());
     std::unique_ptr<ISurfaceField> pHole;
     if (m_bShowHoles)
         pHole = HoleField(m_bDisplayOnNodes ? 1 : 2);
-    float* pValues = Lists().m_qValues.data();
+    float* pValues = bValuesOnStack ? qStackValues.data() : Lists().m_qValues.data();
     // A row's values (on the stack for the rows of a small lattice).
     QVarLengthArray<double, 64> qRow(static_cast<int>(nc)), qHoleRow(pHole ? static_cast<int>(nc) : 0);
     std::fill(qRow.begin(), qRow.end(), 0.0);
@@ -1215,7 +1280,10 @@ void CSurface::BuildColorValues(int r)
         if (nMaxAt[0] > 0)
             GetSurfacePoint(m_dMaxPoint, nMaxAt[0], nMaxAt[1], bValid, pGrid, dTolerance);
     }
-    ShareLikeList<float, 8>(Lists().m_qValues);
+    if (bValuesOnStack)
+        SetLikeList<float, 8>(Lists().m_qValues, qStackValues.constData(), int(n * r));
+    else
+        ShareLikeList<float, 8>(Lists().m_qValues);
     UpdateColormapLocalRange(m_dMinValue, m_dMaxValue);
     if (r == 1) {
         m_bScratchValuesCurrent = true;
