@@ -626,8 +626,10 @@ protected:
     // FinishPickBounds for a drawable whose tree is not made yet: the tree
     // is made, empty and spanning these bounds, when it is first used (a
     // shown surface is mostly never picked). A kind that calls it settles
-    // the tree (SettlePickBounds) before its bounds change again.
-    void FinishPickBoundsOnUse();
+    // the tree (SettlePickBounds) before its bounds change again. Given
+    // pTransform (the grid transform its build read), it is not looked up
+    // again.
+    void FinishPickBoundsOnUse(const STransform* pTransform = nullptr);
     void SettlePickBounds()
     {
         if (m_bPickBoundsPending)

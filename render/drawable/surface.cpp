@@ -864,13 +864,13 @@ bool CSurface::GetSurfaceRow(DVector3D* p, qint64 a, qint64 b0, qint64 b1, IGrid
     return bAll;
 }
 
-void CSurface::FinishBounds()
+void CSurface::FinishBounds(const STransform* pTransform)
 {
     DropPendingPicks();
     DropPickJob();
     // Nothing is picked from most surfaces (none during an import): their
     // trees are made when a pick first asks for them.
-    FinishPickBoundsOnUse();
+    FinishPickBoundsOnUse(pTransform);
 }
 
 // The picks of one geometry build filed into a tree of their own, on a pool
@@ -1113,7 +1113,7 @@ void CSurface::BuildSurfaceGeometry()
         BuildLatticeIndices(nr, nc, &Lists().m_qTriangleIndices, &Lists().m_qEdgeIndices, &Lists().m_qOutlineIndices);
     }
 
-    FinishBounds();
+    FinishBounds(&sTransform);
     std::shared_ptr<const STransform> pTransform = SharedTransform(sTransform);
     if (n >= PickThreadVertices) {
         auto p = std::make_unique<SPendingPicks>();

@@ -362,7 +362,8 @@ private:
     // cell centres (no cell grid, values not on nodes; the display grid
     // looked up first), as only those read it.
     double PointTolerance() const;
-    void FinishBounds();
+    // pTransform: the grid transform the build read (else looked up).
+    void FinishBounds(const STransform* pTransform = nullptr);
     // What a geometry build leaves for the pick tree: the lists as they were
     // then (shared with the surface's own while neither changes) and the
     // hole flags (empty when there are none). A small lattice keeps no such
