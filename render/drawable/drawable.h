@@ -178,6 +178,11 @@ public:
     // a frame's build slice left); the view's context is current. True when
     // it compiled any.
     virtual bool BuildListsBeforeDraw() { return false; }
+    // Asks the memory for what the batch questions read next beside the
+    // drawable's own object (PrefetchObject), in two steps a few drawables
+    // apart: nStep 0 the block the object points to, 1 the blocks that one
+    // points to. Reads nothing that is not in memory already.
+    virtual void PrefetchLists(int nStep) const { Q_UNUSED(nStep); }
     // Drawing together with like drawables (a view of many small surfaces):
     // true when the next draw of the first sub-pass (bHighlightPass false)
     // or of a highlight sub-pass (Draw(true)) would set the program's state

@@ -1937,6 +1937,25 @@ bool CSurface::BuildListsBeforeDraw()
     return bBuilt;
 }
 
+void CSurface::PrefetchLists(int nStep) const
+{
+    const SBuiltLists* p = m_pLists.get();
+    if (!p)
+        return;
+    if (nStep == 0) {
+        PrefetchObject(p);
+        return;
+    }
+    // The head of the points' list (its size, read first): the list holds
+    // no more than the pointer to it.
+    static_assert(sizeof(QVector<DVector3D>) == sizeof(void*), "a list is one pointer");
+    const void* pHead = nullptr;
+    std::memcpy(&pHead, &p->m_qPositions, sizeof pHead);
+#if defined(__GNUC__) || defined(__clang__)
+    __builtin_prefetch(pHead);
+#endif
+}
+
 int CSurface::BatchSlot(bool bHighlightPass) const
 {
     // As DrawSurfaceLists draws in the first sub-pass (no line pass), or in

@@ -123,6 +123,7 @@ public:
 
     bool NeedsUpdate() override;
     bool BuildListsBeforeDraw() override;
+    void PrefetchLists(int nStep) const override;
     // A small lattice (BatchVertices or fewer) drawn as one list (nodes,
     // outline, mesh lines or shaded triangles) in plain colours, not
     // mirrored and not highlighted, may be drawn together with like ones.
