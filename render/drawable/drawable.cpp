@@ -694,14 +694,17 @@ void CDrawable::FinishPickBounds()
     DrawableServices().BoundsBuilt(m_pSelectable);
 }
 
-void CDrawable::FinishPickBoundsOnUse()
+void CDrawable::FinishPickBoundsOnUse(const STransform* pTransform)
 {
     if (PeekPickTree()) {
         m_bPickBoundsPending = false;
         FinishPickBounds();
         return;
     }
-    GetTransformedBounds(GetGridTransform(), m_boundsMin, m_boundsMax);
+    if (pTransform)
+        GetTransformedBounds(*pTransform, m_boundsMin, m_boundsMax);
+    else
+        GetTransformedBounds(GetGridTransform(), m_boundsMin, m_boundsMax);
     m_bPickBoundsPending = true;
     DrawableServices().BoundsBuilt(m_pSelectable);
 }

@@ -178,6 +178,11 @@ public:
     // a frame's build slice left); the view's context is current. True when
     // it compiled any.
     virtual bool BuildListsBeforeDraw() { return false; }
+    // Asks the memory for what the batch questions read next beside the
+    // drawable's own object (PrefetchObject), in two steps a few drawables
+    // apart: nStep 0 the block the object points to, 1 the blocks that one
+    // points to. Reads nothing that is not in memory already.
+    virtual void PrefetchLists(int nStep) const { Q_UNUSED(nStep); }
     // Drawing together with like drawables (a view of many small surfaces):
     // true when the next draw of the first sub-pass (bHighlightPass false)
     // or of a highlight sub-pass (Draw(true)) would set the program's state
@@ -626,8 +631,10 @@ protected:
     // FinishPickBounds for a drawable whose tree is not made yet: the tree
     // is made, empty and spanning these bounds, when it is first used (a
     // shown surface is mostly never picked). A kind that calls it settles
-    // the tree (SettlePickBounds) before its bounds change again.
-    void FinishPickBoundsOnUse();
+    // the tree (SettlePickBounds) before its bounds change again. Given
+    // pTransform (the grid transform its build read), it is not looked up
+    // again.
+    void FinishPickBoundsOnUse(const STransform* pTransform = nullptr);
     void SettlePickBounds()
     {
         if (m_bPickBoundsPending)

@@ -511,14 +511,30 @@ void GetPositionPickInfo(const SPickHit& qHit, DVector3D& dPosition, IVector3D& 
     dValue = DBL_MAX;
 }
 
+namespace {
+// The data of the last arrays let go of on this thread, kept for the next:
+// a view's batches compile a list for each of thousands of small faces, each
+// of which took a block of its own. Only a small block is kept.
+constexpr size_t KeptArrayFloats = size_t(1) << 14;
+thread_local std::vector<float> t_qKeptArrayData;
+} // namespace
+
 CListArrays::CListArrays()
 {
+    m_qData.swap(t_qKeptArrayData);
+    m_qData.clear();
     for (int a = 0; a < 7; ++a) {
         m_nOffset[a] = -1;
         m_nComponents[a] = 0;
         m_nConstantComponents[a] = 0;
     }
     AddAttribute(CSurfaceShaderProgram::AttrPosition, 3);
+}
+
+CListArrays::~CListArrays()
+{
+    if (m_qData.capacity() <= KeptArrayFloats && m_qData.capacity() > t_qKeptArrayData.capacity())
+        m_qData.swap(t_qKeptArrayData);
 }
 
 int CListArrays::AddAttribute(int nAttr, int nComponents)

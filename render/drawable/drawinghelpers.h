@@ -263,6 +263,9 @@ class CListArrays
 {
 public:
     CListArrays();
+    ~CListArrays();
+    CListArrays(const CListArrays&) = delete;
+    CListArrays& operator=(const CListArrays&) = delete;
     // A per-vertex attribute of 1 to 3 floats; returns its offset in a vertex.
     int AddAttribute(int nAttr, int nComponents);
     // A value sent once inside the list before the draw.
@@ -321,6 +324,26 @@ void SetFloatVec3Attribute(CSurfaceRawModel& qModel, int nAttr, const DVector3D*
 // Writes the vertices' three doubles as floats to pOut; returns the end.
 float* ToFloatTriples(const DVector3D* pData, qint64 nVertices, float* pOut);
 // One vertex of it, inline for the upload loops.
+// Asks the memory for the first bytes of an object that a walk reads a few
+// steps later: a walk over a large view's drawables otherwise waits on the
+// memory of each one in turn (their objects lie apart on the heap). Never
+// faults, whatever the address.
+inline void PrefetchObject(const void* p)
+{
+#if defined(__GNUC__) || defined(__clang__)
+    const char* c = static_cast<const char*>(p);
+    __builtin_prefetch(c);
+    __builtin_prefetch(c + 64);
+    __builtin_prefetch(c + 128);
+    __builtin_prefetch(c + 192);
+    __builtin_prefetch(c + 256);
+#else
+    (void)p;
+#endif
+}
+// How far ahead a walk asks for its drawables.
+constexpr int PrefetchAhead = 8;
+
 inline void ToFloatTriple(const DVector3D& d, float* pOut)
 {
     pOut[0] = float(d.x);

@@ -68,20 +68,70 @@ QVector<double> SharedLevels(const QVector<double>& q)
 // detaches the list. Only small lists are kept (those of batched surfaces),
 // so that what the thread holds after their surfaces are gone stays small.
 template <class T, int Kept>
+struct SKeptLikeLists
+{
+    QVector<T> m_qKept[Kept];
+    int m_nNext = 0;
+    // The kept list equal to the n elements at p, or null.
+    const QVector<T>* Find(const T* p, int n) const
+    {
+        for (const QVector<T>& k : m_qKept)
+            if (k.size() == n && std::memcmp(k.constData(), p, size_t(n) * sizeof(T)) == 0)
+                return &k;
+        return nullptr;
+    }
+    void Keep(const QVector<T>& q)
+    {
+        m_qKept[m_nNext] = q;
+        m_nNext = (m_nNext + 1) % Kept;
+    }
+};
+
+template <class T, int Kept>
+SKeptLikeLists<T, Kept>& KeptLikeLists()
+{
+    thread_local SKeptLikeLists<T, Kept> t_sKept;
+    return t_sKept;
+}
+
+template <class T, int Kept>
 void ShareLikeList(QVector<T>& q)
 {
-    thread_local QVector<T> t_qKept[Kept];
-    thread_local int t_nNext = 0;
     if (q.isEmpty() || q.size() > CSurface::BatchVertices)
         return;
-    for (const QVector<T>& k : t_qKept)
-        if (k.size() == q.size() && std::memcmp(k.constData(), q.constData(), size_t(q.size()) * sizeof(T)) == 0) {
-            q = k;
+    SKeptLikeLists<T, Kept>& s = KeptLikeLists<T, Kept>();
+    if (const QVector<T>* k = s.Find(q.constData(), q.size())) {
+        q = *k;
+        return;
+    }
+    s.Keep(q);
+}
+
+// q made the n elements at p, as a new list of them made and given to
+// ShareLikeList would be (shared with an equal one kept, else kept), but
+// without making a list that an equal kept one replaces at once.
+template <class T, int Kept>
+void SetLikeList(QVector<T>& q, const T* p, int n)
+{
+    SKeptLikeLists<T, Kept>& s = KeptLikeLists<T, Kept>();
+    if (n > 0 && n <= CSurface::BatchVertices)
+        if (const QVector<T>* k = s.Find(p, n)) {
+            q = *k;
             return;
         }
-    t_qKept[t_nNext] = q;
-    t_nNext = (t_nNext + 1) % Kept;
+    QVector<T> qNew(n);
+    if (n > 0)
+        std::memcpy(static_cast<void*>(qNew.data()), p, size_t(n) * sizeof(T));
+    q = qNew;
+    if (n > 0 && n <= CSurface::BatchVertices)
+        s.Keep(q);
 }
+
+// The elements a first build of a small lattice fills on the stack, zero as
+// a new list's, before SetLikeList (the values of surfaces in a plain
+// colour were all but always a kept list's: a list made and let go of for
+// each face of a large case).
+constexpr int BuiltOnStack = 64;
 
 // q made n long for a build, as resize makes it (new elements zero), but at
 // n's size when q is empty: grown from empty by resize, a list keeps room up
@@ -814,13 +864,13 @@ bool CSurface::GetSurfaceRow(DVector3D* p, qint64 a, qint64 b0, qint64 b1, IGrid
     return bAll;
 }
 
-void CSurface::FinishBounds()
+void CSurface::FinishBounds(const STransform* pTransform)
 {
     DropPendingPicks();
     DropPickJob();
     // Nothing is picked from most surfaces (none during an import): their
     // trees are made when a pick first asks for them.
-    FinishPickBoundsOnUse();
+    FinishPickBoundsOnUse(pTransform);
 }
 
 // The picks of one geometry build filed into a tree of their own, on a pool
@@ -975,7 +1025,13 @@ void CSurface::BuildSurfaceGeometry()
     }
     const double dTolerance = PointTolerance();
     const int nPoints = int(n);
-    SizeForBuild(Lists().m_qPositions, nPoints);
+    // A first build of a small lattice places its points on the stack.
+    const bool bPlaceOnStack = Lists().m_qPositions.isEmpty() && nPoints <= BuiltOnStack;
+    QVarLengthArray<DVector3D, BuiltOnStack> qPlaced(bPlaceOnStack ? nPoints : 0);
+    if (bPlaceOnStack)
+        std::fill(qPlaced.begin(), qPlaced.end(), DVector3D());
+    else
+        SizeForBuild(Lists().m_qPositions, nPoints);
     // The lattice position of a surface vertex follows from its index: no
     // list is kept for it (the vector build fills its own).
     if (m_pLists && m_pLists->m_pRare)
@@ -992,17 +1048,20 @@ void CSurface::BuildSurfaceGeometry()
         SizeForBuild(Lists().m_qNormals, nPoints);
         SizeForBuild(Lists().m_qOutlineFlags, nPoints);
     }
-    QVector<char> qHidden(nPoints, 0);
     std::unique_ptr<ISurfaceField> pHole;
     if (m_bShowHoles)
         pHole = HoleField(m_bDisplayOnNodes ? 1 : 2);
+    // The points a hole field hides (none without one: no list is made).
+    QVector<char> qHidden;
+    if (pHole)
+        qHidden = QVector<char>(nPoints, 0);
 
     // An outline takes the border alone; the interior points of a small
     // lattice are still placed (neither bounded nor picked nor drawn), so
     // that its positions are those of the face shaded or meshed, and shared
     // with them (ShareLikeList).
     const bool bPlaceInterior = n <= BatchVertices;
-    DVector3D* pPositions = Lists().m_qPositions.data();
+    DVector3D* pPositions = bPlaceOnStack ? qPlaced.data() : Lists().m_qPositions.data();
     for (qint64 a = 1; a <= nr; ++a) {
         // A row's points are read together (a point outside the grid stays
         // at the origin the list was made with).
@@ -1025,13 +1084,17 @@ void CSurface::BuildSurfaceGeometry()
             if (pHole) {
                 const IVector3D ijk = SurfaceIJK(a, b);
                 qHidden[v] = pHole->ScalarAt(ijk.i, ijk.j, ijk.k) != 1.0;
+                if (qHidden[v])
+                    continue;
             }
-            if (!qHidden[v])
-                ExtendBoundsByPoint(pPositions[v]);
+            ExtendBoundsByPoint(pPositions[v]);
         }
     }
 
-    ShareLikeList<DVector3D, 12>(Lists().m_qPositions);
+    if (bPlaceOnStack)
+        SetLikeList<DVector3D, 12>(Lists().m_qPositions, qPlaced.constData(), nPoints);
+    else
+        ShareLikeList<DVector3D, 12>(Lists().m_qPositions);
     if (bShadedNormals) {
         ComputeCellNormals(nr, nc, 1);
         // Faces of one size and direction share their normals (kept apart
@@ -1050,7 +1113,7 @@ void CSurface::BuildSurfaceGeometry()
         BuildLatticeIndices(nr, nc, &Lists().m_qTriangleIndices, &Lists().m_qEdgeIndices, &Lists().m_qOutlineIndices);
     }
 
-    FinishBounds();
+    FinishBounds(&sTransform);
     std::shared_ptr<const STransform> pTransform = SharedTransform(sTransform);
     if (n >= PickThreadVertices) {
         auto p = std::make_unique<SPendingPicks>();
@@ -1162,14 +1225,23 @@ void CSurface::BuildColorValues(int r)
     const bool bPointsAfter = !(m_bDisplayOnNodes || m_bCellGridInUse) || LatticeInGrid(pGrid);
     qint64 nMinAt[2] = {0, 0};
     qint64 nMaxAt[2] = {0, 0};
-    SizeForBuild(Lists().m_qValues, int(n * r));
+    // A first build of a small lattice puts its values on the stack.
+    const bool bValuesOnStack = Lists().m_qValues.isEmpty() && n * r <= BuiltOnStack;
+    QVarLengthArray<float, BuiltOnStack> qStackValues(bValuesOnStack ? int(n * r) : 0);
+    if (bValuesOnStack)
+        std::fill(qStackValues.begin(), qStackValues.end(), 0.0f);
+    else
+        SizeForBuild(Lists().m_qValues, int(n * r));
     std::unique_ptr<ISurfaceField> pColour = ColourField();
     ReadWithinLattice(pColour.get());
     std::unique_ptr<ISurfaceField> pHole;
     if (m_bShowHoles)
         pHole = HoleField(m_bDisplayOnNodes ? 1 : 2);
-    float* pValues = Lists().m_qValues.data();
-    std::vector<double> qRow(static_cast<size_t>(nc)), qHoleRow(pHole ? static_cast<size_t>(nc) : 0);
+    float* pValues = bValuesOnStack ? qStackValues.data() : Lists().m_qValues.data();
+    // A row's values (on the stack for the rows of a small lattice).
+    QVarLengthArray<double, 64> qRow(static_cast<int>(nc)), qHoleRow(pHole ? static_cast<int>(nc) : 0);
+    std::fill(qRow.begin(), qRow.end(), 0.0);
+    std::fill(qHoleRow.begin(), qHoleRow.end(), 0.0);
     for (qint64 a = 1; a <= nr; ++a) {
         RowValues(pColour.get(), a, nc, qRow.data(), false);
         if (pHole)
@@ -1178,10 +1250,10 @@ void CSurface::BuildColorValues(int r)
             if (m_bDrawOutlines && a > 1 && a < nr && b > 1 && b < nc)
                 continue;
             const qint64 v = (a - 1) * nc + (b - 1);
-            const double x = qRow[size_t(b - 1)];
+            const double x = qRow[int(b - 1)];
             for (int i = 0; i < r; ++i)
                 pValues[v * r + i] = float(x);
-            if (pHole && qHoleRow[size_t(b - 1)] != 1.0)
+            if (pHole && qHoleRow[int(b - 1)] != 1.0)
                 continue;
             if (x < m_dMinValue) {
                 m_dMinValue = x;
@@ -1208,7 +1280,10 @@ void CSurface::BuildColorValues(int r)
         if (nMaxAt[0] > 0)
             GetSurfacePoint(m_dMaxPoint, nMaxAt[0], nMaxAt[1], bValid, pGrid, dTolerance);
     }
-    ShareLikeList<float, 8>(Lists().m_qValues);
+    if (bValuesOnStack)
+        SetLikeList<float, 8>(Lists().m_qValues, qStackValues.constData(), int(n * r));
+    else
+        ShareLikeList<float, 8>(Lists().m_qValues);
     UpdateColormapLocalRange(m_dMinValue, m_dMaxValue);
     if (r == 1) {
         m_bScratchValuesCurrent = true;
@@ -1823,6 +1898,11 @@ bool CSurface::BuildListsBeforeDraw()
     // rebuilt geometry; the others are left to the draw.
     // (Read through the const lists: a surface without points, a zone
     // whose grid is missing, gets none made.)
+    // Found batched under the same state: nothing else to do (the rounds
+    // between frames ask every drawable of the view, after a fit that
+    // settled them).
+    if (m_nBatchedAtStamp != 0 && m_nBatchedAtStamp == GetStateStamp() + 1u)
+        return false;
     const QVector<DVector3D>& qPositions = qAsConst(*this).Lists().m_qPositions;
     if (!IsDisplayListMode() || !IsSurfaceMode() || IsVectorShown() || IsContourShown() || qPositions.isEmpty()
         || m_bShadedFromBuffers || !GetDrawProgram(*this) || !LegacyGl())
@@ -1834,8 +1914,10 @@ bool CSurface::BuildListsBeforeDraw()
     SettleSurfaceLists();
     // A small lattice of one list in plain colours is drawn with like ones
     // from their shared list (the view's batches): its own is not made.
-    if (BatchSlot() != -1 && qPositions.size() <= BatchVertices && !m_bMirrored && !IsScalarColored())
+    if (BatchSlot() != -1 && qPositions.size() <= BatchVertices && !m_bMirrored && !IsScalarColored()) {
+        m_nBatchedAtStamp = GetStateStamp() + 1u;
         return false;
+    }
     bool bBuilt = false;
     if ((m_bDrawNodes || m_bNodeVisible) && m_nDisplayLists[ListNodes] == -1) {
         BuildNodeList();
@@ -1853,6 +1935,25 @@ bool CSurface::BuildListsBeforeDraw()
         bBuilt = true;
     }
     return bBuilt;
+}
+
+void CSurface::PrefetchLists(int nStep) const
+{
+    const SBuiltLists* p = m_pLists.get();
+    if (!p)
+        return;
+    if (nStep == 0) {
+        PrefetchObject(p);
+        return;
+    }
+    // The head of the points' list (its size, read first): the list holds
+    // no more than the pointer to it.
+    static_assert(sizeof(QVector<DVector3D>) == sizeof(void*), "a list is one pointer");
+    const void* pHead = nullptr;
+    std::memcpy(&pHead, &p->m_qPositions, sizeof pHead);
+#if defined(__GNUC__) || defined(__clang__)
+    __builtin_prefetch(pHead);
+#endif
 }
 
 int CSurface::BatchSlot(bool bHighlightPass) const

@@ -123,6 +123,7 @@ public:
 
     bool NeedsUpdate() override;
     bool BuildListsBeforeDraw() override;
+    void PrefetchLists(int nStep) const override;
     // A small lattice (BatchVertices or fewer) drawn as one list (nodes,
     // outline, mesh lines or shaded triangles) in plain colours, not
     // mirrored and not highlighted, may be drawn together with like ones.
@@ -362,7 +363,8 @@ private:
     // cell centres (no cell grid, values not on nodes; the display grid
     // looked up first), as only those read it.
     double PointTolerance() const;
-    void FinishBounds();
+    // pTransform: the grid transform the build read (else looked up).
+    void FinishBounds(const STransform* pTransform = nullptr);
     // What a geometry build leaves for the pick tree: the lists as they were
     // then (shared with the surface's own while neither changes) and the
     // hole flags (empty when there are none). A small lattice keeps no such
@@ -489,6 +491,10 @@ private:
     // The highlight the last draw set up (SetupHighlight).
     bool m_bSelectedState : 1;
     bool m_bPreviewState : 1;
+    // One more than the state stamp at which BuildListsBeforeDraw last found
+    // the surface settled and drawn with others from a batch (0: none):
+    // while the stamp is the same it finds that again, and builds nothing.
+    quint32 m_nBatchedAtStamp = 0;
     std::unique_ptr<SBuiltLists> m_pLists;
 };
 

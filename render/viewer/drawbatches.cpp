@@ -440,6 +440,12 @@ void CDrawBatches::Plan(qint64 nViewId, const std::vector<IDrawable*>& qDrawable
         const qint64 nBlock = p->GetId() / MembersPerBatch;
         size_t j = i + 1;
         while (j < n && j - i < size_t(MembersPerBatch) && qDrawables[j]->GetId() / MembersPerBatch == nBlock) {
+            if (j + PrefetchAhead < n)
+                PrefetchObject(qDrawables[j + PrefetchAhead]);
+            if (j + PrefetchAhead / 2 < n)
+                qDrawables[j + PrefetchAhead / 2]->PrefetchLists(0);
+            if (j + 2 < n)
+                qDrawables[j + 2]->PrefetchLists(1);
             sNext = SDrawBatchKey();
             bNextBatchable = qDrawables[j]->GetBatchKey(sNext, bHighlightPass);
             if (!bNextBatchable || sNext != sKey) {

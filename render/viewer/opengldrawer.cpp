@@ -876,6 +876,10 @@ bool COpenGLDrawer::FitSlice(int nMilliseconds)
     // What this round's own builds and bounds change is told to no watch;
     // what other threads change meanwhile is (read the next round).
     std::optional<CGeometryWatch::CQuietScope> qQuiet(std::in_place);
+    // A selectable's drawables, gathered into one list the round keeps (a
+    // list made for each of a large case's selectables was a tenth of the
+    // walk): a build may run the loop, which may change the selectable.
+    std::vector<IDrawable*> qOwn;
     while (m_nFitSimulation < qSimulations.size()) {
         const qint64 nSimulationId = qSimulations[m_nFitSimulation];
         QList<QMatrix4x4> qTransforms;
@@ -886,7 +890,14 @@ bool COpenGLDrawer::FitSlice(int nMilliseconds)
         int n = m_nFitCursor;
         while (n < qSelectables.size() && (bFirst || (n & 63) != 0 || fnInSlice())) {
             bFirst = false;
-            for (IDrawable* d : qSelectables[n]->GetDrawables(false)) {
+            if (n + PrefetchAhead < qSelectables.size())
+                PrefetchObject(qSelectables[n + PrefetchAhead]);
+            qOwn.clear();
+            qSelectables[n]->VisitDrawables(false, [&qOwn](IDrawable* d) {
+                PrefetchObject(d);
+                qOwn.push_back(d);
+            });
+            for (IDrawable* d : qOwn) {
                 if (!d->IsVisible() || !m_qFitCounted.Insert(d, d->GetId()))
                     continue;
                 if (d->IsComputationPending() || d->NeedsUpdate()) {
@@ -897,6 +908,12 @@ bool COpenGLDrawer::FitSlice(int nMilliseconds)
                         bCurrent = true;
                     }
                     d->UpdateGeometry();
+                    // A small lattice is settled here, as the rounds between
+                    // frames settle it after their build (its own lists, if
+                    // it draws from any, compiled): those rounds then find
+                    // it built, not stale, and build it no second time.
+                    if (d->BuildsForBounds())
+                        d->BuildListsBeforeDraw();
                 }
                 for (const QMatrix4x4& t : qAsConst(qTransforms))
                     d->ExtendBounds(m_dFitMin, m_dFitMax, t);
@@ -1025,6 +1042,8 @@ void COpenGLDrawer::BuildBetweenFrames()
         bool bLook = false;
         while (n < qDrawables.size()
                && (n == nFrom || !(bLook || ((n - nFrom) & 63) == 0) || qSlice.elapsed() < FitRoundMs)) {
+            if (n + PrefetchAhead < qDrawables.size())
+                PrefetchObject(qDrawables[n + PrefetchAhead]);
             IDrawable* p = qDrawables[n++];
             bLook = false;
             if (!p->IsVisible() || p->IsComputationPending())
@@ -1944,6 +1963,8 @@ bool COpenGLDrawer::PlanBatchesBetweenFrames(const QElapsedTimer& qRound, int nM
         qLineChunk[0].clear();
         const qint64 nSimulationId = r.m_qSimulations[int(r.m_nSim)];
         for (int i = r.m_nAt; i < nEnd; ++i) {
+            if (i + PrefetchAhead < nEnd)
+                PrefetchObject(qList[i + PrefetchAhead]);
             IDrawable* p = qList[i];
             const bool bBothPasses = r.m_bForFrame || r.m_bKeep;
             if (bBothPasses)

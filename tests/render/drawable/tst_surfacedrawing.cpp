@@ -476,6 +476,52 @@ private slots:
         QVERIFY(!b->SettleEmptyDraw());
     }
 
+    // The lists the rounds between frames make before a draw follow the
+    // surface's state: a small lattice in a plain colour is settled and
+    // makes none of its own (a batch draws it), and asked again under the
+    // same state nothing changes; coloured by a value it is drawn alone and
+    // compiles its list, then an outline in a plain colour again makes none.
+    void ListsBeforeDrawFollowTheState()
+    {
+        CPreferences::Instance().SetBool("Basic.UseDisplayLists", true, true);
+        CSurfaceWorld w;
+        AddLattice(w);
+        w.SetScalar(7, [](qint64 i, qint64 j, qint64) { return double(i + j); });
+        auto s = MakeSurface();
+        s->SetDisplayType(2);
+        s->UpdateGeometry();
+        QVERIFY(s->NeedsUpdate());
+        QVERIFY(!s->BuildListsBeforeDraw());
+        QVERIFY(!s->NeedsUpdate());
+        const qint64 nRevision = s->GetRevision();
+        const quint32 nStamp = s->GetStateStamp();
+        QVERIFY(!s->BuildListsBeforeDraw());
+        QCOMPARE(s->GetRevision(), nRevision);
+        QCOMPARE(s->GetStateStamp(), nStamp);
+
+        s->SetScalarVariableId(7);
+        s->SetColormapRange(2.0, 6.0);
+        s->UpdateGeometry();
+        QVERIFY(s->BuildListsBeforeDraw());
+        QVERIFY(!s->NeedsUpdate());
+        QVERIFY(!s->BuildListsBeforeDraw());
+        Frame(*s);
+        const QVector<uchar> qColoured = m_qFrame.Pixels();
+        auto t = MakeSurface();
+        t->SetDisplayType(2);
+        t->SetScalarVariableId(7);
+        t->SetColormapRange(2.0, 6.0);
+        Frame(*t);
+        QVERIFY(m_qFrame.Pixels() == qColoured);
+
+        s->SetScalarVariableId(-1);
+        s->SetDisplayType(0);
+        if (s->NeedsUpdate())
+            s->UpdateGeometry();
+        QVERIFY(!s->BuildListsBeforeDraw());
+        QVERIFY(!s->NeedsUpdate());
+    }
+
     void OneRowLattice_data() { LinePassAndMirror_data(); }
     void OneRowLattice()
     {
