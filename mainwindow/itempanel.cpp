@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QSet>
 #include <QScopedValueRollback>
+#include <QSignalBlocker>
 #include <QTimer>
 
 #include <algorithm>
@@ -78,6 +79,32 @@ public:
     {
         const CPanelRow* p = Of(pRow);
         return p && p->m_pPanelLetGo && !p->QTreeWidgetItem::data(nColumn, Qt::DisplayRole).isValid();
+    }
+
+    // Keeps on the row the texts it reads from its owner, an equal text of
+    // an earlier row shared: a filter reads every row's texts at each key,
+    // and read from their owners each key over 32,000 zones took twice as
+    // long. What the row shows stays the same, so the tree is not told.
+    static void KeepTexts(QTreeWidgetItem* pRow, QSet<QString>& qShared)
+    {
+        CPanelRow* p = Of(pRow);
+        if (!p || !p->m_pPanelLetGo)
+            return;
+        for (int c = 0; c < p->m_nTextColumns; ++c) {
+            if (!ReadsText(p, c))
+                continue;
+            const QVariant q = p->data(c, Qt::DisplayRole);
+            if (!q.isValid())
+                continue;
+            QString sText = q.toString();
+            const auto it = qShared.constFind(sText);
+            if (it != qShared.constEnd())
+                sText = *it;
+            else
+                qShared.insert(sText);
+            const QSignalBlocker qQuiet(p->treeWidget() ? p->treeWidget()->model() : nullptr);
+            p->setText(c, sText);
+        }
     }
 
     QVariant data(int nColumn, int nRole) const override
@@ -2083,12 +2110,15 @@ void CItemPanel::FilterRows(CTreeWidget* pTree, qint64 nTreeId)
     if (nTreeId != CategoryTreeId && !sFilter.isEmpty())
         sMatches.m_qAnswers.reserve(m_qSelectables.size());
     QVector<QPair<QTreeWidgetItem*, QModelIndex>> qParents{{pTree->invisibleRootItem(), QModelIndex()}};
+    QSet<QString> qTextsKept;
     while (!qParents.isEmpty()) {
         const QPair<QTreeWidgetItem*, QModelIndex> qParent = qParents.takeLast();
         for (int i = 0, n = qParent.first->childCount(); i < n; ++i) {
             QTreeWidgetItem* pRow = qParent.first->child(i);
             if (pRow->childCount() > 0)
                 qParents.append({pRow, pModel->index(i, 0, qParent.second)});
+            if (!sFilter.isEmpty())
+                CPanelRow::KeepTexts(pRow, qTextsKept);
             // The category tree's headers hold the rows of selectables; a
             // row of a selectable is its row of this tree.
             bool bHide = false;

@@ -1046,6 +1046,24 @@ private slots:
         pFace->SetColumnText(0, "f1-b");
         pManager->UpdateSelectable(pFace);
         QVERIFY(CategoryRow("f1-b") && HierarchyRow("f1-b") && !CategoryRow("f1"));
+        // A filter keeps the texts it read on the rows; a refresh after it
+        // still shows, and the filter takes the new text.
+        for (const bool bHierarchy : {false, true}) {
+            Shown(bHierarchy ? m_pHierarchy : m_pCategory);
+            Filter("f1");
+            pFace->SetColumnText(0, bHierarchy ? "f1-d" : "f1-c");
+            pManager->UpdateSelectable(pFace);
+            QTreeWidgetItem* pRow = bHierarchy ? HierarchyRow("f1-d") : CategoryRow("f1-c");
+            QVERIFY(pRow && !pRow->isHidden());
+            QVERIFY(!(bHierarchy ? HierarchyRow("z1") : CategoryRow("z1"))->isHidden() == bHierarchy);
+            pFace->SetColumnText(0, "face");
+            pManager->UpdateSelectable(pFace);
+            QVERIFY(pRow->isHidden());
+            QCOMPARE(pRow->text(1), QString("one"));
+            Filter(QString());
+        }
+        pFace->SetColumnText(0, "f1-b");
+        pManager->UpdateSelectable(pFace);
         for (CTreeWidget* pTree : {m_pCategory, m_pHierarchy}) {
             CItemPanel::CDeferScope qDefer(m_nSimulationId);
             CTestSelectable* pGone = Make(Face, "gone");
