@@ -979,17 +979,24 @@ void CItemPanel::UpdateRow(ISelectable* pSelectable)
 
 void CItemPanel::RefreshRowTexts(ISelectable* pSelectable, const SRows& sRows)
 {
-    // A text a row reads from its owner shows at the row's next paint.
-    const QStringList qTexts = ColumnTexts(pSelectable);
+    // A text a row reads from its owner shows at the row's next paint; the
+    // texts are read from the selectable only for rows that hold theirs (a
+    // refresh of each zone's row in an import's rounds read them for none).
+    const int nColumns =
+        int(qBound<qint64>(0, pSelectable->GetColumnCount(), m_pUi->m_pCategoryTreeList->columnCount()));
+    QStringList qTexts;
     for (QTreeWidgetItem* pRow : {sRows.m_pCategory, sRows.m_pHierarchy}) {
         if (!pRow)
             continue;
         bool bRead = false;
-        for (int c = 0; c < qTexts.size(); ++c) {
-            if (CPanelRow::ReadsText(pRow, c))
+        for (int c = 0; c < nColumns; ++c) {
+            if (CPanelRow::ReadsText(pRow, c)) {
                 bRead = true;
-            else
-                pRow->setText(c, qTexts[c]);
+                continue;
+            }
+            if (qTexts.isEmpty())
+                qTexts = ColumnTexts(pSelectable);
+            pRow->setText(c, qTexts.value(c));
         }
         if (bRead && pRow->treeWidget())
             pRow->treeWidget()->viewport()->update();

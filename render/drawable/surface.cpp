@@ -147,6 +147,40 @@ void SizeForBuild(QVector<T>& q, int n)
         q.resize(n);
 }
 
+// The list a build fills: a first build of a small lattice fills it on the
+// stack and then takes an equal kept list or a copy (SetLikeList); any other
+// fills the surface's own list, sized for the build and shared with a like
+// one after (ShareLikeList).
+template <class T, int Kept>
+class TBuildList
+{
+public:
+    TBuildList(QVector<T>& q, int n)
+        : m_bOnStack(q.isEmpty() && n <= BuiltOnStack)
+        , m_qStack(m_bOnStack ? n : 0)
+    {
+        if (m_bOnStack)
+            std::fill(m_qStack.begin(), m_qStack.end(), T());
+        else
+            SizeForBuild(q, n);
+        m_pData = m_bOnStack ? m_qStack.data() : q.data();
+    }
+    T* Data() const { return m_pData; }
+    // The build's elements in q.
+    void Finish(QVector<T>& q) const
+    {
+        if (m_bOnStack)
+            SetLikeList<T, Kept>(q, m_qStack.constData(), m_qStack.size());
+        else
+            ShareLikeList<T, Kept>(q);
+    }
+
+private:
+    bool m_bOnStack;
+    QVarLengthArray<T, BuiltOnStack> m_qStack;
+    T* m_pData = nullptr;
+};
+
 // Whether the view's time is the one the geometry was built at: a view
 // without a time (NaN) is at the same time as before, not a new one each
 // frame.
@@ -1025,13 +1059,7 @@ void CSurface::BuildSurfaceGeometry()
     }
     const double dTolerance = PointTolerance();
     const int nPoints = int(n);
-    // A first build of a small lattice places its points on the stack.
-    const bool bPlaceOnStack = Lists().m_qPositions.isEmpty() && nPoints <= BuiltOnStack;
-    QVarLengthArray<DVector3D, BuiltOnStack> qPlaced(bPlaceOnStack ? nPoints : 0);
-    if (bPlaceOnStack)
-        std::fill(qPlaced.begin(), qPlaced.end(), DVector3D());
-    else
-        SizeForBuild(Lists().m_qPositions, nPoints);
+    const TBuildList<DVector3D, 12> qPlaced(Lists().m_qPositions, nPoints);
     // The lattice position of a surface vertex follows from its index: no
     // list is kept for it (the vector build fills its own).
     if (m_pLists && m_pLists->m_pRare)
@@ -1061,7 +1089,7 @@ void CSurface::BuildSurfaceGeometry()
     // that its positions are those of the face shaded or meshed, and shared
     // with them (ShareLikeList).
     const bool bPlaceInterior = n <= BatchVertices;
-    DVector3D* pPositions = bPlaceOnStack ? qPlaced.data() : Lists().m_qPositions.data();
+    DVector3D* pPositions = qPlaced.Data();
     for (qint64 a = 1; a <= nr; ++a) {
         // A row's points are read together (a point outside the grid stays
         // at the origin the list was made with).
@@ -1091,10 +1119,7 @@ void CSurface::BuildSurfaceGeometry()
         }
     }
 
-    if (bPlaceOnStack)
-        SetLikeList<DVector3D, 12>(Lists().m_qPositions, qPlaced.constData(), nPoints);
-    else
-        ShareLikeList<DVector3D, 12>(Lists().m_qPositions);
+    qPlaced.Finish(Lists().m_qPositions);
     if (bShadedNormals) {
         ComputeCellNormals(nr, nc, 1);
         // Faces of one size and direction share their normals (kept apart
@@ -1225,19 +1250,13 @@ void CSurface::BuildColorValues(int r)
     const bool bPointsAfter = !(m_bDisplayOnNodes || m_bCellGridInUse) || LatticeInGrid(pGrid);
     qint64 nMinAt[2] = {0, 0};
     qint64 nMaxAt[2] = {0, 0};
-    // A first build of a small lattice puts its values on the stack.
-    const bool bValuesOnStack = Lists().m_qValues.isEmpty() && n * r <= BuiltOnStack;
-    QVarLengthArray<float, BuiltOnStack> qStackValues(bValuesOnStack ? int(n * r) : 0);
-    if (bValuesOnStack)
-        std::fill(qStackValues.begin(), qStackValues.end(), 0.0f);
-    else
-        SizeForBuild(Lists().m_qValues, int(n * r));
+    const TBuildList<float, 8> qBuilt(Lists().m_qValues, int(n * r));
     std::unique_ptr<ISurfaceField> pColour = ColourField();
     ReadWithinLattice(pColour.get());
     std::unique_ptr<ISurfaceField> pHole;
     if (m_bShowHoles)
         pHole = HoleField(m_bDisplayOnNodes ? 1 : 2);
-    float* pValues = bValuesOnStack ? qStackValues.data() : Lists().m_qValues.data();
+    float* pValues = qBuilt.Data();
     // A row's values (on the stack for the rows of a small lattice).
     QVarLengthArray<double, 64> qRow(static_cast<int>(nc)), qHoleRow(pHole ? static_cast<int>(nc) : 0);
     std::fill(qRow.begin(), qRow.end(), 0.0);
@@ -1280,10 +1299,7 @@ void CSurface::BuildColorValues(int r)
         if (nMaxAt[0] > 0)
             GetSurfacePoint(m_dMaxPoint, nMaxAt[0], nMaxAt[1], bValid, pGrid, dTolerance);
     }
-    if (bValuesOnStack)
-        SetLikeList<float, 8>(Lists().m_qValues, qStackValues.constData(), int(n * r));
-    else
-        ShareLikeList<float, 8>(Lists().m_qValues);
+    qBuilt.Finish(Lists().m_qValues);
     UpdateColormapLocalRange(m_dMinValue, m_dMaxValue);
     if (r == 1) {
         m_bScratchValuesCurrent = true;
