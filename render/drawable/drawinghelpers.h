@@ -324,6 +324,13 @@ void SetFloatVec3Attribute(CSurfaceRawModel& qModel, int nAttr, const DVector3D*
 // Writes the vertices' three doubles as floats to pOut; returns the end.
 float* ToFloatTriples(const DVector3D* pData, qint64 nVertices, float* pOut);
 // One vertex of it, inline for the upload loops.
+inline void ToFloatTriple(const DVector3D& d, float* pOut)
+{
+    pOut[0] = float(d.x);
+    pOut[1] = float(d.y);
+    pOut[2] = float(d.z);
+}
+
 // Asks the memory for the first bytes of an object that a walk reads a few
 // steps later: a walk over a large view's drawables otherwise waits on the
 // memory of each one in turn (their objects lie apart on the heap). Never
@@ -343,13 +350,6 @@ inline void PrefetchObject(const void* p)
 }
 // How far ahead a walk asks for its drawables.
 constexpr int PrefetchAhead = 8;
-
-inline void ToFloatTriple(const DVector3D& d, float* pOut)
-{
-    pOut[0] = float(d.x);
-    pOut[1] = float(d.y);
-    pOut[2] = float(d.z);
-}
 
 // Uploads the positions into a model, with the normals and outline flags
 // where they cover every position, and sets its vertex count and whether it
