@@ -66,6 +66,14 @@ public:
     virtual IVector3D GetIJKOfIndex(qint64 nIndex) const = 0;
     virtual void GetPoint(qint64 i, qint64 j, qint64 k, DVector3D& dPoint) = 0;
     virtual void GetPointAt(const IVector3D& nIJK, DVector3D& dPoint) = 0;
+    // The n points from nIJK on along an axis (0 to 2), one index apart,
+    // into p[0] to p[n - 1], each as GetPointAt gives it.
+    virtual void GetPointsAlong(const IVector3D& nIJK, int nAxis, qint64 n, DVector3D* p)
+    {
+        IVector3D m = nIJK;
+        for (qint64 b = 0; b < n; ++b, ++m[nAxis])
+            GetPointAt(m, p[b]);
+    }
     virtual void GetPointByIndex(qint64 nIndex, DVector3D& dPoint) = 0;
     virtual void GetCoordinate(qint64 i, qint64 j, qint64 k, DVector3D& dPoint) = 0;
     virtual void GetCoordinateAt(const IVector3D& nIJK, DVector3D& dPoint) = 0;

@@ -130,6 +130,26 @@ DVector3D CStructuredGridStorage<TNative>::Fetch(qint64 nIndex)
 }
 
 template <typename TNative>
+void CStructuredGridStorage<TNative>::GetPointsAlong(const IVector3D& n, int nAxis, qint64 nPoints, DVector3D* p)
+{
+    if (nPoints <= 0 || nAxis < 0 || nAxis > 2)
+        return IGrid::GetPointsAlong(n, nAxis, nPoints, p);
+    // One index along the axis moves the linear index by a stride: with the
+    // first and the last point held, so is every one between them, read
+    // from the arrays as Fetch reads it. Else point by point (a block not
+    // resident is loaded, an index outside it is told).
+    const qint64 nStride = nAxis == 0 ? 1 : (nAxis == 1 ? m_nDimensions.i : m_nDimensions.i * m_nDimensions.j);
+    const qint64 nFirst = LinearIndex(n.i, n.j, n.k);
+    const qint64 nLast = nFirst + (nPoints - 1) * nStride;
+    const qint64 nCount = m_nPointCount.load(std::memory_order_acquire);
+    if (nCount == 0 || nFirst < 0 || nFirst >= nCount || nLast < 0 || nLast >= nCount)
+        return IGrid::GetPointsAlong(n, nAxis, nPoints, p);
+    const TNative* const* a = NativeArrays();
+    for (qint64 b = 0, i = nFirst; b < nPoints; ++b, i += nStride)
+        p[b] = DVector3D(double(a[0][i]), double(a[1][i]), double(a[2][i]));
+}
+
+template <typename TNative>
 void CStructuredGridStorage<TNative>::SetPoint(qint64 nIndex, const DVector3D& dPoint)
 {
     if (nIndex < 0 || nIndex >= m_nPointCount.load(std::memory_order_acquire))

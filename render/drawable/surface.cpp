@@ -2740,8 +2740,7 @@ bool CSurfaceDrawable::GetSurfaceRow(DVector3D* p, qint64 a, qint64 b0, qint64 b
     if (!(SurfaceIJK(a, b1) == nEnd) || !pGrid->ContainsIJK(n.i, n.j, n.k)
         || !pGrid->ContainsIJK(nEnd.i, nEnd.j, nEnd.k))
         return CSurface::GetSurfaceRow(p, a, b0, b1, pGrid, dTolerance);
-    for (qint64 b = b0; b <= b1; ++b, ++At(n, v))
-        pGrid->GetPointAt(n, p[b - b0]);
+    pGrid->GetPointsAlong(n, v, b1 - b0 + 1, p);
     return true;
 }
 

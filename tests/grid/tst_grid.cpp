@@ -121,6 +121,51 @@ private slots:
         QVERIFY(!qDouble.GetCoordinateArray(0));
     }
 
+    // A run of points along an axis reads as the points one by one do, in
+    // both precisions and off the origin; a run that leaves the block or a
+    // block not resident gives each point as a single read does.
+    void pointsAlongAnAxis()
+    {
+        const auto f = [](qint64 i, qint64 j, qint64 k) {
+            return DVector3D(double(i) + 0.1, double(10 * j) - 0.3, double(100 * k) + 1.0 / 3.0);
+        };
+        CGridDoublePrecision qDouble;
+        CGridSinglePrecision qSingle;
+        for (CGrid* p : {static_cast<CGrid*>(&qDouble), static_cast<CGrid*>(&qSingle)}) {
+            p->SetOrigin(IVector3D(2, 1, 3));
+            Fill(*p, IVector3D(4, 3, 2), f);
+            struct SRun
+            {
+                IVector3D m_nStart;
+                int m_nAxis;
+                qint64 m_nCount;
+            };
+            const SRun qRuns[] = {
+                {IVector3D(2, 1, 3), 0, 4}, {IVector3D(3, 2, 4), 0, 3}, {IVector3D(5, 1, 3), 1, 3},
+                {IVector3D(4, 2, 3), 1, 2}, {IVector3D(2, 3, 3), 2, 2}, {IVector3D(5, 3, 3), 2, 1},
+                // Past the block's end along each axis, and before its origin.
+                {IVector3D(3, 1, 3), 0, 4}, {IVector3D(2, 2, 4), 1, 3}, {IVector3D(4, 1, 4), 2, 2},
+                {IVector3D(1, 1, 3), 0, 3},
+            };
+            for (const SRun& r : qRuns) {
+                DVector3D qAlong[4];
+                p->GetPointsAlong(r.m_nStart, r.m_nAxis, r.m_nCount, qAlong);
+                IVector3D n = r.m_nStart;
+                for (qint64 b = 0; b < r.m_nCount; ++b, ++n[r.m_nAxis]) {
+                    DVector3D d;
+                    p->GetPointAt(n, d);
+                    QCOMPARE(qAlong[b], d);
+                }
+            }
+            // Not resident: each point is asked for (none can be loaded here).
+            p->Unload();
+            DVector3D qAlong[3] = {DVector3D(7, 7, 7), DVector3D(7, 7, 7), DVector3D(7, 7, 7)};
+            p->GetPointsAlong(IVector3D(2, 1, 3), 0, 3, qAlong);
+            for (const DVector3D& d : qAlong)
+                QCOMPARE(d, DVector3D());
+        }
+    }
+
     // Ranges, bounds, handedness, samples and normals on a unit lattice.
     void geometryQueries()
     {
