@@ -837,6 +837,11 @@ STransform CSurface::GetGridTransformAt(double) const
     return STransform();
 }
 
+std::shared_ptr<const STransform> CSurface::SharedGridTransformAt(double dTime) const
+{
+    return SharedTransform(GetGridTransformAt(dTime));
+}
+
 bool CSurface::HidesAsGeometry(int r) const
 {
     // Arrows take every point, their thresholds only an outline's border.
@@ -866,12 +871,17 @@ bool CSurface::HidesAsGeometry(int r) const
 
 void CSurface::StartBuild(bool bClearBounds, const STransform* pTransform)
 {
+    StartBuildLists(bClearBounds);
+    m_modelMatrix = pTransform ? pTransform->m_qMatrixF : GetGridTransform().m_qMatrixF;
+}
+
+void CSurface::StartBuildLists(bool bClearBounds)
+{
     // The lists change from here on: what they held for the picks goes
     // (every build ends in FinishBounds or EmptyGeometry, which let go of
     // it too).
     DropPendingPicks();
     m_bScratchGeometryCurrent = false;
-    m_modelMatrix = pTransform ? pTransform->m_qMatrixF : GetGridTransform().m_qMatrixF;
     if (bClearBounds) {
         // A tree still to be made spans the bounds the last build left.
         SettlePickBounds();
@@ -1042,11 +1052,17 @@ void CSurface::ComputeCellNormals(qint64 nr, qint64 nc, int nStride)
 
 void CSurface::BuildSurfaceGeometry()
 {
-    // The transform is read once for the build (a look-up of the item).
-    const STransform sTransform = GetGridTransform();
-    StartBuild(true, &sTransform);
+    StartBuildLists(true);
     SGridHold qHold;
     IGrid* pGrid = getDisplayGrid(qHold.m_qGrids);
+    // The transform is read once for the build (a look-up of the item),
+    // after the grid: in a walk over the view the first look-up of a zone's
+    // grid gives back the last zone's, which changes the grid manager's
+    // records, and the transform read after it serves the zone's other
+    // faces (SharedGridTransformAt).
+    std::shared_ptr<const STransform> pTransform = SharedGridTransformAt(m_dTimeCode);
+    const STransform& sTransform = *pTransform;
+    m_modelMatrix = sTransform.m_qMatrixF;
     m_bBuildFoundNoGrid = !pGrid;
     const qint64 nr = RowCount();
     const qint64 nc = ColumnCount();
@@ -1139,7 +1155,6 @@ void CSurface::BuildSurfaceGeometry()
     }
 
     FinishBounds(&sTransform);
-    std::shared_ptr<const STransform> pTransform = SharedTransform(sTransform);
     if (n >= PickThreadVertices) {
         auto p = std::make_unique<SPendingPicks>();
         p->m_qPositions = Lists().m_qPositions;
@@ -1478,7 +1493,7 @@ void CSurface::BuildVectorGeometry()
     ComputeCellNormals(nr, nc, r);
 
     FinishBounds();
-    std::shared_ptr<const STransform> pTransform = SharedTransform(GetGridTransform());
+    std::shared_ptr<const STransform> pTransform = SharedGridTransformAt(m_dTimeCode);
     const STransform& t = *pTransform;
     for (qint64 a = 1; a <= nr; ++a) {
         for (qint64 b = 1; b <= nc; ++b) {
@@ -1726,7 +1741,7 @@ void CSurface::ExtendBounds(double* pMin, double* pMax, const QMatrix4x4& qView)
     const int nPositions = l.m_qPositions.size();
     if (nPositions == 0)
         return;
-    const QMatrix4x4 M = qView * GetGridTransform().m_qMatrixF;
+    const QMatrix4x4 M = qView * SharedGridTransformAt(m_dTimeCode)->m_qMatrixF;
     // Hole values exist per vertex only while the hole channel is built.
     const bool bHoles = m_bShowHoles && m_bThresholdChannel[2];
     // Vector lists of the display-list path hold one entry per point, which
@@ -2834,6 +2849,36 @@ void CSurfaceDrawable::SetPlaneIJK(const IVector3D& nPlane)
 STransform CSurfaceDrawable::GetGridTransformAt(double dTime) const
 {
     return SurfaceServices().ItemTransform(OwnerSimulationId(), OwnerItemId(), dTime);
+}
+
+std::shared_ptr<const STransform> CSurfaceDrawable::SharedGridTransformAt(double dTime) const
+{
+    // A transform given by an installed function is asked for each time.
+    if (!SurfaceServices().ItemTransformFromGrids())
+        return SharedTransform(GetGridTransformAt(dTime));
+    struct SLast
+    {
+        quint64 m_nChanges = 0;
+        qint64 m_nSimulationId = 0;
+        qint64 m_nItemId = 0;
+        double m_dTime = 0.0;
+        std::shared_ptr<const STransform> m_pTransform;
+    };
+    thread_local SLast t_sLast;
+    // The count before the look-up: a change during it makes it stale.
+    const quint64 nChanges = CDisplayGridScope::Changes();
+    const qint64 nSimulationId = OwnerSimulationId();
+    const qint64 nItemId = OwnerItemId();
+    if (t_sLast.m_pTransform && t_sLast.m_nChanges == nChanges && t_sLast.m_nSimulationId == nSimulationId
+        && t_sLast.m_nItemId == nItemId && std::memcmp(&t_sLast.m_dTime, &dTime, sizeof dTime) == 0)
+        return t_sLast.m_pTransform;
+    std::shared_ptr<const STransform> p = SharedTransform(GetGridTransformAt(dTime));
+    t_sLast.m_nChanges = nChanges;
+    t_sLast.m_nSimulationId = nSimulationId;
+    t_sLast.m_nItemId = nItemId;
+    t_sLast.m_dTime = dTime;
+    t_sLast.m_pTransform = p;
+    return p;
 }
 
 void CSurfaceDrawable::SetRangeMin(int nAxis, qint64 nValue)

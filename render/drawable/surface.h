@@ -84,6 +84,9 @@ public:
     // surface's own time.
     virtual STransform GetGridTransformAt(double dTime) const;
     STransform GetGridTransform() const override { return GetGridTransformAt(m_dTimeCode); }
+    // GetGridTransformAt's transform, shared with the last one made on this
+    // thread when they are equal bit for bit.
+    virtual std::shared_ptr<const STransform> SharedGridTransformAt(double dTime) const;
 
     // N1 in the low 32 bits, N2 in the high 32 bits.
     virtual quint64 GetSurfaceSize() const = 0;
@@ -359,6 +362,8 @@ private:
     // pTransform: the grid transform at the surface's time, when the caller
     // has it already.
     void StartBuild(bool bClearBounds, const STransform* pTransform = nullptr);
+    // StartBuild but for the model matrix, which the build then sets.
+    void StartBuildLists(bool bClearBounds);
     // The tolerance GetSurfacePoint takes: read only where the points are
     // cell centres (no cell grid, values not on nodes; the display grid
     // looked up first), as only those read it.
@@ -524,7 +529,11 @@ public:
     virtual void SetPlaneIndex(int nAxis, qint64 nValue);
     virtual void SetPlaneIJK(const IVector3D& nPlane);
 
-    STransform GetGridTransformAt(double dTime) const override;
+    STransform GetGridTransformAt(double dTime) const final;
+    // The item's transform, the one this thread looked up last for the same
+    // item and time while the grid manager's records stayed the same (each
+    // of a zone's faces asks for it at its build and for its bounds).
+    std::shared_ptr<const STransform> SharedGridTransformAt(double dTime) const final;
 
     void SetRangeMin(int nAxis, qint64 nValue);
     void SetRangeMinIJK(const IVector3D& nMinimum);

@@ -12,6 +12,7 @@
 #include "support/surfaceworld.h"
 
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QtTest>
@@ -1365,6 +1366,56 @@ for k, segs in enumerate(cs.allsegs):
         s.ExtendBounds(dMin, dMax, qView);
         QCOMPARE(dMin[0], 20.0);
         QCOMPARE(dMax[0], 22.0);
+    }
+
+    // A transform the grid manager gives serves the faces of an item and
+    // their bounds until its records change: a new item transform moves the
+    // bounds of a face built before it, and the next build, of each item.
+    void ManagerTransformFollowsItsChanges()
+    {
+        CSurfaceWorld w;
+        w.AddBoxZone(5, IVector3D(2, 2, 1));
+        w.AddBoxZone(6, IVector3D(2, 2, 1));
+        SurfaceServices().m_fnItemTransform = nullptr;
+        CGridManager* m = CGridManager::Instance();
+        const auto Shift = [](double x) {
+            STransform t;
+            t.m_dMatrix.Translate(DVector3D(x, 0, 0));
+            t.Refresh();
+            return t;
+        };
+        for (qint64 nItem : {5, 6})
+            m->addStructuredGrid(CSurfaceWorld::Simulation, nItem, 0, QString("zone%1.x").arg(nItem), 0, -1.0,
+                                 IVector3D(2, 2, 1), IVector3D(1, 1, 1));
+        const auto qCleanUp = qScopeGuard([m] {
+            for (qint64 nItem : {5, 6})
+                m->removeItemGrids(CSurfaceWorld::Simulation, nItem, 0);
+        });
+        m->setItemTransform(CSurfaceWorld::Simulation, 5, Shift(10));
+        m->setItemTransform(CSurfaceWorld::Simulation, 6, Shift(20));
+        const auto BoundsX = [](CSurface& s) {
+            double dMin[3] = {DBL_MAX, DBL_MAX, DBL_MAX};
+            double dMax[3] = {-DBL_MAX, -DBL_MAX, -DBL_MAX};
+            s.ExtendBounds(dMin, dMax, QMatrix4x4());
+            return qMakePair(dMin[0], dMax[0]);
+        };
+        CSurfaceDrawable a(1, 10, 5), b(1, 10, 5), c(1, 10, 6);
+        for (CSurfaceDrawable* p : {&a, &b, &c}) {
+            p->SetPlaneIndex(2, 1);
+            p->SetDisplayType(2);
+            p->UpdateGeometry();
+        }
+        QCOMPARE(BoundsX(a), qMakePair(10.0, 11.0));
+        QCOMPARE(BoundsX(c), qMakePair(20.0, 21.0));
+        QCOMPARE(BoundsX(b), qMakePair(10.0, 11.0));
+        m->setItemTransform(CSurfaceWorld::Simulation, 5, Shift(30));
+        QCOMPARE(BoundsX(b), qMakePair(30.0, 31.0));
+        QCOMPARE(BoundsX(c), qMakePair(20.0, 21.0));
+        QCOMPARE(BoundsX(a), qMakePair(30.0, 31.0));
+        a.Invalidate();
+        a.UpdateGeometry();
+        QCOMPARE(a.GetBoundsMin(), DVector3D(30, 0, 0));
+        QCOMPARE(a.GetModelMatrix(), Shift(30).m_qMatrixF);
     }
 
     // The bounds a fit takes from a surface's data before its build are
