@@ -27,6 +27,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
+#include <optional>
 #include <climits>
 #include <cmath>
 #include <functional>
@@ -1029,15 +1030,17 @@ CSurface::SPendingPicks CSurface::PendingFromLists() const
 
 void CSurface::ComputeCellNormals(qint64 nr, qint64 nc, int nStride)
 {
+    CellNormals(qAsConst(Lists().m_qPositions).constData(), Lists().m_qNormals.data(), nr, nc, nStride);
+}
+
+void CSurface::CellNormals(const DVector3D* pPositions, DVector3D* pNormals, qint64 nr, qint64 nc, int nStride)
+{
     const qint64 n = nr * nc;
     if (nr < 2 || nc < 2) {
-        for (qint64 v = 0; v < n * nStride; ++v)
-            Lists().m_qNormals[int(v)] = DVector3D(0, 0, 1);
+        std::fill(pNormals, pNormals + n * nStride, DVector3D(0, 0, 1));
         return;
     }
-    auto P = [&](qint64 a, qint64 b) -> const DVector3D& {
-        return qAsConst(Lists().m_qPositions)[int(((a - 1) * nc + (b - 1)) * nStride)];
-    };
+    auto P = [&](qint64 a, qint64 b) -> const DVector3D& { return pPositions[((a - 1) * nc + (b - 1)) * nStride]; };
     for (qint64 a = 1; a <= nr; ++a) {
         const qint64 a0 = std::min(a, nr - 1);
         for (qint64 b = 1; b <= nc; ++b) {
@@ -1045,7 +1048,7 @@ void CSurface::ComputeCellNormals(qint64 nr, qint64 nc, int nStride)
             const DVector3D dNormal = CellNormal(P(a0, b0), P(a0 + 1, b0), P(a0, b0 + 1), P(a0 + 1, b0 + 1));
             const qint64 v = ((a - 1) * nc + (b - 1)) * nStride;
             for (int r = 0; r < nStride; ++r)
-                Lists().m_qNormals[int(v + r)] = dNormal;
+                pNormals[v + r] = dNormal;
         }
     }
 }
@@ -1082,14 +1085,18 @@ void CSurface::BuildSurfaceGeometry()
         m_pLists->m_pRare->m_qLattice = QVector<DVector3D>();
     const SLatticeLists* pShared = SharedLatticeLists(nr, nc);
     const bool bShadedNormals = m_bDrawShaded && nr >= 2 && nc >= 2;
+    // Shaded normals are filled as the points are (on the stack for a first
+    // build of a small lattice); faces of one size and direction share them.
+    std::optional<TBuildList<DVector3D, 6>> qShadedNormals;
+    if (bShadedNormals)
+        qShadedNormals.emplace(Lists().m_qNormals, nPoints);
     if (pShared) {
         Lists().m_qOutlineFlags = pShared->m_qOutlineFlags;
-        if (bShadedNormals)
-            SizeForBuild(Lists().m_qNormals, nPoints);
-        else
+        if (!bShadedNormals)
             Lists().m_qNormals = pShared->m_qUpNormals;
     } else {
-        SizeForBuild(Lists().m_qNormals, nPoints);
+        if (!bShadedNormals)
+            SizeForBuild(Lists().m_qNormals, nPoints);
         SizeForBuild(Lists().m_qOutlineFlags, nPoints);
     }
     std::unique_ptr<ISurfaceField> pHole;
@@ -1137,10 +1144,10 @@ void CSurface::BuildSurfaceGeometry()
 
     qPlaced.Finish(Lists().m_qPositions);
     if (bShadedNormals) {
-        ComputeCellNormals(nr, nc, 1);
-        // Faces of one size and direction share their normals (kept apart
-        // from the positions, so that those still find their like).
-        ShareLikeList<DVector3D, 6>(Lists().m_qNormals);
+        CellNormals(qAsConst(Lists().m_qPositions).constData(), qShadedNormals->Data(), nr, nc, 1);
+        // (Kept apart from the positions, so that those still find their
+        // like.)
+        qShadedNormals->Finish(Lists().m_qNormals);
     } else if (!pShared)
         std::fill(Lists().m_qNormals.begin(), Lists().m_qNormals.end(), DVector3D(0, 0, 1));
 
@@ -1311,7 +1318,11 @@ void CSurface::BuildColorValues(int r)
         bool bValid = false;
         if (nMinAt[0] > 0)
             GetSurfacePoint(m_dMinPoint, nMinAt[0], nMinAt[1], bValid, pGrid, dTolerance);
-        if (nMaxAt[0] > 0)
+        // Every point read gives one here: the extremes at one point (all
+        // of a face in a plain colour) take it from one read.
+        if (nMaxAt[0] > 0 && nMaxAt[0] == nMinAt[0] && nMaxAt[1] == nMinAt[1])
+            m_dMaxPoint = m_dMinPoint;
+        else if (nMaxAt[0] > 0)
             GetSurfacePoint(m_dMaxPoint, nMaxAt[0], nMaxAt[1], bValid, pGrid, dTolerance);
     }
     qBuilt.Finish(Lists().m_qValues);

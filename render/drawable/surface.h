@@ -359,6 +359,9 @@ private:
     void SetTriangleState(CSurfaceShaderProgram* pProgram);
     void SetModelMatrix(CSurfaceShaderProgram* pProgram, const QMatrix4x4& qModel);
     void ComputeCellNormals(qint64 nr, qint64 nc, int nRepeat);
+    // The normals of the lattice at pPositions (every nRepeat-th entry a
+    // point) into pNormals, as ComputeCellNormals makes them.
+    static void CellNormals(const DVector3D* pPositions, DVector3D* pNormals, qint64 nr, qint64 nc, int nRepeat);
     // pTransform: the grid transform at the surface's time, when the caller
     // has it already.
     void StartBuild(bool bClearBounds, const STransform* pTransform = nullptr);
