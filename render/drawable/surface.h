@@ -513,17 +513,19 @@ public:
     CSurfaceDrawable(qint64 nSimulationId, qint64 nViewId, qint64 nItemId, int nDirection,
                      const IVector3D& nPlaneIndex, const IVector3D& nMinimum, const IVector3D& nMaximum);
 
+    // (Final: the lattice's own reads of its points and indexes call them
+    // directly.)
     quint64 GetSurfaceSize() const override;
-    qint64 GetRowPointCount() const override;
-    qint64 GetColumnPointCount() const override;
+    qint64 GetRowPointCount() const final;
+    qint64 GetColumnPointCount() const final;
     qint64 GetDepthPointCount() const override;
     void GetSurfacePoint(DVector3D& dPoint, qint64 a, qint64 b, bool& bValid, IGrid* pGrid,
-                         double dTolerance) const override;
+                         double dTolerance) const final;
     DVector3D SurfacePoint(qint64 a, qint64 b, bool& bValid, IGrid* pGrid, double dTolerance) const override;
-    bool GetSurfaceRow(DVector3D* p, qint64 a, qint64 b0, qint64 b1, IGrid* pGrid, double dTolerance) const override;
+    bool GetSurfaceRow(DVector3D* p, qint64 a, qint64 b0, qint64 b1, IGrid* pGrid, double dTolerance) const final;
     bool LatticeInGrid(IGrid* pGrid) const override;
     void GetSurfaceIJK(qint64* pIJK, qint64 a, qint64 b) const override;
-    IVector3D SurfaceIJK(qint64 a, qint64 b) const override;
+    IVector3D SurfaceIJK(qint64 a, qint64 b) const final;
     double GetSurfaceValue(qint64 a, qint64 b, ISurfaceField* pField) const override;
     DVector3D GetSurfaceVector(qint64 a, qint64 b, ISurfaceField* pField) const override;
     bool LatticeRow(qint64 a, IVector3D& nStart, IVector3D& nStep) const override;
