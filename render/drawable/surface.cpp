@@ -1041,11 +1041,16 @@ void CSurface::CellNormals(const DVector3D* pPositions, DVector3D* pNormals, qin
         return;
     }
     auto P = [&](qint64 a, qint64 b) -> const DVector3D& { return pPositions[((a - 1) * nc + (b - 1)) * nStride]; };
+    // A point takes the normal of the cell it starts, the last row and
+    // column that of the cell before: each cell's is made once, a row of
+    // cells at a time (the last row of points takes the row before's).
+    QVarLengthArray<DVector3D, 64> qCells(static_cast<int>(nc - 1));
     for (qint64 a = 1; a <= nr; ++a) {
-        const qint64 a0 = std::min(a, nr - 1);
+        if (a < nr)
+            for (qint64 b0 = 1; b0 < nc; ++b0)
+                qCells[int(b0 - 1)] = CellNormal(P(a, b0), P(a + 1, b0), P(a, b0 + 1), P(a + 1, b0 + 1));
         for (qint64 b = 1; b <= nc; ++b) {
-            const qint64 b0 = std::min(b, nc - 1);
-            const DVector3D dNormal = CellNormal(P(a0, b0), P(a0 + 1, b0), P(a0, b0 + 1), P(a0 + 1, b0 + 1));
+            const DVector3D& dNormal = qCells[int(std::min(b, nc - 1) - 1)];
             const qint64 v = ((a - 1) * nc + (b - 1)) * nStride;
             for (int r = 0; r < nStride; ++r)
                 pNormals[v + r] = dNormal;

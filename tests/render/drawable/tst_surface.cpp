@@ -1368,6 +1368,32 @@ for k, segs in enumerate(cs.allsegs):
         QCOMPARE(dMax[0], 22.0);
     }
 
+    // On a curved face each point takes the normal of the cell it starts,
+    // the last row and column that of the cell before: bit for bit the
+    // normals of the face of that one cell.
+    void ShadedNormalsAreThoseOfTheirCells()
+    {
+        CSurfaceWorld w;
+        w.AddZone(5, IVector3D(5, 4, 1), [](qint64 i, qint64 j, qint64) {
+            return DVector3D(double(i) + 0.01 * double(j * j), double(j), 0.1 * double(i * i) + 0.37 * double(i * j)
+                                                                             + 0.05 * double(j * j * j));
+        });
+        CSurfaceDrawable s(1, 10, 5);
+        s.SetPlaneIndex(2, 1);
+        s.SetDisplayType(2);
+        s.UpdateGeometry();
+        QCOMPARE(s.GetNormals().size(), 20);
+        for (qint64 i = 1; i <= 5; ++i)
+            for (qint64 j = 1; j <= 4; ++j) {
+                const qint64 i0 = std::min<qint64>(i, 4), j0 = std::min<qint64>(j, 3);
+                CSurfaceDrawable c(1, 10, 5, 2, IVector3D(0, 0, 1), IVector3D(i0, j0, 1), IVector3D(i0 + 1, j0 + 1, 1));
+                c.SetDisplayType(2);
+                c.UpdateGeometry();
+                QCOMPARE(c.GetNormals().size(), 4);
+                QCOMPARE(s.GetNormals()[int((i - 1) * 4 + (j - 1))], c.GetNormals()[0]);
+            }
+    }
+
     // A transform the grid manager gives serves the faces of an item and
     // their bounds until its records change: a new item transform moves the
     // bounds of a face built before it, and the next build, of each item.
