@@ -594,6 +594,8 @@ void SListRecording::Clear()
         std::vector<quint32>().swap(m_qSlots);
         m_nSlotsUsed = 0;
     }
+    if (m_qMap.capacity() > KeptFloats)
+        std::vector<quint32>().swap(m_qMap);
     m_qVertices.clear();
     m_qIndices.clear();
     m_qLayouts.clear();
@@ -609,16 +611,38 @@ size_t SListRecording::LayoutVertices() const
 }
 
 namespace {
-// A hash of a vertex's bits (a few floats), cheap beside the copy.
-size_t VertexHash(const float* p, size_t nFloats)
+quint32 FloatBits(const float* p)
 {
+    quint32 w;
+    std::memcpy(&w, p, sizeof w);
+    return w;
+}
+
+// A hash of a vertex's bits (N floats, or n when N is 0): the products of
+// its words by odd constants, summed, whose top bits pick the slot. The
+// products do not wait on one another.
+template <int N>
+quint64 VertexHash(const float* p, int n)
+{
+    static constexpr quint64 Odd[8] = {0x9e3779b97f4a7c15ull, 0xc2b2ae3d27d4eb4full, 0x165667b19e3779f9ull,
+                                       0xd6e8feb86659fd93ull, 0xff51afd7ed558ccdull, 0xc4ceb9fe1a85ec53ull,
+                                       0x87c37b91114253d5ull, 0x4cf5ad432745937full};
+    const int nFloats = N > 0 ? N : n;
     quint64 h = 0;
-    for (size_t k = 0; k < nFloats; ++k) {
-        quint32 w;
-        std::memcpy(&w, p + k, sizeof w);
-        h = (h ^ w) * 0x9e3779b97f4a7c15ull;
-    }
-    return size_t(h ^ (h >> 29));
+    for (int k = 0; k < nFloats; ++k)
+        h += (quint64(FloatBits(p + k)) ^ (quint64(k >> 3) << 32)) * Odd[k & 7];
+    return h;
+}
+
+// Whether two vertices have the same bits, without a branch per float.
+template <int N>
+bool SameBits(const float* a, const float* b, int n)
+{
+    const int nFloats = N > 0 ? N : n;
+    quint32 d = 0;
+    for (int k = 0; k < nFloats; ++k)
+        d |= FloatBits(a + k) ^ FloatBits(b + k);
+    return d == 0;
 }
 } // namespace
 
@@ -635,38 +659,109 @@ void SListRecording::AddLayout(const SLayout& sLayout)
     m_nSlotsUsed = 0;
 }
 
-quint32 SListRecording::AddVertex(const float* pVertex)
+void SListRecording::ReserveSlots(size_t nMore)
 {
+    if (2 * (m_nSlotsUsed + nMore) <= m_qSlots.size())
+        return;
+    // Grown, the layout's vertices put again.
+    size_t nSlots = std::max<size_t>(1024, m_qSlots.size());
+    while (2 * (m_nSlotsUsed + nMore) > nSlots)
+        nSlots *= 2;
+    m_qSlots.assign(nSlots, ~0u);
+    m_nSlotShift = 64;
+    for (size_t n = nSlots; n > 1; n /= 2)
+        --m_nSlotShift;
     const SLayout& l = m_qLayouts.back();
-    const size_t nFloats = size_t(l.m_nFloats);
-    const size_t nBytes = nFloats * sizeof(float);
-    if (2 * (m_nSlotsUsed + 1) > m_qSlots.size()) {
-        // Grown, the layout's vertices put again.
-        m_qSlots.assign(std::max<size_t>(1024, 2 * m_qSlots.size()), ~0u);
-        const size_t nVertices = LayoutVertices();
-        m_nSlotsUsed = 0;
-        for (size_t v = 0; v < nVertices; ++v) {
-            const float* p = m_qVertices.data() + l.m_nFirstFloat + v * nFloats;
-            size_t h = VertexHash(p, nFloats) & (m_qSlots.size() - 1);
-            while (m_qSlots[h] != ~0u)
-                h = (h + 1) & (m_qSlots.size() - 1);
-            m_qSlots[h] = quint32(v);
-            ++m_nSlotsUsed;
-        }
+    const int nFloats = l.m_nFloats;
+    const int nShift = m_nSlotShift;
+    const size_t nVertices = LayoutVertices();
+    for (size_t v = 0; v < nVertices; ++v) {
+        const float* p = m_qVertices.data() + l.m_nFirstFloat + v * size_t(nFloats);
+        size_t h = size_t(VertexHash<0>(p, nFloats) >> nShift);
+        while (m_qSlots[h] != ~0u)
+            h = (h + 1) & (nSlots - 1);
+        m_qSlots[h] = quint32(v);
     }
+    m_nSlotsUsed = nVertices;
+}
+
+template <int N>
+void SListRecording::AddDrawn(const float* pData, int nFloats, qint64 nVertices, const quint32* pIndices,
+                              qint64 nCount)
+{
+    const size_t nF = size_t(N > 0 ? N : nFloats);
+    const size_t nFirstFloat = m_qLayouts.back().m_nFirstFloat;
+    // At most a vertex added for each vertex drawn; each is put first where
+    // it would go, after the layout's vertices, and kept there when no
+    // vertex of its bits is found.
+    const size_t nMost = size_t(pIndices ? std::min(nCount, nVertices) : nCount);
+    ReserveSlots(nMost);
+    size_t nNext = LayoutVertices();
+    m_qVertices.resize(nFirstFloat + (nNext + nMost) * nF);
+    float* pBase = m_qVertices.data() + nFirstFloat;
+    quint32* pSlots = m_qSlots.data();
     const size_t nMask = m_qSlots.size() - 1;
-    size_t h = VertexHash(pVertex, nFloats) & nMask;
-    while (m_qSlots[h] != ~0u) {
-        const quint32 v = m_qSlots[h];
-        if (std::memcmp(m_qVertices.data() + l.m_nFirstFloat + v * nFloats, pVertex, nBytes) == 0)
-            return v;
-        h = (h + 1) & nMask;
+    const int nShift = m_nSlotShift;
+    const auto fnAdd = [&](const float* pVertex) {
+        float* pPut = pBase + nNext * nF;
+        std::memcpy(pPut, pVertex, nF * sizeof(float));
+        for (size_t h = size_t(VertexHash<N>(pVertex, nFloats) >> nShift);; h = (h + 1) & nMask) {
+            // An empty slot compares the vertex put with itself.
+            const quint32 nSlot = pSlots[h];
+            const bool bEmpty = nSlot == ~0u;
+            const quint32 v = bEmpty ? quint32(nNext) : nSlot;
+            if (SameBits<N>(pBase + size_t(v) * nF, pVertex, nFloats)) {
+                pSlots[h] = v;
+                nNext += bEmpty ? 1 : 0;
+                return v;
+            }
+        }
+    };
+    std::vector<quint32>& qIndices = m_qIndices;
+    const size_t nAt = qIndices.size();
+    qIndices.resize(nAt + size_t(nCount));
+    quint32* pOut = qIndices.data() + nAt;
+    const size_t nBefore = nNext;
+    if (pIndices) {
+        // A vertex drawn again within the draw is looked for no more.
+        m_qMap.assign(size_t(nVertices), ~0u);
+        quint32* pMap = m_qMap.data();
+        for (qint64 k = 0; k < nCount; ++k) {
+            quint32& n = pMap[pIndices[k]];
+            if (n == ~0u)
+                n = fnAdd(pData + size_t(pIndices[k]) * nF);
+            pOut[k] = n;
+        }
+    } else {
+        for (qint64 k = 0; k < nCount; ++k)
+            pOut[k] = fnAdd(pData + size_t(k) * nF);
     }
-    const quint32 v = quint32(LayoutVertices());
-    m_qVertices.insert(m_qVertices.end(), pVertex, pVertex + nFloats);
-    m_qSlots[h] = v;
-    ++m_nSlotsUsed;
-    return v;
+    m_nSlotsUsed += nNext - nBefore;
+    m_qVertices.resize(nFirstFloat + nNext * nF);
+}
+
+void SListRecording::AddDrawnVertices(const float* pData, qint64 nVertices, const quint32* pIndices, qint64 nCount)
+{
+    if (nCount <= 0 || m_qLayouts.empty())
+        return;
+    const int nFloats = m_qLayouts.back().m_nFloats;
+    switch (nFloats) {
+    case 3:
+        AddDrawn<3>(pData, nFloats, nVertices, pIndices, nCount);
+        break;
+    case 4:
+        AddDrawn<4>(pData, nFloats, nVertices, pIndices, nCount);
+        break;
+    case 6:
+        AddDrawn<6>(pData, nFloats, nVertices, pIndices, nCount);
+        break;
+    case 7:
+        AddDrawn<7>(pData, nFloats, nVertices, pIndices, nCount);
+        break;
+    default:
+        AddDrawn<0>(pData, nFloats, nVertices, pIndices, nCount);
+        break;
+    }
 }
 
 CListBatchScope::CListBatchScope(SListRecording* pRecording) : m_pOuter(g_pListRecording)
@@ -778,20 +873,10 @@ void CListArrays::Record(unsigned int eMode, const quint32* pIndices, qint64 nCo
     sStep.m_eMode = eMode;
     sStep.m_nFirst = pRecording->m_qIndices.size();
     sStep.m_nCount = size_t(pIndices ? nCount : nVertices);
-    std::vector<quint32>& qIndices = pRecording->m_qIndices;
-    if (pIndices) {
-        thread_local std::vector<quint32> t_qMap;
-        t_qMap.assign(size_t(m_nVertices), ~0u);
-        for (qint64 k = 0; k < nCount; ++k) {
-            quint32& n = t_qMap[pIndices[k]];
-            if (n == ~0u)
-                n = pRecording->AddVertex(m_qData.data() + size_t(pIndices[k]) * size_t(m_nFloats));
-            qIndices.push_back(n);
-        }
-    } else {
-        for (qint64 k = 0; k < nVertices; ++k)
-            qIndices.push_back(pRecording->AddVertex(m_qData.data() + size_t(k) * size_t(m_nFloats)));
-    }
+    if (pIndices)
+        pRecording->AddDrawnVertices(m_qData.data(), m_nVertices, pIndices, nCount);
+    else
+        pRecording->AddDrawnVertices(m_qData.data(), m_nVertices, nullptr, nVertices);
     pRecording->m_qSteps.push_back(sStep);
 }
 

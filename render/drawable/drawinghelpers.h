@@ -223,17 +223,30 @@ struct SListRecording
     void Clear();
     // The vertices of the current layout so far.
     size_t LayoutVertices() const;
-    // The index in the current layout of a vertex of its floats: a vertex
-    // of the same bits already there, else one added.
-    quint32 AddVertex(const float* pVertex);
+    // Appends to m_qIndices the indices in the current layout of the
+    // vertices drawn (pData: nVertices vertices of the layout's floats;
+    // pIndices: nCount indices below nVertices, or null for the first
+    // nCount vertices in order): for each, a vertex of the same bits
+    // already there, else one added.
+    void AddDrawnVertices(const float* pData, qint64 nVertices, const quint32* pIndices, qint64 nCount);
     // Starts a layout; its vertices follow those recorded.
     void AddLayout(const SLayout& sLayout);
 
 private:
+    template <int N>
+    void AddDrawn(const float* pData, int nFloats, qint64 nVertices, const quint32* pIndices, qint64 nCount);
+    // Room in the slot table for nMore vertices more of the current layout.
+    void ReserveSlots(size_t nMore);
     // The current layout's vertices by the hash of their bits (open
-    // addressing, ~0u empty).
+    // addressing, ~0u empty; a power of two of slots, at most half of them
+    // used).
     std::vector<quint32> m_qSlots;
     size_t m_nSlotsUsed = 0;
+    // The shift that leaves of a hash the bits of a slot's index.
+    int m_nSlotShift = 64;
+    // Per index of the draw being recorded: its vertex in the layout
+    // (~0u: not yet met).
+    std::vector<quint32> m_qMap;
 };
 
 // Interleaved single-precision vertex data compiled into a display list by

@@ -274,12 +274,19 @@ void CDrawBatches::Upload(SBatch& s)
     pGl->glBindBuffer(GL_ARRAY_BUFFER, 0);
     pGl->glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, d.m_nIndices);
     if (bShort) {
-        std::vector<quint16> qShort(q.begin(), q.end());
+        std::vector<quint16>& qShort = m_qScratchShortIndices;
+        qShort.assign(q.begin(), q.end());
         pGl->glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(qShort.size() * 2), qShort.data(), GL_STATIC_DRAW);
     } else {
         pGl->glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(q.size() * 4), q.data(), GL_STATIC_DRAW);
     }
     pGl->glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    // What a large batch grew is let go of, as its recording's.
+    constexpr size_t KeptIndices = size_t(1) << 20;
+    if (m_qScratchShortIndices.capacity() > KeptIndices)
+        std::vector<quint16>().swap(m_qScratchShortIndices);
+    if (q.capacity() > KeptIndices)
+        std::vector<quint32>().swap(q);
     d.m_qSteps.shrink_to_fit();
     d.m_qLayouts.shrink_to_fit();
 }

@@ -267,4 +267,7 @@ private:
     std::vector<qint64> m_qScratchRevisions;
     SListRecording m_qRecording;
     std::vector<quint32> m_qScratchIndices;
+    // The indices as sent when they fit in 16 bits, kept from batch to
+    // batch (a block of each batch's own was new memory to fault in).
+    std::vector<quint16> m_qScratchShortIndices;
 };

@@ -20,7 +20,9 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <limits>
+#include <map>
 #include <vector>
 
 namespace {
@@ -492,6 +494,81 @@ private slots:
         m_pGl->glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &nAfter);
         QCOMPARE(nAfter, nBefore);
         QCOMPARE(m_pGl->glGetError(), GLenum(GL_NO_ERROR));
+    }
+
+    // Recorded draws of many vertices, of each count of floats a vertex may
+    // have, drawn by index (repeated within a draw too) and as arrays, from
+    // two lists of one layout: each vertex of the same bits is kept once, in
+    // the order first drawn, and every index names a vertex of the draw's
+    // bits (the slot table grown on the way, 0 and -0 apart, a NaN of the
+    // same bits as one).
+    void BatchRecordingKeepsEachVertexOnceInFirstDrawnOrder()
+    {
+        using R = SListRecording;
+        const int aNormal = CSurfaceShaderProgram::AttrNormal;
+        const int aValue = CSurfaceShaderProgram::AttrValue;
+        const int aOutline = CSurfaceShaderProgram::AttrIsOutline;
+        const int aThreshold = CSurfaceShaderProgram::AttrThreshold;
+        const std::vector<std::vector<std::pair<int, int>>> qSets = {
+            {}, {{aValue, 1}}, {{aValue, 1}, {aOutline, 1}}, {{aNormal, 3}},
+            {{aNormal, 3}, {aValue, 1}}, {{aNormal, 3}, {aValue, 1}, {aThreshold, 3}}};
+        quint32 nSeed = 12345;
+        const auto fnNext = [&nSeed] {
+            nSeed = nSeed * 1664525u + 1013904223u;
+            return nSeed >> 8;
+        };
+        for (const auto& qSet : qSets) {
+            R r;
+            std::vector<std::vector<float>> qDrawn;
+            {
+                const CListBatchScope qBatch(&r);
+                for (int nList = 0; nList < 2; ++nList) {
+                    CListArrays a;
+                    for (const auto& e : qSet)
+                        a.AddAttribute(e.first, e.second);
+                    const int nVertices = 3000;
+                    QVERIFY(a.Resize(nVertices));
+                    const int nFloats = a.FloatsPerVertex();
+                    // Few distinct values: many vertices of the same bits.
+                    const float fValues[6] = {0.0f, -0.0f, 1.0f, 0.5f, std::numeric_limits<float>::quiet_NaN(), 2.0f};
+                    for (int v = 0; v < nVertices; ++v)
+                        for (int k = 0; k < nFloats; ++k)
+                            a.Vertex(v)[k] = k < 2 ? float(fnNext() % 40) : fValues[fnNext() % 6];
+                    QCOMPARE(a.Begin(), 0);
+                    std::vector<quint32> qIndices(2500);
+                    for (quint32& i : qIndices)
+                        i = fnNext() % 1200;
+                    a.Draw(GL_TRIANGLES, qIndices.data(), qint64(qIndices.size()));
+                    a.Draw(GL_POINTS, nullptr, 700);
+                    a.End();
+                    for (quint32 i : qIndices)
+                        qDrawn.emplace_back(a.Vertex(i), a.Vertex(i) + nFloats);
+                    for (int v = 0; v < 700; ++v)
+                        qDrawn.emplace_back(a.Vertex(v), a.Vertex(v) + nFloats);
+                }
+            }
+            QCOMPARE(r.m_qLayouts.size(), size_t(1));
+            const size_t nFloats = size_t(r.m_qLayouts[0].m_nFloats);
+            // The vertices of the draws by their bits, first drawn first.
+            std::vector<std::vector<quint32>> qDistinct;
+            std::map<std::vector<quint32>, quint32> qIndexOf;
+            std::vector<quint32> qExpected;
+            for (const std::vector<float>& v : qDrawn) {
+                std::vector<quint32> qBits(nFloats);
+                std::memcpy(qBits.data(), v.data(), nFloats * sizeof(float));
+                const auto e = qIndexOf.emplace(qBits, quint32(qDistinct.size()));
+                qExpected.push_back(e.first->second);
+                if (e.second)
+                    qDistinct.push_back(qBits);
+            }
+            QVERIFY(qDistinct.size() > 1024);
+            QCOMPARE(r.m_qIndices, qExpected);
+            QCOMPARE(r.m_qVertices.size(), qDistinct.size() * nFloats);
+            std::vector<quint32> qKept(r.m_qVertices.size());
+            std::memcpy(qKept.data(), r.m_qVertices.data(), qKept.size() * sizeof(float));
+            for (size_t v = 0; v < qDistinct.size(); ++v)
+                QVERIFY(std::equal(qDistinct[v].begin(), qDistinct[v].end(), qKept.begin() + std::ptrdiff_t(v * nFloats)));
+        }
     }
 
     // A vertex list whose drawn vertices share one value sends it once, and

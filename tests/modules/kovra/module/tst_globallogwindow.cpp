@@ -537,9 +537,9 @@ private slots:
         QFETCH(bool, bInRounds);
         // Enough zones that the batches planned in the rounds take rounds
         // of their own to compile, on a fast machine too.
-        const int nZones = 5000;
+        const int nZones = 8000;
         // The view's frames for the screen drawn in rounds from far fewer
-        // drawables than its 35,000.
+        // drawables than its 144,000.
         const int nRoundsFromBefore = COpenGLDrawer::SetRoundsFromDrawables(1000);
         const auto qRoundsFrom = qScopeGuard([nRoundsFromBefore] { COpenGLDrawer::SetRoundsFromDrawables(nRoundsFromBefore); });
         if (!bInRounds)
