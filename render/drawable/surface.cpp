@@ -814,9 +814,43 @@ void CSurface::DropGeometryLevels()
 
 void CSurface::KeepGeometryLevels(const QVector<char>& qHidden, std::shared_ptr<const STransform> pTransform)
 {
-    Lists().m_pGeometrySource =
-        ShareGeometrySource(SharedLevels(SurfaceServices().GridLevels(OwnerSimulationId(), OwnerItemId(), m_dTimeCode)),
-                            std::move(pTransform));
+    // The record this thread kept last serves again for the same item and
+    // time under the same grid manager records and transform (the faces of
+    // a zone, built one after the other): the levels it holds are those a
+    // look-up would give, and no levels are read, compared or copied.
+    // Levels from an installed source have no such count: they are read
+    // each time.
+    struct SLastSource
+    {
+        QExplicitlySharedDataPointer<SGeometrySource> m_pSource;
+        const SSurfaceServices* m_pServices = nullptr;
+        quint64 m_nChanges = 0;
+        qint64 m_nSimulationId = 0;
+        qint64 m_nItemId = 0;
+        double m_dTime = 0.0;
+    };
+    thread_local SLastSource t_sLast;
+    const SSurfaceServices& s = SurfaceServices();
+    const bool bCounted = !s.m_fnGridLevels && !s.m_fnGetGrids && OwnerItemId() != -1;
+    const quint64 nChanges = bCounted ? CDisplayGridScope::Changes() : 0;
+    if (bCounted && t_sLast.m_pSource && t_sLast.m_pServices == &s && t_sLast.m_nChanges == nChanges
+        && t_sLast.m_nSimulationId == OwnerSimulationId() && t_sLast.m_nItemId == OwnerItemId()
+        && std::memcmp(&t_sLast.m_dTime, &m_dTimeCode, sizeof m_dTimeCode) == 0
+        && t_sLast.m_pSource->m_pTransform == pTransform) {
+        Lists().m_pGeometrySource = t_sLast.m_pSource;
+    } else {
+        Lists().m_pGeometrySource =
+            ShareGeometrySource(SharedLevels(s.GridLevels(OwnerSimulationId(), OwnerItemId(), m_dTimeCode)),
+                                std::move(pTransform));
+        if (bCounted) {
+            t_sLast.m_pSource = Lists().m_pGeometrySource;
+            t_sLast.m_pServices = &s;
+            t_sLast.m_nChanges = nChanges;
+            t_sLast.m_nSimulationId = OwnerSimulationId();
+            t_sLast.m_nItemId = OwnerItemId();
+            t_sLast.m_dTime = m_dTimeCode;
+        }
+    }
     if (std::find(qHidden.begin(), qHidden.end(), char(1)) != qHidden.end())
         RareLists().m_qGeometryHidden = qHidden;
     else if (HoldsRareLists())
