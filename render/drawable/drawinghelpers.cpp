@@ -23,6 +23,7 @@
 #include <cstring>
 #include <cmath>
 #include <limits>
+#include <typeinfo>
 #include <vector>
 
 QOpenGLFunctions_2_1* LegacyGl()
@@ -56,7 +57,23 @@ QOpenGLFunctions_2_1* LegacyGl()
 
 CSurfaceShaderProgram* GetDrawProgram(const IDrawable& qDrawable)
 {
-    return CShaderManager::Instance()->GetProgram(qDrawable.GetRenderPass());
+    CShaderProgram* p = CShaderManager::Instance()->GetProgram(qDrawable.GetRenderPass()).Get();
+    if (!p)
+        return nullptr;
+    // The cast of the program asked for last on this thread, kept: the
+    // builds and draws of a view ask for the same one for every drawable.
+    // The same object of the same kind casts alike (a program at the address
+    // of one gone is taken only when of that kind too).
+    thread_local const CShaderProgram* t_pLast = nullptr;
+    thread_local const std::type_info* t_pKind = nullptr;
+    thread_local CSurfaceShaderProgram* t_pCast = nullptr;
+    const std::type_info* pKind = &typeid(*p);
+    if (p != t_pLast || pKind != t_pKind) {
+        t_pCast = dynamic_cast<CSurfaceShaderProgram*>(p);
+        t_pLast = p;
+        t_pKind = pKind;
+    }
+    return t_pCast;
 }
 
 void SetupFlat(CSurfaceShaderProgram* pProgram, const CDrawable& qDrawable, bool bSelected, bool bHighlighted)

@@ -23,6 +23,7 @@
 #include <cstring>
 #include <limits>
 #include <map>
+#include <new>
 #include <vector>
 
 namespace {
@@ -231,6 +232,27 @@ private slots:
         CShaderManager::Instance()->RegisterProgram(2, m_pProgram);
         QCOMPARE(Centre(), m_qClear);
         QCOMPARE(m_pProgram->GetSendCount(), nSends);
+    }
+
+    // The program of a drawable's pass is a surface program only when it is
+    // one: a program made at the address of one gone, of the other kind,
+    // is taken as what it is.
+    void DrawProgramFollowsTheProgramsKind()
+    {
+        CQuadDrawable d;
+        QCOMPARE(GetDrawProgram(d), m_pProgram);
+        CShaderManager::Instance()->UnregisterProgram(2);
+        const auto qRegister = qScopeGuard([this] { CShaderManager::Instance()->RegisterProgram(2, m_pProgram); });
+        alignas(CSurfaceShaderProgram) unsigned char qStore[std::max(sizeof(CSurfaceShaderProgram), sizeof(CShaderProgram))];
+        for (bool bSurface : {false, true, false, true}) {
+            CShaderProgram* p = bSurface ? new (qStore) CSurfaceShaderProgram(2, QString(), QString(), QString(), nullptr)
+                                         : new (qStore) CShaderProgram(2, QString(), QString(), QString(), nullptr);
+            QCOMPARE(static_cast<void*>(p), static_cast<void*>(qStore));
+            QCOMPARE(static_cast<void*>(GetDrawProgram(d)), bSurface ? static_cast<void*>(p) : nullptr);
+            QCOMPARE(static_cast<void*>(GetDrawProgram(d)), bSurface ? static_cast<void*>(p) : nullptr);
+            p->~CShaderProgram();
+            QVERIFY(!GetDrawProgram(d));
+        }
     }
 
     void UniformCacheSendsChangesOnly()
