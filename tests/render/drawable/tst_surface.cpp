@@ -9,6 +9,7 @@
 #include "render/drawable/drawinghelpers.h"
 #include "render/drawable/glitem.h"
 #include "render/drawable/surface.h"
+#include "support/gridfixture.h"
 #include "support/surfaceworld.h"
 
 #include <QProcess>
@@ -34,6 +35,7 @@ public:
     {
         return !m_bGeometryBuilt && !m_bValuesBuilt && !m_bThresholdBuilt && !m_bVectorsBuilt && !m_bColormapBuilt;
     }
+    bool GeometryBuilt() const { return m_bGeometryBuilt; }
     bool AllBuilt() const
     {
         return m_bGeometryBuilt && m_bValuesBuilt && m_bThresholdBuilt && m_bVectorsBuilt && m_bColormapBuilt;
@@ -1236,6 +1238,52 @@ for k, segs in enumerate(cs.allsegs):
         QCOMPARE(qB.size(), 12);
         for (CGLPoint* p : qB)
             QVERIFY(p->m_dPosition.x >= 10.0 && p->m_dPosition.x <= 12.0 && p->m_dPosition.y <= 3.0);
+    }
+
+    // Under the grid manager's grids, faces of one zone built one after the
+    // other keep the levels their own build found: a face built after the
+    // zone's grid was replaced at that time keeps its geometry over a step
+    // to a time that shows the new grid, one built before it does not.
+    void ManagerLevelsFollowReplacedGrids()
+    {
+        QTemporaryDir qDir;
+        QVERIFY(qDir.isValid());
+        const IVector3D n(3, 4, 2);
+        const QString sFile = qDir.filePath("zone5.x");
+        QVERIFY(GridFixture::WritePlot3D(sFile, {n}));
+        CSurfaceWorld w;
+        w.AddBoxZone(5, n);
+        SSurfaceServices& s = SurfaceServices();
+        s.m_fnGetGrids = nullptr;
+        s.m_fnReleaseGrids = nullptr;
+        s.m_fnItemTransform = nullptr;
+        CGridManager* m = CGridManager::Instance();
+        const auto qCleanUp = qScopeGuard([m] { m->removeItemGrids(CSurfaceWorld::Simulation, 5, 0); });
+        m->addStructuredGrid(CSurfaceWorld::Simulation, 5, 0, sFile, 0, 1.0, n, IVector3D(1, 1, 1));
+        w.m_dTime = 1.0;
+        CTestSurface a(1, 10, 5), b(1, 10, 5), c(1, 10, 5);
+        for (CTestSurface* p : {&a, &b, &c})
+            p->SetPlaneIndex(2, 1);
+        const auto Build = [](CTestSurface& t) {
+            t.SetDisplayType(2);
+            t.UpdateGeometry();
+            QCOMPARE(t.GetPositions().size(), 12);
+            t.MarkBuilt();
+        };
+        Build(a);
+        Build(b);
+        // The grid of that time replaced by another of the same file.
+        m->addStructuredGrid(CSurfaceWorld::Simulation, 5, 0, sFile, 0, 1.0, n, IVector3D(1, 1, 1));
+        Build(c);
+        w.m_dTime = 2.0;
+        for (CTestSurface* p : {&a, &b, &c}) {
+            p->UpdateGeometry();
+            QCOMPARE(p->GetTimeCode(), 2.0);
+            QCOMPARE(p->GetPositions().size(), 12);
+        }
+        QVERIFY(!a.GeometryBuilt());
+        QVERIFY(!b.GeometryBuilt());
+        QVERIFY(c.GeometryBuilt());
     }
 
     // Surfaces made alike share the records of their ids and placement: a
