@@ -530,6 +530,15 @@ void COpenGLDrawer::ReturnFreedMemory()
     // Lists still to compile restart the wait when they are done.
     if (m_bLateBuildQueued)
         return;
+    // A fit or rounds between frames still to run wait on their own: they
+    // take the freed heap again, and their frame is drawn once they end
+    // (the hand-back, 5 ms, and the driver's slots emptied, fell within
+    // the user's wait after an 8,000-zone import). Its end starts the wait
+    // again; so does this.
+    if (m_bFitPending || m_bBuildRoundQueued) {
+        m_pIdleTimer->start();
+        return;
+    }
     // While a view that just showed a new time step is on screen, its
     // next step's frame will take the same memory again: what the driver
     // keeps of its frames and the freed heap are handed back once the hold
