@@ -1139,7 +1139,13 @@ void COpenGLDrawer::BuildBetweenFrames()
     DropBuildRoundList();
     m_nBuildRoundCursor = 0;
     m_bFrameAfterRounds = false;
-    update();
+    // The frame is asked for after a turn of the loop: input that came
+    // during the last round is handled before the frame, not after it (the
+    // last round and the frame of an 8,000-zone import held it 75 ms).
+    QTimer::singleShot(RoundTimerMs, this, [this]() {
+        QMutexLocker qFrameLock(&m_qFrameMutex);
+        update();
+    });
 }
 
 void COpenGLDrawer::MakeCurrentOnce()
