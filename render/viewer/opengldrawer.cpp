@@ -530,6 +530,15 @@ void COpenGLDrawer::ReturnFreedMemory()
     // Lists still to compile restart the wait when they are done.
     if (m_bLateBuildQueued)
         return;
+    // A fit or rounds between frames still to run wait on their own: they
+    // take the freed heap again, and their frame is drawn once they end
+    // (the hand-back, 5 ms, and the driver's slots emptied, fell within
+    // the user's wait after an 8,000-zone import). Its end starts the wait
+    // again; so does this.
+    if (m_bFitPending || m_bBuildRoundQueued) {
+        m_pIdleTimer->start();
+        return;
+    }
     // While a view that just showed a new time step is on screen, its
     // next step's frame will take the same memory again: what the driver
     // keeps of its frames and the freed heap are handed back once the hold
@@ -777,10 +786,30 @@ void COpenGLDrawer::SCountedDrawables::Reserve(size_t n)
     m_nCount = 0;
     for (const SSlot& e : qOld)
         if (e.m_pDrawable)
-            Insert(e.m_pDrawable, e.m_nId);
+            InsertPair(e.m_pDrawable, e.m_nId);
 }
 
 bool COpenGLDrawer::SCountedDrawables::Insert(const IDrawable* p, qint64 nId)
+{
+    if (nId >= 0 && nId < (PageCount << PageBits)) {
+        const size_t nPage = size_t(nId >> PageBits);
+        if (nPage >= m_qPages.size())
+            m_qPages.resize(nPage + 1);
+        PointerHash::TZeroedArray<const IDrawable*>& qPage = m_qPages[nPage];
+        if (qPage.empty())
+            PointerHash::TZeroedArray<const IDrawable*>(size_t(1) << PageBits).swap(qPage);
+        const IDrawable*& pFirst = qPage[size_t(nId) & ((size_t(1) << PageBits) - 1)];
+        if (!pFirst) {
+            pFirst = p;
+            return true;
+        }
+        if (pFirst == p)
+            return false;
+    }
+    return InsertPair(p, nId);
+}
+
+bool COpenGLDrawer::SCountedDrawables::InsertPair(const IDrawable* p, qint64 nId)
 {
     if (4 * (m_nCount + 1) > 3 * m_qSlots.size())
         Reserve(m_nCount + 1);
@@ -800,6 +829,20 @@ bool COpenGLDrawer::SCountedDrawables::Insert(const IDrawable* p, qint64 nId)
 
 bool COpenGLDrawer::SCountedDrawables::Contains(const IDrawable* p, qint64 nId) const
 {
+    if (nId >= 0 && nId < (PageCount << PageBits)) {
+        const size_t nPage = size_t(nId >> PageBits);
+        if (nPage >= m_qPages.size() || m_qPages[nPage].empty())
+            return false;
+        const IDrawable* pFirst = m_qPages[nPage][size_t(nId) & ((size_t(1) << PageBits) - 1)];
+        // The table holds only the later drawables under an id taken.
+        if (!pFirst || pFirst == p)
+            return pFirst == p;
+    }
+    return ContainsPair(p, nId);
+}
+
+bool COpenGLDrawer::SCountedDrawables::ContainsPair(const IDrawable* p, qint64 nId) const
+{
     if (m_qSlots.empty())
         return false;
     const size_t nMask = m_qSlots.size() - 1;
@@ -814,6 +857,7 @@ bool COpenGLDrawer::SCountedDrawables::Contains(const IDrawable* p, qint64 nId) 
 
 void COpenGLDrawer::SCountedDrawables::Clear()
 {
+    m_qPages = std::vector<PointerHash::TZeroedArray<const IDrawable*>>();
     m_qSlots = PointerHash::TZeroedArray<SSlot>();
     m_nCount = 0;
 }
@@ -821,7 +865,6 @@ void COpenGLDrawer::SCountedDrawables::Clear()
 void COpenGLDrawer::StartFitBounds()
 {
     m_qFitCounted.Clear();
-    m_qFitCounted.Reserve(size_t(CDrawableManager::Instance()->GetDrawables(m_nViewId, -1).size()));
     m_nFitSimulation = 0;
     m_nFitCursor = 0;
     std::fill(m_dFitMin, m_dFitMin + 3, DBL_MAX);
@@ -1096,7 +1139,13 @@ void COpenGLDrawer::BuildBetweenFrames()
     DropBuildRoundList();
     m_nBuildRoundCursor = 0;
     m_bFrameAfterRounds = false;
-    update();
+    // The frame is asked for after a turn of the loop: input that came
+    // during the last round is handled before the frame, not after it (the
+    // last round and the frame of an 8,000-zone import held it 75 ms).
+    QTimer::singleShot(RoundTimerMs, this, [this]() {
+        QMutexLocker qFrameLock(&m_qFrameMutex);
+        update();
+    });
 }
 
 void COpenGLDrawer::MakeCurrentOnce()

@@ -615,6 +615,17 @@ private:
     // window for a tenth of a second after an import of 100,000 zones).
     struct SCountedDrawables
     {
+        // A drawable is found by its id first: the first one counted under
+        // an id sits in a page of ids, 4,096 to a page, made when an id of
+        // it is counted (ids are handed out in turn, and the fit's walk
+        // meets them nearly in that order). A second drawable under an id
+        // already taken (ids may be set), and an id past the pages' reach,
+        // go to the table of pairs below. (A table of pairs alone, 4 MB for
+        // the 144,000 faces of an 8,000-zone import, missed the cache for
+        // nearly every drawable of the fit's walk.)
+        static constexpr int PageBits = 12;
+        static constexpr qint64 PageCount = qint64(1) << 16;
+        std::vector<PointerHash::TZeroedArray<const IDrawable*>> m_qPages;
         struct SSlot
         {
             const IDrawable* m_pDrawable;
@@ -624,11 +635,14 @@ private:
         size_t m_nCount = 0;
         // Whether it was not counted yet (it is now).
         bool Insert(const IDrawable* p, qint64 nId);
-        // Room for n drawables without growing (a fit counts every drawable
-        // of the view, and the table grew ten times on the way).
+        // Room for n pairs in the table without growing.
         void Reserve(size_t n);
         bool Contains(const IDrawable* p, qint64 nId) const;
         void Clear();
+
+    private:
+        bool InsertPair(const IDrawable* p, qint64 nId);
+        bool ContainsPair(const IDrawable* p, qint64 nId) const;
     };
     SCountedDrawables m_qFitCounted;
     // Set by selectables made, deleted or updated while the rounds run:

@@ -734,6 +734,9 @@ private slots:
         QTest::newRow("the far part built") << 7;
         // Told from another thread while a round builds a later part.
         QTest::newRow("the far part moved during a round") << 8;
+        // Drawables under one id are each taken, once (ids may be set).
+        QTest::newRow("the far part under the id of another") << 9;
+        QTest::newRow("both far parts under one id past the first ids") << 10;
     }
 
     void FitInRoundsFollowsChangesBetweenRounds()
@@ -770,6 +773,12 @@ private slots:
                 }).join();
             };
         const bool bInRound = nChange == 4 || nChange == 8;
+        if (nChange == 9)
+            qDrawables.last()->SetId(qDrawables[1]->GetId());
+        if (nChange == 10) {
+            qDrawables.first()->SetId(qint64(1) << 40);
+            qDrawables.last()->SetId(qint64(1) << 40);
+        }
         m_pDrawer->FitAllInRounds();
         QVERIFY(m_pDrawer->IsFitPending());
         // The change, once, between two rounds.
@@ -806,7 +815,7 @@ private slots:
             QCOMPARE(dReadWidth, 4.0);
             QCOMPARE(qDrawables[nParts / 2]->m_nUpdates, 1);
             QCOMPARE(CUnbuiltDrawable::m_nUnbuiltBounds, nParts - 1);
-        } else if (nChange == 0 || nChange == 6 || nChange == 7)
+        } else if (nChange == 0 || nChange == 6 || nChange == 7 || nChange == 9 || nChange == 10)
             QCOMPARE(CUnbuiltDrawable::m_nUnbuiltBounds, nParts);
         else if (nChange == 5)
             QCOMPARE(CUnbuiltDrawable::m_nUnbuiltBounds, nParts - 1);
