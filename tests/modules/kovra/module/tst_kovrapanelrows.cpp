@@ -32,6 +32,7 @@
 #include <QtTest>
 
 #include <functional>
+#include <limits>
 #include <memory>
 
 class TestKovraPanelRows : public QObject
@@ -280,8 +281,19 @@ private slots:
         QVERIFY(!bAtOnce || nDrawables >= COpenGLDrawer::PickIndexFromDrawables);
         if (nDrawables >= COpenGLDrawer::PickIndexFromDrawables && !bAtOnce)
             QTRY_VERIFY_WITH_TIMEOUT(pDrawer->HasPickIndex(), 20000);
-        if (bAtOnce)
+        if (bAtOnce) {
+            // The click comes before the view's own index. The view may
+            // have made one while the rows went in (their slices leave it
+            // idle for a while, the longer the busier the machine): a frame
+            // of a view held too small for an index lets go of it, and the
+            // next frame queues a new one, made only once the view stays
+            // idle after it.
+            COpenGLDrawer::SetPickIndexFrom(std::numeric_limits<int>::max());
+            WindowPixels::Render(*m_pWindow);
+            COpenGLDrawer::SetPickIndexFrom();
+            WindowPixels::Render(*m_pWindow);
             QVERIFY(!pDrawer->HasPickIndex());
+        }
         QVERIFY(QRect(QPoint(0, 0), pDrawer->size() * pDrawer->devicePixelRatioF()).contains(c));
         if (XPointer::Available() && QGuiApplication::platformName() == "xcb") {
             const QPoint g = pDrawer->mapToGlobal(c / pDrawer->devicePixelRatioF());
