@@ -182,6 +182,23 @@ private:
     T* m_pData = nullptr;
 };
 
+// A look-up of an item's records in the grid manager, at a time, with the
+// count of the manager's record changes read before it: while the count
+// stays, the same look-up gives the same answer (a zone's faces, built one
+// after the other, each ask for their item's transform and levels).
+struct SItemLookup
+{
+    quint64 m_nChanges = 0;
+    qint64 m_nSimulationId = 0;
+    qint64 m_nItemId = 0;
+    double m_dTime = 0.0;
+    bool operator==(const SItemLookup& o) const
+    {
+        return m_nChanges == o.m_nChanges && m_nSimulationId == o.m_nSimulationId && m_nItemId == o.m_nItemId
+            && std::memcmp(&m_dTime, &o.m_dTime, sizeof m_dTime) == 0;
+    }
+};
+
 // Whether the view's time is the one the geometry was built at: a view
 // without a time (NaN) is at the same time as before, not a new one each
 // frame.
@@ -824,32 +841,22 @@ void CSurface::KeepGeometryLevels(const QVector<char>& qHidden, std::shared_ptr<
     {
         QExplicitlySharedDataPointer<SGeometrySource> m_pSource;
         const SSurfaceServices* m_pServices = nullptr;
-        quint64 m_nChanges = 0;
-        qint64 m_nSimulationId = 0;
-        qint64 m_nItemId = 0;
-        double m_dTime = 0.0;
+        SItemLookup m_sLookup;
     };
     thread_local SLastSource t_sLast;
     const SSurfaceServices& s = SurfaceServices();
     const bool bCounted = !s.m_fnGridLevels && !s.m_fnGetGrids && OwnerItemId() != -1;
-    const quint64 nChanges = bCounted ? CDisplayGridScope::Changes() : 0;
-    if (bCounted && t_sLast.m_pSource && t_sLast.m_pServices == &s && t_sLast.m_nChanges == nChanges
-        && t_sLast.m_nSimulationId == OwnerSimulationId() && t_sLast.m_nItemId == OwnerItemId()
-        && std::memcmp(&t_sLast.m_dTime, &m_dTimeCode, sizeof m_dTimeCode) == 0
+    const SItemLookup sLookup{bCounted ? CDisplayGridScope::Changes() : 0, OwnerSimulationId(), OwnerItemId(),
+                              m_dTimeCode};
+    if (bCounted && t_sLast.m_pSource && t_sLast.m_pServices == &s && t_sLast.m_sLookup == sLookup
         && t_sLast.m_pSource->m_pTransform == pTransform) {
         Lists().m_pGeometrySource = t_sLast.m_pSource;
     } else {
         Lists().m_pGeometrySource =
             ShareGeometrySource(SharedLevels(s.GridLevels(OwnerSimulationId(), OwnerItemId(), m_dTimeCode)),
                                 std::move(pTransform));
-        if (bCounted) {
-            t_sLast.m_pSource = Lists().m_pGeometrySource;
-            t_sLast.m_pServices = &s;
-            t_sLast.m_nChanges = nChanges;
-            t_sLast.m_nSimulationId = OwnerSimulationId();
-            t_sLast.m_nItemId = OwnerItemId();
-            t_sLast.m_dTime = m_dTimeCode;
-        }
+        if (bCounted)
+            t_sLast = {Lists().m_pGeometrySource, &s, sLookup};
     }
     if (std::find(qHidden.begin(), qHidden.end(), char(1)) != qHidden.end())
         RareLists().m_qGeometryHidden = qHidden;
@@ -2908,27 +2915,16 @@ std::shared_ptr<const STransform> CSurfaceDrawable::SharedGridTransformAt(double
         return SharedTransform(GetGridTransformAt(dTime));
     struct SLast
     {
-        quint64 m_nChanges = 0;
-        qint64 m_nSimulationId = 0;
-        qint64 m_nItemId = 0;
-        double m_dTime = 0.0;
+        SItemLookup m_sLookup;
         std::shared_ptr<const STransform> m_pTransform;
     };
     thread_local SLast t_sLast;
     // The count before the look-up: a change during it makes it stale.
-    const quint64 nChanges = CDisplayGridScope::Changes();
-    const qint64 nSimulationId = OwnerSimulationId();
-    const qint64 nItemId = OwnerItemId();
-    if (t_sLast.m_pTransform && t_sLast.m_nChanges == nChanges && t_sLast.m_nSimulationId == nSimulationId
-        && t_sLast.m_nItemId == nItemId && std::memcmp(&t_sLast.m_dTime, &dTime, sizeof dTime) == 0)
+    const SItemLookup sLookup{CDisplayGridScope::Changes(), OwnerSimulationId(), OwnerItemId(), dTime};
+    if (t_sLast.m_pTransform && t_sLast.m_sLookup == sLookup)
         return t_sLast.m_pTransform;
-    std::shared_ptr<const STransform> p = SharedTransform(GetGridTransformAt(dTime));
-    t_sLast.m_nChanges = nChanges;
-    t_sLast.m_nSimulationId = nSimulationId;
-    t_sLast.m_nItemId = nItemId;
-    t_sLast.m_dTime = dTime;
-    t_sLast.m_pTransform = p;
-    return p;
+    t_sLast = {sLookup, SharedTransform(GetGridTransformAt(dTime))};
+    return t_sLast.m_pTransform;
 }
 
 void CSurfaceDrawable::SetRangeMin(int nAxis, qint64 nValue)
