@@ -260,6 +260,11 @@ private:
     // Per view: the selectables of each item id, in list order, for the
     // view's flat list and parallel to its simulation lists; and which
     // selectables the flat list holds.
+    // While a view lists the selectables of one simulation (a large case),
+    // its flat list and item index and those of the simulation hold the same
+    // entries: they then share their blocks (copies of one another, as Qt's
+    // containers share), which a registration or removal changes once for
+    // both. Any other change makes them lists of their own (copy on write).
     using ItemIndex = QHash<qint64, QList<ISelectable*>>;
     struct SViewIndex
     {
