@@ -182,7 +182,7 @@ void CSelectableManager::RegisterSelectable(ISelectable* pSelectable)
             qSimulationItems = ItemIndex();
         qFlat.append(pSelectable);
         m_qFlatIds[nView].append(pSelectable->GetId());
-        ++m_qListedViews[pSelectable];
+        m_qListedViews.Add(pSelectable);
         qFlatItems[nItemId].append(pSelectable);
     }
     if (bNewToView && bListShares)
@@ -296,8 +296,7 @@ void CSelectableManager::UnregisterSelectable(ISelectable* pSelectable, bool bDe
         m_qFlatLists[nView].removeAt(nIndex);
         m_qFlatIds[nView].removeAt(nIndex);
         RemoveFromItem(sIndex.m_qFlatItems);
-        if (--m_qListedViews[pSelectable] <= 0)
-            m_qListedViews.remove(pSelectable);
+        m_qListedViews.Drop(pSelectable);
         if (nShared >= 0) {
             // The shared list held the selectable as the view's did; the
             // index entries left it alike only when they were shared too.
@@ -646,7 +645,7 @@ void CSelectableManager::UnregisterSelectablesOfItems(qint64 nSimulationId, cons
     if (m_qListedViews.size() == qGone.size()) {
         // Every listed selectable goes.
         CPackRelease::FreeLater(std::move(m_qListedViews));
-        m_qListedViews = TPointerMap<ISelectable*, int>();
+        m_qListedViews = CListedCounts();
     } else {
         for (ISelectable* p : qAsConst(qGone))
             m_qListedViews.remove(p);

@@ -255,7 +255,46 @@ private:
     QVector<QVector<qint64>> m_qFlatIds;                // parallel to the flat lists
     QVector<QVector<qint64>> m_qSimulationIds;          // per view
     QVector<QVector<QList<ISelectable*>>> m_qSimulationLists; // per view and simulation, ascending ids
-    TPointerMap<ISelectable*, int> m_qListedViews;             // how many flat lists hold each selectable
+    // How many flat lists hold each selectable: nearly every selectable is
+    // in one, kept in a set (a place of one pointer); the few in more than
+    // one are counted in a map of their own.
+    class CListedCounts
+    {
+    public:
+        int size() const { return m_qOnce.size() + m_qMore.size(); }
+        void reserve(int n) { m_qOnce.reserve(n); }
+        bool contains(ISelectable* p) const { return m_qOnce.contains(p) || m_qMore.contains(p); }
+        // One list more holds p.
+        void Add(ISelectable* p)
+        {
+            if (m_qMore.contains(p)) {
+                ++m_qMore.insert(p);
+            } else if (!m_qOnce.insert(p)) {
+                m_qOnce.remove(p);
+                m_qMore.insert(p) = 2;
+            }
+        }
+        // One list fewer holds p; none left, it is no longer counted.
+        void Drop(ISelectable* p)
+        {
+            if (!m_qMore.contains(p)) {
+                m_qOnce.remove(p);
+            } else if (--m_qMore.insert(p) == 1) {
+                m_qMore.remove(p);
+                m_qOnce.insert(p);
+            }
+        }
+        void remove(ISelectable* p)
+        {
+            m_qOnce.remove(p);
+            m_qMore.remove(p);
+        }
+
+    private:
+        TPointerSet<ISelectable*> m_qOnce;
+        TPointerMap<ISelectable*, int> m_qMore; // counts of 2 and more
+    };
+    CListedCounts m_qListedViews;
     QHash<QPair<qint64, qint64>, int> m_qReserved;             // per view and simulation: GetReserved
     // Per view: the selectables of each item id, in list order, for the
     // view's flat list and parallel to its simulation lists; and which

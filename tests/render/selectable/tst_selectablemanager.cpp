@@ -361,6 +361,26 @@ private slots:
         FlushDeletes();
     }
 
+    void ListedInTwoViews()
+    {
+        // A selectable registered again after it moved to another view is
+        // listed by both until it is let go of; twice in one view, once.
+        auto* p = new CTestSelectable(1, 750, 970, 1);
+        CTestSelectable qOther(1, 750, 970, 2);
+        p->SetViewId(971);
+        Manager()->RegisterSelectable(p);
+        Manager()->RegisterSelectable(p);
+        QVERIFY(Manager()->IsRegistered(p));
+        QVERIFY(Manager()->GetViewSelectables(970).contains(p));
+        QCOMPARE(Manager()->GetViewSelectables(971), QList<ISelectable*>({p}));
+        Manager()->UnregisterSelectable(p, true);
+        QVERIFY(!Manager()->IsRegistered(p));
+        QVERIFY(!Manager()->GetViewSelectables(970).contains(p));
+        QVERIFY(Manager()->GetViewSelectables(971).isEmpty());
+        QVERIFY(Manager()->IsRegistered(&qOther));
+        FlushDeletes();
+    }
+
     void BatchListenersHearNoSingles()
     {
         // Listeners of the batch and of single deletions only: a removal of
