@@ -140,6 +140,9 @@ void CSelectableManager::RegisterSelectable(ISelectable* pSelectable)
     const qint64 nSimulationId = pSelectable->GetSimulationId();
     int nView = ViewIndex(nViewId);
     if (nView < 0) {
+        // The second view: the counts start from the first view's set.
+        if (m_qViewIds.size() == 1)
+            m_qListedViews.StartWith(m_qViewIndexes[0].m_qFlatMembers);
         m_qViewIds.append(nViewId);
         m_qFlatLists.append(QList<ISelectable*>());
         m_qFlatIds.append(QVector<qint64>());
@@ -182,7 +185,8 @@ void CSelectableManager::RegisterSelectable(ISelectable* pSelectable)
             qSimulationItems = ItemIndex();
         qFlat.append(pSelectable);
         m_qFlatIds[nView].append(pSelectable->GetId());
-        m_qListedViews.Add(pSelectable);
+        if (ListedCountsKept())
+            m_qListedViews.Add(pSelectable);
         qFlatItems[nItemId].append(pSelectable);
     }
     if (bNewToView && bListShares)
@@ -206,7 +210,8 @@ void CSelectableManager::Reserve(qint64 nViewId, qint64 nSimulationId, int nMore
         return;
     // (A list shared with a kept answer would be copied whole.)
     ForgetSelectedOfLists();
-    m_qListedViews.reserve(m_qListedViews.size() + nMore);
+    if (ListedCountsKept())
+        m_qListedViews.reserve(m_qListedViews.size() + nMore);
     const int nView = ViewIndex(nViewId);
     if (nView < 0)
         return;
@@ -296,7 +301,8 @@ void CSelectableManager::UnregisterSelectable(ISelectable* pSelectable, bool bDe
         m_qFlatLists[nView].removeAt(nIndex);
         m_qFlatIds[nView].removeAt(nIndex);
         RemoveFromItem(sIndex.m_qFlatItems);
-        m_qListedViews.Drop(pSelectable);
+        if (ListedCountsKept())
+            m_qListedViews.Drop(pSelectable);
         if (nShared >= 0) {
             // The shared list held the selectable as the view's did; the
             // index entries left it alike only when they were shared too.
@@ -642,7 +648,9 @@ void CSelectableManager::UnregisterSelectablesOfItems(qint64 nSimulationId, cons
         for (int n = qLists.size() - 1; n >= 0 && nLeft > 0; --n)
             fnList(n, false);
     }
-    if (m_qListedViews.size() == qGone.size()) {
+    if (!ListedCountsKept()) {
+        // The one view's set lost them above.
+    } else if (m_qListedViews.size() == qGone.size()) {
         // Every listed selectable goes.
         CPackRelease::FreeLater(std::move(m_qListedViews));
         m_qListedViews = CListedCounts();
@@ -793,12 +801,14 @@ CSelectableManager::CBulkDeletion::~CBulkDeletion()
 
 bool CSelectableManager::IsRegistered(ISelectable* pSelectable) const
 {
-    return m_qListedViews.contains(pSelectable);
+    if (ListedCountsKept())
+        return m_qListedViews.contains(pSelectable);
+    return !m_qViewIds.isEmpty() && m_qViewIndexes[0].m_qFlatMembers.contains(pSelectable);
 }
 
 void CSelectableManager::SelectableItemChanged(ISelectable* pSelectable, qint64 nOldItemId)
 {
-    if (!pSelectable || !m_qListedViews.contains(pSelectable) || pSelectable->GetItemId() == nOldItemId)
+    if (!pSelectable || !IsRegistered(pSelectable) || pSelectable->GetItemId() == nOldItemId)
         return;
     for (int nView = 0; nView < m_qViewIds.size(); ++nView) {
         if (!m_qViewIndexes[nView].m_qFlatMembers.contains(pSelectable))

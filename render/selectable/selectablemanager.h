@@ -257,7 +257,11 @@ private:
     QVector<QVector<QList<ISelectable*>>> m_qSimulationLists; // per view and simulation, ascending ids
     // How many flat lists hold each selectable: nearly every selectable is
     // in one, kept in a set (a place of one pointer); the few in more than
-    // one are counted in a map of their own.
+    // one are counted in a map of their own. Kept while the manager has
+    // more than one view (ListedCountsKept): with one view the selectables
+    // listed are those of its flat set, each once, and the view's set
+    // answers (a view is never taken out, so the counts start with a copy
+    // of that set when the second view comes).
     class CListedCounts
     {
     public:
@@ -289,12 +293,19 @@ private:
             m_qOnce.remove(p);
             m_qMore.remove(p);
         }
+        // Counts of one each, for the members of qOnce (and none else).
+        void StartWith(const TPointerSet<ISelectable*>& qOnce)
+        {
+            m_qOnce = qOnce;
+            m_qMore.clear();
+        }
 
     private:
         TPointerSet<ISelectable*> m_qOnce;
         TPointerMap<ISelectable*, int> m_qMore; // counts of 2 and more
     };
     CListedCounts m_qListedViews;
+    bool ListedCountsKept() const { return m_qViewIds.size() > 1; }
     QHash<QPair<qint64, qint64>, int> m_qReserved;             // per view and simulation: GetReserved
     // Per view: the selectables of each item id, in list order, for the
     // view's flat list and parallel to its simulation lists; and which
