@@ -37,17 +37,16 @@ CKovraBCSelectable::CKovraBCSelectable(qint64 nMask, qint64 nSimulationId, qint6
     TakeSharedKeys(bShared ? &s_pFamilyKeys[nBCType] : nullptr, [this, nBCType] { SetUnifyType(nBCType); });
     const IVector3D nDim = GetZoneDimensions();
     const int nDirection = GetDirection();
-    m_nPartnerPosition = GetPositionIJK();
+    IVector3D nPartner = GetPositionIJK();
     if (IsPairedFamily(nBCType))
-        SetComponent(m_nPartnerPosition, nDirection,
-                     Component(nDim, nDirection) - Component(m_nPartnerPosition, nDirection) + 1);
+        SetComponent(nPartner, nDirection, Component(nDim, nDirection) - Component(nPartner, nDirection) + 1);
+    m_nPartnerIndex = Component(nPartner, nDirection);
     // The partner covers the whole face until the zone applies the ranges.
     const IVector3D nLower(1, 1, 1);
     const SSelectableServices& s = SelectableServices();
     m_pPartnerDrawable = s.m_fnCreateSurfaceDrawable
-        ? s.m_fnCreateSurfaceDrawable(m_nSimulationId, m_nViewId, m_nItemId, nDirection, m_nPartnerPosition, nLower,
-                                      nDim)
-        : new CSurfaceDrawable(m_nSimulationId, m_nViewId, m_nItemId, nDirection, m_nPartnerPosition, nLower, nDim);
+        ? s.m_fnCreateSurfaceDrawable(m_nSimulationId, m_nViewId, m_nItemId, nDirection, nPartner, nLower, nDim)
+        : new CSurfaceDrawable(m_nSimulationId, m_nViewId, m_nItemId, nDirection, nPartner, nLower, nDim);
     AddDrawable(m_pPartnerDrawable);
     m_pPartnerDrawable->SetForceInvisible(!IsPairedFamily(nBCType));
     // Walls are drawn shaded from the start.
@@ -63,18 +62,19 @@ void CKovraBCSelectable::PlacePartner()
         return;
     const int d = GetDirection();
     const qint64 p = GetPosition(d);
-    m_nPartnerPosition = GetPositionIJK();
+    m_nPartnerIndex = p;
     if (IsPairedFamily(m_nBCType)) {
         // Without the zone its dimension counts as 1.
         const qint64 n = std::max<qint64>(1, Component(GetZoneDimensions(), d));
-        SetComponent(m_nPartnerPosition, d, n + 1 - p);
+        m_nPartnerIndex = n + 1 - p;
     }
+    const IVector3D nPartner = GetPartnerPositionIJK();
     const SSelectableServices& s = SelectableServices();
     if (s.m_fnPlaceSurfaceDrawable) {
-        s.m_fnPlaceSurfaceDrawable(m_pPartnerDrawable, d, m_nPartnerPosition, GetRangeMinIJK(), GetRangeMaxIJK());
+        s.m_fnPlaceSurfaceDrawable(m_pPartnerDrawable, d, nPartner, GetRangeMinIJK(), GetRangeMaxIJK());
     } else if (auto* pSurface = dynamic_cast<CSurfaceDrawable*>(m_pPartnerDrawable)) {
         pSurface->SetDirection(d);
-        pSurface->SetSurface(m_nItemId, m_nPartnerPosition, GetRangeMinIJK(), GetRangeMaxIJK());
+        pSurface->SetSurface(m_nItemId, nPartner, GetRangeMinIJK(), GetRangeMaxIJK());
     }
     m_pPartnerDrawable->SetForceInvisible(!IsPairedFamily(m_nBCType));
 }
