@@ -114,12 +114,11 @@ void CSurfaceSelectable::Setup(qint64 nMask)
     });
     m_bFirstKeys = bFresh;
     const SSelectableServices& s = SelectableServices();
-    m_pSurfaceDrawable = s.m_fnCreateSurfaceDrawable
+    AddDrawable(s.m_fnCreateSurfaceDrawable
         ? s.m_fnCreateSurfaceDrawable(m_nSimulationId, m_nViewId, m_nItemId, m_nDirection, m_pPlacement->m_nPosition, m_pPlacement->m_nRangeMin,
                                       m_pPlacement->m_nRangeMax)
         : new CSurfaceDrawable(m_nSimulationId, m_nViewId, m_nItemId, m_nDirection, m_pPlacement->m_nPosition, m_pPlacement->m_nRangeMin,
-                               m_pPlacement->m_nRangeMax);
-    AddDrawable(m_pSurfaceDrawable);
+                               m_pPlacement->m_nRangeMax));
     m_nMask = nMask;
     m_nFaceCode = -1;
 }
@@ -134,11 +133,12 @@ IVector3D CSurfaceSelectable::GetZoneDimensions() const
 void CSurfaceSelectable::Place()
 {
     const SSelectableServices& s = SelectableServices();
-    if (!m_pSurfaceDrawable)
+    IDrawable* pDrawable = SurfaceDrawable();
+    if (!pDrawable)
         return;
     if (s.m_fnPlaceSurfaceDrawable) {
-        s.m_fnPlaceSurfaceDrawable(m_pSurfaceDrawable, m_nDirection, m_pPlacement->m_nPosition, m_pPlacement->m_nRangeMin, m_pPlacement->m_nRangeMax);
-    } else if (auto* pSurface = dynamic_cast<CSurfaceDrawable*>(m_pSurfaceDrawable)) {
+        s.m_fnPlaceSurfaceDrawable(pDrawable, m_nDirection, m_pPlacement->m_nPosition, m_pPlacement->m_nRangeMin, m_pPlacement->m_nRangeMax);
+    } else if (auto* pSurface = dynamic_cast<CSurfaceDrawable*>(pDrawable)) {
         // The limits were checked here already; the drawable takes them whole.
         pSurface->SetDirection(m_nDirection);
         pSurface->SetSurface(m_nItemId, m_pPlacement->m_nPosition, m_pPlacement->m_nRangeMin, m_pPlacement->m_nRangeMax);
@@ -333,7 +333,8 @@ ISelectable* CSurfaceSelectable::Clone(qint64 nViewId, qint64 nItemId) const
 
 bool CSurfaceSelectable::IsDisplayOnNodes() const
 {
-    return m_pSurfaceDrawable ? m_pSurfaceDrawable->IsDisplayOnNodes() : m_bDisplayOnNodes;
+    const IDrawable* pDrawable = SurfaceDrawable();
+    return pDrawable ? pDrawable->IsDisplayOnNodes() : m_bDisplayOnNodes;
 }
 
 void CSurfaceSelectable::SetDisplayOnNodes(bool bOnNodes, bool bWithAttached)

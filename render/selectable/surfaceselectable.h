@@ -113,7 +113,9 @@ protected:
     void SetPlacement(const IVector3D& nPosition, const IVector3D& nRangeMin, const IVector3D& nRangeMax);
     QExplicitlySharedDataPointer<SPlacement> m_pPlacement;
     qint64 m_nFaceCode = -1;
-    IDrawable* m_pSurfaceDrawable = nullptr;
+    // The surface drawable: the first own drawable (Setup adds it before
+    // any other), null when none was made.
+    IDrawable* SurfaceDrawable() const { return m_qDrawables.isEmpty() ? nullptr : m_qDrawables.first(); }
 };
 
 class CFaceSelectable : public CSurfaceSelectable

@@ -44,11 +44,11 @@ CKovraBCSelectable::CKovraBCSelectable(qint64 nMask, qint64 nSimulationId, qint6
     // The partner covers the whole face until the zone applies the ranges.
     const IVector3D nLower(1, 1, 1);
     const SSelectableServices& s = SelectableServices();
-    m_pPartnerDrawable = s.m_fnCreateSurfaceDrawable
+    IDrawable* pPartner = s.m_fnCreateSurfaceDrawable
         ? s.m_fnCreateSurfaceDrawable(m_nSimulationId, m_nViewId, m_nItemId, nDirection, nPartner, nLower, nDim)
         : new CSurfaceDrawable(m_nSimulationId, m_nViewId, m_nItemId, nDirection, nPartner, nLower, nDim);
-    AddDrawable(m_pPartnerDrawable);
-    m_pPartnerDrawable->SetForceInvisible(!IsPairedFamily(nBCType));
+    AddDrawable(pPartner);
+    pPartner->SetForceInvisible(!IsPairedFamily(nBCType));
     // Walls are drawn shaded from the start.
     if (nBCType == 0)
         SetDisplayType(2, false);
@@ -58,7 +58,8 @@ CKovraBCSelectable::CKovraBCSelectable(qint64 nMask, qint64 nSimulationId, qint6
 
 void CKovraBCSelectable::PlacePartner()
 {
-    if (!m_pPartnerDrawable)
+    IDrawable* pPartner = PartnerDrawable();
+    if (!pPartner)
         return;
     const int d = GetDirection();
     const qint64 p = GetPosition(d);
@@ -71,12 +72,12 @@ void CKovraBCSelectable::PlacePartner()
     const IVector3D nPartner = GetPartnerPositionIJK();
     const SSelectableServices& s = SelectableServices();
     if (s.m_fnPlaceSurfaceDrawable) {
-        s.m_fnPlaceSurfaceDrawable(m_pPartnerDrawable, d, nPartner, GetRangeMinIJK(), GetRangeMaxIJK());
-    } else if (auto* pSurface = dynamic_cast<CSurfaceDrawable*>(m_pPartnerDrawable)) {
+        s.m_fnPlaceSurfaceDrawable(pPartner, d, nPartner, GetRangeMinIJK(), GetRangeMaxIJK());
+    } else if (auto* pSurface = dynamic_cast<CSurfaceDrawable*>(pPartner)) {
         pSurface->SetDirection(d);
         pSurface->SetSurface(m_nItemId, nPartner, GetRangeMinIJK(), GetRangeMaxIJK());
     }
-    m_pPartnerDrawable->SetForceInvisible(!IsPairedFamily(m_nBCType));
+    pPartner->SetForceInvisible(!IsPairedFamily(m_nBCType));
 }
 
 void CKovraBCSelectable::SetBCType(int nBCType)

@@ -67,7 +67,9 @@ private:
 
     int m_nBCType = 0;
     qint64 m_nBCIndex = -1;
-    IDrawable* m_pPartnerDrawable = nullptr;
+    // The partner drawable: the second own drawable (the constructor adds
+    // it right after the face's).
+    IDrawable* PartnerDrawable() const { return m_qDrawables.size() > 1 ? m_qDrawables.at(1) : nullptr; }
     // The partner's index along the direction, set with every placement
     // (each change of the face's direction or position places the partner
     // again): one number instead of the place's three (a zone of a large
