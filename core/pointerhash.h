@@ -1,7 +1,7 @@
 #pragma once
 // A hash map from object pointers to small values in one flat array: open
 // addressing with linear probing, no allocation per entry, at most half
-// full. A value's default is all zero bits (numbers, pointers, structs of
+// full (a large one three quarters, MostEntries). A value's default is all zero bits (numbers, pointers, structs of
 // them, or nothing, as a set's). Removing an entry moves the entries of its run back, so a look-up
 // never walks past removed places. The null pointer is not a key. For the
 // managers' membership sets and counts, which take a hundred thousand
@@ -150,14 +150,14 @@ public:
     // growth move now (the smaller array freed).
     void reserve(int n)
     {
-        if (n > 0 && size_t(n) * 2 > m_qSlots.size())
-            Grow(size_t(n) * 2);
+        if (n > 0 && size_t(n) > MostEntries(m_qSlots.size()))
+            Grow(SlotsFor(size_t(n)));
         else
             while (m_nOldSize > 0)
                 MoveNext();
     }
     // Entries the table holds without growing.
-    int capacity() const { return int(m_qSlots.size() / 2); }
+    int capacity() const { return int(MostEntries(m_qSlots.size())); }
 
     const V* find(P p) const
     {
@@ -189,7 +189,7 @@ public:
     {
         if (m_nOldSize > 0)
             MoveSome();
-        if ((size_t(m_nSize) + 1) * 2 > m_qSlots.size())
+        if (size_t(m_nSize) + 1 > MostEntries(m_qSlots.size()))
             Grow(std::max<size_t>(16, m_qSlots.size() * 2));
         size_t i = Home(p, m_nMask);
         for (; m_qSlots[i].p; i = (i + 1) & m_nMask)
@@ -283,11 +283,28 @@ private:
     using SSlot = PointerHash::TSlot<P, V>;
     using CSlots = PointerHash::TZeroedArray<SSlot>;
 
+    // A table is at most half full, and from this many places on (a
+    // hundred thousand entries and more: the managers' tables of a large
+    // case, megabytes each) at most three quarters full. The places of a
+    // large table are all touched, its entries spread over them; the
+    // doubling left such tables between a quarter and a half full, and runs
+    // at three quarters stay short with the pointers' bits mixed (Home).
+    static constexpr size_t s_nDenseFrom = size_t(1) << 17;
+    static size_t MostEntries(size_t nSlots) { return nSlots >= s_nDenseFrom ? nSlots - nSlots / 4 : nSlots / 2; }
+    // The fewest places (a power of two, 16 at least) that hold n entries.
+    static size_t SlotsFor(size_t n)
+    {
+        size_t nSlots = 16;
+        while (MostEntries(nSlots) < n)
+            nSlots *= 2;
+        return nSlots;
+    }
     // Tables up to this many entries are moved at once when they grow.
     static constexpr int s_nMovedAtOnce = 1024;
     // Places of the smaller array an insert looks at (each moving the entry
     // it finds there or passing an empty one): the smaller array empties
-    // well before the larger is half full.
+    // well before the larger is full (an eighth of its places: a quarter of
+    // the room it had left at most).
     static constexpr int s_nStepsPerInsert = 8;
 
     static size_t Home(P p, size_t nMask)

@@ -53,23 +53,48 @@ void CDrawableManager::Register(qint64 nViewId, qint64 nSimulationId, IDrawable*
         m_viewSimulationDrawables.append(QVector<QVector<IDrawable*>>());
         v = m_viewIds.size() - 1;
     }
-    // The set grows, and the list with it, only for a drawable new to the view.
-    if (m_viewDrawableSets[v].insert(pDrawable))
-        m_viewDrawables[v].append(pDrawable);
-    else
-        m_bRegisteredTwice = true;
-    for (int w = 0; w < m_viewIds.size() && !m_bRegisteredTwice; ++w)
-        if (w != v && m_viewDrawableSets[w].contains(pDrawable))
-            m_bRegisteredTwice = true;
     int s = m_viewSimulationIds[v].indexOf(nSimulationId);
     if (s < 0) {
         m_viewSimulationIds[v].append(nSimulationId);
         m_viewSimulationDrawables[v].append(QVector<IDrawable*>());
         s = m_viewSimulationIds[v].size() - 1;
     }
+    QVector<IDrawable*>& qView = m_viewDrawables[v];
+    QVector<IDrawable*>& qSimulation = m_viewSimulationDrawables[v][s];
+    // Lists that hold nothing yet take the block of the registry's list
+    // (its room reserved), so that they start out sharing it (see the
+    // header, at m_viewIds).
+    if (qView.isEmpty() && m_drawables.isEmpty())
+        qView = m_drawables;
+    if (qSimulation.isEmpty() && qView.isEmpty())
+        qSimulation = qView;
+    const bool bSimulationShares = qSimulation.isSharedWith(qView);
+    const bool bRegistryShares = m_drawables.isSharedWith(qView);
+    // The set grows, and the list with it, only for a drawable new to the view.
+    const bool bNewToView = m_viewDrawableSets[v].insert(pDrawable);
+    if (bNewToView) {
+        // The lists that share the view's block let go of it while it grows
+        // (else it would be copied), and take it again after.
+        if (bSimulationShares)
+            qSimulation = QVector<IDrawable*>();
+        if (bRegistryShares)
+            m_drawables = QVector<IDrawable*>();
+        qView.append(pDrawable);
+    } else {
+        m_bRegisteredTwice = true;
+    }
+    for (int w = 0; w < m_viewIds.size() && !m_bRegisteredTwice; ++w)
+        if (w != v && m_viewDrawableSets[w].contains(pDrawable))
+            m_bRegisteredTwice = true;
     const qint64 nId = pDrawable->GetId();
-    m_viewSimulationDrawables[v][s].append(pDrawable);
-    m_drawables.append(pDrawable);
+    if (bNewToView && bSimulationShares)
+        qSimulation = qView;
+    else
+        qSimulation.append(pDrawable);
+    if (bNewToView && bRegistryShares)
+        m_drawables = qView;
+    else
+        m_drawables.append(pDrawable);
     m_drawableIds.append(nId);
 }
 
@@ -78,17 +103,32 @@ void CDrawableManager::Reserve(qint64 nViewId, qint64 nSimulationId, int nMore)
     RemovePending();
     if (nMore <= 0)
         return;
-    m_drawables.reserve(m_drawables.size() + nMore);
     m_drawableIds.reserve(m_drawableIds.size() + nMore);
     const int v = m_viewIds.indexOf(nViewId);
-    if (v < 0)
+    if (v < 0) {
+        m_drawables.reserve(m_drawables.size() + nMore);
         return;
+    }
     m_viewDrawableSets[v].reserve(m_viewDrawableSets[v].size() + nMore);
-    m_viewDrawables[v].reserve(m_viewDrawables[v].size() + nMore);
+    QVector<IDrawable*>& qView = m_viewDrawables[v];
     const int s = m_viewSimulationIds[v].indexOf(nSimulationId);
-    if (s < 0)
-        return;
-    m_viewSimulationDrawables[v][s].reserve(m_viewSimulationDrawables[v][s].size() + nMore);
+    QVector<IDrawable*>* pSimulation = s < 0 ? nullptr : &m_viewSimulationDrawables[v][s];
+    // Shared lists are given their room once, in the block they share.
+    const bool bRegistryShares = m_drawables.isSharedWith(qView);
+    const bool bSimulationShares = pSimulation && pSimulation->isSharedWith(qView);
+    if (bRegistryShares)
+        m_drawables = QVector<IDrawable*>();
+    else
+        m_drawables.reserve(m_drawables.size() + nMore);
+    if (bSimulationShares)
+        *pSimulation = QVector<IDrawable*>();
+    qView.reserve(qView.size() + nMore);
+    if (bRegistryShares)
+        m_drawables = qView;
+    if (bSimulationShares)
+        *pSimulation = qView;
+    else if (pSimulation)
+        pSimulation->reserve(pSimulation->size() + nMore);
 }
 
 void CDrawableManager::Unregister(IDrawable* pDrawable)
@@ -298,10 +338,16 @@ void CDrawableManager::RemovePending() const
     };
     if (bOnce && qUnregistered.size() + m.m_withdrawn.size() >= m.m_drawables.size() && fnAllGo()) {
         for (int v = 0; v < m.m_viewIds.size(); ++v) {
-            m.m_viewDrawables[v].clear();
-            m.m_viewDrawableSets[v] = TPointerSet<IDrawable*>();
+            // The simulations' lists go first, and a view's list that shares
+            // the registry's block lets go of it: a clear of a shared list
+            // would copy it first.
             m.m_viewSimulationIds[v].clear();
             m.m_viewSimulationDrawables[v].clear();
+            if (m.m_viewDrawables[v].isSharedWith(m.m_drawables))
+                m.m_viewDrawables[v] = QVector<IDrawable*>();
+            else
+                m.m_viewDrawables[v].clear();
+            m.m_viewDrawableSets[v] = TPointerSet<IDrawable*>();
         }
         m.m_drawables.clear();
         m.m_drawableIds.clear();
@@ -369,6 +415,26 @@ void CDrawableManager::RemovePending() const
     fnDone(bOnce && nMarksReset == m.m_withdrawn.size());
     if (m.m_drawables.isEmpty())
         m.m_bRegisteredTwice = false;
+    m.ShareEqualLists();
+}
+
+void CDrawableManager::ShareEqualLists()
+{
+    // The walks above gave each list a block of its own; those left equal
+    // share one again.
+    bool bRegistryShares = false;
+    for (int v = 0; v < m_viewIds.size(); ++v) {
+        QVector<IDrawable*>& qView = m_viewDrawables[v];
+        if (qView.isEmpty())
+            continue;
+        for (QVector<IDrawable*>& qSimulation : m_viewSimulationDrawables[v])
+            if (!qSimulation.isSharedWith(qView) && qSimulation == qView)
+                qSimulation = qView;
+        if (!bRegistryShares && (m_drawables.isSharedWith(qView) || m_drawables == qView)) {
+            m_drawables = qView;
+            bRegistryShares = true;
+        }
+    }
 }
 
 void CDrawableManager::MoveToView(IDrawable* pDrawable, qint64 nViewId)

@@ -87,6 +87,8 @@ private:
 
     // Takes the drawables let go of out of every list.
     void RemovePending() const;
+    // Lets the lists of equal contents share one block again.
+    void ShareEqualLists();
     void RemoveNow(IDrawable* pDrawable);
 
     // Drawables let go of by Unregister (perhaps deleted since) and not yet
@@ -106,6 +108,13 @@ private:
     void CountUnregistered(const IDrawable* pDrawable);
     bool m_bRegisteredTwice = false;    // a drawable listed twice since the lists were last empty
     QVector<IDrawable*> m_emptyList;
+    // While one view shows one simulation and each drawable is registered
+    // once (a large case), the view's list, the simulation's and the
+    // registry's own hold the same drawables in the same order: they then
+    // share one block (copies of one another, as Qt's containers share),
+    // which a registration grows once for all three. Any other change makes
+    // them lists of their own (copy on write); a removal shares the equal
+    // ones again.
     QVector<qint64> m_viewIds;
     QVector<QVector<IDrawable*>> m_viewDrawables;
     // The same drawables as m_viewDrawables, for the membership test of

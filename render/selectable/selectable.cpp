@@ -159,13 +159,16 @@ CSelectable::~CSelectable()
         m_pParent = nullptr;
         pParent->RemoveChild(this);
     }
-    while (!m_qParents.isEmpty())
-        m_qParents.takeLast()->RemoveChild(this);
-    while (!m_qChildren.isEmpty())
-        m_qChildren.takeLast()->SetParent(nullptr, false);
-    while (!m_qAttachedChildren.isEmpty()) {
-        ISelectable* pChild = m_qAttachedChildren.takeLast();
-        pChild->SetParent(nullptr, true);
+    if (m_pRelations) {
+        SRelations& r = *m_pRelations;
+        while (!r.m_qParents.isEmpty())
+            r.m_qParents.takeLast()->RemoveChild(this);
+        while (!r.m_qChildren.isEmpty())
+            r.m_qChildren.takeLast()->SetParent(nullptr, false);
+        while (!r.m_qAttachedChildren.isEmpty()) {
+            ISelectable* pChild = r.m_qAttachedChildren.takeLast();
+            pChild->SetParent(nullptr, true);
+        }
     }
     for (IDrawable* pDrawable : m_qDrawables) {
         pDrawable->SetSelectable(nullptr);
@@ -226,6 +229,12 @@ qint64 CSelectable::GetPreviewCount()
     return g_nPreviewCount.load(std::memory_order_relaxed);
 }
 
+const CSelectable::SRelations& CSelectable::NoRelations()
+{
+    static const SRelations s_none;
+    return s_none;
+}
+
 void CSelectable::SetParent(ISelectable* pParent, bool bAttached)
 {
     if (pParent == this || pParent == m_pParent)
@@ -247,7 +256,8 @@ void CSelectable::AddChild(ISelectable* pChild, bool bAttached)
 {
     if (!pChild || pChild == this)
         return;
-    QList<ISelectable*>& qList = bAttached ? m_qAttachedChildren : m_qChildren;
+    SRelations& r = RelationsForWrite();
+    QList<ISelectable*>& qList = bAttached ? r.m_qAttachedChildren : r.m_qChildren;
     if (qList.contains(pChild))
         return;
     qList.append(pChild);
@@ -256,25 +266,27 @@ void CSelectable::AddChild(ISelectable* pChild, bool bAttached)
 
 void CSelectable::RemoveChild(ISelectable* pChild)
 {
-    if (m_qChildren.removeOne(pChild))
+    if (!m_pRelations)
+        return;
+    if (m_pRelations->m_qChildren.removeOne(pChild))
         pChild->SetParent(nullptr, false);
-    if (m_qAttachedChildren.removeOne(pChild))
+    if (m_pRelations->m_qAttachedChildren.removeOne(pChild))
         pChild->SetParent(nullptr, false);
 }
 
 void CSelectable::AddParent(ISelectable* pParent)
 {
-    if (!pParent || m_qParents.contains(pParent))
+    if (!pParent || Relations().m_qParents.contains(pParent))
         return;
     g_bSecondParents.store(true, std::memory_order_relaxed);
     NoteHighlightChange();
-    m_qParents.append(pParent);
+    RelationsForWrite().m_qParents.append(pParent);
     pParent->AddChild(this, false);
 }
 
 void CSelectable::RemoveParent(ISelectable* pParent)
 {
-    if (!m_qParents.removeOne(pParent))
+    if (!m_pRelations || !m_pRelations->m_qParents.removeOne(pParent))
         return;
     NoteHighlightChange();
     pParent->RemoveChild(this);
@@ -312,17 +324,18 @@ QList<ISelectable*> CSelectable::GetAncestors(qint64 nMask, bool bAcrossAttached
     if (m_pParent)
         qResult += m_pParent->GetAncestors(nMask, true);
     if (nMask == -1)
-        qResult += m_qParents;
+        qResult += Relations().m_qParents;
     return qResult;
 }
 
 QList<IDrawable*> CSelectable::GetDrawables(bool bWithAttached) const
 {
     QList<IDrawable*> qResult = m_qDrawables;
-    for (const ISelectable* pChild : m_qChildren)
+    const SRelations& r = Relations();
+    for (const ISelectable* pChild : r.m_qChildren)
         qResult += pChild->GetDrawables(bWithAttached);
     if (bWithAttached)
-        for (const ISelectable* pChild : m_qAttachedChildren)
+        for (const ISelectable* pChild : r.m_qAttachedChildren)
             qResult += pChild->GetDrawables(true);
     return qResult;
 }
@@ -331,11 +344,12 @@ IDrawable* CSelectable::GetFirstDrawable(bool bWithAttached) const
 {
     if (!m_qDrawables.isEmpty())
         return m_qDrawables.first();
-    for (const ISelectable* pChild : m_qChildren)
+    const SRelations& r = Relations();
+    for (const ISelectable* pChild : r.m_qChildren)
         if (IDrawable* d = pChild->GetFirstDrawable(bWithAttached))
             return d;
     if (bWithAttached)
-        for (const ISelectable* pChild : m_qAttachedChildren)
+        for (const ISelectable* pChild : r.m_qAttachedChildren)
             if (IDrawable* d = pChild->GetFirstDrawable(true))
                 return d;
     return nullptr;
@@ -345,10 +359,11 @@ void CSelectable::VisitDrawables(bool bWithAttached, const std::function<void(ID
 {
     for (IDrawable* d : m_qDrawables)
         fn(d);
-    for (const ISelectable* pChild : m_qChildren)
+    const SRelations& r = Relations();
+    for (const ISelectable* pChild : r.m_qChildren)
         pChild->VisitDrawables(bWithAttached, fn);
     if (bWithAttached)
-        for (const ISelectable* pChild : m_qAttachedChildren)
+        for (const ISelectable* pChild : r.m_qAttachedChildren)
             pChild->VisitDrawables(true, fn);
 }
 
@@ -1309,7 +1324,7 @@ bool CSelectable::HasGridItem(qint64* pGridType) const
 SScalarExtreme CSelectable::CalculateScalarExtreme(qint64 nVariableId)
 {
     SScalarExtreme sRecord(m_nId);
-    for (ISelectable* pChild : m_qChildren) {
+    for (ISelectable* pChild : Relations().m_qChildren) {
         const SScalarExtreme s = pChild->CalculateScalarExtreme(nVariableId);
         if (s.IsEmpty())
             continue;

@@ -305,10 +305,10 @@ public:
     void SetParent(ISelectable* pParent, bool bAttached) override;
     bool IsAttached() const override { return m_bAttached; }
     void SetAttached(bool bAttached) override;
-    QList<ISelectable*> GetParents() const override { return m_qParents; }
+    QList<ISelectable*> GetParents() const override { return Relations().m_qParents; }
     void AddParent(ISelectable* pParent) override;
     void RemoveParent(ISelectable* pParent) override;
-    QList<ISelectable*> GetChildren() const override { return m_qChildren; }
+    QList<ISelectable*> GetChildren() const override { return Relations().m_qChildren; }
     void AddChild(ISelectable* pChild, bool bAttached) override;
     void RemoveChild(ISelectable* pChild) override;
     QList<ISelectable*> GetAncestors(qint64 nMask, bool bAcrossAttached) override;
@@ -485,7 +485,7 @@ public:
 
     // The drawables this selectable owns, in list order.
     const CDrawableList& GetOwnDrawables() const { return m_qDrawables; }
-    const QList<ISelectable*>& GetAttachedChildren() const { return m_qAttachedChildren; }
+    const QList<ISelectable*>& GetAttachedChildren() const { return Relations().m_qAttachedChildren; }
 
     // Counts the changes of any selectable's selection flag.
     static quint64 SelectionChanges();
@@ -533,9 +533,26 @@ protected:
     static void CountPreview(bool bWas, bool bIs);
 
     ISelectable* m_pParent = nullptr;
-    QList<ISelectable*> m_qParents;
-    QList<ISelectable*> m_qChildren;
-    QList<ISelectable*> m_qAttachedChildren;
+    // The relations beside the one parent, which few selectables have (a
+    // zone's main one its faces, conditions and envelopes; one of several
+    // parents): made by the first that is added, kept from then on. Reads
+    // see them empty until then (a zone of a large case makes a dozen
+    // selectables that have none).
+    struct SRelations
+    {
+        QList<ISelectable*> m_qParents;
+        QList<ISelectable*> m_qChildren;
+        QList<ISelectable*> m_qAttachedChildren;
+    };
+    const SRelations& Relations() const { return m_pRelations ? *m_pRelations : NoRelations(); }
+    SRelations& RelationsForWrite()
+    {
+        if (!m_pRelations)
+            m_pRelations = std::make_unique<SRelations>();
+        return *m_pRelations;
+    }
+    static const SRelations& NoRelations();
+    std::unique_ptr<SRelations> m_pRelations;
     CDrawableList m_qDrawables;
     qint64 m_nSimulationId;
     qint64 m_nViewId;

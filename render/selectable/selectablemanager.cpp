@@ -140,6 +140,9 @@ void CSelectableManager::RegisterSelectable(ISelectable* pSelectable)
     const qint64 nSimulationId = pSelectable->GetSimulationId();
     int nView = ViewIndex(nViewId);
     if (nView < 0) {
+        // The second view: the counts start from the first view's set.
+        if (m_qViewIds.size() == 1)
+            m_qListedViews.StartWith(m_qViewIndexes[0].m_qFlatMembers);
         m_qViewIds.append(nViewId);
         m_qFlatLists.append(QList<ISelectable*>());
         m_qFlatIds.append(QVector<qint64>());
@@ -152,13 +155,6 @@ void CSelectableManager::RegisterSelectable(ISelectable* pSelectable)
     // appending too.
     SViewIndex& sIndex = m_qViewIndexes[nView];
     const qint64 nItemId = pSelectable->GetItemId();
-    // The set grows, and the lists with it, only for a selectable new to the view.
-    if (sIndex.m_qFlatMembers.insert(pSelectable)) {
-        m_qFlatLists[nView].append(pSelectable);
-        m_qFlatIds[nView].append(pSelectable->GetId());
-        ++m_qListedViews[pSelectable];
-        sIndex.m_qFlatItems[nItemId].append(pSelectable);
-    }
     int nSimulation = m_qSimulationIds[nView].indexOf(nSimulationId);
     if (nSimulation < 0) {
         m_qSimulationIds[nView].append(nSimulationId);
@@ -166,8 +162,41 @@ void CSelectableManager::RegisterSelectable(ISelectable* pSelectable)
         sIndex.m_qSimulationItems.append(ItemIndex());
         nSimulation = m_qSimulationIds[nView].size() - 1;
     }
-    m_qSimulationLists[nView][nSimulation].append(pSelectable);
-    sIndex.m_qSimulationItems[nSimulation][nItemId].append(pSelectable);
+    QList<ISelectable*>& qFlat = m_qFlatLists[nView];
+    QList<ISelectable*>& qSimulation = m_qSimulationLists[nView][nSimulation];
+    ItemIndex& qFlatItems = sIndex.m_qFlatItems;
+    ItemIndex& qSimulationItems = sIndex.m_qSimulationItems[nSimulation];
+    // A simulation's list and index that hold nothing yet share the view's
+    // while those hold nothing either (see the header, at ItemIndex).
+    if (qSimulation.isEmpty() && qFlat.isEmpty())
+        qSimulation = qFlat;
+    if (qSimulationItems.isEmpty() && qFlatItems.isEmpty())
+        qSimulationItems = qFlatItems;
+    const bool bListShares = qSimulation.isSharedWith(qFlat);
+    const bool bItemsShare = qSimulationItems.isSharedWith(qFlatItems);
+    // The set grows, and the lists with it, only for a selectable new to the view.
+    const bool bNewToView = sIndex.m_qFlatMembers.insert(pSelectable);
+    if (bNewToView) {
+        // What shares the view's list and index lets go of them while they
+        // grow (else they would be copied), and takes them again after.
+        if (bListShares)
+            qSimulation = QList<ISelectable*>();
+        if (bItemsShare)
+            qSimulationItems = ItemIndex();
+        qFlat.append(pSelectable);
+        m_qFlatIds[nView].append(pSelectable->GetId());
+        if (ListedCountsKept())
+            m_qListedViews.Add(pSelectable);
+        qFlatItems[nItemId].append(pSelectable);
+    }
+    if (bNewToView && bListShares)
+        qSimulation = qFlat;
+    else
+        qSimulation.append(pSelectable);
+    if (bNewToView && bItemsShare)
+        qSimulationItems = qFlatItems;
+    else
+        qSimulationItems[nItemId].append(pSelectable);
     // Whatever way its pack was given the mask, the frame's look for a kind
     // of selectable (SelectableBaseMaskEverSet) finds it.
     NoteSelectableBaseMask(pSelectable->GetBaseMask());
@@ -181,22 +210,39 @@ void CSelectableManager::Reserve(qint64 nViewId, qint64 nSimulationId, int nMore
         return;
     // (A list shared with a kept answer would be copied whole.)
     ForgetSelectedOfLists();
-    m_qListedViews.reserve(m_qListedViews.size() + nMore);
+    if (ListedCountsKept())
+        m_qListedViews.reserve(m_qListedViews.size() + nMore);
     const int nView = ViewIndex(nViewId);
     if (nView < 0)
         return;
     SViewIndex& sIndex = m_qViewIndexes[nView];
     sIndex.m_qFlatMembers.reserve(sIndex.m_qFlatMembers.size() + nMore);
-    sIndex.m_qFlatItems.reserve(sIndex.m_qFlatItems.size() + nMoreItems);
-    m_qFlatLists[nView].reserve(m_qFlatLists[nView].size() + nMore);
     m_qFlatIds[nView].reserve(m_qFlatIds[nView].size() + nMore);
+    QList<ISelectable*>& qFlat = m_qFlatLists[nView];
     const int nSimulation = m_qSimulationIds[nView].indexOf(nSimulationId);
-    if (nSimulation < 0)
+    QList<ISelectable*>* pSimulation = nSimulation < 0 ? nullptr : &m_qSimulationLists[nView][nSimulation];
+    ItemIndex* pSimulationItems = nSimulation < 0 ? nullptr : &sIndex.m_qSimulationItems[nSimulation];
+    // A list and an index shared with the simulation's are given their room
+    // once, in the block they share.
+    const bool bListShares = pSimulation && pSimulation->isSharedWith(qFlat);
+    const bool bItemsShare = pSimulationItems && pSimulationItems->isSharedWith(sIndex.m_qFlatItems);
+    if (bListShares)
+        *pSimulation = QList<ISelectable*>();
+    if (bItemsShare)
+        *pSimulationItems = ItemIndex();
+    sIndex.m_qFlatItems.reserve(sIndex.m_qFlatItems.size() + nMoreItems);
+    qFlat.reserve(qFlat.size() + nMore);
+    if (!pSimulation)
         return;
-    m_qSimulationLists[nView][nSimulation].reserve(m_qSimulationLists[nView][nSimulation].size() + nMore);
-    m_qReserved[qMakePair(nViewId, nSimulationId)] = m_qSimulationLists[nView][nSimulation].size() + nMore;
-    ItemIndex& qItems = sIndex.m_qSimulationItems[nSimulation];
-    qItems.reserve(qItems.size() + nMoreItems);
+    if (bListShares)
+        *pSimulation = qFlat;
+    else
+        pSimulation->reserve(pSimulation->size() + nMore);
+    m_qReserved[qMakePair(nViewId, nSimulationId)] = pSimulation->size() + nMore;
+    if (bItemsShare)
+        *pSimulationItems = sIndex.m_qFlatItems;
+    else
+        pSimulationItems->reserve(pSimulationItems->size() + nMoreItems);
 }
 
 void CSelectableManager::ForgetReserved(qint64 nSimulationId)
@@ -240,13 +286,38 @@ void CSelectableManager::UnregisterSelectable(ISelectable* pSelectable, bool bDe
         SViewIndex& sIndex = m_qViewIndexes[nView];
         if (!sIndex.m_qFlatMembers.remove(pSelectable))
             continue;
+        QVector<QList<ISelectable*>>& qLists = m_qSimulationLists[nView];
+        // A simulation's list and index that share the view's (the same
+        // entries) let go of them while the view's lose the selectable, and
+        // take them again after: that is the change their own removal makes.
+        const int nShared = qLists.size() == 1 && qLists[0].isSharedWith(m_qFlatLists[nView]) ? 0 : -1;
+        const bool bItemsShare =
+            nShared >= 0 && sIndex.m_qSimulationItems[nShared].isSharedWith(sIndex.m_qFlatItems);
+        if (nShared >= 0)
+            qLists[nShared] = QList<ISelectable*>();
+        if (bItemsShare)
+            sIndex.m_qSimulationItems[nShared] = ItemIndex();
         const int nIndex = m_qFlatLists[nView].lastIndexOf(pSelectable);
         m_qFlatLists[nView].removeAt(nIndex);
         m_qFlatIds[nView].removeAt(nIndex);
         RemoveFromItem(sIndex.m_qFlatItems);
-        if (--m_qListedViews[pSelectable] <= 0)
-            m_qListedViews.remove(pSelectable);
-        QVector<QList<ISelectable*>>& qLists = m_qSimulationLists[nView];
+        if (ListedCountsKept())
+            m_qListedViews.Drop(pSelectable);
+        if (nShared >= 0) {
+            // The shared list held the selectable as the view's did; the
+            // index entries left it alike only when they were shared too.
+            qLists[nShared] = m_qFlatLists[nView];
+            if (bItemsShare)
+                sIndex.m_qSimulationItems[nShared] = sIndex.m_qFlatItems;
+            else
+                RemoveFromItem(sIndex.m_qSimulationItems[nShared]);
+            if (qLists[nShared].isEmpty()) {
+                qLists.removeAt(nShared);
+                m_qSimulationIds[nView].removeAt(nShared);
+                sIndex.m_qSimulationItems.removeAt(nShared);
+            }
+            continue;
+        }
         for (int n = qLists.size() - 1; n >= 0; --n) {
             const int nAt = qLists[n].lastIndexOf(pSelectable);
             if (nAt < 0)
@@ -497,10 +568,26 @@ void CSelectableManager::UnregisterSelectablesOfItems(qint64 nSimulationId, cons
                 continue;
             }
         }
+        // The simulation's list and index that share the view's (its one
+        // simulation, the one that loses selectables) let go of them while
+        // the view's are filtered, and take them again after: the filter
+        // would take the same entries out of both.
+        QVector<QList<ISelectable*>>& qLists = m_qSimulationLists[nView];
+        const bool bShared = nSimulation == 0 && qLists.size() == 1 && qLists[0].isSharedWith(m_qFlatLists[nView]);
+        const bool bItemsShare = bShared && sIndex.m_qSimulationItems[0].isSharedWith(sIndex.m_qFlatItems);
+        if (bShared)
+            qLists[0] = QList<ISelectable*>();
+        if (bItemsShare)
+            sIndex.m_qSimulationItems[0] = ItemIndex();
         const int nFlatGone = m_qFlatLists[nView].isEmpty() ? qGoneOfView[nView]
                                                             : fnFilter(m_qFlatLists[nView], &m_qFlatIds[nView]);
-        if (nFlatGone == 0)
+        if (nFlatGone == 0) {
+            if (bShared)
+                qLists[0] = m_qFlatLists[nView];
+            if (bItemsShare)
+                sIndex.m_qSimulationItems[0] = sIndex.m_qFlatItems;
             continue;
+        }
         // The view's set loses them; rebuilt from what stays when that is less.
         if (m_qFlatLists[nView].size() < nFlatGone) {
             CPackRelease::FreeLater(std::move(sIndex.m_qFlatMembers));
@@ -518,9 +605,22 @@ void CSelectableManager::UnregisterSelectablesOfItems(qint64 nSimulationId, cons
         } else {
             fnFilterItems(sIndex.m_qFlatItems);
         }
+        if (bShared) {
+            qLists[0] = m_qFlatLists[nView];
+            if (qLists[0].isEmpty()) {
+                qLists.removeAt(0);
+                m_qSimulationIds[nView].removeAt(0);
+                CPackRelease::FreeLater(std::move(sIndex.m_qSimulationItems[0]));
+                sIndex.m_qSimulationItems.removeAt(0);
+            } else if (bItemsShare) {
+                sIndex.m_qSimulationItems[0] = sIndex.m_qFlatItems;
+            } else {
+                fnFilterItems(sIndex.m_qSimulationItems[0]);
+            }
+            continue;
+        }
         // A selectable stands in one simulation list of a view: the
         // simulation's own first, the others only for those not found there.
-        QVector<QList<ISelectable*>>& qLists = m_qSimulationLists[nView];
         int nLeft = qGoneOfView[nView];
         const auto fnList = [&](int n, bool bOwn) {
             int nGone = 0;
@@ -548,10 +648,12 @@ void CSelectableManager::UnregisterSelectablesOfItems(qint64 nSimulationId, cons
         for (int n = qLists.size() - 1; n >= 0 && nLeft > 0; --n)
             fnList(n, false);
     }
-    if (m_qListedViews.size() == qGone.size()) {
+    if (!ListedCountsKept()) {
+        // The one view's set lost them above.
+    } else if (m_qListedViews.size() == qGone.size()) {
         // Every listed selectable goes.
         CPackRelease::FreeLater(std::move(m_qListedViews));
-        m_qListedViews = TPointerMap<ISelectable*, int>();
+        m_qListedViews = CListedCounts();
     } else {
         for (ISelectable* p : qAsConst(qGone))
             m_qListedViews.remove(p);
@@ -699,12 +801,14 @@ CSelectableManager::CBulkDeletion::~CBulkDeletion()
 
 bool CSelectableManager::IsRegistered(ISelectable* pSelectable) const
 {
-    return m_qListedViews.contains(pSelectable);
+    if (ListedCountsKept())
+        return m_qListedViews.contains(pSelectable);
+    return !m_qViewIds.isEmpty() && m_qViewIndexes[0].m_qFlatMembers.contains(pSelectable);
 }
 
 void CSelectableManager::SelectableItemChanged(ISelectable* pSelectable, qint64 nOldItemId)
 {
-    if (!pSelectable || !m_qListedViews.contains(pSelectable) || pSelectable->GetItemId() == nOldItemId)
+    if (!pSelectable || !IsRegistered(pSelectable) || pSelectable->GetItemId() == nOldItemId)
         return;
     for (int nView = 0; nView < m_qViewIds.size(); ++nView) {
         if (!m_qViewIndexes[nView].m_qFlatMembers.contains(pSelectable))
@@ -727,9 +831,21 @@ void CSelectableManager::ReindexItem(int nView, qint64 nItemId)
             qIndex.insert(nItemId, qOfItem);
     };
     SViewIndex& sIndex = m_qViewIndexes[nView];
+    // An index shared with the view's (of equal lists) takes the view's again.
+    QVector<bool> qShared(m_qSimulationLists[nView].size(), false);
+    for (int n = 0; n < qShared.size(); ++n)
+        if (m_qSimulationLists[nView][n].isSharedWith(m_qFlatLists[nView]) &&
+            sIndex.m_qSimulationItems[n].isSharedWith(sIndex.m_qFlatItems)) {
+            qShared[n] = true;
+            sIndex.m_qSimulationItems[n] = ItemIndex();
+        }
     Rebuild(sIndex.m_qFlatItems, m_qFlatLists[nView]);
-    for (int n = 0; n < m_qSimulationLists[nView].size(); ++n)
-        Rebuild(sIndex.m_qSimulationItems[n], m_qSimulationLists[nView][n]);
+    for (int n = 0; n < m_qSimulationLists[nView].size(); ++n) {
+        if (qShared[n])
+            sIndex.m_qSimulationItems[n] = sIndex.m_qFlatItems;
+        else
+            Rebuild(sIndex.m_qSimulationItems[n], m_qSimulationLists[nView][n]);
+    }
 }
 
 const QList<ISelectable*>* CSelectableManager::ItemSelectables(int nView, qint64 nSimulationId, qint64 nItemId) const

@@ -255,11 +255,66 @@ private:
     QVector<QVector<qint64>> m_qFlatIds;                // parallel to the flat lists
     QVector<QVector<qint64>> m_qSimulationIds;          // per view
     QVector<QVector<QList<ISelectable*>>> m_qSimulationLists; // per view and simulation, ascending ids
-    TPointerMap<ISelectable*, int> m_qListedViews;             // how many flat lists hold each selectable
+    // How many flat lists hold each selectable: nearly every selectable is
+    // in one, kept in a set (a place of one pointer); the few in more than
+    // one are counted in a map of their own. Kept while the manager has
+    // more than one view (ListedCountsKept): with one view the selectables
+    // listed are those of its flat set, each once, and the view's set
+    // answers (a view is never taken out, so the counts start with a copy
+    // of that set when the second view comes).
+    class CListedCounts
+    {
+    public:
+        int size() const { return m_qOnce.size() + m_qMore.size(); }
+        void reserve(int n) { m_qOnce.reserve(n); }
+        bool contains(ISelectable* p) const { return m_qOnce.contains(p) || m_qMore.contains(p); }
+        // One list more holds p.
+        void Add(ISelectable* p)
+        {
+            if (m_qMore.contains(p)) {
+                ++m_qMore.insert(p);
+            } else if (!m_qOnce.insert(p)) {
+                m_qOnce.remove(p);
+                m_qMore.insert(p) = 2;
+            }
+        }
+        // One list fewer holds p; none left, it is no longer counted.
+        void Drop(ISelectable* p)
+        {
+            if (!m_qMore.contains(p)) {
+                m_qOnce.remove(p);
+            } else if (--m_qMore.insert(p) == 1) {
+                m_qMore.remove(p);
+                m_qOnce.insert(p);
+            }
+        }
+        void remove(ISelectable* p)
+        {
+            m_qOnce.remove(p);
+            m_qMore.remove(p);
+        }
+        // Counts of one each, for the members of qOnce (and none else).
+        void StartWith(const TPointerSet<ISelectable*>& qOnce)
+        {
+            m_qOnce = qOnce;
+            m_qMore.clear();
+        }
+
+    private:
+        TPointerSet<ISelectable*> m_qOnce;
+        TPointerMap<ISelectable*, int> m_qMore; // counts of 2 and more
+    };
+    CListedCounts m_qListedViews;
+    bool ListedCountsKept() const { return m_qViewIds.size() > 1; }
     QHash<QPair<qint64, qint64>, int> m_qReserved;             // per view and simulation: GetReserved
     // Per view: the selectables of each item id, in list order, for the
     // view's flat list and parallel to its simulation lists; and which
     // selectables the flat list holds.
+    // While a view lists the selectables of one simulation (a large case),
+    // its flat list and item index and those of the simulation hold the same
+    // entries: they then share their blocks (copies of one another, as Qt's
+    // containers share), which a registration or removal changes once for
+    // both. Any other change makes them lists of their own (copy on write).
     using ItemIndex = QHash<qint64, QList<ISelectable*>>;
     struct SViewIndex
     {

@@ -79,10 +79,11 @@ CSurfaceSelectable::CSurfaceSelectable(qint64 nMask, qint64 nSimulationId, qint6
 CSurfaceSelectable::~CSurfaceSelectable() = default;
 
 void CSurfaceSelectable::SetPlacement(const IVector3D& nPosition, const IVector3D& nRangeMin,
-                                      const IVector3D& nRangeMax)
+                                      const IVector3D& nRangeMax, qint64 nFaceCode)
 {
     const auto Same = [&](const SPlacement& r) {
-        return r.m_nPosition == nPosition && r.m_nRangeMin == nRangeMin && r.m_nRangeMax == nRangeMax;
+        return r.m_nPosition == nPosition && r.m_nRangeMin == nRangeMin && r.m_nRangeMax == nRangeMax &&
+               r.m_nFaceCode == nFaceCode;
     };
     if (m_pPlacement && Same(*m_pPlacement))
         return;
@@ -91,6 +92,7 @@ void CSurfaceSelectable::SetPlacement(const IVector3D& nPosition, const IVector3
         p->m_nPosition = nPosition;
         p->m_nRangeMin = nRangeMin;
         p->m_nRangeMax = nRangeMax;
+        p->m_nFaceCode = nFaceCode;
         return p;
     });
 }
@@ -114,14 +116,13 @@ void CSurfaceSelectable::Setup(qint64 nMask)
     });
     m_bFirstKeys = bFresh;
     const SSelectableServices& s = SelectableServices();
-    m_pSurfaceDrawable = s.m_fnCreateSurfaceDrawable
+    AddDrawable(s.m_fnCreateSurfaceDrawable
         ? s.m_fnCreateSurfaceDrawable(m_nSimulationId, m_nViewId, m_nItemId, m_nDirection, m_pPlacement->m_nPosition, m_pPlacement->m_nRangeMin,
                                       m_pPlacement->m_nRangeMax)
         : new CSurfaceDrawable(m_nSimulationId, m_nViewId, m_nItemId, m_nDirection, m_pPlacement->m_nPosition, m_pPlacement->m_nRangeMin,
-                               m_pPlacement->m_nRangeMax);
-    AddDrawable(m_pSurfaceDrawable);
+                               m_pPlacement->m_nRangeMax));
     m_nMask = nMask;
-    m_nFaceCode = -1;
+    StoreFaceCode(-1);
 }
 
 IVector3D CSurfaceSelectable::GetZoneDimensions() const
@@ -134,11 +135,12 @@ IVector3D CSurfaceSelectable::GetZoneDimensions() const
 void CSurfaceSelectable::Place()
 {
     const SSelectableServices& s = SelectableServices();
-    if (!m_pSurfaceDrawable)
+    IDrawable* pDrawable = SurfaceDrawable();
+    if (!pDrawable)
         return;
     if (s.m_fnPlaceSurfaceDrawable) {
-        s.m_fnPlaceSurfaceDrawable(m_pSurfaceDrawable, m_nDirection, m_pPlacement->m_nPosition, m_pPlacement->m_nRangeMin, m_pPlacement->m_nRangeMax);
-    } else if (auto* pSurface = dynamic_cast<CSurfaceDrawable*>(m_pSurfaceDrawable)) {
+        s.m_fnPlaceSurfaceDrawable(pDrawable, m_nDirection, m_pPlacement->m_nPosition, m_pPlacement->m_nRangeMin, m_pPlacement->m_nRangeMax);
+    } else if (auto* pSurface = dynamic_cast<CSurfaceDrawable*>(pDrawable)) {
         // The limits were checked here already; the drawable takes them whole.
         pSurface->SetDirection(m_nDirection);
         pSurface->SetSurface(m_nItemId, m_pPlacement->m_nPosition, m_pPlacement->m_nRangeMin, m_pPlacement->m_nRangeMax);
@@ -250,7 +252,7 @@ DVector3D CSurfaceSelectable::GetXYZ() const
 
 void CSurfaceSelectable::SetFaceCode(qint64 nCode)
 {
-    m_nFaceCode = nCode;
+    StoreFaceCode(nCode);
     if (!CSimulationManager::Instance()->GetSimulation(m_nSimulationId)
         || !CSimulationManager::Instance()->GetSimulation(m_nSimulationId)->FindItem(m_nItemId, -1))
         return;
@@ -265,8 +267,8 @@ void CSurfaceSelectable::SetFaceCode(qint64 nCode)
 
 qint64 CSurfaceSelectable::GetFaceCode() const
 {
-    if (m_nFaceCode != -1)
-        return m_nFaceCode;
+    if (m_pPlacement->m_nFaceCode != -1)
+        return m_pPlacement->m_nFaceCode;
     const ISimulation* pSimulation = CSimulationManager::Instance()->GetSimulation(m_nSimulationId);
     if (!pSimulation || !pSimulation->FindItem(m_nItemId, -1))
         return -1;
@@ -333,7 +335,8 @@ ISelectable* CSurfaceSelectable::Clone(qint64 nViewId, qint64 nItemId) const
 
 bool CSurfaceSelectable::IsDisplayOnNodes() const
 {
-    return m_pSurfaceDrawable ? m_pSurfaceDrawable->IsDisplayOnNodes() : m_bDisplayOnNodes;
+    const IDrawable* pDrawable = SurfaceDrawable();
+    return pDrawable ? pDrawable->IsDisplayOnNodes() : m_bDisplayOnNodes;
 }
 
 void CSurfaceSelectable::SetDisplayOnNodes(bool bOnNodes, bool bWithAttached)
@@ -765,7 +768,7 @@ CFaceSelectable::CFaceSelectable(qint64 nMask, qint64 nSimulationId, qint64 nVie
         SetBaseDataDockMask(0);
         SetColumnCount(2);
     });
-    m_nFaceCode = nFaceCode;
+    StoreFaceCode(nFaceCode);
     if (bRegister)
         CSelectableManager::Instance()->RegisterSelectable(this);
 }

@@ -101,19 +101,33 @@ protected:
     bool m_bFirstKeys = false;
     bool m_bDisplayOnNodes = true;
     qint8 m_nDirection = 0; // 0 to 2
-    // The plane's position and the index ranges: shared, never changed in
-    // place (the faces of zones of the same size lie alike). A change takes
-    // a record this thread made lately with the same indexes, or a new one.
+    // The plane's position, the index ranges and the stored face code (-1:
+    // none): shared, never changed in place (the faces of zones of the same
+    // size lie alike). A change takes a record this thread made lately with
+    // the same values, or a new one.
     struct SPlacement : QSharedData
     {
         IVector3D m_nPosition{1, 1, 1};
         IVector3D m_nRangeMin{1, 1, 1};
         IVector3D m_nRangeMax{1, 1, 1};
+        qint64 m_nFaceCode = -1;
     };
-    void SetPlacement(const IVector3D& nPosition, const IVector3D& nRangeMin, const IVector3D& nRangeMax);
+    // The face code kept as it is.
+    void SetPlacement(const IVector3D& nPosition, const IVector3D& nRangeMin, const IVector3D& nRangeMax)
+    {
+        SetPlacement(nPosition, nRangeMin, nRangeMax, m_pPlacement ? m_pPlacement->m_nFaceCode : -1);
+    }
+    void SetPlacement(const IVector3D& nPosition, const IVector3D& nRangeMin, const IVector3D& nRangeMax,
+                      qint64 nFaceCode);
+    // Stores the face code with the placement as it is.
+    void StoreFaceCode(qint64 nCode)
+    {
+        SetPlacement(m_pPlacement->m_nPosition, m_pPlacement->m_nRangeMin, m_pPlacement->m_nRangeMax, nCode);
+    }
     QExplicitlySharedDataPointer<SPlacement> m_pPlacement;
-    qint64 m_nFaceCode = -1;
-    IDrawable* m_pSurfaceDrawable = nullptr;
+    // The surface drawable: the first own drawable (Setup adds it before
+    // any other), null when none was made.
+    IDrawable* SurfaceDrawable() const { return m_qDrawables.isEmpty() ? nullptr : m_qDrawables.first(); }
 };
 
 class CFaceSelectable : public CSurfaceSelectable

@@ -241,6 +241,43 @@ private slots:
             QCOMPARE(qMap.contains(qStore.data() + 8 * i), i % 2 == 0);
     }
 
+    // A large table fills to three quarters of its places before it grows:
+    // filled to its capacity it holds every entry, loses some from the
+    // middle of its runs and finds the rest, then grows by steps.
+    void largeTableFillsItsCapacity()
+    {
+        TPointerMap<const char*, int> qMap;
+        qMap.reserve(100000);
+        const int nRoom = qMap.capacity();
+        QVERIFY(nRoom >= 100000);
+        std::vector<char> qStore(size_t(8) * size_t(nRoom + 1000));
+        const auto fKey = [&](int i) -> const char* { return qStore.data() + 8 * i; };
+        for (int i = 0; i < nRoom; ++i) {
+            bool bNew = false;
+            qMap.insert(fKey(i), &bNew) = i;
+            QVERIFY(bNew);
+        }
+        QCOMPARE(qMap.capacity(), nRoom);
+        QVERIFY(!qMap.isGrowing());
+        for (int i = 0; i < nRoom; i += 3)
+            QVERIFY(qMap.remove(fKey(i)));
+        for (int i = 0; i < nRoom; ++i) {
+            const int* pValue = qMap.find(fKey(i));
+            QCOMPARE(pValue != nullptr, i % 3 != 0);
+            if (pValue)
+                QCOMPARE(*pValue, i);
+        }
+        for (int i = 0; i < nRoom; i += 3)
+            qMap.insert(fKey(i)) = -i;
+        QCOMPARE(qMap.capacity(), nRoom);
+        qMap.insert(fKey(nRoom)) = nRoom;
+        QVERIFY(qMap.isGrowing());
+        QVERIFY(qMap.capacity() > nRoom);
+        for (int i = 0; i <= nRoom; ++i)
+            QCOMPARE(*qMap.find(fKey(i)), i % 3 == 0 && i < nRoom ? -i : i);
+        QCOMPARE(qMap.size(), nRoom + 1);
+    }
+
     // A table from the heap keeps its room when cleared, to be refilled
     // without growing again; one large enough to be a mapping of its own
     // gives it back.

@@ -37,19 +37,18 @@ CKovraBCSelectable::CKovraBCSelectable(qint64 nMask, qint64 nSimulationId, qint6
     TakeSharedKeys(bShared ? &s_pFamilyKeys[nBCType] : nullptr, [this, nBCType] { SetUnifyType(nBCType); });
     const IVector3D nDim = GetZoneDimensions();
     const int nDirection = GetDirection();
-    m_nPartnerPosition = GetPositionIJK();
+    IVector3D nPartner = GetPositionIJK();
     if (IsPairedFamily(nBCType))
-        SetComponent(m_nPartnerPosition, nDirection,
-                     Component(nDim, nDirection) - Component(m_nPartnerPosition, nDirection) + 1);
+        SetComponent(nPartner, nDirection, Component(nDim, nDirection) - Component(nPartner, nDirection) + 1);
+    m_nPartnerIndex = Component(nPartner, nDirection);
     // The partner covers the whole face until the zone applies the ranges.
     const IVector3D nLower(1, 1, 1);
     const SSelectableServices& s = SelectableServices();
-    m_pPartnerDrawable = s.m_fnCreateSurfaceDrawable
-        ? s.m_fnCreateSurfaceDrawable(m_nSimulationId, m_nViewId, m_nItemId, nDirection, m_nPartnerPosition, nLower,
-                                      nDim)
-        : new CSurfaceDrawable(m_nSimulationId, m_nViewId, m_nItemId, nDirection, m_nPartnerPosition, nLower, nDim);
-    AddDrawable(m_pPartnerDrawable);
-    m_pPartnerDrawable->SetForceInvisible(!IsPairedFamily(nBCType));
+    IDrawable* pPartner = s.m_fnCreateSurfaceDrawable
+        ? s.m_fnCreateSurfaceDrawable(m_nSimulationId, m_nViewId, m_nItemId, nDirection, nPartner, nLower, nDim)
+        : new CSurfaceDrawable(m_nSimulationId, m_nViewId, m_nItemId, nDirection, nPartner, nLower, nDim);
+    AddDrawable(pPartner);
+    pPartner->SetForceInvisible(!IsPairedFamily(nBCType));
     // Walls are drawn shaded from the start.
     if (nBCType == 0)
         SetDisplayType(2, false);
@@ -59,24 +58,26 @@ CKovraBCSelectable::CKovraBCSelectable(qint64 nMask, qint64 nSimulationId, qint6
 
 void CKovraBCSelectable::PlacePartner()
 {
-    if (!m_pPartnerDrawable)
+    IDrawable* pPartner = PartnerDrawable();
+    if (!pPartner)
         return;
     const int d = GetDirection();
     const qint64 p = GetPosition(d);
-    m_nPartnerPosition = GetPositionIJK();
+    m_nPartnerIndex = p;
     if (IsPairedFamily(m_nBCType)) {
         // Without the zone its dimension counts as 1.
         const qint64 n = std::max<qint64>(1, Component(GetZoneDimensions(), d));
-        SetComponent(m_nPartnerPosition, d, n + 1 - p);
+        m_nPartnerIndex = n + 1 - p;
     }
+    const IVector3D nPartner = GetPartnerPositionIJK();
     const SSelectableServices& s = SelectableServices();
     if (s.m_fnPlaceSurfaceDrawable) {
-        s.m_fnPlaceSurfaceDrawable(m_pPartnerDrawable, d, m_nPartnerPosition, GetRangeMinIJK(), GetRangeMaxIJK());
-    } else if (auto* pSurface = dynamic_cast<CSurfaceDrawable*>(m_pPartnerDrawable)) {
+        s.m_fnPlaceSurfaceDrawable(pPartner, d, nPartner, GetRangeMinIJK(), GetRangeMaxIJK());
+    } else if (auto* pSurface = dynamic_cast<CSurfaceDrawable*>(pPartner)) {
         pSurface->SetDirection(d);
-        pSurface->SetSurface(m_nItemId, m_nPartnerPosition, GetRangeMinIJK(), GetRangeMaxIJK());
+        pSurface->SetSurface(m_nItemId, nPartner, GetRangeMinIJK(), GetRangeMaxIJK());
     }
-    m_pPartnerDrawable->SetForceInvisible(!IsPairedFamily(m_nBCType));
+    pPartner->SetForceInvisible(!IsPairedFamily(m_nBCType));
 }
 
 void CKovraBCSelectable::SetBCType(int nBCType)

@@ -26,8 +26,14 @@ public:
     qint64 GetBCIndex() const { return m_nBCIndex; }
     // Whether the family draws a partner patch on the opposite face.
     static bool IsPairedFamily(int nBCType) { return nBCType == 4 || nBCType == 5; }
-    // The partner patch's place (drawn for the paired families only).
-    IVector3D GetPartnerPositionIJK() const { return m_nPartnerPosition; }
+    // The partner patch's place (drawn for the paired families only): the
+    // face's, but for its index along the direction.
+    IVector3D GetPartnerPositionIJK() const
+    {
+        IVector3D n = GetPositionIJK();
+        SetComponent(n, GetDirection(), m_nPartnerIndex);
+        return n;
+    }
 
     // The face's item data followed by the condition id, so that two
     // conditions on one face are told apart.
@@ -61,6 +67,12 @@ private:
 
     int m_nBCType = 0;
     qint64 m_nBCIndex = -1;
-    IDrawable* m_pPartnerDrawable = nullptr;
-    IVector3D m_nPartnerPosition{1, 1, 1};
+    // The partner drawable: the second own drawable (the constructor adds
+    // it right after the face's).
+    IDrawable* PartnerDrawable() const { return m_qDrawables.size() > 1 ? m_qDrawables.at(1) : nullptr; }
+    // The partner's index along the direction, set with every placement
+    // (each change of the face's direction or position places the partner
+    // again): one number instead of the place's three (a zone of a large
+    // case makes six of these).
+    qint64 m_nPartnerIndex = 1;
 };

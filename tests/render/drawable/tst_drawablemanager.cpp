@@ -174,6 +174,88 @@ private slots:
         QVERIFY(!m->GetDrawable(a.GetId()));
     }
 
+    void ListsOfOneSimulationFollowEachChange()
+    {
+        // One view of one simulation, from empty lists (their blocks shared),
+        // through each change that sets them apart: every list and look-up
+        // answers as for lists of their own.
+        CDrawableManager* m = CDrawableManager::Instance();
+        QVERIFY(m->GetDrawables(80, -1).isEmpty());
+        m->Reserve(80, 1, 16);
+        auto pA = std::make_unique<CTestDrawable>(1, 80, 100);
+        m->Reserve(80, 1, 16);
+        auto pB = std::make_unique<CTestDrawable>(1, 80, 101);
+        auto pC = std::make_unique<CTestDrawable>(1, 80, 102);
+        CTestDrawable* a = pA.get();
+        CTestDrawable* b = pB.get();
+        CTestDrawable* c = pC.get();
+        QCOMPARE(m->GetDrawables(80, -1), List({a, b, c}));
+        QCOMPARE(m->GetDrawables(80, 1), List({a, b, c}));
+        const qint64 nB = b->GetId();
+        pB.reset();
+        QCOMPARE(m->GetDrawables(80, -1), List({a, c}));
+        QCOMPARE(m->GetDrawables(80, 1), List({a, c}));
+        QVERIFY(!m->GetDrawable(nB));
+        auto pD = std::make_unique<CTestDrawable>(1, 80, 103);
+        CTestDrawable* d = pD.get();
+        QCOMPARE(m->GetDrawables(80, 1), List({a, c, d}));
+        QCOMPARE(m->GetDrawable(d->GetId()), static_cast<IDrawable*>(d));
+        // A second registration lists it again in its simulation only.
+        m->Register(80, 1, a);
+        QCOMPARE(m->GetDrawables(80, -1), List({a, c, d}));
+        QCOMPARE(m->GetDrawables(80, 1), List({a, c, d, a}));
+        // A let-go of it takes it out of the view and one of its entries.
+        m->Unregister(a);
+        QCOMPARE(m->GetDrawables(80, -1), List({c, d}));
+        QCOMPARE(m->GetDrawables(80, 1), List({c, d, a}));
+        QCOMPARE(m->GetDrawable(a->GetId()), static_cast<IDrawable*>(a));
+        // Another simulation of the view, and another view.
+        CTestDrawable e(2, 80, 104), f(1, 81, 105);
+        QCOMPARE(m->GetDrawables(80, -1), List({c, d, &e}));
+        QCOMPARE(m->GetDrawables(80, 1), List({c, d, a}));
+        QCOMPARE(m->GetDrawables(80, 2), List({&e}));
+        QCOMPARE(m->GetDrawables(81, -1), List({&f}));
+        QCOMPARE(m->GetDrawable(f.GetId()), static_cast<IDrawable*>(&f));
+        m->MoveToView(c, 81);
+        QCOMPARE(m->GetDrawables(80, -1), List({d, &e}));
+        QCOMPARE(m->GetDrawables(80, 1), List({d, a}));
+        QCOMPARE(m->GetDrawables(81, 1), List({&f, c}));
+        QCOMPARE(m->GetDrawable(c->GetId()), static_cast<IDrawable*>(c));
+        pA.reset();
+        pC.reset();
+        pD.reset();
+        QVERIFY(m->GetDrawables(80, 1).isEmpty());
+        QCOMPARE(m->GetDrawables(80, -1), List({&e}));
+    }
+
+    void ListsEmptiedWholeStartAgain()
+    {
+        // Every drawable let go of, then new ones in one view of one
+        // simulation (a case closed and another imported), with room
+        // reserved before the view lists any.
+        CDrawableManager* m = CDrawableManager::Instance();
+        for (int nRound = 0; nRound < 2; ++nRound) {
+            m->Reserve(82, 1, 8);
+            std::vector<std::unique_ptr<CTestDrawable>> qAll;
+            QVector<IDrawable*> qList;
+            for (int i = 0; i < 6; ++i) {
+                qAll.push_back(std::make_unique<CTestDrawable>(1, 82, 100 + i));
+                qList << qAll.back().get();
+            }
+            QCOMPARE(m->GetDrawables(82, -1), qList);
+            QCOMPARE(m->GetDrawables(82, 1), qList);
+            for (const auto& p : qAll)
+                QCOMPARE(m->GetDrawable(p->GetId()), static_cast<IDrawable*>(p.get()));
+            qAll[2]->Withdraw();
+            qList.removeAt(2);
+            QCOMPARE(m->GetDrawables(82, 1), qList);
+            QCOMPARE(m->GetDrawables(82, -1), qList);
+            qAll.clear();
+            QVERIFY(m->GetDrawables(82, -1).isEmpty());
+            QVERIFY(m->GetDrawables(82, 1).isEmpty());
+        }
+    }
+
     void WithdrawnDeletedAndUnregisteredTogether()
     {
         // Drawables of one view let go of three ways before the lists are

@@ -297,6 +297,90 @@ private slots:
         QVERIFY(Manager()->GetSelectables(950, -1).isEmpty() && Manager()->GetSelectables(951, -1).isEmpty());
     }
 
+    void ListsOfOneSimulationFollowEachChange()
+    {
+        // One view of one simulation, from empty lists (the view's and the
+        // simulation's sharing their blocks), through each change that sets
+        // them apart: the lists and item look-ups answer as for lists of
+        // their own.
+        const auto fnCheck = [](const QList<ISelectable*>& qView, const QList<ISelectable*>& qSimulation) {
+            QCOMPARE(Manager()->GetViewSelectables(960), qView);
+            QCOMPARE(Manager()->GetSelectables(960, 740), qSimulation);
+            for (qint64 nItem = 1; nItem <= 3; ++nItem) {
+                QList<ISelectable*> qOfView, qOfSimulation;
+                for (ISelectable* p : qView)
+                    if (p->GetItemId() == nItem)
+                        qOfView << p;
+                for (ISelectable* p : qSimulation)
+                    if (p->GetItemId() == nItem)
+                        qOfSimulation << p;
+                QCOMPARE(Manager()->GetSelectablesOfItem(960, -1, nItem, -1), qOfView);
+                QCOMPARE(Manager()->GetSelectablesOfItem(960, 740, nItem, -1), qOfSimulation);
+            }
+            for (ISelectable* p : qView)
+                QCOMPARE(Manager()->GetSelectable(960, -1, p->GetId()), p);
+        };
+        Manager()->Reserve(960, 740, 10, 3);
+        QList<ISelectable*> q;
+        for (int n = 0; n < 8; ++n)
+            q << new CTestSelectable(1, 740, 960, 1 + n % 3);
+        Manager()->Reserve(960, 740, 10, 3);
+        fnCheck(q, q);
+        // One let go of alone, one item's in bulk.
+        Manager()->UnregisterSelectable(q[4], true);
+        q.removeAt(4);
+        fnCheck(q, q);
+        Manager()->UnregisterSelectablesOfItems(740, {3});
+        q.erase(std::remove_if(q.begin(), q.end(), [](ISelectable* p) { return p->GetItemId() == 3; }), q.end());
+        fnCheck(q, q);
+        // A selectable moved to another item, and a new one.
+        q[0]->SetItemId(3);
+        q << new CTestSelectable(1, 740, 960, 2);
+        fnCheck(q, q);
+        // Another simulation in the view.
+        ISelectable* pOther = new CTestSelectable(1, 741, 960, 1);
+        QList<ISelectable*> qView = q;
+        qView << pOther;
+        fnCheck(qView, q);
+        Manager()->UnregisterSelectable(q[1], true);
+        qView.removeOne(q[1]);
+        q.removeAt(1);
+        fnCheck(qView, q);
+        Manager()->UnregisterSelectablesOfItems(740, {1, 2, 3});
+        Manager()->UnregisterSelectablesOfItems(741, {1});
+        fnCheck({}, {});
+        QVERIFY(Manager()->GetSimulationIds(960).isEmpty());
+        FlushDeletes();
+        // Lists emptied whole start again.
+        q.clear();
+        for (int n = 0; n < 4; ++n)
+            q << new CTestSelectable(1, 740, 960, 1 + n % 3);
+        fnCheck(q, q);
+        Manager()->UnregisterSelectablesOfItems(740, {1, 2, 3});
+        fnCheck({}, {});
+        FlushDeletes();
+    }
+
+    void ListedInTwoViews()
+    {
+        // A selectable registered again after it moved to another view is
+        // listed by both until it is let go of; twice in one view, once.
+        auto* p = new CTestSelectable(1, 750, 970, 1);
+        CTestSelectable qOther(1, 750, 970, 2);
+        p->SetViewId(971);
+        Manager()->RegisterSelectable(p);
+        Manager()->RegisterSelectable(p);
+        QVERIFY(Manager()->IsRegistered(p));
+        QVERIFY(Manager()->GetViewSelectables(970).contains(p));
+        QCOMPARE(Manager()->GetViewSelectables(971), QList<ISelectable*>({p}));
+        Manager()->UnregisterSelectable(p, true);
+        QVERIFY(!Manager()->IsRegistered(p));
+        QVERIFY(!Manager()->GetViewSelectables(970).contains(p));
+        QVERIFY(Manager()->GetViewSelectables(971).isEmpty());
+        QVERIFY(Manager()->IsRegistered(&qOther));
+        FlushDeletes();
+    }
+
     void BatchListenersHearNoSingles()
     {
         // Listeners of the batch and of single deletions only: a removal of
