@@ -1311,13 +1311,6 @@ void CSurface::BuildColorValues(int r)
     if (!pGrid || n == 0 || !ListsFit(n * r, 24))
         return;
     const double dTolerance = PointTolerance();
-    // The points of the extremes are read once they are found, where every
-    // point read gives one (cell centres, or a lattice inside the grid):
-    // else, as a point outside the grid keeps the one before, at each new
-    // extreme.
-    const bool bPointsAfter = !(m_bDisplayOnNodes || m_bCellGridInUse) || LatticeInGrid(pGrid);
-    qint64 nMinAt[2] = {0, 0};
-    qint64 nMaxAt[2] = {0, 0};
     const TBuildList<float, 8> qBuilt(Lists().m_qValues, int(n * r));
     std::unique_ptr<ISurfaceField> pColour = ColourField();
     ReadWithinLattice(pColour.get());
@@ -1325,6 +1318,57 @@ void CSurface::BuildColorValues(int r)
     if (m_bShowHoles)
         pHole = HoleField(m_bDisplayOnNodes ? 1 : 2);
     float* pValues = qBuilt.Data();
+    const auto fnFinish = [&] {
+        qBuilt.Finish(Lists().m_qValues);
+        UpdateColormapLocalRange(m_dMinValue, m_dMaxValue);
+        if (r == 1) {
+            m_bScratchValuesCurrent = true;
+            m_nScratchValueFlags = ScratchBuildFlags();
+        }
+    };
+    if (!pColour && !pHole) {
+        // A plain colour: every vertex takes the one value GetSurfaceValue
+        // gives without a field, and its extremes lie at the first vertex
+        // (never left out), read once.
+        const double x = GetSurfaceValue(1, 1, nullptr);
+        if (!m_bDrawOutlines) {
+            std::fill(pValues, pValues + n * r, float(x));
+        } else {
+            for (qint64 a = 1; a <= nr; ++a)
+                for (qint64 b = 1; b <= nc; ++b) {
+                    if (a > 1 && a < nr && b > 1 && b < nc)
+                        continue;
+                    const qint64 v = (a - 1) * nc + (b - 1);
+                    std::fill(pValues + v * r, pValues + (v + 1) * r, float(x));
+                }
+        }
+        // A point outside the grid keeps what the extreme's point held
+        // (nodes and cell grids): neither takes a new one then.
+        const bool bMin = x < m_dMinValue;
+        const bool bMax = x > m_dMaxValue;
+        bool bValid = false;
+        if (bMin) {
+            m_dMinValue = x;
+            GetSurfacePoint(m_dMinPoint, 1, 1, bValid, pGrid, dTolerance);
+            if (bMax) {
+                m_dMaxValue = x;
+                if (bValid || !(m_bDisplayOnNodes || m_bCellGridInUse))
+                    m_dMaxPoint = m_dMinPoint;
+            }
+        } else if (bMax) {
+            m_dMaxValue = x;
+            GetSurfacePoint(m_dMaxPoint, 1, 1, bValid, pGrid, dTolerance);
+        }
+        fnFinish();
+        return;
+    }
+    // The points of the extremes are read once they are found, where every
+    // point read gives one (cell centres, or a lattice inside the grid):
+    // else, as a point outside the grid keeps the one before, at each new
+    // extreme.
+    const bool bPointsAfter = !(m_bDisplayOnNodes || m_bCellGridInUse) || LatticeInGrid(pGrid);
+    qint64 nMinAt[2] = {0, 0};
+    qint64 nMaxAt[2] = {0, 0};
     // A row's values (on the stack for the rows of a small lattice).
     QVarLengthArray<double, 64> qRow(static_cast<int>(nc)), qHoleRow(pHole ? static_cast<int>(nc) : 0);
     std::fill(qRow.begin(), qRow.end(), 0.0);
@@ -1371,12 +1415,7 @@ void CSurface::BuildColorValues(int r)
         else if (nMaxAt[0] > 0)
             GetSurfacePoint(m_dMaxPoint, nMaxAt[0], nMaxAt[1], bValid, pGrid, dTolerance);
     }
-    qBuilt.Finish(Lists().m_qValues);
-    UpdateColormapLocalRange(m_dMinValue, m_dMaxValue);
-    if (r == 1) {
-        m_bScratchValuesCurrent = true;
-        m_nScratchValueFlags = ScratchBuildFlags();
-    }
+    fnFinish();
 }
 
 void CSurface::DropThresholdValues()
