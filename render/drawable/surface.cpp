@@ -258,7 +258,8 @@ struct SLatticeLists
 
 constexpr qint64 SharedLatticeVertices = 1024;
 
-const SLatticeLists* SharedLatticeLists(qint64 nr, qint64 nc)
+// The lists of that shape, made when bMake and none are kept (else null).
+const SLatticeLists* SharedLatticeLists(qint64 nr, qint64 nc, bool bMake = true)
 {
     if (nr < 1 || nc < 1 || nr * nc > SharedLatticeVertices)
         return nullptr;
@@ -266,6 +267,8 @@ const SLatticeLists* SharedLatticeLists(qint64 nr, qint64 nc)
     const QPair<qint64, qint64> qKey(nr, nc);
     auto it = qShapes.find(qKey);
     if (it == qShapes.end()) {
+        if (!bMake)
+            return nullptr;
         if (qShapes.size() >= 64)
             qShapes.clear();
         SLatticeLists q;
@@ -1846,14 +1849,31 @@ void CSurface::ExtendBounds(double* pMin, double* pMax, const QMatrix4x4& qView)
     // With outlines the geometry pass fills only the border points: the
     // lattice lines would also reach the interior ones, left at the origin.
     const bool bBorder = m_bDrawOutlines && !l.m_qOutlineIndices.isEmpty();
-    for (quint32 j : bBorder ? l.m_qOutlineIndices : l.m_qEdgeIndices) {
+    const QVector<quint32>& qWalk = bBorder ? l.m_qOutlineIndices : l.m_qEdgeIndices;
+    int nWalk = qWalk.size();
+    // A lattice's mesh strip (BuildLatticeIndices) names every point once in
+    // its first nr x nc entries and then goes back over them: those give the
+    // bounds nothing (a minimum or maximum keeps the first of equal values).
+    if (!bBorder && nDivisor == 1 && nWalk == 2 * nPositions - 1) {
+        const SLatticeLists* pShared = SharedLatticeLists(RowCount(), ColumnCount(), false);
+        if (pShared && pShared->m_qStrip.constData() == qWalk.constData())
+            nWalk = nPositions;
+    }
+    const quint32* pWalk = qWalk.constData();
+    const DVector3D* pPositions = l.m_qPositions.constData();
+    double dMin[3] = {pMin[0], pMin[1], pMin[2]};
+    double dMax[3] = {pMax[0], pMax[1], pMax[2]};
+    for (int i = 0; i < nWalk; ++i) {
+        const quint32 j = pWalk[i];
         const quint32 v = bBorder ? j : j / nDivisor;
         if (int(v) >= nPositions)
             continue;
         if (bHoles && int(v) < l.m_qThreshold.size() && l.m_qThreshold[int(v)].z == 0.0)
             continue;
-        ExtendByPoint(pMin, pMax, M, l.m_qPositions[int(v)]);
+        ExtendByPoint(dMin, dMax, M, pPositions[v]);
     }
+    std::copy(dMin, dMin + 3, pMin);
+    std::copy(dMax, dMax + 3, pMax);
 }
 
 void CSurface::GetPickInfo(const SPickHit& qHit, DVector3D& dPosition, IVector3D& nIndex, QString& sVariable,
