@@ -953,6 +953,12 @@ bool CSurface::GetSurfaceRow(DVector3D* p, qint64 a, qint64 b0, qint64 b1, IGrid
     return bAll;
 }
 
+void CSurface::GetSurfaceLattice(DVector3D* p, qint64 nr, qint64 nc, IGrid* pGrid, double dTolerance) const
+{
+    for (qint64 a = 1; a <= nr; ++a)
+        GetSurfaceRow(p + (a - 1) * nc, a, 1, nc, pGrid, dTolerance);
+}
+
 void CSurface::FinishBounds(const STransform* pTransform)
 {
     DropPendingPicks();
@@ -1162,14 +1168,18 @@ void CSurface::BuildSurfaceGeometry()
     // with them (ShareLikeList).
     const bool bPlaceInterior = n <= BatchVertices;
     DVector3D* pPositions = qPlaced.Data();
+    // Every row whole: the lattice's points are read together.
+    const bool bWholeRows = !m_bDrawOutlines || bPlaceInterior;
+    if (bWholeRows)
+        GetSurfaceLattice(pPositions, nr, nc, pGrid, dTolerance);
     for (qint64 a = 1; a <= nr; ++a) {
         // A row's points are read together (a point outside the grid stays
         // at the origin the list was made with).
         const bool bInteriorRow = m_bDrawOutlines && a > 1 && a < nr;
         DVector3D* pRow = pPositions + (a - 1) * nc;
-        if (!bInteriorRow || bPlaceInterior) {
+        if (!bWholeRows && !bInteriorRow) {
             GetSurfaceRow(pRow, a, 1, nc, pGrid, dTolerance);
-        } else {
+        } else if (!bWholeRows) {
             bool bValid = false;
             GetSurfacePoint(pRow[0], a, 1, bValid, pGrid, dTolerance);
             if (nc > 1)
@@ -2873,6 +2883,24 @@ bool CSurfaceDrawable::GetSurfaceRow(DVector3D* p, qint64 a, qint64 b0, qint64 b
         return CSurface::GetSurfaceRow(p, a, b0, b1, pGrid, dTolerance);
     pGrid->GetPointsAlong(n, v, b1 - b0 + 1, p);
     return true;
+}
+
+void CSurfaceDrawable::GetSurfaceLattice(DVector3D* p, qint64 nr, qint64 nc, IGrid* pGrid, double dTolerance) const
+{
+    // The lattice's corners inside the grid's box hold every point between
+    // them (as a row's ends do): its rows are read from the grid at once.
+    if (!pGrid || nr < 1 || nc < 1 || !(m_bDisplayOnNodes || m_bCellGridInUse))
+        return CSurface::GetSurfaceLattice(p, nr, nc, pGrid, dTolerance);
+    const IVector3D n = SurfaceIJK(1, 1);
+    IVector3D nEnd = n;
+    const int u = InPlaneAxis(0);
+    const int v = InPlaneAxis(1);
+    At(nEnd, u) += nr - 1;
+    At(nEnd, v) += nc - 1;
+    if (u == v || !(SurfaceIJK(nr, nc) == nEnd) || !pGrid->ContainsIJK(n.i, n.j, n.k)
+        || !pGrid->ContainsIJK(nEnd.i, nEnd.j, nEnd.k))
+        return CSurface::GetSurfaceLattice(p, nr, nc, pGrid, dTolerance);
+    pGrid->GetPointsInPlane(n, v, nc, u, nr, p);
 }
 
 bool CSurfaceDrawable::LatticeInGrid(IGrid* pGrid) const
