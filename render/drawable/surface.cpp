@@ -1172,6 +1172,9 @@ void CSurface::BuildSurfaceGeometry()
     const bool bWholeRows = !m_bDrawOutlines || bPlaceInterior;
     if (bWholeRows)
         GetSurfaceLattice(pPositions, nr, nc, pGrid, dTolerance);
+    // The bounds are widened point by point as ExtendBoundsByPoint widens
+    // them, in locals, and stored once.
+    DVector3D dLow = m_boundsMin, dHigh = m_boundsMax;
     for (qint64 a = 1; a <= nr; ++a) {
         // A row's points are read together (a point outside the grid stays
         // at the origin the list was made with).
@@ -1197,9 +1200,13 @@ void CSurface::BuildSurfaceGeometry()
                 if (qHidden[v])
                     continue;
             }
-            ExtendBoundsByPoint(pPositions[v]);
+            const DVector3D& p = pPositions[v];
+            dLow = DVector3D(std::min(dLow.x, p.x), std::min(dLow.y, p.y), std::min(dLow.z, p.z));
+            dHigh = DVector3D(std::max(dHigh.x, p.x), std::max(dHigh.y, p.y), std::max(dHigh.z, p.z));
         }
     }
+    m_boundsMin = dLow;
+    m_boundsMax = dHigh;
 
     qPlaced.Finish(Lists().m_qPositions);
     if (bShadedNormals) {
