@@ -1354,13 +1354,17 @@ void CSurface::BuildColorValues(int r)
         if (!m_bDrawOutlines) {
             std::fill(pValues, pValues + n * r, float(x));
         } else {
-            for (qint64 a = 1; a <= nr; ++a)
-                for (qint64 b = 1; b <= nc; ++b) {
-                    if (a > 1 && a < nr && b > 1 && b < nc)
-                        continue;
-                    const qint64 v = (a - 1) * nc + (b - 1);
-                    std::fill(pValues + v * r, pValues + (v + 1) * r, float(x));
+            // An outline's border: its first and last rows whole, the ends
+            // of the rows between.
+            for (qint64 a = 1; a <= nr; ++a) {
+                float* pRow = pValues + (a - 1) * nc * r;
+                if (a == 1 || a == nr) {
+                    std::fill(pRow, pRow + nc * r, float(x));
+                } else {
+                    std::fill(pRow, pRow + r, float(x));
+                    std::fill(pRow + (nc - 1) * r, pRow + nc * r, float(x));
                 }
+            }
         }
         // A point outside the grid keeps what the extreme's point held
         // (nodes and cell grids): neither takes a new one then.
