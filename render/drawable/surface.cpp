@@ -567,9 +567,11 @@ void CSurface::RowValues(ISurfaceField* pField, qint64 a, qint64 nc, double* pOu
 
 void CSurface::ReadWithinLattice(ISurfaceField* pField) const
 {
+    if (!pField)
+        return;
     const qint64 nr = RowCount();
     const qint64 nc = ColumnCount();
-    if (!pField || nr < 1 || nc < 1)
+    if (nr < 1 || nc < 1)
         return;
     // The lattice maps its corners to the corners of its index box.
     IVector3D nLow = SurfaceIJK(1, 1), nHigh = nLow;
@@ -604,6 +606,10 @@ struct CSurface::SBuildGrid
     IGrid* m_pGrid = nullptr;
     bool m_bCellGrid = false;
     bool m_bFound = false;
+    // The lattice's first point as the build's geometry read it from that
+    // grid, every point inside it (GetSurfacePoint gives the same there).
+    bool m_bFirstPoint = false;
+    DVector3D m_dFirstPoint;
 };
 
 thread_local const CSurface* CSurface::t_pBuildOwner = nullptr;
@@ -953,10 +959,12 @@ bool CSurface::GetSurfaceRow(DVector3D* p, qint64 a, qint64 b0, qint64 b1, IGrid
     return bAll;
 }
 
-void CSurface::GetSurfaceLattice(DVector3D* p, qint64 nr, qint64 nc, IGrid* pGrid, double dTolerance) const
+bool CSurface::GetSurfaceLattice(DVector3D* p, qint64 nr, qint64 nc, IGrid* pGrid, double dTolerance) const
 {
+    bool bAll = true;
     for (qint64 a = 1; a <= nr; ++a)
-        GetSurfaceRow(p + (a - 1) * nc, a, 1, nc, pGrid, dTolerance);
+        bAll = GetSurfaceRow(p + (a - 1) * nc, a, 1, nc, pGrid, dTolerance) && bAll;
+    return bAll;
 }
 
 void CSurface::FinishBounds(const STransform* pTransform)
@@ -1111,6 +1119,9 @@ void CSurface::CellNormals(const DVector3D* pPositions, DVector3D* pNormals, qin
 void CSurface::BuildSurfaceGeometry()
 {
     StartBuildLists(true);
+    SBuildGrid* pBuild = t_pBuildOwner == this ? t_pBuildGrid : nullptr;
+    if (pBuild)
+        pBuild->m_bFirstPoint = false;
     SGridHold qHold;
     IGrid* pGrid = getDisplayGrid(qHold.m_qGrids);
     // The transform is read once for the build (a look-up of the item),
@@ -1170,8 +1181,12 @@ void CSurface::BuildSurfaceGeometry()
     DVector3D* pPositions = qPlaced.Data();
     // Every row whole: the lattice's points are read together.
     const bool bWholeRows = !m_bDrawOutlines || bPlaceInterior;
-    if (bWholeRows)
-        GetSurfaceLattice(pPositions, nr, nc, pGrid, dTolerance);
+    if (bWholeRows && GetSurfaceLattice(pPositions, nr, nc, pGrid, dTolerance) && pBuild) {
+        // (Read by the values' build that follows, for the extremes of a
+        // plain colour.)
+        pBuild->m_bFirstPoint = true;
+        pBuild->m_dFirstPoint = pPositions[0];
+    }
     // The bounds are widened point by point as ExtendBoundsByPoint widens
     // them, in locals, and stored once.
     DVector3D dLow = m_boundsMin, dHigh = m_boundsMax;
@@ -1371,9 +1386,19 @@ void CSurface::BuildColorValues(int r)
         const bool bMin = x < m_dMinValue;
         const bool bMax = x > m_dMaxValue;
         bool bValid = false;
+        // The point as this build's geometry read it, else read now.
+        const SBuildGrid* pBuild = t_pBuildOwner == this ? t_pBuildGrid : nullptr;
+        const auto fnFirstPoint = [&](DVector3D& dPoint) {
+            if (pBuild && pBuild->m_bFirstPoint) {
+                dPoint = pBuild->m_dFirstPoint;
+                bValid = true;
+            } else {
+                GetSurfacePoint(dPoint, 1, 1, bValid, pGrid, dTolerance);
+            }
+        };
         if (bMin) {
             m_dMinValue = x;
-            GetSurfacePoint(m_dMinPoint, 1, 1, bValid, pGrid, dTolerance);
+            fnFirstPoint(m_dMinPoint);
             if (bMax) {
                 m_dMaxValue = x;
                 if (bValid || !(m_bDisplayOnNodes || m_bCellGridInUse))
@@ -1381,7 +1406,7 @@ void CSurface::BuildColorValues(int r)
             }
         } else if (bMax) {
             m_dMaxValue = x;
-            GetSurfacePoint(m_dMaxPoint, 1, 1, bValid, pGrid, dTolerance);
+            fnFirstPoint(m_dMaxPoint);
         }
         fnFinish();
         return;
@@ -2896,7 +2921,7 @@ bool CSurfaceDrawable::GetSurfaceRow(DVector3D* p, qint64 a, qint64 b0, qint64 b
     return true;
 }
 
-void CSurfaceDrawable::GetSurfaceLattice(DVector3D* p, qint64 nr, qint64 nc, IGrid* pGrid, double dTolerance) const
+bool CSurfaceDrawable::GetSurfaceLattice(DVector3D* p, qint64 nr, qint64 nc, IGrid* pGrid, double dTolerance) const
 {
     // The lattice's corners inside the grid's box hold every point between
     // them (as a row's ends do): its rows are read from the grid at once.
@@ -2912,6 +2937,7 @@ void CSurfaceDrawable::GetSurfaceLattice(DVector3D* p, qint64 nr, qint64 nc, IGr
         || !pGrid->ContainsIJK(nEnd.i, nEnd.j, nEnd.k))
         return CSurface::GetSurfaceLattice(p, nr, nc, pGrid, dTolerance);
     pGrid->GetPointsInPlane(n, v, nc, u, nr, p);
+    return true;
 }
 
 bool CSurfaceDrawable::LatticeInGrid(IGrid* pGrid) const

@@ -1643,6 +1643,7 @@ for k, segs in enumerate(cs.allsegs):
         QTest::newRow("cell points, block short of the zone") << 0 << false << 3 << false;
         QTest::newRow("plain, shaded nodes, block short of the zone") << 2 << true << 3 << true;
         QTest::newRow("plain, outline nodes") << 0 << true << 5 << true;
+        QTest::newRow("plain, cell points") << 2 << false << 5 << true;
         QTest::newRow("plain, cell points, block short of the zone") << 0 << false << 3 << true;
     }
 
