@@ -1103,10 +1103,35 @@ void CSurface::CellNormals(const DVector3D* pPositions, DVector3D* pNormals, qin
     // column that of the cell before: each cell's is made once, a row of
     // cells at a time (the last row of points takes the row before's).
     QVarLengthArray<DVector3D, 64> qCells(static_cast<int>(nc - 1));
+    // A cell's normal follows from the four edges its two triangles take
+    // from its corners (TriangleNormal reads only those): a cell whose edges
+    // are those of the last one, bit for bit, has its normal (the cells of
+    // a regular lattice, and the faces of blocks placed alike).
+    struct SLastCell
+    {
+        double m_dEdges[12] = {};
+        DVector3D m_dNormal;
+        bool m_bKept = false;
+    };
+    thread_local SLastCell t_sLastCell;
+    SLastCell& sLast = t_sLastCell;
     for (qint64 a = 1; a <= nr; ++a) {
         if (a < nr)
-            for (qint64 b0 = 1; b0 < nc; ++b0)
-                qCells[int(b0 - 1)] = CellNormal(P(a, b0), P(a + 1, b0), P(a, b0 + 1), P(a + 1, b0 + 1));
+            for (qint64 b0 = 1; b0 < nc; ++b0) {
+                const DVector3D& p00 = P(a, b0);
+                const DVector3D& p10 = P(a + 1, b0);
+                const DVector3D& p01 = P(a, b0 + 1);
+                const DVector3D& p11 = P(a + 1, b0 + 1);
+                const double dEdges[12] = {p10.x - p00.x, p10.y - p00.y, p10.z - p00.z, p01.x - p00.x,
+                                           p01.y - p00.y, p01.z - p00.z, p01.x - p11.x, p01.y - p11.y,
+                                           p01.z - p11.z, p10.x - p11.x, p10.y - p11.y, p10.z - p11.z};
+                if (!sLast.m_bKept || std::memcmp(dEdges, sLast.m_dEdges, sizeof dEdges) != 0) {
+                    sLast.m_dNormal = CellNormal(p00, p10, p01, p11);
+                    std::memcpy(sLast.m_dEdges, dEdges, sizeof dEdges);
+                    sLast.m_bKept = true;
+                }
+                qCells[int(b0 - 1)] = sLast.m_dNormal;
+            }
         for (qint64 b = 1; b <= nc; ++b) {
             const DVector3D& dNormal = qCells[int(std::min(b, nc - 1) - 1)];
             const qint64 v = ((a - 1) * nc + (b - 1)) * nStride;
