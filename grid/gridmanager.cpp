@@ -328,6 +328,17 @@ IGrid* CGridManager::getGridPack(const qint64& nSimulationId, const qint64& nIte
     return buildGrid(pSimulation->selectGrids(nItemId, -1, false, dTime), true);
 }
 
+std::shared_ptr<const STransform> CGridManager::getItemTransformRecord(const qint64& nSimulationId,
+                                                                      const qint64& nItemId, const double& dTime)
+{
+    const SSelection* pSelection = selection(nSimulationId, nItemId, -1, dTime);
+    if (!pSelection || pSelection->m_qList.isEmpty() || !commonTransform(*pSelection))
+        return nullptr;
+    // The first grid's, as getGridTransform reads it.
+    CTransformGrid* pTransform = m_qTransformGrids.value(qint64(pSelection->m_qList.first().x), nullptr);
+    return pTransform ? pTransform->TransformRecord() : nullptr;
+}
+
 STransform CGridManager::getItemTransform(const qint64& nSimulationId, const qint64& nItemId, const double& dTime)
 {
     const SSelection* pSelection = selection(nSimulationId, nItemId, -1, dTime);

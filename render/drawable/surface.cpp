@@ -3072,7 +3072,24 @@ std::shared_ptr<const STransform> CSurfaceDrawable::SharedGridTransformAt(double
     const SItemLookup sLookup{CDisplayGridScope::Changes(), OwnerSimulationId(), OwnerItemId(), dTime};
     if (t_sLast.m_pTransform && t_sLast.m_sLookup == sLookup)
         return t_sLast.m_pTransform;
-    t_sLast = {sLookup, SharedTransform(GetGridTransformAt(dTime))};
+    // The grid manager's record of the transform, the one of the zone
+    // before (blocks placed alike share one): the copy shared for it then.
+    struct SRecord
+    {
+        std::shared_ptr<const STransform> m_pRecord;
+        std::shared_ptr<const STransform> m_pShared;
+    };
+    thread_local SRecord t_sRecord;
+    std::shared_ptr<const STransform> pRecord =
+        SurfaceServices().ItemTransformRecord(OwnerSimulationId(), OwnerItemId(), dTime);
+    if (!pRecord || pRecord != t_sRecord.m_pRecord) {
+        std::shared_ptr<const STransform> pShared = SharedTransform(pRecord ? *pRecord : STransform());
+        if (pRecord)
+            t_sRecord = {std::move(pRecord), pShared};
+        t_sLast = {sLookup, std::move(pShared)};
+    } else {
+        t_sLast = {sLookup, t_sRecord.m_pShared};
+    }
     return t_sLast.m_pTransform;
 }
 
