@@ -74,6 +74,15 @@ public:
         for (qint64 b = 0; b < n; ++b, ++m[nAxis])
             GetPointAt(m, p[b]);
     }
+    // The nB rows of nA points each from nIJK on: along axis nAxisA one
+    // index apart, the rows one index apart along nAxisB, row r into
+    // p[r * nA] on, each as GetPointsAlong gives it.
+    virtual void GetPointsInPlane(const IVector3D& nIJK, int nAxisA, qint64 nA, int nAxisB, qint64 nB, DVector3D* p)
+    {
+        IVector3D m = nIJK;
+        for (qint64 r = 0; r < nB; ++r, ++m[nAxisB])
+            GetPointsAlong(m, nAxisA, nA, p + r * nA);
+    }
     virtual void GetPointByIndex(qint64 nIndex, DVector3D& dPoint) = 0;
     virtual void GetCoordinate(qint64 i, qint64 j, qint64 k, DVector3D& dPoint) = 0;
     virtual void GetCoordinateAt(const IVector3D& nIJK, DVector3D& dPoint) = 0;

@@ -252,13 +252,13 @@ bool CGridManager::hasCommonTransform(const SGridSelection& qList)
 
 IGrid* CGridManager::buildGrid(const SGridSelection& qList, bool bThroughTransforms)
 {
-    QList<IGrid*> qGrids;
-    for (const DVector3D& d : qList) {
+    // The grid of one selection triple, null when its first grid is missing.
+    const auto fnLevel = [&](const DVector3D& d) -> IGrid* {
         const qint64 a = qint64(d.x);
         const qint64 b = qint64(d.y);
         IGrid* pA = bThroughTransforms ? getTransformedGrid(a) : getFlippedGrid(a);
         if (!pA)
-            continue;
+            return nullptr;
         IGrid* pB = nullptr;
         if (b != a)
             pB = bThroughTransforms ? getTransformedGrid(b) : getFlippedGrid(b);
@@ -268,8 +268,15 @@ IGrid* CGridManager::buildGrid(const SGridSelection& qList, bool bThroughTransfo
             pB->Dispose();
             pB = nullptr;
         }
-        qGrids << (pB ? static_cast<IGrid*>(new CInterpGrid(pA, pB, d.z)) : pA);
-    }
+        return pB ? static_cast<IGrid*>(new CInterpGrid(pA, pB, d.z)) : pA;
+    };
+    // One triple (a zone's grid at most times): no list is made for it.
+    if (qList.size() == 1)
+        return fnLevel(qList.first());
+    QList<IGrid*> qGrids;
+    for (const DVector3D& d : qList)
+        if (IGrid* p = fnLevel(d))
+            qGrids << p;
     if (qGrids.isEmpty())
         return nullptr;
     if (qGrids.size() == 1)
@@ -319,6 +326,17 @@ IGrid* CGridManager::getGridPack(const qint64& nSimulationId, const qint64& nIte
     if (!pSimulation)
         return nullptr;
     return buildGrid(pSimulation->selectGrids(nItemId, -1, false, dTime), true);
+}
+
+std::shared_ptr<const STransform> CGridManager::getItemTransformRecord(const qint64& nSimulationId,
+                                                                      const qint64& nItemId, const double& dTime)
+{
+    const SSelection* pSelection = selection(nSimulationId, nItemId, -1, dTime);
+    if (!pSelection || pSelection->m_qList.isEmpty() || !commonTransform(*pSelection))
+        return nullptr;
+    // The first grid's, as getGridTransform reads it.
+    CTransformGrid* pTransform = m_qTransformGrids.value(qint64(pSelection->m_qList.first().x), nullptr);
+    return pTransform ? pTransform->TransformRecord() : nullptr;
 }
 
 STransform CGridManager::getItemTransform(const qint64& nSimulationId, const qint64& nItemId, const double& dTime)

@@ -28,6 +28,8 @@
 #include <QString>
 #include <QVector>
 
+#include <memory>
+
 class IGrid;
 class CGridMask;
 class CFlippedGrid;
@@ -57,6 +59,10 @@ public:
     IGrid* getGrid(const qint64& nSimulationId, const qint64& nItemId, const qint64& nSubId, const double& dTime);
     IGrid* getGridPack(const qint64& nSimulationId, const qint64& nItemId, const double& dTime);
     STransform getItemTransform(const qint64& nSimulationId, const qint64& nItemId, const double& dTime);
+    // The record of what getItemTransform gives, held; null where that is
+    // the default transform of no grid.
+    std::shared_ptr<const STransform> getItemTransformRecord(const qint64& nSimulationId, const qint64& nItemId,
+                                                             const double& dTime);
     // The levels getGrid builds its grid from at that time, one entry per
     // block: the grid ids of the level before and after and the weight of
     // the first (one id twice where a level is taken whole). Grid ids are

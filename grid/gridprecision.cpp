@@ -150,6 +150,32 @@ void CStructuredGridStorage<TNative>::GetPointsAlong(const IVector3D& n, int nAx
 }
 
 template <typename TNative>
+void CStructuredGridStorage<TNative>::GetPointsInPlane(const IVector3D& n, int nAxisA, qint64 nA, int nAxisB, qint64 nB,
+                                                       DVector3D* p)
+{
+    if (nA <= 0 || nB <= 0 || nAxisA < 0 || nAxisA > 2 || nAxisB < 0 || nAxisB > 2 || nAxisA == nAxisB)
+        return IGrid::GetPointsInPlane(n, nAxisA, nA, nAxisB, nB, p);
+    // The first and the last point held, so is every one of every row
+    // between them (as GetPointsAlong reads a row): else row by row.
+    const auto fnStride = [this](int nAxis) {
+        return nAxis == 0 ? 1 : (nAxis == 1 ? m_nDimensions.i : m_nDimensions.i * m_nDimensions.j);
+    };
+    const qint64 nStrideA = fnStride(nAxisA);
+    const qint64 nStrideB = fnStride(nAxisB);
+    const qint64 nFirst = LinearIndex(n.i, n.j, n.k);
+    const qint64 nLast = nFirst + (nA - 1) * nStrideA + (nB - 1) * nStrideB;
+    const qint64 nCount = m_nPointCount.load(std::memory_order_acquire);
+    if (nCount == 0 || nFirst < 0 || nFirst >= nCount || nLast < 0 || nLast >= nCount || nStrideA <= 0 || nStrideB <= 0)
+        return IGrid::GetPointsInPlane(n, nAxisA, nA, nAxisB, nB, p);
+    const TNative* const* a = NativeArrays();
+    for (qint64 r = 0; r < nB; ++r) {
+        DVector3D* pRow = p + r * nA;
+        for (qint64 b = 0, i = nFirst + r * nStrideB; b < nA; ++b, i += nStrideA)
+            pRow[b] = DVector3D(double(a[0][i]), double(a[1][i]), double(a[2][i]));
+    }
+}
+
+template <typename TNative>
 void CStructuredGridStorage<TNative>::SetPoint(qint64 nIndex, const DVector3D& dPoint)
 {
     if (nIndex < 0 || nIndex >= m_nPointCount.load(std::memory_order_acquire))

@@ -28,6 +28,7 @@ public:
     void GetPoint(qint64 i, qint64 j, qint64 k, DVector3D& dPoint) override { dPoint = Fetch(LinearIndex(i, j, k)); }
     void GetPointAt(const IVector3D& n, DVector3D& dPoint) override { dPoint = Fetch(LinearIndex(n.i, n.j, n.k)); }
     void GetPointsAlong(const IVector3D& n, int nAxis, qint64 nPoints, DVector3D* p) override;
+    void GetPointsInPlane(const IVector3D& n, int nAxisA, qint64 nA, int nAxisB, qint64 nB, DVector3D* p) override;
     void GetPointByIndex(qint64 nIndex, DVector3D& dPoint) override { dPoint = Fetch(nIndex); }
     void GetCoordinate(qint64 i, qint64 j, qint64 k, DVector3D& dPoint) override { dPoint = Fetch(LinearIndex(i, j, k)); }
     void GetCoordinateAt(const IVector3D& n, DVector3D& dPoint) override { dPoint = Fetch(LinearIndex(n.i, n.j, n.k)); }

@@ -200,6 +200,9 @@ public:
     // Arrays built before stay until FreeArrays.
     void SetTransform(const STransform& qTransform);
     const STransform& GetTransform() const { return *m_pTransform; }
+    // The record GetTransform reads (never changed: a new transform is a
+    // new record).
+    const std::shared_ptr<const STransform>& TransformRecord() const { return m_pTransform; }
     bool IsIdentity() const { return m_bIdentity; }
 
 private:

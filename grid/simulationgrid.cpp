@@ -292,7 +292,23 @@ constexpr qint64 VacantId = std::numeric_limits<qint64>::min();
 
 int CSimulationGrid::itemIndex(qint64 nItemId) const
 {
-    return m_qItemPositions.value(nItemId, -1);
+    // A walk over a case's zones asks for them in the order they were
+    // added, each several times: the place found last and the one after it
+    // are tried first (read in order), where the table's look-up reads two
+    // places far apart in memory for each zone. Each item is in one place.
+    thread_local const CSimulationGrid* t_pLast = nullptr;
+    thread_local int t_nLast = -1;
+    if (t_pLast == this && nItemId != VacantId && t_nLast >= 0) {
+        for (int n : {t_nLast, t_nLast + 1})
+            if (n < m_qItemIds.size() && m_qItemIds.at(n) == nItemId) {
+                t_nLast = n;
+                return n;
+            }
+    }
+    const int nAt = m_qItemPositions.value(nItemId, -1);
+    t_pLast = this;
+    t_nLast = nAt;
+    return nAt;
 }
 
 void CSimulationGrid::vacate(int nAt)

@@ -18,7 +18,7 @@
 
 class CGridManager;
 
-typedef QList<DVector3D> SGridSelection;
+typedef QVector<DVector3D> SGridSelection;
 
 class CInnerGrid
 {

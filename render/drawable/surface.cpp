@@ -258,7 +258,8 @@ struct SLatticeLists
 
 constexpr qint64 SharedLatticeVertices = 1024;
 
-const SLatticeLists* SharedLatticeLists(qint64 nr, qint64 nc)
+// The lists of that shape, made when bMake and none are kept (else null).
+const SLatticeLists* SharedLatticeLists(qint64 nr, qint64 nc, bool bMake = true)
 {
     if (nr < 1 || nc < 1 || nr * nc > SharedLatticeVertices)
         return nullptr;
@@ -266,6 +267,8 @@ const SLatticeLists* SharedLatticeLists(qint64 nr, qint64 nc)
     const QPair<qint64, qint64> qKey(nr, nc);
     auto it = qShapes.find(qKey);
     if (it == qShapes.end()) {
+        if (!bMake)
+            return nullptr;
         if (qShapes.size() >= 64)
             qShapes.clear();
         SLatticeLists q;
@@ -564,9 +567,11 @@ void CSurface::RowValues(ISurfaceField* pField, qint64 a, qint64 nc, double* pOu
 
 void CSurface::ReadWithinLattice(ISurfaceField* pField) const
 {
+    if (!pField)
+        return;
     const qint64 nr = RowCount();
     const qint64 nc = ColumnCount();
-    if (!pField || nr < 1 || nc < 1)
+    if (nr < 1 || nc < 1)
         return;
     // The lattice maps its corners to the corners of its index box.
     IVector3D nLow = SurfaceIJK(1, 1), nHigh = nLow;
@@ -601,6 +606,10 @@ struct CSurface::SBuildGrid
     IGrid* m_pGrid = nullptr;
     bool m_bCellGrid = false;
     bool m_bFound = false;
+    // The lattice's first point as the build's geometry read it from that
+    // grid, every point inside it (GetSurfacePoint gives the same there).
+    bool m_bFirstPoint = false;
+    DVector3D m_dFirstPoint;
 };
 
 thread_local const CSurface* CSurface::t_pBuildOwner = nullptr;
@@ -950,6 +959,14 @@ bool CSurface::GetSurfaceRow(DVector3D* p, qint64 a, qint64 b0, qint64 b1, IGrid
     return bAll;
 }
 
+bool CSurface::GetSurfaceLattice(DVector3D* p, qint64 nr, qint64 nc, IGrid* pGrid, double dTolerance) const
+{
+    bool bAll = true;
+    for (qint64 a = 1; a <= nr; ++a)
+        bAll = GetSurfaceRow(p + (a - 1) * nc, a, 1, nc, pGrid, dTolerance) && bAll;
+    return bAll;
+}
+
 void CSurface::FinishBounds(const STransform* pTransform)
 {
     DropPendingPicks();
@@ -1086,10 +1103,35 @@ void CSurface::CellNormals(const DVector3D* pPositions, DVector3D* pNormals, qin
     // column that of the cell before: each cell's is made once, a row of
     // cells at a time (the last row of points takes the row before's).
     QVarLengthArray<DVector3D, 64> qCells(static_cast<int>(nc - 1));
+    // A cell's normal follows from the four edges its two triangles take
+    // from its corners (TriangleNormal reads only those): a cell whose edges
+    // are those of the last one, bit for bit, has its normal (the cells of
+    // a regular lattice, and the faces of blocks placed alike).
+    struct SLastCell
+    {
+        double m_dEdges[12] = {};
+        DVector3D m_dNormal;
+        bool m_bKept = false;
+    };
+    thread_local SLastCell t_sLastCell;
+    SLastCell& sLast = t_sLastCell;
     for (qint64 a = 1; a <= nr; ++a) {
         if (a < nr)
-            for (qint64 b0 = 1; b0 < nc; ++b0)
-                qCells[int(b0 - 1)] = CellNormal(P(a, b0), P(a + 1, b0), P(a, b0 + 1), P(a + 1, b0 + 1));
+            for (qint64 b0 = 1; b0 < nc; ++b0) {
+                const DVector3D& p00 = P(a, b0);
+                const DVector3D& p10 = P(a + 1, b0);
+                const DVector3D& p01 = P(a, b0 + 1);
+                const DVector3D& p11 = P(a + 1, b0 + 1);
+                const double dEdges[12] = {p10.x - p00.x, p10.y - p00.y, p10.z - p00.z, p01.x - p00.x,
+                                           p01.y - p00.y, p01.z - p00.z, p01.x - p11.x, p01.y - p11.y,
+                                           p01.z - p11.z, p10.x - p11.x, p10.y - p11.y, p10.z - p11.z};
+                if (!sLast.m_bKept || std::memcmp(dEdges, sLast.m_dEdges, sizeof dEdges) != 0) {
+                    sLast.m_dNormal = CellNormal(p00, p10, p01, p11);
+                    std::memcpy(sLast.m_dEdges, dEdges, sizeof dEdges);
+                    sLast.m_bKept = true;
+                }
+                qCells[int(b0 - 1)] = sLast.m_dNormal;
+            }
         for (qint64 b = 1; b <= nc; ++b) {
             const DVector3D& dNormal = qCells[int(std::min(b, nc - 1) - 1)];
             const qint64 v = ((a - 1) * nc + (b - 1)) * nStride;
@@ -1102,6 +1144,9 @@ void CSurface::CellNormals(const DVector3D* pPositions, DVector3D* pNormals, qin
 void CSurface::BuildSurfaceGeometry()
 {
     StartBuildLists(true);
+    SBuildGrid* pBuild = t_pBuildOwner == this ? t_pBuildGrid : nullptr;
+    if (pBuild)
+        pBuild->m_bFirstPoint = false;
     SGridHold qHold;
     IGrid* pGrid = getDisplayGrid(qHold.m_qGrids);
     // The transform is read once for the build (a look-up of the item),
@@ -1159,14 +1204,25 @@ void CSurface::BuildSurfaceGeometry()
     // with them (ShareLikeList).
     const bool bPlaceInterior = n <= BatchVertices;
     DVector3D* pPositions = qPlaced.Data();
+    // Every row whole: the lattice's points are read together.
+    const bool bWholeRows = !m_bDrawOutlines || bPlaceInterior;
+    if (bWholeRows && GetSurfaceLattice(pPositions, nr, nc, pGrid, dTolerance) && pBuild) {
+        // (Read by the values' build that follows, for the extremes of a
+        // plain colour.)
+        pBuild->m_bFirstPoint = true;
+        pBuild->m_dFirstPoint = pPositions[0];
+    }
+    // The bounds are widened point by point as ExtendBoundsByPoint widens
+    // them, in locals, and stored once.
+    DVector3D dLow = m_boundsMin, dHigh = m_boundsMax;
     for (qint64 a = 1; a <= nr; ++a) {
         // A row's points are read together (a point outside the grid stays
         // at the origin the list was made with).
         const bool bInteriorRow = m_bDrawOutlines && a > 1 && a < nr;
         DVector3D* pRow = pPositions + (a - 1) * nc;
-        if (!bInteriorRow || bPlaceInterior) {
+        if (!bWholeRows && !bInteriorRow) {
             GetSurfaceRow(pRow, a, 1, nc, pGrid, dTolerance);
-        } else {
+        } else if (!bWholeRows) {
             bool bValid = false;
             GetSurfacePoint(pRow[0], a, 1, bValid, pGrid, dTolerance);
             if (nc > 1)
@@ -1184,9 +1240,13 @@ void CSurface::BuildSurfaceGeometry()
                 if (qHidden[v])
                     continue;
             }
-            ExtendBoundsByPoint(pPositions[v]);
+            const DVector3D& p = pPositions[v];
+            dLow = DVector3D(std::min(dLow.x, p.x), std::min(dLow.y, p.y), std::min(dLow.z, p.z));
+            dHigh = DVector3D(std::max(dHigh.x, p.x), std::max(dHigh.y, p.y), std::max(dHigh.z, p.z));
         }
     }
+    m_boundsMin = dLow;
+    m_boundsMax = dHigh;
 
     qPlaced.Finish(Lists().m_qPositions);
     if (bShadedNormals) {
@@ -1311,13 +1371,6 @@ void CSurface::BuildColorValues(int r)
     if (!pGrid || n == 0 || !ListsFit(n * r, 24))
         return;
     const double dTolerance = PointTolerance();
-    // The points of the extremes are read once they are found, where every
-    // point read gives one (cell centres, or a lattice inside the grid):
-    // else, as a point outside the grid keeps the one before, at each new
-    // extreme.
-    const bool bPointsAfter = !(m_bDisplayOnNodes || m_bCellGridInUse) || LatticeInGrid(pGrid);
-    qint64 nMinAt[2] = {0, 0};
-    qint64 nMaxAt[2] = {0, 0};
     const TBuildList<float, 8> qBuilt(Lists().m_qValues, int(n * r));
     std::unique_ptr<ISurfaceField> pColour = ColourField();
     ReadWithinLattice(pColour.get());
@@ -1325,6 +1378,71 @@ void CSurface::BuildColorValues(int r)
     if (m_bShowHoles)
         pHole = HoleField(m_bDisplayOnNodes ? 1 : 2);
     float* pValues = qBuilt.Data();
+    const auto fnFinish = [&] {
+        qBuilt.Finish(Lists().m_qValues);
+        UpdateColormapLocalRange(m_dMinValue, m_dMaxValue);
+        if (r == 1) {
+            m_bScratchValuesCurrent = true;
+            m_nScratchValueFlags = ScratchBuildFlags();
+        }
+    };
+    if (!pColour && !pHole) {
+        // A plain colour: every vertex takes the one value GetSurfaceValue
+        // gives without a field, and its extremes lie at the first vertex
+        // (never left out), read once.
+        const double x = GetSurfaceValue(1, 1, nullptr);
+        if (!m_bDrawOutlines) {
+            std::fill(pValues, pValues + n * r, float(x));
+        } else {
+            // An outline's border: its first and last rows whole, the ends
+            // of the rows between.
+            for (qint64 a = 1; a <= nr; ++a) {
+                float* pRow = pValues + (a - 1) * nc * r;
+                if (a == 1 || a == nr) {
+                    std::fill(pRow, pRow + nc * r, float(x));
+                } else {
+                    std::fill(pRow, pRow + r, float(x));
+                    std::fill(pRow + (nc - 1) * r, pRow + nc * r, float(x));
+                }
+            }
+        }
+        // A point outside the grid keeps what the extreme's point held
+        // (nodes and cell grids): neither takes a new one then.
+        const bool bMin = x < m_dMinValue;
+        const bool bMax = x > m_dMaxValue;
+        bool bValid = false;
+        // The point as this build's geometry read it, else read now.
+        const SBuildGrid* pBuild = t_pBuildOwner == this ? t_pBuildGrid : nullptr;
+        const auto fnFirstPoint = [&](DVector3D& dPoint) {
+            if (pBuild && pBuild->m_bFirstPoint) {
+                dPoint = pBuild->m_dFirstPoint;
+                bValid = true;
+            } else {
+                GetSurfacePoint(dPoint, 1, 1, bValid, pGrid, dTolerance);
+            }
+        };
+        if (bMin) {
+            m_dMinValue = x;
+            fnFirstPoint(m_dMinPoint);
+            if (bMax) {
+                m_dMaxValue = x;
+                if (bValid || !(m_bDisplayOnNodes || m_bCellGridInUse))
+                    m_dMaxPoint = m_dMinPoint;
+            }
+        } else if (bMax) {
+            m_dMaxValue = x;
+            fnFirstPoint(m_dMaxPoint);
+        }
+        fnFinish();
+        return;
+    }
+    // The points of the extremes are read once they are found, where every
+    // point read gives one (cell centres, or a lattice inside the grid):
+    // else, as a point outside the grid keeps the one before, at each new
+    // extreme.
+    const bool bPointsAfter = !(m_bDisplayOnNodes || m_bCellGridInUse) || LatticeInGrid(pGrid);
+    qint64 nMinAt[2] = {0, 0};
+    qint64 nMaxAt[2] = {0, 0};
     // A row's values (on the stack for the rows of a small lattice).
     QVarLengthArray<double, 64> qRow(static_cast<int>(nc)), qHoleRow(pHole ? static_cast<int>(nc) : 0);
     std::fill(qRow.begin(), qRow.end(), 0.0);
@@ -1371,12 +1489,7 @@ void CSurface::BuildColorValues(int r)
         else if (nMaxAt[0] > 0)
             GetSurfacePoint(m_dMaxPoint, nMaxAt[0], nMaxAt[1], bValid, pGrid, dTolerance);
     }
-    qBuilt.Finish(Lists().m_qValues);
-    UpdateColormapLocalRange(m_dMinValue, m_dMaxValue);
-    if (r == 1) {
-        m_bScratchValuesCurrent = true;
-        m_nScratchValueFlags = ScratchBuildFlags();
-    }
+    fnFinish();
 }
 
 void CSurface::DropThresholdValues()
@@ -1807,14 +1920,31 @@ void CSurface::ExtendBounds(double* pMin, double* pMax, const QMatrix4x4& qView)
     // With outlines the geometry pass fills only the border points: the
     // lattice lines would also reach the interior ones, left at the origin.
     const bool bBorder = m_bDrawOutlines && !l.m_qOutlineIndices.isEmpty();
-    for (quint32 j : bBorder ? l.m_qOutlineIndices : l.m_qEdgeIndices) {
+    const QVector<quint32>& qWalk = bBorder ? l.m_qOutlineIndices : l.m_qEdgeIndices;
+    int nWalk = qWalk.size();
+    // A lattice's mesh strip (BuildLatticeIndices) names every point once in
+    // its first nr x nc entries and then goes back over them: those give the
+    // bounds nothing (a minimum or maximum keeps the first of equal values).
+    if (!bBorder && nDivisor == 1 && nWalk == 2 * nPositions - 1) {
+        const SLatticeLists* pShared = SharedLatticeLists(RowCount(), ColumnCount(), false);
+        if (pShared && pShared->m_qStrip.constData() == qWalk.constData())
+            nWalk = nPositions;
+    }
+    const quint32* pWalk = qWalk.constData();
+    const DVector3D* pPositions = l.m_qPositions.constData();
+    double dMin[3] = {pMin[0], pMin[1], pMin[2]};
+    double dMax[3] = {pMax[0], pMax[1], pMax[2]};
+    for (int i = 0; i < nWalk; ++i) {
+        const quint32 j = pWalk[i];
         const quint32 v = bBorder ? j : j / nDivisor;
         if (int(v) >= nPositions)
             continue;
         if (bHoles && int(v) < l.m_qThreshold.size() && l.m_qThreshold[int(v)].z == 0.0)
             continue;
-        ExtendByPoint(pMin, pMax, M, l.m_qPositions[int(v)]);
+        ExtendByPoint(dMin, dMax, M, pPositions[v]);
     }
+    std::copy(dMin, dMin + 3, pMin);
+    std::copy(dMax, dMax + 3, pMax);
 }
 
 void CSurface::GetPickInfo(const SPickHit& qHit, DVector3D& dPosition, IVector3D& nIndex, QString& sVariable,
@@ -2816,6 +2946,25 @@ bool CSurfaceDrawable::GetSurfaceRow(DVector3D* p, qint64 a, qint64 b0, qint64 b
     return true;
 }
 
+bool CSurfaceDrawable::GetSurfaceLattice(DVector3D* p, qint64 nr, qint64 nc, IGrid* pGrid, double dTolerance) const
+{
+    // The lattice's corners inside the grid's box hold every point between
+    // them (as a row's ends do): its rows are read from the grid at once.
+    if (!pGrid || nr < 1 || nc < 1 || !(m_bDisplayOnNodes || m_bCellGridInUse))
+        return CSurface::GetSurfaceLattice(p, nr, nc, pGrid, dTolerance);
+    const IVector3D n = SurfaceIJK(1, 1);
+    IVector3D nEnd = n;
+    const int u = InPlaneAxis(0);
+    const int v = InPlaneAxis(1);
+    At(nEnd, u) += nr - 1;
+    At(nEnd, v) += nc - 1;
+    if (u == v || !(SurfaceIJK(nr, nc) == nEnd) || !pGrid->ContainsIJK(n.i, n.j, n.k)
+        || !pGrid->ContainsIJK(nEnd.i, nEnd.j, nEnd.k))
+        return CSurface::GetSurfaceLattice(p, nr, nc, pGrid, dTolerance);
+    pGrid->GetPointsInPlane(n, v, nc, u, nr, p);
+    return true;
+}
+
 bool CSurfaceDrawable::LatticeInGrid(IGrid* pGrid) const
 {
     // The lattice's indexes span the box of its first and last point.
@@ -2923,7 +3072,24 @@ std::shared_ptr<const STransform> CSurfaceDrawable::SharedGridTransformAt(double
     const SItemLookup sLookup{CDisplayGridScope::Changes(), OwnerSimulationId(), OwnerItemId(), dTime};
     if (t_sLast.m_pTransform && t_sLast.m_sLookup == sLookup)
         return t_sLast.m_pTransform;
-    t_sLast = {sLookup, SharedTransform(GetGridTransformAt(dTime))};
+    // The grid manager's record of the transform, the one of the zone
+    // before (blocks placed alike share one): the copy shared for it then.
+    struct SRecord
+    {
+        std::shared_ptr<const STransform> m_pRecord;
+        std::shared_ptr<const STransform> m_pShared;
+    };
+    thread_local SRecord t_sRecord;
+    std::shared_ptr<const STransform> pRecord =
+        SurfaceServices().ItemTransformRecord(OwnerSimulationId(), OwnerItemId(), dTime);
+    if (!pRecord || pRecord != t_sRecord.m_pRecord) {
+        std::shared_ptr<const STransform> pShared = SharedTransform(pRecord ? *pRecord : STransform());
+        if (pRecord)
+            t_sRecord = {std::move(pRecord), pShared};
+        t_sLast = {sLookup, std::move(pShared)};
+    } else {
+        t_sLast = {sLookup, t_sRecord.m_pShared};
+    }
     return t_sLast.m_pTransform;
 }
 

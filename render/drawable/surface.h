@@ -100,6 +100,10 @@ public:
     // GetSurfacePoint gives it (one outside the grid keeps what p held);
     // true when every one lies inside the grid.
     virtual bool GetSurfaceRow(DVector3D* p, qint64 a, qint64 b0, qint64 b1, IGrid* pGrid, double dTolerance) const;
+    // The nr x nc points of the whole lattice into p, row a from
+    // p[(a - 1) * nc] on, each row as GetSurfaceRow gives it; true when
+    // every one lies inside the grid.
+    virtual bool GetSurfaceLattice(DVector3D* p, qint64 nr, qint64 nc, IGrid* pGrid, double dTolerance) const;
     // True when every point of the lattice lies inside the grid (false when
     // a kind of surface cannot tell).
     virtual bool LatticeInGrid(IGrid* pGrid) const
@@ -523,6 +527,7 @@ public:
                          double dTolerance) const final;
     DVector3D SurfacePoint(qint64 a, qint64 b, bool& bValid, IGrid* pGrid, double dTolerance) const override;
     bool GetSurfaceRow(DVector3D* p, qint64 a, qint64 b0, qint64 b1, IGrid* pGrid, double dTolerance) const final;
+    bool GetSurfaceLattice(DVector3D* p, qint64 nr, qint64 nc, IGrid* pGrid, double dTolerance) const final;
     bool LatticeInGrid(IGrid* pGrid) const override;
     void GetSurfaceIJK(qint64* pIJK, qint64 a, qint64 b) const override;
     IVector3D SurfaceIJK(qint64 a, qint64 b) const final;

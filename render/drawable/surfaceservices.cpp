@@ -180,6 +180,12 @@ STransform SSurfaceServices::ItemTransform(qint64 nSimulationId, qint64 nItemId,
     return CGridManager::Instance()->getItemTransform(nSimulationId, nItemId, dTime);
 }
 
+std::shared_ptr<const STransform> SSurfaceServices::ItemTransformRecord(qint64 nSimulationId, qint64 nItemId,
+                                                                        double dTime) const
+{
+    return CGridManager::Instance()->getItemTransformRecord(nSimulationId, nItemId, dTime);
+}
+
 QVector<double> SSurfaceServices::GridLevels(qint64 nSimulationId, qint64 nItemId, double dTime) const
 {
     if (m_fnGridLevels)

@@ -87,6 +87,9 @@ struct SSurfaceServices
     QList<IGrid*> GetGrids(qint64 nSimulationId, qint64 nItemId, int nSubId, double dTime) const;
     void ReleaseGrids(const QList<IGrid*>& qGrids) const;
     STransform ItemTransform(qint64 nSimulationId, qint64 nItemId, double dTime) const;
+    // The grid manager's record of ItemTransform's answer (where
+    // ItemTransformFromGrids), null for the default transform.
+    std::shared_ptr<const STransform> ItemTransformRecord(qint64 nSimulationId, qint64 nItemId, double dTime) const;
     // Whether ItemTransform asks the grid manager, whose answer then stays
     // the same while its records do (CDisplayGridScope::Changes).
     bool ItemTransformFromGrids() const { return !m_fnItemTransform; }

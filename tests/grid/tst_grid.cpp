@@ -157,6 +157,31 @@ private slots:
                     QCOMPARE(qAlong[b], d);
                 }
             }
+            // Rows of a plane read as their runs do, the rows in order.
+            struct SPlane
+            {
+                IVector3D m_nStart;
+                int m_nAxisA;
+                qint64 m_nA;
+                int m_nAxisB;
+                qint64 m_nB;
+            };
+            const SPlane qPlanes[] = {
+                {IVector3D(2, 1, 3), 0, 4, 1, 3}, {IVector3D(3, 2, 3), 1, 2, 0, 3}, {IVector3D(2, 1, 4), 2, 1, 1, 3},
+                {IVector3D(5, 1, 3), 2, 2, 1, 3},
+                // Past the block's end, before its origin, an axis twice.
+                {IVector3D(3, 2, 3), 0, 3, 2, 3}, {IVector3D(2, 0, 3), 1, 3, 0, 2}, {IVector3D(2, 1, 3), 0, 2, 0, 2},
+            };
+            for (const SPlane& r : qPlanes) {
+                DVector3D qPlane[12], qRow[4];
+                p->GetPointsInPlane(r.m_nStart, r.m_nAxisA, r.m_nA, r.m_nAxisB, r.m_nB, qPlane);
+                IVector3D n = r.m_nStart;
+                for (qint64 c = 0; c < r.m_nB; ++c, ++n[r.m_nAxisB]) {
+                    p->GetPointsAlong(n, r.m_nAxisA, r.m_nA, qRow);
+                    for (qint64 b = 0; b < r.m_nA; ++b)
+                        QCOMPARE(qPlane[c * r.m_nA + b], qRow[b]);
+                }
+            }
             // Not resident: each point is asked for (none can be loaded here).
             p->Unload();
             DVector3D qAlong[3] = {DVector3D(7, 7, 7), DVector3D(7, 7, 7), DVector3D(7, 7, 7)};

@@ -165,6 +165,13 @@ private slots:
                 QCOMPARE(qSimulation.selectGrids(m, -1, false, 1.0).value(0).x, m < n || m % 3 ? double(100 + m) : -1.0);
         }
         QCOMPARE(qSimulation.itemIds(), qLeft);
+        // Walked in the order added, each asked twice (as a zone's faces
+        // ask) and a removed one between: each finds its own grids.
+        for (qint64 m : qLeft) {
+            for (int r = 0; r < 2; ++r)
+                QCOMPARE(qSimulation.selectGrids(m, -1, false, 1.0).value(0).x, double(100 + m));
+            QVERIFY(qSimulation.selectGrids(m + 1 == 3 ? 3 : 30, -1, false, 1.0).isEmpty());
+        }
         qSimulation.addGrid(3, 0, IVector3D(3, 3, 3), IVector3D(1, 1, 1), 500, -1.0);
         QCOMPARE(qSimulation.itemIds().last(), qint64(3));
         QCOMPARE(qSimulation.selectGrids(3, -1, false, 1.0).value(0).x, 500.0);

@@ -1626,19 +1626,25 @@ for k, segs in enumerate(cs.allsegs):
     // gives there, and one outside the grid (a zone larger than its grid
     // block) stays at the origin. A value's extreme is placed at its point;
     // at a point outside the grid the extreme keeps the point of the last
-    // one inside (cell centres lie anywhere).
+    // one inside (cell centres lie anywhere). In a plain colour every point
+    // has the colormap's upper bound, both extremes at the first point.
     void RowsReadAsTheirPoints_data()
     {
         QTest::addColumn<int>("nDisplayType");
         QTest::addColumn<bool>("bOnNodes");
         // Points of the grid block along j (the zone has 5).
         QTest::addColumn<int>("nGridJ");
-        QTest::newRow("shaded nodes") << 2 << true << 5;
-        QTest::newRow("outline nodes") << 0 << true << 5;
-        QTest::newRow("shaded nodes, block short of the zone") << 2 << true << 3;
-        QTest::newRow("outline nodes, block short of the zone") << 0 << true << 3;
-        QTest::newRow("cell points") << 2 << false << 5;
-        QTest::newRow("cell points, block short of the zone") << 0 << false << 3;
+        QTest::addColumn<bool>("bPlain");
+        QTest::newRow("shaded nodes") << 2 << true << 5 << false;
+        QTest::newRow("outline nodes") << 0 << true << 5 << false;
+        QTest::newRow("shaded nodes, block short of the zone") << 2 << true << 3 << false;
+        QTest::newRow("outline nodes, block short of the zone") << 0 << true << 3 << false;
+        QTest::newRow("cell points") << 2 << false << 5 << false;
+        QTest::newRow("cell points, block short of the zone") << 0 << false << 3 << false;
+        QTest::newRow("plain, shaded nodes, block short of the zone") << 2 << true << 3 << true;
+        QTest::newRow("plain, outline nodes") << 0 << true << 5 << true;
+        QTest::newRow("plain, cell points") << 2 << false << 5 << true;
+        QTest::newRow("plain, cell points, block short of the zone") << 0 << false << 3 << true;
     }
 
     void RowsReadAsTheirPoints()
@@ -1646,6 +1652,7 @@ for k, segs in enumerate(cs.allsegs):
         QFETCH(int, nDisplayType);
         QFETCH(bool, bOnNodes);
         QFETCH(int, nGridJ);
+        QFETCH(bool, bPlain);
         CSurfaceWorld w;
         const auto fnPoint = [](qint64 i, qint64 j, qint64 k) {
             return DVector3D(0.1 * double(i) + 0.01 * double(j * j), 0.3 * double(j), 0.2 * double(k) - 0.03 * double(i * j));
@@ -1655,9 +1662,10 @@ for k, segs in enumerate(cs.allsegs):
         // The largest value lies at the last point, the smallest at the first.
         w.SetScalar(7, [](qint64 i, qint64 j, qint64) { return double(i + 2 * j); });
         CTestSurface s(1, 10, 5, 2, IVector3D(1, 1, 2), IVector3D(1, 1, 1), IVector3D(4, 5, 3));
-        s.SetScalarVariableId(7);
+        s.SetScalarVariableId(bPlain ? -1 : 7);
         s.SetDisplayOnNodes(bOnNodes);
         s.SetDisplayType(nDisplayType);
+        s.SetColormapLimits(-2.0, 7.25);
         s.UpdateGeometry();
         const qint64 nr = s.GetRowPointCount();
         const qint64 nc = s.GetColumnPointCount();
@@ -1680,7 +1688,8 @@ for k, segs in enumerate(cs.allsegs):
                     continue;
                 dMin = DVector3D(std::min(dMin.x, p.x), std::min(dMin.y, p.y), std::min(dMin.z, p.z));
                 dMax = DVector3D(std::max(dMax.x, p.x), std::max(dMax.y, p.y), std::max(dMax.z, p.z));
-                const double x = double(n.i + 2 * n.j);
+                const double x = bPlain ? 7.25 : double(n.i + 2 * n.j);
+                QCOMPARE(s.GetValues()[int((a - 1) * nc + (b - 1))], float(x));
                 if (x < dLow) {
                     dLow = x;
                     if (bInside || !bOnNodes)
