@@ -309,6 +309,7 @@ void CKovraModule::SlotImportGlobalLog()
             QTimer::singleShot(0, qApp, [nSimulationId] { CItemPanel::PutHeldRowsInSlices(nSimulationId); });
         });
     }
+    pWidgets->NoteBoxClosing(pProgress);
     delete pProgress;
     // The restore below forgets the reason of a failure.
     const QString sReason = bImported || bCancelled ? QString() : pSimulation->GetLastError();
