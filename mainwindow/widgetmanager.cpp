@@ -263,3 +263,11 @@ void CWidgetManager::NoteBoxClosing(const QWidget* pBox)
     const QRect qBox(pWindow->mapFromGlobal(qFrame.topLeft()), qFrame.size());
     new CExposeAfterBox(pWindow->windowHandle(), qBox, qViews);
 }
+
+void CWidgetManager::SettleLayouts()
+{
+    // A layout done asks for its parent's, posted for the next pass.
+    constexpr int Depth = 3;
+    for (int i = 0; i < Depth; ++i)
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+}

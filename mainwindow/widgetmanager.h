@@ -68,6 +68,12 @@ public:
     // closing asks for comes first: once it is shown, the expose of the
     // box's part (within half a second) shows nothing new and is dropped.
     void NoteBoxClosing(const QWidget* pBox);
+    // Lays out now the widgets whose layouts were asked for (a tool bar's
+    // action changed, and the main window's layout after it). Done by the
+    // event loop, the main window's layout comes a turn after the window's
+    // composition and repaints the docks' separators, a composition of its
+    // own; done now, that repaint joins the composition already asked for.
+    void SettleLayouts();
 
 private:
     CWidgetManager() = default;
