@@ -1206,7 +1206,13 @@ void CItemPanel::PutHeldRowsInSlices(qint64 nSimulationId)
         if (!pPanel || pPanel->m_bSlicing || !pPanel->HasHeldRows())
             continue;
         pPanel->m_bSlicing = true;
-        QTimer::singleShot(0, pPanel, [pPanel] { pPanel->PutHeldRowsSlice(); });
+        // The first slice as a posted event, which the loop hands over
+        // before the window's composition (asked for at a lower priority):
+        // the rows it takes out of the tree and lays out again repaint the
+        // tree, a composition of the whole window of its own a turn later;
+        // now the composition asked for paints them. Later slices, appended
+        // to closed headers, repaint nothing.
+        QMetaObject::invokeMethod(pPanel, [pPanel] { pPanel->PutHeldRowsSlice(); }, Qt::QueuedConnection);
     }
 }
 

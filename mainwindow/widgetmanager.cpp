@@ -10,7 +10,12 @@
 #include "simulation/simulationmanager.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QExposeEvent>
+#include <QOpenGLWidget>
 #include <QThread>
+#include <QTimer>
+#include <QWindow>
 
 namespace {
 
@@ -18,6 +23,48 @@ CMainWindow* MainWindow()
 {
     return qobject_cast<CMainWindow*>(CWidgetManager::Instance()->GetWidget(1));
 }
+
+// Watches the main window's native window for the expose of the part a
+// closed box uncovered (see NoteBoxClosing): the first expose after the
+// box went is dropped when it lies within the box and a composition of the
+// whole window (a view's frameSwapped) came between. The requests go to the
+// X server in order, so that composition was drawn over the uncovered part
+// after the box had gone, and whatever changed since is composed again by
+// the composition it asks for. Any other expose goes on as before; the
+// watch ends with the first expose, or after ExposeWaitMs.
+class CExposeAfterBox : public QObject
+{
+public:
+    static constexpr int ExposeWaitMs = 500;
+
+    CExposeAfterBox(QWindow* pWindow, const QRect& qBox, const QList<QOpenGLWidget*>& qViews)
+        : m_pWindow(pWindow), m_qBox(qBox)
+    {
+        m_qSince.start();
+        for (QOpenGLWidget* pView : qViews)
+            connect(pView, &QOpenGLWidget::frameSwapped, this, [this] { m_bComposed = true; });
+        pWindow->installEventFilter(this);
+        QTimer::singleShot(ExposeWaitMs, this, &QObject::deleteLater);
+    }
+
+    bool eventFilter(QObject* pObject, QEvent* pEvent) override
+    {
+        if (pObject != m_pWindow || pEvent->type() != QEvent::Expose || m_bDone)
+            return false;
+        m_bDone = true;
+        deleteLater();
+        const QRegion& qRegion = static_cast<QExposeEvent*>(pEvent)->region();
+        return m_bComposed && m_qSince.elapsed() < ExposeWaitMs && m_pWindow->isExposed() && !qRegion.isEmpty()
+            && qRegion.subtracted(m_qBox).isEmpty();
+    }
+
+private:
+    QPointer<QWindow> m_pWindow;
+    const QRect m_qBox;
+    QElapsedTimer m_qSince;
+    bool m_bComposed = false;
+    bool m_bDone = false;
+};
 
 } // namespace
 
@@ -200,4 +247,27 @@ qint64 CWidgetManager::GetActiveModuleActionMask() const
     IModuleInterface* pModule =
         CModuleInterface::FindModuleById(CModuleInterface::GetModuleList(), pSimulation->GetModuleId());
     return pModule ? pModule->GetToggleMask(pSimulation->GetId()) : 0;
+}
+
+void CWidgetManager::NoteBoxClosing(const QWidget* pBox)
+{
+    CMainWindow* pWindow = MainWindow();
+    if (!pBox || !pBox->isVisible() || !pWindow || !pWindow->isVisible() || !pWindow->windowHandle()
+        || !pWindow->windowHandle()->isExposed())
+        return;
+    // Only a window composed through GL is composed whole.
+    const QList<QOpenGLWidget*> qViews = pWindow->findChildren<QOpenGLWidget*>();
+    if (qViews.isEmpty())
+        return;
+    const QRect qFrame = pBox->frameGeometry();
+    const QRect qBox(pWindow->mapFromGlobal(qFrame.topLeft()), qFrame.size());
+    new CExposeAfterBox(pWindow->windowHandle(), qBox, qViews);
+}
+
+void CWidgetManager::SettleLayouts()
+{
+    // A layout done asks for its parent's, posted for the next pass.
+    constexpr int Depth = 3;
+    for (int i = 0; i < Depth; ++i)
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
 }

@@ -60,6 +60,20 @@ public:
     void ZoomToFitSimulation(qint64 nSimulationId);
     // The toggle mask of the active simulation's module; 0 without one.
     qint64 GetActiveModuleActionMask() const;
+    // A progress box over the main window is about to close. The X server
+    // then exposes the part of the window under it, and the window answers
+    // the expose with a composition of its own. A window with views is
+    // composed whole by every composition (each a GL frame of the whole
+    // window, about 10 ms under a software driver), and the one the box's
+    // closing asks for comes first: once it is shown, the expose of the
+    // box's part (within half a second) shows nothing new and is dropped.
+    void NoteBoxClosing(const QWidget* pBox);
+    // Lays out now the widgets whose layouts were asked for (a tool bar's
+    // action changed, and the main window's layout after it). Done by the
+    // event loop, the main window's layout comes a turn after the window's
+    // composition and repaints the docks' separators, a composition of its
+    // own; done now, that repaint joins the composition already asked for.
+    void SettleLayouts();
 
 private:
     CWidgetManager() = default;

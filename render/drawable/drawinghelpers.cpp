@@ -26,8 +26,21 @@
 #include <typeinfo>
 #include <vector>
 
+namespace {
+// While a batch is recorded (the outermost CListBatchScope given a
+// recording), LegacyGl answers what it found as the recording began: the
+// view's context stays current through the recording, which makes no
+// context current, and each member's list asked for the current context
+// several times (about 430,000 asks at 8,000 zones). The depth of the scope
+// that keeps it, 0 while none does.
+thread_local int g_nKeptGlScope = 0;
+thread_local QOpenGLFunctions_2_1* g_pKeptGl = nullptr;
+} // namespace
+
 QOpenGLFunctions_2_1* LegacyGl()
 {
+    if (g_nKeptGlScope != 0)
+        return g_pKeptGl;
     // Cached per context: kinds call this for every vertex they compile.
     static QOpenGLContext* s_pContext = nullptr;
     static QOpenGLFunctions_2_1* s_pFunctions = nullptr;
@@ -786,12 +799,21 @@ CListBatchScope::CListBatchScope(SListRecording* pRecording) : m_pOuter(g_pListR
     if (g_nListBatchScopes++ == 0)
         for (int& n : g_nBatchConstantComponents)
             n = 0;
-    if (pRecording)
+    if (pRecording) {
         g_pListRecording = pRecording;
+        if (g_nKeptGlScope == 0) {
+            g_pKeptGl = LegacyGl();
+            g_nKeptGlScope = g_nListBatchScopes;
+        }
+    }
 }
 
 CListBatchScope::~CListBatchScope()
 {
+    if (g_nKeptGlScope == g_nListBatchScopes) {
+        g_nKeptGlScope = 0;
+        g_pKeptGl = nullptr;
+    }
     --g_nListBatchScopes;
     g_pListRecording = m_pOuter;
 }
@@ -815,10 +837,16 @@ int CListArrays::Begin() const
                 continue;
             const float* f = m_fConstant[a];
             float* g = g_fBatchConstant[a];
-            if (g_nBatchConstantComponents[a] == c && std::memcmp(g, f, sizeof(float) * size_t(c)) == 0)
+            // Compared bit for bit in place (three floats at most; each
+            // member's list asks for each of its constants).
+            bool bSame = g_nBatchConstantComponents[a] == c;
+            for (int k = 0; k < c && bSame; ++k)
+                bSame = FloatBits(g + k) == FloatBits(f + k);
+            if (bSame)
                 continue;
             g_nBatchConstantComponents[a] = c;
-            std::memcpy(g, f, sizeof(float) * size_t(c));
+            for (int k = 0; k < c; ++k)
+                std::memcpy(g + k, f + k, sizeof(float));
             SListRecording::SStep sStep;
             sStep.m_eKind = SListRecording::StepConstant;
             sStep.m_nAttr = quint8(a);

@@ -182,12 +182,15 @@ void CDrawBatches::Upload(SBatch& s)
         }
         bOpen = false;
     };
-    // A line strip's segments as lines, the strip's inner vertices twice.
+    // A line strip's segments as lines, the strip's inner vertices twice
+    // (written in place: about 2.5 million indices at 8,000 zones).
     auto fnStripAsLines = [&q](const quint32* p, size_t n) {
-        for (size_t j = 0; j < n; ++j) {
-            q.push_back(p[j]);
-            if (j != 0 && j + 1 != n)
-                q.push_back(p[j]);
+        const size_t nAt = q.size();
+        q.resize(nAt + 2 * (n - 1));
+        quint32* pOut = q.data() + nAt;
+        for (size_t j = 0; j + 1 < n; ++j) {
+            *pOut++ = p[j];
+            *pOut++ = p[j + 1];
         }
     };
     for (size_t nStep = 0; nStep < r.m_qSteps.size(); ++nStep) {
@@ -254,7 +257,11 @@ void CDrawBatches::Upload(SBatch& s)
             fnClose();
     }
     fnClose();
-    const bool bShort = std::all_of(q.begin(), q.end(), [](quint32 i) { return i <= 0xffffu; });
+    // Every index lies in a draw, so the draws' greatest indices tell
+    // whether 16 bits hold them all.
+    const bool bShort = std::all_of(d.m_qSteps.begin(), d.m_qSteps.end(), [](const SDraw::SStep& t) {
+        return t.m_eKind != SDraw::StepDraw || t.m_nMax <= 0xffffu;
+    });
     d.m_nIndexType = bShort ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT;
     const size_t nIndexBytes = bShort ? 2 : 4;
     for (SDraw::SStep& t : d.m_qSteps)

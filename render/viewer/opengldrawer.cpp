@@ -2001,16 +2001,22 @@ bool COpenGLDrawer::PlanBatchesBetweenFrames(const QElapsedTimer& qRound, int nM
         bFirst = false;
         return b;
     };
-    // Collecting, as CollectPasses between frames, then sorting each chunk
-    // as SortIntoGroups does.
+    // Collecting, as CollectPasses between frames, and sorting as
+    // SortIntoGroups does: the surface pass's drawables go into their groups
+    // as they are collected, while each one's object is at hand (sorted
+    // after its chunk, each was read from memory again), the line pass's
+    // once its chunk is collected.
     PassDrawables qChunk(1), qLineChunk(1);
     std::vector<std::vector<IDrawable*>> qChunkGroups;
+    const bool bLegacy = LegacyGl() != nullptr;
     while (r.m_nSim < r.m_qLists.size() && fnTimeLeft()) {
         const QVector<IDrawable*>& qList = r.m_qLists[r.m_nSim];
         const int nEnd = std::min(qList.size(), r.m_nAt + PlanChunk);
         qChunk[0].clear();
         qLineChunk[0].clear();
         const qint64 nSimulationId = r.m_qSimulations[int(r.m_nSim)];
+        const bool bSettle = bLegacy && r.m_qHasInstances[r.m_nSim];
+        std::vector<IDrawable*>* pGroups = &r.m_qGroups[r.m_nSim * nGroups];
         for (int i = r.m_nAt; i < nEnd; ++i) {
             if (i + PrefetchAhead < nEnd)
                 PrefetchObject(qList[i + PrefetchAhead]);
@@ -2020,17 +2026,32 @@ bool COpenGLDrawer::PlanBatchesBetweenFrames(const QElapsedTimer& qRound, int nM
                 r.m_bByStamp = r.m_bByStamp && p->GroupsByStamp() && p->GetViewId() == m_nViewId
                     && p->GetSimulationId() == nSimulationId;
             const int nPass = p->GetRenderPass();
+            // Each asked once (they only read the drawable's state).
+            const bool bPending = p->IsComputationPending();
+            const bool bVisible = p->IsVisible();
+            int nStale = -1;
+            const auto fnStale = [&] {
+                if (nStale < 0)
+                    nStale = p->NeedsUpdate() ? 1 : 0;
+                return nStale != 0;
+            };
             // Between frames, a drawable still to build (which the next
             // frame builds first and then draws) leaves the groups to that
             // frame.
-            if (r.m_bKeep && (p->IsComputationPending() || (p->IsVisible() && p->NeedsUpdate())))
+            if (r.m_bKeep && (bPending || (bVisible && fnStale())))
                 r.m_bKeep = false;
             // A frame's walk leaves out what the frame left to build, as
             // CollectPasses does: what is stale still after its builds.
-            if ((nPass == 2 || (nPass == 1 && bBothPasses)) && p->IsVisible()
-                && (r.m_bForFrame ? !r.m_bLeaveStale || p->IsComputationPending() || !p->NeedsUpdate()
-                                  : !p->IsComputationPending() && !p->NeedsUpdate()))
-                (nPass == 2 ? qChunk : qLineChunk)[0].push_back(p);
+            if ((nPass == 2 || (nPass == 1 && bBothPasses)) && bVisible
+                && (r.m_bForFrame ? !r.m_bLeaveStale || bPending || !fnStale() : !bPending && !fnStale())) {
+                if (nPass == 2) {
+                    qChunk[0].push_back(p);
+                    ForEachGroupOf(p, m_qDisplayTypeOrder, bSettle, bOutlineMode,
+                                   [&](int nGroup) { pGroups[nGroup].push_back(p); });
+                } else {
+                    qLineChunk[0].push_back(p);
+                }
+            }
         }
         if (!r.m_bForFrame && !r.m_bKeep && !r.m_qLineGroups.empty()) {
             // Kept no more: only the batches' groups go on.
@@ -2045,12 +2066,10 @@ bool COpenGLDrawer::PlanBatchesBetweenFrames(const QElapsedTimer& qRound, int nM
                 const std::vector<IDrawable*>& qFrom = (nPass == 0 ? qChunk : qLineChunk)[0];
                 qPass.insert(qPass.end(), qFrom.begin(), qFrom.end());
             }
-        for (int nPass = 0; nPass < (bBothPasses ? 2 : 1); ++nPass) {
-            SortIntoGroups(nPass == 0 ? qChunk : qLineChunk, std::vector<bool>{r.m_qHasInstances[r.m_nSim]},
-                           bOutlineMode, qChunkGroups);
-            std::vector<std::vector<IDrawable*>>& qGroups = nPass == 0 ? r.m_qGroups : r.m_qLineGroups;
+        if (bBothPasses) {
+            SortIntoGroups(qLineChunk, std::vector<bool>{r.m_qHasInstances[r.m_nSim]}, bOutlineMode, qChunkGroups);
             for (size_t g = 0; g < nGroups; ++g) {
-                std::vector<IDrawable*>& qGroup = qGroups[r.m_nSim * nGroups + g];
+                std::vector<IDrawable*>& qGroup = r.m_qLineGroups[r.m_nSim * nGroups + g];
                 qGroup.insert(qGroup.end(), qChunkGroups[g].begin(), qChunkGroups[g].end());
             }
         }

@@ -295,20 +295,17 @@ void CKovraModule::SlotImportGlobalLog()
     if (bImported) {
         // The item panels' rows left aside in the rounds go in through the
         // event loop, in slices (all at once, they held the window for a
-        // while at the end of an import of many zones), from the loop's
-        // third turn on: the first two compose the window where the box
-        // was (each waiting for a software driver's drawing), and the first
-        // slice beside them (its header's later rows taken out) held the
-        // window for over a tenth of a second. Anything that reads the rows
-        // meanwhile puts them in at once.
+        // while at the end of an import of many zones), the first before
+        // the window's composition after the import (which paints the
+        // panels whole). Anything that reads the rows meanwhile puts them in
+        // at once.
         {
             CItemPanel::CRoundScope qRound;
             pWidgets->SuspendSimulationViews(nSimulationId, false);
         }
-        QTimer::singleShot(0, qApp, [nSimulationId] {
-            QTimer::singleShot(0, qApp, [nSimulationId] { CItemPanel::PutHeldRowsInSlices(nSimulationId); });
-        });
+        CItemPanel::PutHeldRowsInSlices(nSimulationId);
     }
+    pWidgets->NoteBoxClosing(pProgress);
     delete pProgress;
     // The restore below forgets the reason of a failure.
     const QString sReason = bImported || bCancelled ? QString() : pSimulation->GetLastError();
@@ -325,6 +322,7 @@ void CKovraModule::SlotImportGlobalLog()
             for (qint64 nView : qEmptyViews)
                 pWidgets->ZoomToFit(nView);
         pSimulation->UpdateViewsLater();
+        pWidgets->SettleLayouts();
     } else {
         // Nothing of a failed reading stays. The views paint once the
         // selectables the restore let go of are deleted (with the event

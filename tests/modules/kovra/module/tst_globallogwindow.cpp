@@ -55,6 +55,7 @@
 #include <QTreeWidgetItemIterator>
 #include <QProgressDialog>
 #include <QScopeGuard>
+#include <QScreen>
 #include <QSet>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -352,6 +353,56 @@ private slots:
                                 .arg(qSize.height())));
         CSimulationManager::Instance()->DiscardSimulation(nSimulation);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // Once the import's box has gone and the view has drawn its whole
+    // frame, the screen shows the window where the box was: the expose of
+    // that part, dropped when a composition of the whole window came after
+    // the box went, leaves nothing of the box on the screen. Judged by the
+    // screen's pixels (the X server's) against those a later composition of
+    // the whole window puts there.
+    void screenShowsTheWindowWhereTheBoxWas()
+    {
+        CCurrentDirGuard qDirGuard;
+        CScriptedPrompt qPrompt;
+        CScriptedGridIssues qIssues;
+        // Enough zones that the box, shown after half a second, is seen.
+        QVERIFY(WriteZonesWithGrids("boxed.log", "boxed.x", 12000));
+        const qint64 nSimulation = NewKovraSimulation();
+        auto qDiscard = qScopeGuard([nSimulation] {
+            CSimulationManager::Instance()->DiscardSimulation(nSimulation);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        });
+        COpenGLDrawer* pDrawer = m_pWindow->GetActiveViewer()->GetDrawer();
+        QRect qBox;
+        QTimer qWatch;
+        qWatch.setInterval(5);
+        connect(&qWatch, &QTimer::timeout, this, [&] {
+            if (QProgressDialog* pBox = OpenProgressBox(); pBox && pBox->isVisible()) {
+                const QRect q = pBox->frameGeometry();
+                qBox = QRect(m_pWindow->mapFromGlobal(q.topLeft()), q.size()) & m_pWindow->rect();
+            }
+        });
+        qWatch.start();
+        int nWhole = 0;
+        const QMetaObject::Connection qFrames = connect(pDrawer, &QOpenGLWidget::frameSwapped, this,
+                                                        [&] { nWhole += !pDrawer->HasBuildsLeft(); });
+        const auto qUnwatch = qScopeGuard([qFrames] { disconnect(qFrames); });
+        qPrompt.m_qFiles << Path("boxed.log");
+        Module()->GetAction("Global.log...")->trigger();
+        qWatch.stop();
+        QVERIFY2(!qBox.isEmpty(), "the box was never seen over the window");
+        QVERIFY(QTest::qWaitFor([&] { return nWhole > 0; }, SettleMs));
+        // (The expose of the box's part comes within a few milliseconds.)
+        QTest::qWait(300);
+        QScreen* pScreen = m_pWindow->screen();
+        const QImage qShown = pScreen->grabWindow(m_pWindow->winId()).toImage().copy(qBox);
+        const int nBefore = nWhole;
+        pDrawer->update();
+        QVERIFY(QTest::qWaitFor([&] { return nWhole > nBefore; }, SettleMs));
+        const QImage qComposed = pScreen->grabWindow(m_pWindow->winId()).toImage().copy(qBox);
+        QVERIFY(!qShown.isNull());
+        QCOMPARE(qShown.convertToFormat(QImage::Format_RGB32), qComposed.convertToFormat(QImage::Format_RGB32));
     }
 
     // A case too large to be put back should the import be cancelled (its
