@@ -123,7 +123,8 @@ void SetLikeList(QVector<T>& q, const T* p, int n)
     QVector<T> qNew(n);
     if (n > 0)
         std::memcpy(static_cast<void*>(qNew.data()), p, size_t(n) * sizeof(T));
-    q = qNew;
+    // (Moved in: a copy would count the new list's use up and down again.)
+    q = std::move(qNew);
     if (n > 0 && n <= CSurface::BatchVertices)
         s.Keep(q);
 }

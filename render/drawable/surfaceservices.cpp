@@ -203,10 +203,12 @@ QVector<double> SSurfaceServices::GridLevels(qint64 nSimulationId, qint64 nItemI
     if (t_nChanges == nChanges && t_nSimulationId == nSimulationId && t_nItemId == nItemId
         && std::memcmp(&t_dTime, &dTime, sizeof dTime) == 0)
         return t_qLevels;
+    // Both selections first, so that the list is made once at its size.
+    const SGridSelection qLists[2] = {CGridManager::Instance()->getGridLevels(nSimulationId, nItemId, 0, dTime),
+                                      CGridManager::Instance()->getGridLevels(nSimulationId, nItemId, 1, dTime)};
     QVector<double> qLevels;
-    for (int nSub : {0, 1}) {
-        const SGridSelection qList = CGridManager::Instance()->getGridLevels(nSimulationId, nItemId, nSub, dTime);
-        qLevels.reserve(qLevels.size() + 3 * qList.size() + 1);
+    qLevels.reserve(3 * (qLists[0].size() + qLists[1].size()) + 2);
+    for (const SGridSelection& qList : qLists) {
         for (const DVector3D& d : qList)
             qLevels << d.x << d.y << d.z;
         qLevels << -1.0;
