@@ -62,13 +62,7 @@ void CKovraBCSelectable::PlacePartner()
     if (!pPartner)
         return;
     const int d = GetDirection();
-    const qint64 p = GetPosition(d);
-    m_nPartnerIndex = p;
-    if (IsPairedFamily(m_nBCType)) {
-        // Without the zone its dimension counts as 1.
-        const qint64 n = std::max<qint64>(1, Component(GetZoneDimensions(), d));
-        m_nPartnerIndex = n + 1 - p;
-    }
+    m_nPartnerIndex = PairedIndex();
     const IVector3D nPartner = GetPartnerPositionIJK();
     const SSelectableServices& s = SelectableServices();
     if (s.m_fnPlaceSurfaceDrawable) {
@@ -78,6 +72,24 @@ void CKovraBCSelectable::PlacePartner()
         pSurface->SetSurface(m_nItemId, nPartner, GetRangeMinIJK(), GetRangeMaxIJK());
     }
     pPartner->SetForceInvisible(!IsPairedFamily(m_nBCType));
+}
+
+qint64 CKovraBCSelectable::PairedIndex() const
+{
+    const int d = GetDirection();
+    const qint64 p = GetPosition(d);
+    if (!IsPairedFamily(m_nBCType))
+        return p;
+    // Without the zone its dimension counts as 1.
+    const qint64 n = std::max<qint64>(1, Component(GetZoneDimensions(), d));
+    return n + 1 - p;
+}
+
+bool CKovraBCSelectable::IsMadeAt(const IVector3D& nMin, const IVector3D& nMax) const
+{
+    // The partner was made over the face's range at the made index, as
+    // visible as a placement leaves it.
+    return GetRangeMinIJK() == nMin && GetRangeMaxIJK() == nMax && m_nPartnerIndex == PairedIndex();
 }
 
 void CKovraBCSelectable::SetBCType(int nBCType)

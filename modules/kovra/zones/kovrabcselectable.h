@@ -58,12 +58,18 @@ public:
     void SetRangeMin(int nAxis, qint64 nIndex) override;
     void SetRangeMaxIJK(const IVector3D& nRange) override;
     void SetRangeMax(int nAxis, qint64 nIndex) override;
+    // Whether a condition just made stands as the range setters would leave
+    // it with nMin and nMax: its range is that one (the setters keep an equal
+    // range) and its partner is where they would put it again.
+    bool IsMadeAt(const IVector3D& nMin, const IVector3D& nMax) const;
 
 private:
     // The family's text; empty outside the table.
     QString FamilyText() const;
     // Puts the partner on its plane (the pair rule) over the face's ranges.
     void PlacePartner();
+    // The partner's index along the direction by the pair rule.
+    qint64 PairedIndex() const;
 
     int m_nBCType = 0;
     qint64 m_nBCIndex = -1;

@@ -448,10 +448,15 @@ void CZone::RefreshBCSelectable(qint64 nViewId, qint64 nId, CKovraBCSelectable* 
     if (pBC) {
         pBC->SetFaceCode(nFace);
         pBC->SetBCType(int(nType));
+        PlaceBoundaryRange(pBC, nMin, nMax);
     } else {
         pBC = new CKovraBCSelectable(BCMask, GetSimulationId(), nViewId, GetId(), int(nFace), int(nType), nId, true);
+        // A new condition covers its whole face: one whose group says the
+        // same stands where the setters would leave it (they would place its
+        // partner again where it is and tell of three changes that are none).
+        if (!pBC->IsMadeAt(nMin, nMax))
+            PlaceBoundaryRange(pBC, nMin, nMax);
     }
-    PlaceBoundaryRange(pBC, nMin, nMax);
     if (pMain)
         pBC->SetParent(pMain, true);
 }

@@ -80,6 +80,48 @@ private slots:
         QCOMPARE(!Partner(pBC)->IsForceInvisible(), bShown);
     }
 
+    void newConditionAsPlaced_data()
+    {
+        QTest::addColumn<IVector3D>("nDimensions");
+        QTest::addColumn<int>("nFace");
+        QTest::addColumn<int>("nFamily");
+        QTest::newRow("periodic on Imin") << IVector3D(33, 9, 5) << 0 << 4;
+        QTest::newRow("omesh on Kmax") << IVector3D(33, 9, 5) << 5 << 5;
+        QTest::newRow("wall on Jmax") << IVector3D(33, 9, 5) << 3 << 0;
+        QTest::newRow("periodic, zone without dimensions") << IVector3D(0, 0, 0) << 0 << 4;
+        QTest::newRow("wall, zone without dimensions") << IVector3D(0, 0, 0) << 1 << 0;
+    }
+
+    // A condition made over its whole face stands where the range setters
+    // would put it and its partner: setting its range again moves nothing.
+    void newConditionAsPlaced()
+    {
+        QFETCH(IVector3D, nDimensions);
+        QFETCH(int, nFace);
+        QFETCH(int, nFamily);
+        CKovraZoneWorld qWorld(false);
+        CZone* pZone = qWorld.AddZone(nDimensions);
+        const qint64 nBC = pZone->AddBC(nFace, nFamily, true);
+        CKovraBCSelectable* pBC = BCOf(pZone, CKovraZoneWorld::FirstView, nBC);
+        QVERIFY(pBC && Partner(pBC));
+        auto* pPartner = dynamic_cast<CSurfaceDrawable*>(Partner(pBC));
+        QVERIFY(pPartner);
+        const auto fnPlace = [&] {
+            return QVector<qint64>{pBC->GetPartnerPositionIJK().i,     pBC->GetPartnerPositionIJK().j,
+                                   pBC->GetPartnerPositionIJK().k,     pBC->GetRangeMinIJK().i,
+                                   pBC->GetRangeMinIJK().j,            pBC->GetRangeMinIJK().k,
+                                   pBC->GetRangeMaxIJK().i,            pBC->GetRangeMaxIJK().j,
+                                   pBC->GetRangeMaxIJK().k,            pPartner->SurfaceIJK(0, 0).i,
+                                   pPartner->SurfaceIJK(0, 0).j,       pPartner->SurfaceIJK(0, 0).k,
+                                   qint64(pPartner->GetSurfaceSize()), qint64(pPartner->IsForceInvisible())};
+        };
+        const QVector<qint64> qMade = fnPlace();
+        pBC->SetRangeMinIJK(pZone->GetBCIJKMin(nBC));
+        pBC->SetRangeMaxIJK(pZone->GetBCIJKMax(nBC));
+        pBC->SetRangeMinIJK(pZone->GetBCIJKMin(nBC));
+        QCOMPARE(fnPlace(), qMade);
+    }
+
     void texts_data()
     {
         QTest::addColumn<int>("nFace");
