@@ -75,6 +75,29 @@
 
 namespace {
 
+// Calls its function with the progress box for each event the box gets
+// while it is shown, until stopped.
+class CBoxWatch : public QObject
+{
+public:
+    explicit CBoxWatch(std::function<void(QProgressDialog*)> fn) : m_fn(std::move(fn))
+    {
+        qApp->installEventFilter(this);
+    }
+    ~CBoxWatch() override { Stop(); }
+    void Stop() { qApp->removeEventFilter(this); }
+    bool eventFilter(QObject* pObject, QEvent* pEvent) override
+    {
+        auto* pBox = qobject_cast<QProgressDialog*>(pObject);
+        if (pBox && (pBox->isVisible() || pEvent->type() == QEvent::Hide))
+            m_fn(pBox);
+        return false;
+    }
+
+private:
+    std::function<void(QProgressDialog*)> m_fn;
+};
+
 // How long a test waits for the window to settle (the fit, the rounds
 // between frames, a close's slices): a bound on a hang, not on speed. The
 // instrumented build on two busy cores takes more than 20 s for some.
@@ -374,23 +397,22 @@ private slots:
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         });
         COpenGLDrawer* pDrawer = m_pWindow->GetActiveViewer()->GetDrawer();
+        // Where the box stood over the window, taken from each event the
+        // box gets while shown (its paints as the bar moves, its hiding):
+        // a box shown in the import's last rounds only, on a loaded
+        // machine, gets no timer's tick before it goes.
         QRect qBox;
-        QTimer qWatch;
-        qWatch.setInterval(5);
-        connect(&qWatch, &QTimer::timeout, this, [&] {
-            if (QProgressDialog* pBox = OpenProgressBox(); pBox && pBox->isVisible()) {
-                const QRect q = pBox->frameGeometry();
-                qBox = QRect(m_pWindow->mapFromGlobal(q.topLeft()), q.size()) & m_pWindow->rect();
-            }
+        CBoxWatch qWatch([&](QProgressDialog* pBox) {
+            const QRect q = pBox->frameGeometry();
+            qBox = QRect(m_pWindow->mapFromGlobal(q.topLeft()), q.size()) & m_pWindow->rect();
         });
-        qWatch.start();
         int nWhole = 0;
         const QMetaObject::Connection qFrames = connect(pDrawer, &QOpenGLWidget::frameSwapped, this,
                                                         [&] { nWhole += !pDrawer->HasBuildsLeft(); });
         const auto qUnwatch = qScopeGuard([qFrames] { disconnect(qFrames); });
         qPrompt.m_qFiles << Path("boxed.log");
         Module()->GetAction("Global.log...")->trigger();
-        qWatch.stop();
+        qWatch.Stop();
         QVERIFY2(!qBox.isEmpty(), "the box was never seen over the window");
         QVERIFY(QTest::qWaitFor([&] { return nWhole > 0; }, SettleMs));
         // (The expose of the box's part comes within a few milliseconds.)
