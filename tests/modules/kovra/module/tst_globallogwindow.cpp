@@ -389,8 +389,10 @@ private slots:
         CCurrentDirGuard qDirGuard;
         CScriptedPrompt qPrompt;
         CScriptedGridIssues qIssues;
-        // Enough zones that the box, shown after half a second, is seen.
-        QVERIFY(WriteZonesWithGrids("boxed.log", "boxed.x", 12000));
+        // Enough zones that the box, shown once the import has run half a
+        // second, is seen on a fast machine too (12,000 zones took about
+        // that long there).
+        QVERIFY(WriteZonesWithGrids("boxed.log", "boxed.x", 40000));
         const qint64 nSimulation = NewKovraSimulation();
         auto qDiscard = qScopeGuard([nSimulation] {
             CSimulationManager::Instance()->DiscardSimulation(nSimulation);
@@ -402,9 +404,15 @@ private slots:
         // a box shown in the import's last rounds only, on a loaded
         // machine, gets no timer's tick before it goes.
         QRect qBox;
+        QString sSeen = "never shown";
         CBoxWatch qWatch([&](QProgressDialog* pBox) {
             const QRect q = pBox->frameGeometry();
             qBox = QRect(m_pWindow->mapFromGlobal(q.topLeft()), q.size()) & m_pWindow->rect();
+            sSeen = QString("box %1,%2 %3x%4 window %5,%6 %7x%8 parent %9")
+                        .arg(q.x()).arg(q.y()).arg(q.width()).arg(q.height())
+                        .arg(m_pWindow->geometry().x()).arg(m_pWindow->geometry().y())
+                        .arg(m_pWindow->width()).arg(m_pWindow->height())
+                        .arg(pBox->parentWidget() ? pBox->parentWidget()->metaObject()->className() : "none");
         });
         int nWhole = 0;
         const QMetaObject::Connection qFrames = connect(pDrawer, &QOpenGLWidget::frameSwapped, this,
@@ -413,7 +421,7 @@ private slots:
         qPrompt.m_qFiles << Path("boxed.log");
         Module()->GetAction("Global.log...")->trigger();
         qWatch.Stop();
-        QVERIFY2(!qBox.isEmpty(), "the box was never seen over the window");
+        QVERIFY2(!qBox.isEmpty(), qPrintable("the box was never seen over the window: " + sSeen));
         QVERIFY(QTest::qWaitFor([&] { return nWhole > 0; }, SettleMs));
         // (The expose of the box's part comes within a few milliseconds.)
         QTest::qWait(300);
