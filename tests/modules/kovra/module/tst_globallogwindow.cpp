@@ -391,8 +391,14 @@ private slots:
         CScriptedGridIssues qIssues;
         // Enough zones that the box, shown once the import has run half a
         // second, is seen on a fast machine too (12,000 zones took about
-        // that long there).
-        QVERIFY(WriteZonesWithGrids("boxed.log", "boxed.x", 40000));
+        // that long there); under the sanitizer, many times slower, those
+        // are plenty.
+#if defined(__SANITIZE_ADDRESS__) || (defined(__has_feature) && __has_feature(address_sanitizer))
+        constexpr int nZones = 12000;
+#else
+        constexpr int nZones = 40000;
+#endif
+        QVERIFY(WriteZonesWithGrids("boxed.log", "boxed.x", nZones));
         const qint64 nSimulation = NewKovraSimulation();
         auto qDiscard = qScopeGuard([nSimulation] {
             CSimulationManager::Instance()->DiscardSimulation(nSimulation);
