@@ -287,6 +287,14 @@ void CSelectableManager::UnregisterSelectable(ISelectable* pSelectable, bool bDe
         if (!sIndex.m_qFlatMembers.remove(pSelectable))
             continue;
         QVector<QList<ISelectable*>>& qLists = m_qSimulationLists[nView];
+        // A simulation's list emptied goes with its id and index.
+        const auto fnDropIfEmpty = [&](int n) {
+            if (!qLists[n].isEmpty())
+                return;
+            qLists.removeAt(n);
+            m_qSimulationIds[nView].removeAt(n);
+            sIndex.m_qSimulationItems.removeAt(n);
+        };
         // A simulation's list and index that share the view's (the same
         // entries) let go of them while the view's lose the selectable, and
         // take them again after: that is the change their own removal makes.
@@ -311,11 +319,7 @@ void CSelectableManager::UnregisterSelectable(ISelectable* pSelectable, bool bDe
                 sIndex.m_qSimulationItems[nShared] = sIndex.m_qFlatItems;
             else
                 RemoveFromItem(sIndex.m_qSimulationItems[nShared]);
-            if (qLists[nShared].isEmpty()) {
-                qLists.removeAt(nShared);
-                m_qSimulationIds[nView].removeAt(nShared);
-                sIndex.m_qSimulationItems.removeAt(nShared);
-            }
+            fnDropIfEmpty(nShared);
             continue;
         }
         for (int n = qLists.size() - 1; n >= 0; --n) {
@@ -324,11 +328,7 @@ void CSelectableManager::UnregisterSelectable(ISelectable* pSelectable, bool bDe
                 continue;
             qLists[n].removeAt(nAt);
             RemoveFromItem(sIndex.m_qSimulationItems[n]);
-            if (qLists[n].isEmpty()) {
-                qLists.removeAt(n);
-                m_qSimulationIds[nView].removeAt(n);
-                sIndex.m_qSimulationItems.removeAt(n);
-            }
+            fnDropIfEmpty(n);
             break;
         }
     }
