@@ -250,10 +250,8 @@ DVector3D DrawableVector(const DVector3D& v)
 // small lattices are kept, and only a few shapes.
 struct SLatticeLists
 {
-    QVector<quint32> m_qTriangles;
-    QVector<quint32> m_qStrip;
-    QVector<quint32> m_qOutline;
-    QVector<float> m_qOutlineFlags;
+    // The triangles, strip, border loop and outline flags, one record.
+    QExplicitlySharedDataPointer<SLatticeIndexLists> m_pIndices;
     QVector<DVector3D> m_qUpNormals;
 };
 
@@ -273,12 +271,14 @@ const SLatticeLists* SharedLatticeLists(qint64 nr, qint64 nc, bool bMake = true)
         if (qShapes.size() >= 64)
             qShapes.clear();
         SLatticeLists q;
-        BuildLatticeIndices(nr, nc, &q.m_qTriangles, &q.m_qStrip, &q.m_qOutline);
+        q.m_pIndices = new SLatticeIndexLists;
+        SLatticeIndexLists& l = *q.m_pIndices;
+        BuildLatticeIndices(nr, nc, &l.m_qTriangles, &l.m_qEdges, &l.m_qOutline);
         const int n = int(nr * nc);
-        q.m_qOutlineFlags.resize(n);
+        l.m_qOutlineFlags.resize(n);
         for (qint64 a = 1; a <= nr; ++a)
             for (qint64 b = 1; b <= nc; ++b)
-                q.m_qOutlineFlags[int((a - 1) * nc + (b - 1))] =
+                l.m_qOutlineFlags[int((a - 1) * nc + (b - 1))] =
                     (a == 1 || a == nr || b == 1 || b == nc) ? 1.0f : 0.0f;
         q.m_qUpNormals.fill(DVector3D(0, 0, 1), n);
         it = qShapes.insert(qKey, q);
@@ -311,6 +311,65 @@ const CSurface::SRareLists& CSurface::EmptyRareLists()
 {
     static const SRareLists s_qEmpty;
     return s_qEmpty;
+}
+
+const SLatticeIndexLists& CSurface::SBuiltLists::EmptyIndices()
+{
+    static const SLatticeIndexLists s_qEmpty;
+    return s_qEmpty;
+}
+
+SLatticeIndexLists& CSurface::SBuiltLists::EditIndices()
+{
+    if (!m_pIndices)
+        m_pIndices = new SLatticeIndexLists;
+    else
+        m_pIndices.detach();
+    return *m_pIndices;
+}
+
+void CSurface::SBuiltLists::ClearIndices()
+{
+    const SLatticeIndexLists& l = Indices();
+    if (l.m_qEdges.isEmpty() && l.m_qTriangles.isEmpty() && l.m_qOutline.isEmpty())
+        return;
+    SLatticeIndexLists& e = EditIndices();
+    e.m_qEdges.clear();
+    e.m_qTriangles.clear();
+    e.m_qOutline.clear();
+}
+
+void CSurface::SBuiltLists::DropTriangles()
+{
+    if (TriangleIndices().isEmpty())
+        return;
+    // A record shared with others (a lattice shape's) goes over to the one
+    // made from it without triangles on this thread lately, else to a new
+    // one kept for the next: the shaded faces of many zones, drawn from
+    // their lists, all let go of their shape's triangles.
+    struct SDropped
+    {
+        QExplicitlySharedDataPointer<SLatticeIndexLists> m_pFrom;
+        QExplicitlySharedDataPointer<SLatticeIndexLists> m_pTo;
+    };
+    constexpr int Kept = 4;
+    thread_local SDropped t_sDropped[Kept];
+    thread_local int t_nNext = 0;
+    const bool bShared = m_pIndices->ref.loadRelaxed() > 1;
+    if (bShared)
+        for (const SDropped& d : t_sDropped)
+            if (d.m_pFrom == m_pIndices) {
+                m_pIndices = d.m_pTo;
+                return;
+            }
+    // (Held only when shared: a hold of one's own would make the edit copy it.)
+    const QExplicitlySharedDataPointer<SLatticeIndexLists> pFrom =
+        bShared ? m_pIndices : QExplicitlySharedDataPointer<SLatticeIndexLists>();
+    EditIndices().m_qTriangles = QVector<quint32>();
+    if (bShared) {
+        t_sDropped[t_nNext] = {pFrom, m_pIndices};
+        t_nNext = (t_nNext + 1) % Kept;
+    }
 }
 
 CSurface::SBuiltLists& CSurface::MakeLists()
@@ -350,8 +409,8 @@ void CSurface::EnsureShadedInputs()
         Lists().m_qNormals.resize(n);
         ComputeCellNormals(nr, nc, 1);
     }
-    if (Lists().m_qTriangleIndices.isEmpty())
-        BuildLatticeIndices(nr, nc, &Lists().m_qTriangleIndices, nullptr, nullptr);
+    if (Lists().TriangleIndices().isEmpty())
+        BuildLatticeIndices(nr, nc, &Lists().EditIndices().m_qTriangles, nullptr, nullptr);
 }
 
 bool CSurface::HoleValuesDiffer() const
@@ -413,8 +472,8 @@ bool CSurface::UploadPerCellShading()
     // lattice's, with the cell's value. Drawn by index in the list's order.
     const qint64 nr = RowCount(), nc = ColumnCount(), n = nr * nc;
     const DVector3D* pT = Lists().m_qThreshold.constData();
-    const quint32* pI = Lists().m_qTriangleIndices.constData();
-    const qint64 nIndices = Lists().m_qTriangleIndices.size() - Lists().m_qTriangleIndices.size() % 6;
+    const quint32* pI = Lists().TriangleIndices().constData();
+    const qint64 nIndices = Lists().TriangleIndices().size() - Lists().TriangleIndices().size() % 6;
     if (Lists().m_qThreshold.size() < n || nIndices != 6 * (nr - 1) * (nc - 1) || !FitsInList(nIndices, 4)
         || !std::all_of(pI, pI + nIndices, [n](quint32 v) { return v < quint32(n); }))
         return false;
@@ -509,7 +568,7 @@ bool CSurface::UploadPerCellShading()
     m.m_nTriangleStripCount = 0;
     m.m_nEdgeCount = m.m_nOutlineCount = 0;
     Lists().m_qNormals = QVector<DVector3D>();
-    Lists().m_qTriangleIndices = QVector<quint32>();
+    Lists().DropTriangles();
     return true;
 }
 
@@ -1031,9 +1090,7 @@ void CSurface::EmptyGeometry()
 {
     if (m_pLists) {
         m_pLists->m_qPositions.clear();
-        m_pLists->m_qEdgeIndices.clear();
-        m_pLists->m_qTriangleIndices.clear();
-        m_pLists->m_qOutlineIndices.clear();
+        m_pLists->ClearIndices();
     }
     DropPendingPicks();
     DropPickJob();
@@ -1060,7 +1117,7 @@ CGLItemTree* CSurface::GetPickTree()
         // A display state read meanwhile may have given it another id.
         PickTree().SetDrawableId(m_nId);
     }
-    if (m_pLists && m_pLists->m_qPending.m_bPending) {
+    if (m_pLists && PicksPending()) {
         const SPendingPicks q = PendingFromLists();
         DropPendingPicks();
         FilePicks(q, PickTree(), m_nId);
@@ -1073,17 +1130,17 @@ CSurface::SPendingPicks CSurface::PendingFromLists() const
     const SBuiltLists& l = Lists();
     SPendingPicks q;
     q.m_qPositions = l.m_qPositions;
-    q.m_nColumns = l.m_qPending.m_nColumns;
-    q.m_nRows = l.m_qPositions.size() / l.m_qPending.m_nColumns;
-    q.m_qEdges = l.m_qEdgeIndices;
-    q.m_qOutline = l.m_qOutlineIndices;
+    q.m_nColumns = m_nPendingColumns;
+    q.m_nRows = l.m_qPositions.size() / m_nPendingColumns;
+    q.m_qEdges = l.EdgeIndices();
+    q.m_qOutline = l.OutlineIndices();
     q.m_qHidden = RareLists().m_qGeometryHidden;
     if (const SGeometrySource* p = l.m_pGeometrySource.data())
         if (p->m_pTransform && !p->m_pTransform->m_bIdentity)
             q.m_pTransform = p->m_pTransform;
-    q.m_bOutlines = l.m_qPending.m_bOutlines;
-    q.m_bWireframe = l.m_qPending.m_bWireframe;
-    q.m_bShaded = l.m_qPending.m_bShaded;
+    q.m_bOutlines = (m_nPendingFlags & PendingOutlines) != 0;
+    q.m_bWireframe = (m_nPendingFlags & PendingWireframe) != 0;
+    q.m_bShaded = (m_nPendingFlags & PendingShaded) != 0;
     return q;
 }
 
@@ -1182,14 +1239,19 @@ void CSurface::BuildSurfaceGeometry()
     std::optional<TBuildList<DVector3D, 6>> qShadedNormals;
     if (bShadedNormals)
         qShadedNormals.emplace(Lists().m_qNormals, nPoints);
+    // The flags of a lattice not shared are written as its points are.
+    float* pOutlineFlags = nullptr;
     if (pShared) {
-        Lists().m_qOutlineFlags = pShared->m_qOutlineFlags;
+        // (With the lattice's index lists: one record.)
+        Lists().m_pIndices = pShared->m_pIndices;
         if (!bShadedNormals)
             Lists().m_qNormals = pShared->m_qUpNormals;
     } else {
         if (!bShadedNormals)
             SizeForBuild(Lists().m_qNormals, nPoints);
-        SizeForBuild(Lists().m_qOutlineFlags, nPoints);
+        QVector<float>& qFlags = Lists().EditIndices().m_qOutlineFlags;
+        SizeForBuild(qFlags, nPoints);
+        pOutlineFlags = qFlags.data();
     }
     std::unique_ptr<ISurfaceField> pHole;
     if (m_bShowHoles)
@@ -1233,8 +1295,8 @@ void CSurface::BuildSurfaceGeometry()
             if (bInteriorRow && b > 1 && b < nc)
                 continue;
             const int v = int((a - 1) * nc + (b - 1));
-            if (!pShared)
-                Lists().m_qOutlineFlags[v] = (a == 1 || a == nr || b == 1 || b == nc) ? 1.0f : 0.0f;
+            if (pOutlineFlags)
+                pOutlineFlags[v] = (a == 1 || a == nr || b == 1 || b == nc) ? 1.0f : 0.0f;
             if (pHole) {
                 const IVector3D ijk = SurfaceIJK(a, b);
                 qHidden[v] = pHole->ScalarAt(ijk.i, ijk.j, ijk.k) != 1.0;
@@ -1260,12 +1322,10 @@ void CSurface::BuildSurfaceGeometry()
 
     // Two triangles per cell, one line strip along every lattice line and the
     // border as a closed loop.
-    if (pShared) {
-        Lists().m_qTriangleIndices = pShared->m_qTriangles;
-        Lists().m_qEdgeIndices = pShared->m_qStrip;
-        Lists().m_qOutlineIndices = pShared->m_qOutline;
-    } else {
-        BuildLatticeIndices(nr, nc, &Lists().m_qTriangleIndices, &Lists().m_qEdgeIndices, &Lists().m_qOutlineIndices);
+    // (A shared lattice's are the record set above.)
+    if (!pShared) {
+        SLatticeIndexLists& l = Lists().EditIndices();
+        BuildLatticeIndices(nr, nc, &l.m_qTriangles, &l.m_qEdges, &l.m_qOutline);
     }
 
     FinishBounds(&sTransform);
@@ -1274,8 +1334,8 @@ void CSurface::BuildSurfaceGeometry()
         p->m_qPositions = Lists().m_qPositions;
         p->m_nColumns = nc;
         p->m_nRows = nr;
-        p->m_qEdges = Lists().m_qEdgeIndices;
-        p->m_qOutline = Lists().m_qOutlineIndices;
+        p->m_qEdges = Lists().EdgeIndices();
+        p->m_qOutline = Lists().OutlineIndices();
         if (std::find(qHidden.begin(), qHidden.end(), char(1)) != qHidden.end())
             p->m_qHidden = qHidden;
         if (!pTransform->m_bIdentity)
@@ -1287,12 +1347,9 @@ void CSurface::BuildSurfaceGeometry()
     } else {
         // The picks are filed from the lists themselves (PendingFromLists):
         // they keep what this build made until the next build starts.
-        SPendingBuild& q = Lists().m_qPending;
-        q.m_nColumns = qint32(nc);
-        q.m_bOutlines = m_bDrawOutlines;
-        q.m_bWireframe = m_bDrawWireframe;
-        q.m_bShaded = m_bDrawShaded;
-        q.m_bPending = true;
+        m_nPendingColumns = qint32(nc);
+        m_nPendingFlags = quint8(PendingSet | (m_bDrawOutlines ? PendingOutlines : 0)
+                                 | (m_bDrawWireframe ? PendingWireframe : 0) | (m_bDrawShaded ? PendingShaded : 0));
     }
     m_bScratchGeometryCurrent = true;
     m_nScratchFlags = ScratchBuildFlags();
@@ -1301,22 +1358,24 @@ void CSurface::BuildSurfaceGeometry()
 
 int CSurface::PendingPickKinds() const
 {
-    if (!m_pLists || PeekPickJob() || !m_pLists->m_qPending.m_bPending)
+    if (!m_pLists || PeekPickJob() || !PicksPending())
         return -1;
     // What FilePicks inserts: points (kind 1), segments of the strip (2)
     // and the lattice's triangles (4).
     const SBuiltLists& l = *m_pLists;
-    const SPendingBuild& q = l.m_qPending;
+    const bool bOutlines = (m_nPendingFlags & PendingOutlines) != 0;
+    const bool bWireframe = (m_nPendingFlags & PendingWireframe) != 0;
+    const bool bShaded = (m_nPendingFlags & PendingShaded) != 0;
     const int n = l.m_qPositions.size();
     if (RareLists().m_qGeometryHidden.size() == n && n > 0)
         return -1;
     int nKinds = 0;
-    if (q.m_bOutlines ? !l.m_qOutlineIndices.isEmpty() : n > 0)
+    if (bOutlines ? !l.OutlineIndices().isEmpty() : n > 0)
         nKinds |= 1;
-    const QVector<quint32>& qStrip = q.m_bOutlines ? l.m_qOutlineIndices : l.m_qEdgeIndices;
-    if ((q.m_bWireframe || q.m_bOutlines) && qStrip.size() >= 2)
+    const QVector<quint32>& qStrip = bOutlines ? l.OutlineIndices() : l.EdgeIndices();
+    if ((bWireframe || bOutlines) && qStrip.size() >= 2)
         nKinds |= 2;
-    if (q.m_bShaded && n / q.m_nColumns >= 2 && q.m_nColumns >= 2)
+    if (bShaded && n / m_nPendingColumns >= 2 && m_nPendingColumns >= 2)
         nKinds |= 4;
     return nKinds;
 }
@@ -1629,7 +1688,7 @@ void CSurface::BuildVectorGeometry()
     Lists().m_qPositions.resize(nVertices);
     Lists().m_qNormals.resize(nVertices);
     RareLists().m_qLattice.resize(nVertices);
-    Lists().m_qOutlineFlags.fill(0.0f, nVertices);
+    Lists().EditIndices().m_qOutlineFlags.fill(0.0f, nVertices);
     QVector<char> qHidden(int(n), 0);
     const bool bNodes = m_bDisplayOnNodes || m_bCellGridInUse;
     for (qint64 a = 1; a <= nr; ++a) {
@@ -1654,13 +1713,14 @@ void CSurface::BuildVectorGeometry()
         }
     }
     static const quint32 s_nArrow[14] = {0, 1, 1, 2, 1, 3, 1, 4, 2, 3, 3, 4, 4, 2};
-    Lists().m_qEdgeIndices.resize(int(14 * n));
-    quint32* pE = Lists().m_qEdgeIndices.data();
+    SLatticeIndexLists& qIndices = Lists().EditIndices();
+    qIndices.m_qEdges.resize(int(14 * n));
+    quint32* pE = qIndices.m_qEdges.data();
     for (qint64 p = 0; p < n; ++p)
         for (quint32 o : s_nArrow)
             *pE++ = quint32(5 * p) + o;
-    Lists().m_qTriangleIndices.clear();
-    Lists().m_qOutlineIndices.clear();
+    qIndices.m_qTriangles.clear();
+    qIndices.m_qOutline.clear();
     ComputeCellNormals(nr, nc, r);
 
     FinishBounds();
@@ -1685,13 +1745,12 @@ void CSurface::BuildContourLines()
     Lists().m_qPositions.clear();
     Lists().m_qValues.clear();
     RareLists().m_qContourPayloads.clear();
-    Lists().m_qEdgeIndices.clear();
-    Lists().m_qTriangleIndices.clear();
-    Lists().m_qOutlineIndices.clear();
+    Lists().ClearIndices();
     const qint64 n1 = GetRowPointCount();
     const qint64 n2 = GetColumnPointCount();
     if (n1 <= 1 || n2 <= 1) {
-        Lists().m_qOutlineFlags.clear();
+        if (!Lists().OutlineFlags().isEmpty())
+            Lists().EditIndices().m_qOutlineFlags.clear();
         Lists().m_qNormals.clear();
         FinishBounds();
         return;
@@ -1798,7 +1857,7 @@ void CSurface::BuildContourLines()
         }
     }
     const int nVertices = Lists().m_qPositions.size();
-    Lists().m_qOutlineFlags.fill(0.0f, nVertices);
+    Lists().EditIndices().m_qOutlineFlags.fill(0.0f, nVertices);
     Lists().m_qNormals.fill(DVector3D(0, 0, 1), nVertices);
 
     FinishBounds();
@@ -1917,18 +1976,18 @@ void CSurface::ExtendBounds(double* pMin, double* pMax, const QMatrix4x4& qView)
     const bool bHoles = m_bShowHoles && m_bThresholdChannel[2];
     // Vector lists of the display-list path hold one entry per point, which
     // the edge indices address as 5 x point + role.
-    const quint32 nDivisor = (nPositions > 0 && l.m_qEdgeIndices.size() == 14 * nPositions) ? 5 : 1;
+    const quint32 nDivisor = (nPositions > 0 && l.EdgeIndices().size() == 14 * nPositions) ? 5 : 1;
     // With outlines the geometry pass fills only the border points: the
     // lattice lines would also reach the interior ones, left at the origin.
-    const bool bBorder = m_bDrawOutlines && !l.m_qOutlineIndices.isEmpty();
-    const QVector<quint32>& qWalk = bBorder ? l.m_qOutlineIndices : l.m_qEdgeIndices;
+    const bool bBorder = m_bDrawOutlines && !l.OutlineIndices().isEmpty();
+    const QVector<quint32>& qWalk = bBorder ? l.OutlineIndices() : l.EdgeIndices();
     int nWalk = qWalk.size();
     // A lattice's mesh strip (BuildLatticeIndices) names every point once in
     // its first nr x nc entries and then goes back over them: those give the
     // bounds nothing (a minimum or maximum keeps the first of equal values).
     if (!bBorder && nDivisor == 1 && nWalk == 2 * nPositions - 1) {
         const SLatticeLists* pShared = SharedLatticeLists(RowCount(), ColumnCount(), false);
-        if (pShared && pShared->m_qStrip.constData() == qWalk.constData())
+        if (pShared && pShared->m_pIndices->m_qEdges.constData() == qWalk.constData())
             nWalk = nPositions;
     }
     const quint32* pWalk = qWalk.constData();
@@ -2214,7 +2273,7 @@ bool CSurface::GetBatchKey(SDrawBatchKey& sKey, bool bHighlightPass)
     } else {
         // Mesh lines without per-vertex outline flags take the flag left
         // by what was drawn before: not drawn with others.
-        if (nSlot == ListMesh && Lists().m_qOutlineFlags.size() < n)
+        if (nSlot == ListMesh && Lists().OutlineFlags().size() < n)
             return false;
         nLayout = (bValues ? 1 : 0) | (bThresholdList ? 2 : 0) | (nSlot == ListMesh ? 16 : 0);
     }
@@ -2324,8 +2383,8 @@ void CSurface::DrawSurfaceModel(CSurfaceShaderProgram* pProgram, bool bLinePass)
     CSurfaceRawModel& m = *RareLists().m_pSurfaceModel;
     const bool bNodesOnEdges = (m_bDrawNodes || m_bNodeVisible) && !m_bDrawOutlines;
     if ((bNodesOnEdges || m_bDrawWireframe || (bLinePass && m_bDrawShaded)) && !m.IsSlotInUse(0)
-        && !Lists().m_qEdgeIndices.isEmpty())
-        m.SetIndexBuffer(Lists().m_qEdgeIndices, 0);
+        && !Lists().EdgeIndices().isEmpty())
+        m.SetIndexBuffer(Lists().EdgeIndices(), 0);
     m.Bind();
     if (m_bDrawNodes || m_bNodeVisible) {
         const int nSlot = m_bDrawOutlines ? 2 : 0;
@@ -2512,7 +2571,7 @@ void CSurface::Draw(bool bLinePass)
 
 qint64 CSurface::UploadVertices(CSurfaceRawModel& qModel)
 {
-    return UploadVertexArrays(qModel, Lists().m_qPositions, Lists().m_qNormals, Lists().m_qOutlineFlags);
+    return UploadVertexArrays(qModel, Lists().m_qPositions, Lists().m_qNormals, Lists().OutlineFlags());
 }
 
 void CSurface::UploadSurfaceModel()
@@ -2523,31 +2582,31 @@ void CSurface::UploadSurfaceModel()
     // A slot left empty draws nothing: its count is 0. The edges are
     // uploaded when a pass first draws lines or nodes through them, and
     // again with each new geometry once they were.
-    if (m.IsSlotInUse(0) && !Lists().m_qEdgeIndices.isEmpty())
-        m.SetIndexBuffer(Lists().m_qEdgeIndices, 0);
+    if (m.IsSlotInUse(0) && !Lists().EdgeIndices().isEmpty())
+        m.SetIndexBuffer(Lists().EdgeIndices(), 0);
     // The cells of the whole lattice draw as one strip, as the shaded list
     // does (the same triangles); other triangle lists as they are.
     m.m_nTriangleStripCount = 0;
     const qint64 nr = RowCount(), nc = ColumnCount();
-    if (nr >= 2 && nc >= 2 && qint64(Lists().m_qTriangleIndices.size()) == 6 * (nr - 1) * (nc - 1)
+    if (nr >= 2 && nc >= 2 && qint64(Lists().TriangleIndices().size()) == 6 * (nr - 1) * (nc - 1)
         && nr * nc <= qint64(Lists().m_qPositions.size())) {
         const qint64 nStrip = LatticeStripLength(nr, nc);
         m.FillIndexBuffer(nStrip, 3, [&](quint32* p) { FillLatticeStrip(nr, nc, p); });
         m.m_nTriangleStripCount = nStrip;
-    } else if (!Lists().m_qTriangleIndices.isEmpty()) {
-        m.SetIndexBuffer(Lists().m_qTriangleIndices, 1);
+    } else if (!Lists().TriangleIndices().isEmpty()) {
+        m.SetIndexBuffer(Lists().TriangleIndices(), 1);
     }
-    if (!Lists().m_qOutlineIndices.isEmpty())
-        m.SetIndexBuffer(Lists().m_qOutlineIndices, 2);
-    m.m_nEdgeCount = Lists().m_qEdgeIndices.size();
-    m.m_nTriangleCount = Lists().m_qTriangleIndices.size();
-    m.m_nOutlineCount = Lists().m_qOutlineIndices.size();
+    if (!Lists().OutlineIndices().isEmpty())
+        m.SetIndexBuffer(Lists().OutlineIndices(), 2);
+    m.m_nEdgeCount = Lists().EdgeIndices().size();
+    m.m_nTriangleCount = Lists().TriangleIndices().size();
+    m.m_nOutlineCount = Lists().OutlineIndices().size();
     m_bGeometryBuilt = true;
     // The buffer holds the normals now; they are uploaded again only after
     // a new geometry build, which computes them again.
     if (m.m_bHasGeometry && !Lists().m_qPositions.isEmpty() && qint64(Lists().m_qPositions.size()) == RowCount() * ColumnCount()) {
         Lists().m_qNormals = QVector<DVector3D>();
-        Lists().m_qTriangleIndices = QVector<quint32>();
+        Lists().DropTriangles();
     }
 }
 
@@ -2557,9 +2616,9 @@ void CSurface::UploadVectorModel()
     const qint64 n = UploadVertices(m);
     if (n > 0 && qAsConst(*this).RareLists().m_qLattice.size() >= n)
         SetFloatVec3Attribute(m, CSurfaceShaderProgram::AttrIJ, qAsConst(*this).RareLists().m_qLattice.constData(), n);
-    if (!Lists().m_qEdgeIndices.isEmpty())
-        m.SetIndexBuffer(Lists().m_qEdgeIndices, 0);
-    m.m_nEdgeCount = Lists().m_qEdgeIndices.size();
+    if (!Lists().EdgeIndices().isEmpty())
+        m.SetIndexBuffer(Lists().EdgeIndices(), 0);
+    m.m_nEdgeCount = Lists().EdgeIndices().size();
     m_bGeometryBuilt = true;
 }
 
@@ -2616,7 +2675,7 @@ int CSurface::CompileIndexedList(unsigned int eMode, const QVector<quint32>& qIn
     sSource.pPositions = &Lists().m_qPositions;
     sSource.pValues = &Lists().m_qValues;
     sSource.pThreshold = &Lists().m_qThreshold;
-    sSource.pOutlineFlags = fIsOutline < 0.0f ? &Lists().m_qOutlineFlags : nullptr;
+    sSource.pOutlineFlags = fIsOutline < 0.0f ? &Lists().OutlineFlags() : nullptr;
     sSource.fOutline = fIsOutline;
     return CompileVertexList(*this, eMode, &qIndices, 1, sSource);
 }
@@ -2626,21 +2685,21 @@ void CSurface::BuildNodeList()
     if (Lists().m_qPositions.isEmpty() || !GetDrawProgram(*this) || !LegacyGl())
         return;
     m_nDisplayLists[ListNodes] =
-        CompileIndexedList(GL_POINTS, m_bDrawOutlines ? Lists().m_qOutlineIndices : Lists().m_qEdgeIndices, 0.0f);
+        CompileIndexedList(GL_POINTS, m_bDrawOutlines ? Lists().OutlineIndices() : Lists().EdgeIndices(), 0.0f);
 }
 
 void CSurface::BuildOutlineList()
 {
     if (!m_bDrawOutlines || Lists().m_qPositions.isEmpty() || !GetDrawProgram(*this) || !LegacyGl())
         return;
-    m_nDisplayLists[ListOutline] = CompileIndexedList(GL_LINE_STRIP, Lists().m_qOutlineIndices, 1.0f);
+    m_nDisplayLists[ListOutline] = CompileIndexedList(GL_LINE_STRIP, Lists().OutlineIndices(), 1.0f);
 }
 
 void CSurface::BuildWireframeList()
 {
     if (!(m_bDrawShaded || m_bDrawWireframe) || Lists().m_qPositions.isEmpty() || !GetDrawProgram(*this) || !LegacyGl())
         return;
-    m_nDisplayLists[ListMesh] = CompileIndexedList(GL_LINE_STRIP, Lists().m_qEdgeIndices, -1.0f);
+    m_nDisplayLists[ListMesh] = CompileIndexedList(GL_LINE_STRIP, Lists().EdgeIndices(), -1.0f);
 }
 
 void CSurface::BuildShadedList()
@@ -2658,7 +2717,7 @@ void CSurface::BuildShadedList()
     const bool bOneValue = Lists().m_qValues.size() >= n && AllSameBits(Lists().m_qValues.constData(), n);
     const bool bValues = Lists().m_qValues.size() >= n && !bOneValue;
     const bool bNormals = Lists().m_qNormals.size() >= n;
-    const int nIndices = Lists().m_qTriangleIndices.size() - Lists().m_qTriangleIndices.size() % 6;
+    const int nIndices = Lists().TriangleIndices().size() - Lists().TriangleIndices().size() % 6;
     // Read-only views: the pick data may share these vectors, and a
     // non-const subscript would copy them whole.
     const DVector3D* pPositions = Lists().m_qPositions.constData();
@@ -2666,7 +2725,7 @@ void CSurface::BuildShadedList()
     const DVector3D* pNormals = bNormals ? Lists().m_qNormals.constData() : nullptr;
     const DVector3D* pThresholds = bThresholdList ? Lists().m_qThreshold.constData() : nullptr;
 
-    const quint32* pI = Lists().m_qTriangleIndices.constData();
+    const quint32* pI = Lists().TriangleIndices().constData();
     // A cell vanishes under the hole channel as soon as one corner is a
     // hole: each cell's six vertices carry the smallest hole value of the
     // cell. While every vertex has the same hole value the shared vertices
@@ -2772,7 +2831,7 @@ void CSurface::BuildShadedList()
     m_nDisplayLists[ListShaded] = nList;
     if (nList != -1 && qint64(n) == nr * nc) {
         Lists().m_qNormals = QVector<DVector3D>();
-        Lists().m_qTriangleIndices = QVector<quint32>();
+        Lists().DropTriangles();
     }
 }
 
@@ -2831,11 +2890,11 @@ void CSurface::BuildVectorList()
     }
     const quint32 nLimit = quint32(5 * n);
     std::vector<quint32> qKept;
-    qKept.reserve(size_t(Lists().m_qEdgeIndices.size()));
-    for (int i = 0; i + 2 <= Lists().m_qEdgeIndices.size(); i += 2)
-        if (qAsConst(Lists().m_qEdgeIndices)[i] < nLimit && qAsConst(Lists().m_qEdgeIndices)[i + 1] < nLimit) {
-            qKept.push_back(qAsConst(Lists().m_qEdgeIndices)[i]);
-            qKept.push_back(qAsConst(Lists().m_qEdgeIndices)[i + 1]);
+    qKept.reserve(size_t(Lists().EdgeIndices().size()));
+    for (int i = 0; i + 2 <= Lists().EdgeIndices().size(); i += 2)
+        if (qAsConst(Lists().EdgeIndices())[i] < nLimit && qAsConst(Lists().EdgeIndices())[i + 1] < nLimit) {
+            qKept.push_back(qAsConst(Lists().EdgeIndices())[i]);
+            qKept.push_back(qAsConst(Lists().EdgeIndices())[i + 1]);
         }
     m_nDisplayLists[ListVectors] = qArrays.Compile(GL_LINES, qKept.data(), qint64(qKept.size()));
 }

@@ -11,12 +11,26 @@
 
 #include "render/drawable/drawable.h"
 
+#include <QSharedData>
 #include <QVector>
 
 #include <memory>
 
 class IGrid;
 class ISurfaceField;
+
+// A lattice's index lists and outline flags: its mesh strip, triangles,
+// border loop and the flag of each vertex that lies on the border. One
+// record for every surface whose lists are alike (the small lattices of one
+// shape share the record of their shape): a surface that writes any of them
+// takes a copy of its own first (CSurface::SBuiltLists::EditIndices).
+struct SLatticeIndexLists : QSharedData
+{
+    QVector<quint32> m_qEdges;
+    QVector<quint32> m_qTriangles;
+    QVector<quint32> m_qOutline;
+    QVector<float> m_qOutlineFlags;
+};
 class CSurfaceRawModel;
 class CSurfaceShaderProgram;
 
@@ -35,7 +49,7 @@ public:
     // build (it will span the surface's bounds): a pick whose rectangle
     // misses the bounds needs no tree, and a view of many surfaces files
     // only those a pick reaches.
-    bool HasUnfiledPicks() const { return Lists().m_qPending.m_bPending || RareLists().m_pPickJob; }
+    bool HasUnfiledPicks() const { return PicksPending() || RareLists().m_pPickJob; }
     // The kinds (a mask of pick item kinds) the tree still to be filed will
     // hold at its root, told from what is pending, when it holds no hidden
     // vertex either (none of its items is then a hole); -1 when that is not
@@ -73,8 +87,8 @@ public:
     // was asked for (PrefetchPickBox some places before).
     void PrefetchPickBoxLists() const
     {
-        if (m_pLists && !m_bPickBoundsPending)
-            __builtin_prefetch(&m_pLists->m_qPending);
+        if (m_pLists && !m_bPickBoundsPending && !PicksPending())
+            __builtin_prefetch(&m_pLists->m_pRare);
     }
     // Lattices of this many vertices or more file their picks on a pool thread.
     static constexpr qint64 PickThreadVertices = 16384;
@@ -200,11 +214,11 @@ public:
     const QVector<DVector3D>& GetLatticeCoordinates() const { return RareLists().m_qLattice; }
     const QVector<DVector3D>& GetThresholdTriples() const { return Lists().m_qThreshold; }
     const QVector<DVector3D>& GetVectors() const { return RareLists().m_qVectors; }
-    const QVector<float>& GetOutlineFlags() const { return Lists().m_qOutlineFlags; }
+    const QVector<float>& GetOutlineFlags() const { return Lists().OutlineFlags(); }
     const QVector<float>& GetValues() const { return Lists().m_qValues; }
-    const QVector<quint32>& GetEdgeIndices() const { return Lists().m_qEdgeIndices; }
-    const QVector<quint32>& GetTriangleIndices() const { return Lists().m_qTriangleIndices; }
-    const QVector<quint32>& GetOutlineIndices() const { return Lists().m_qOutlineIndices; }
+    const QVector<quint32>& GetEdgeIndices() const { return Lists().EdgeIndices(); }
+    const QVector<quint32>& GetTriangleIndices() const { return Lists().TriangleIndices(); }
+    const QVector<quint32>& GetOutlineIndices() const { return Lists().OutlineIndices(); }
     // Level index of each contour segment.
     const QVector<IVector3D>& GetContourPayloads() const { return RareLists().m_qContourPayloads; }
 
@@ -382,7 +396,7 @@ private:
     // hole flags (empty when there are none). A small lattice keeps no such
     // record: its lists stay as the build left them until the next build
     // starts, so the record is made from them when the tree is filed
-    // (SPendingBuild, PendingFromLists).
+    // (PendingFlag_e, PendingFromLists).
     struct SPendingPicks
     {
         QVector<DVector3D> m_qPositions;
@@ -403,17 +417,12 @@ private:
     struct SPickJob;
     // What the lists do not tell of a small lattice's picks still to be
     // filed: the lattice's columns (its rows are the positions over them)
-    // and the drawing flags of the build. The positions, strip and outline
-    // are the lists', the hole flags and grid transform those kept for the
-    // build (KeepGeometryLevels; the transform only when not the identity).
-    struct SPendingBuild
-    {
-        qint32 m_nColumns = 1;
-        bool m_bPending = false;
-        bool m_bOutlines = false;
-        bool m_bWireframe = false;
-        bool m_bShaded = false;
-    };
+    // and the drawing flags of the build (m_nPendingFlags, a mask of these,
+    // and m_nPendingColumns). The positions, strip and outline are the
+    // lists', the hole flags and grid transform those kept for the build
+    // (KeepGeometryLevels; the transform only when not the identity).
+    enum PendingFlag_e : quint8 { PendingSet = 1, PendingOutlines = 2, PendingWireframe = 4, PendingShaded = 8 };
+    bool PicksPending() const { return (m_nPendingFlags & PendingSet) != 0; }
 
     // What a surface holds once it builds: its lists, its GL models, what
     // the last geometry build was made from and its pending picks. Made by
@@ -441,14 +450,25 @@ private:
         QVector<DVector3D> m_qPositions;
         QVector<DVector3D> m_qNormals;
         QVector<DVector3D> m_qThreshold;
-        QVector<float> m_qOutlineFlags;
         QVector<float> m_qValues;
-        QVector<quint32> m_qEdgeIndices;
-        QVector<quint32> m_qTriangleIndices;
-        QVector<quint32> m_qOutlineIndices;
+        // The index lists and outline flags, shared (null: all empty). A
+        // reference read from them stays good until the next write through
+        // EditIndices or a new record set here.
+        QExplicitlySharedDataPointer<SLatticeIndexLists> m_pIndices;
+        const QVector<quint32>& EdgeIndices() const { return Indices().m_qEdges; }
+        const QVector<quint32>& TriangleIndices() const { return Indices().m_qTriangles; }
+        const QVector<quint32>& OutlineIndices() const { return Indices().m_qOutline; }
+        const QVector<float>& OutlineFlags() const { return Indices().m_qOutlineFlags; }
+        const SLatticeIndexLists& Indices() const { return m_pIndices ? *m_pIndices : EmptyIndices(); }
+        // The record, made or copied first where it is shared, for a write.
+        SLatticeIndexLists& EditIndices();
+        // The strip, triangles and border loop emptied (the flags kept).
+        void ClearIndices();
+        // The triangles let go of (an upload that holds them).
+        void DropTriangles();
+        static const SLatticeIndexLists& EmptyIndices();
         // See KeepGeometryLevels (null before the first such build).
         QExplicitlySharedDataPointer<SGeometrySource> m_pGeometrySource;
-        SPendingBuild m_qPending;
         std::unique_ptr<SRareLists> m_pRare;
     };
     // The lists and models of contour lines and arrows, the surface model of
@@ -487,13 +507,9 @@ private:
         return HoldsRareLists() ? m_pLists->m_pRare->m_pPickJob.data() : nullptr;
     }
     void StartPickJob(std::unique_ptr<SPendingPicks> p);
-    // The record of the picks the lists still hold (m_qPending set).
+    // The record of the picks the lists still hold (PicksPending).
     SPendingPicks PendingFromLists() const;
-    void DropPendingPicks()
-    {
-        if (m_pLists)
-            m_pLists->m_qPending.m_bPending = false;
-    }
+    void DropPendingPicks() { m_nPendingFlags = quint8(m_nPendingFlags & ~PendingSet); }
     void DropPickJob();
     void EmptyGeometry();
     void CallList(int nSlot);
@@ -503,10 +519,16 @@ private:
     // The highlight the last draw set up (SetupHighlight).
     bool m_bSelectedState : 1;
     bool m_bPreviewState : 1;
+    // The pending picks' flags and columns (PendingFlag_e), in the room the
+    // alignment leaves before and after the stamp below, out of the lists:
+    // a byte of their own, as a build writes them on whatever thread it
+    // runs.
+    quint8 m_nPendingFlags = 0;
     // One more than the state stamp at which BuildListsBeforeDraw last found
     // the surface settled and drawn with others from a batch (0: none):
     // while the stamp is the same it finds that again, and builds nothing.
     quint32 m_nBatchedAtStamp = 0;
+    qint32 m_nPendingColumns = 1;
     std::unique_ptr<SBuiltLists> m_pLists;
 };
 

@@ -1177,6 +1177,59 @@ for k, segs in enumerate(cs.allsegs):
             QVERIFY(p->m_dPosition.x >= 110.0 && p->m_dPosition.x <= 112.0);
     }
 
+    // Surfaces of one small shape hold one record of index lists and
+    // outline flags; a surface that grows past the shared shapes, or whose
+    // lines become contours, writes a record of its own, and the others
+    // keep theirs as they were.
+    void SurfacesOfOneShapeKeepTheirOwnIndexLists()
+    {
+        CSurfaceWorld w;
+        w.AddBoxZone(5, IVector3D(40, 40, 1));
+        w.SetScalar(7, [](qint64 i, qint64 j, qint64) { return double(i + j); });
+        CTestSurface a(1, 10, 5), b(1, 10, 5);
+        for (CTestSurface* p : {&a, &b}) {
+            p->SetPlaneIndex(2, 1);
+            p->SetRangeMaxIJK(IVector3D(3, 4, 1));
+            p->SetDisplayType(2);
+            p->UpdateGeometry();
+        }
+        QCOMPARE(a.GetEdgeIndices().constData(), b.GetEdgeIndices().constData());
+        QCOMPARE(a.GetOutlineFlags().constData(), b.GetOutlineFlags().constData());
+        const QVector<quint32> qEdges = a.GetEdgeIndices(), qTriangles = a.GetTriangleIndices(),
+                               qOutline = a.GetOutlineIndices();
+        const QVector<float> qFlags = a.GetOutlineFlags();
+        QCOMPARE(qFlags.size(), 12);
+        QCOMPARE(qTriangles.size(), 36);
+        const auto fnKept = [&] {
+            QCOMPARE(a.GetEdgeIndices(), qEdges);
+            QCOMPARE(a.GetTriangleIndices(), qTriangles);
+            QCOMPARE(a.GetOutlineIndices(), qOutline);
+            QCOMPARE(a.GetOutlineFlags(), qFlags);
+        };
+
+        // 40 x 40 points: more than a shape shared.
+        b.SetRangeMaxIJK(IVector3D(40, 40, 1));
+        b.UpdateGeometry();
+        QCOMPARE(b.GetOutlineFlags().size(), 1600);
+        QCOMPARE(b.GetOutlineFlags()[0], 1.0f);
+        QCOMPARE(b.GetOutlineFlags()[41], 0.0f);
+        QCOMPARE(b.GetTriangleIndices().size(), 6 * 39 * 39);
+        QCOMPARE(b.GetEdgeIndices().size(), 2 * 1600 - 1);
+        fnKept();
+
+        // Back to the shape, then contour lines: b's lists go, a's stay.
+        b.SetRangeMaxIJK(IVector3D(3, 4, 1));
+        b.UpdateGeometry();
+        QCOMPARE(b.GetTriangleIndices(), qTriangles);
+        QCOMPARE(b.GetOutlineFlags(), qFlags);
+        b.SetScalarVariableId(7);
+        b.SetDisplayType(4);
+        b.UpdateGeometry();
+        QVERIFY(b.GetTriangleIndices().isEmpty());
+        QVERIFY(b.GetOutlineIndices().isEmpty());
+        fnKept();
+    }
+
     // A step to another time over the same grid levels and transform keeps
     // the geometry and picks under the build's transform (the points it
     // shows are those built, though the grid now gives others); other

@@ -522,6 +522,41 @@ private slots:
         QVERIFY(!s->NeedsUpdate());
     }
 
+    // A shaded face drawn from its list lets go of its triangles; faces of
+    // its shape that share its index lists keep theirs, and draw alike.
+    void ShadedFacesOfOneShapeLetGoOfTheirOwnTriangles()
+    {
+        CPreferences::Instance().SetBool("Basic.UseDisplayLists", true, true);
+        CSurfaceWorld w;
+        AddLattice(w);
+        std::unique_ptr<CSurfaceDrawable> q[3] = {MakeSurface(), MakeSurface(), MakeSurface()};
+        for (auto& p : q) {
+            p->SetDisplayType(2);
+            p->UpdateGeometry();
+        }
+        const QVector<quint32> qTriangles = q[2]->GetTriangleIndices();
+        const QVector<quint32> qEdges = q[2]->GetEdgeIndices();
+        const QVector<float> qFlags = q[2]->GetOutlineFlags();
+        QCOMPARE(qTriangles.size(), 24);
+        Frame(*q[0]);
+        const QVector<uchar> qShaded = m_qFrame.Pixels();
+        QCOMPARE(Count(Shade) > 0, true);
+        QVERIFY(q[0]->GetTriangleIndices().isEmpty());
+        QCOMPARE(q[1]->GetTriangleIndices(), qTriangles);
+        Frame(*q[1]);
+        QVERIFY(m_qFrame.Pixels() == qShaded);
+        QVERIFY(q[1]->GetTriangleIndices().isEmpty());
+        for (auto& p : q) {
+            QCOMPARE(p->GetEdgeIndices(), qEdges);
+            QCOMPARE(p->GetOutlineFlags(), qFlags);
+        }
+        QCOMPARE(q[2]->GetTriangleIndices(), qTriangles);
+        Frame(*q[2]);
+        QVERIFY(m_qFrame.Pixels() == qShaded);
+        Frame(*q[0]);
+        QVERIFY(m_qFrame.Pixels() == qShaded);
+    }
+
     void OneRowLattice_data() { LinePassAndMirror_data(); }
     void OneRowLattice()
     {
