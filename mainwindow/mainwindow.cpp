@@ -116,7 +116,10 @@ void CMainWindow::UseSingleSampleSurface()
     // whole window that many times the work (about 25 ms each under the
     // software driver, four or five of them in a large import) for the same
     // pixels. The surface is made at the first show; a native window is
-    // given its window here, so that its format can be set before that.
+    // given its window here, so that its format can be set before that (a
+    // window placed inside another widget is left as it is).
+    if (!isWindow())
+        return;
     setAttribute(Qt::WA_NativeWindow);
     QWindow* pWindow = windowHandle();
     if (!pWindow || pWindow->handle())
