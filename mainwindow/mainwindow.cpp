@@ -32,6 +32,7 @@
 #include <QToolBar>
 #include <QPointer>
 #include <QTimer>
+#include <QWindow>
 #include <QToolBox>
 #include <QToolButton>
 
@@ -102,6 +103,30 @@ CMainWindow::CMainWindow(QWidget* pParent)
     for (CDockWidget* pDock : QVector<CDockWidget*>(m_qDocks))
         pDock->CloseDock();
     ApplyTheme();
+    UseSingleSampleSurface();
+}
+
+void CMainWindow::UseSingleSampleSurface()
+{
+    // The window's own surface only takes the composition of its widgets'
+    // images: each 3-D view draws into a frame buffer of its own, with the
+    // samples the default format asks for, resolved before it is composed,
+    // and the composition copies it pixel for pixel. The surface asked for
+    // the default format's samples too, which made every composition of the
+    // whole window that many times the work (about 25 ms each under the
+    // software driver, four or five of them in a large import) for the same
+    // pixels. The surface is made at the first show; a native window is
+    // given its window here, so that its format can be set before that (a
+    // window placed inside another widget is left as it is).
+    if (!isWindow())
+        return;
+    setAttribute(Qt::WA_NativeWindow);
+    QWindow* pWindow = windowHandle();
+    if (!pWindow || pWindow->handle())
+        return;
+    QSurfaceFormat qFormat = pWindow->requestedFormat();
+    qFormat.setSamples(0);
+    pWindow->setFormat(qFormat);
 }
 
 CMainWindow::~CMainWindow()

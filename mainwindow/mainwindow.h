@@ -337,6 +337,9 @@ private:
     void SlotSelectableChanged(ISelectable* pSelectable);
     void InitialiseGui();
     void LoadStyleSheets();
+    // Asks a surface of one sample per pixel for the window itself (made at
+    // its first show), whose compositions need no more.
+    void UseSingleSampleSurface();
     void CreateActions();
     void CreateSimulationButtons();
     void CreateMenus();
