@@ -278,11 +278,11 @@ const int* CDisplayListSlots::None()
 }
 
 CDrawable::CDrawable(int nRenderKind, qint64 nSimulationId, qint64 nViewId, qint64 nItemId)
-    : m_bVisible(true),
+    : m_nRenderKind(qint8(nRenderKind)), m_bVisible(true),
       m_bForceInvisible(false), m_bNodeVisible(false), m_bDisplayOnNodes(true), m_bDrawWireframe(false),
       m_bDrawShaded(false), m_bDrawNodes(false), m_bDrawOutlines(false), m_bShowHoles(true), m_bDrawContours(false),
       m_bDrawVectors(false), m_bGeometricColor(true), m_bThresholdEnable(false), m_bMirrored(false),
-      m_bUnlisted(false), m_bNoHighlight(false), m_nRenderKind(qint8(nRenderKind))
+      m_bUnlisted(false), m_bNoHighlight(false)
 {
     setAutoDelete(false);
     SetOwner(nSimulationId, nViewId, nItemId);
@@ -565,7 +565,7 @@ void CDrawable::SetDrawFlags(int nType)
     SetDrawContours(nType == 4);
     SetDrawVectors(nType == 6);
     SetDrawNodes(nType == 5);
-    m_nDisplayType = nType;
+    m_nDisplayType = qint8(nType);
 }
 
 int CDrawable::GetBaseDisplayType() const

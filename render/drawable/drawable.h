@@ -274,8 +274,11 @@ protected:
 
 private:
     friend class CDrawableManager;
-    int m_nPendingWithdrawals = 0;
     quint32 m_nStateStamp = 0;
+    // At most one: CDrawable::Withdraw withdraws a drawable once, and it
+    // never returns to the registry. A byte, so that a kind's own small
+    // members fill the rest of the base's last word.
+    quint8 m_nPendingWithdrawals = 0;
     static inline std::atomic<quint64> s_nStateTouches{0};
 };
 
@@ -666,10 +669,28 @@ protected:
     static const STransform& IdentityTransform();
 
     // The members are ordered so that nothing is left to the alignment:
-    // the display type fills the base's last word, the flags come last, and
-    // a kind's own flags follow them (every zone of a large simulation makes
-    // a few dozen drawables).
-    int m_nDisplayType = 0;
+    // the display type, the render kind, the highlight answers kept and the
+    // flags a build writes fill the base's last word, the other flags come
+    // last, and a kind's own flags follow them (every zone of a large
+    // simulation makes a few dozen drawables).
+    // 0 to MaxDisplayType: the setters take only the allowed types, and a
+    // state read back only valid ones.
+    qint8 m_nDisplayType = 0;
+    // The render pass of the kind (GetRenderPass without arrows).
+    qint8 m_nRenderKind;
+public:
+    // The highlight answers a frame found for the owner (bits 1 and 2 the
+    // selection, 4 and 8 the preview) and the highlight count they hold
+    // under (0: none kept): a frame of a view of many drawables asked each
+    // its owner's ancestors again.
+    mutable quint8 m_nHighlightKept = 0;
+protected:
+    // Flags a build writes, on whatever thread it runs: bytes of their own.
+    bool m_bCellGridInUse = false;
+    // The pick tree is to be made spanning the bounds (FinishPickBoundsOnUse).
+    bool m_bPickBoundsPending = false;
+    bool m_bGeometryBuilt = false;
+    bool m_bValuesBuilt = false;
     qint64 m_nRevision = 1;
     // A change of what the bounds take: its geometry invalidated, its
     // visibility, its display modes (told to the watches of its view).
@@ -879,20 +900,6 @@ protected:
 public:
     bool m_bNoHighlight : 1;
 protected:
-    bool m_bCellGridInUse = false;
-    // The pick tree is to be made spanning the bounds (FinishPickBoundsOnUse).
-    bool m_bPickBoundsPending = false;
-    // The render pass of the kind (GetRenderPass without arrows).
-    qint8 m_nRenderKind;
-public:
-    // The highlight answers a frame found for the owner (bits 1 and 2 the
-    // selection, 4 and 8 the preview) and the highlight count they hold
-    // under (0: none kept): a frame of a view of many drawables asked each
-    // its owner's ancestors again.
-    mutable quint8 m_nHighlightKept = 0;
-protected:
-    bool m_bGeometryBuilt = false;
-    bool m_bValuesBuilt = false;
     bool m_bThresholdBuilt = false;
     bool m_bVectorsBuilt = false;
     bool m_bColormapBuilt = false;
