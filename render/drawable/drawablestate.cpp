@@ -456,6 +456,8 @@ bool CDrawable::ReadDisplayState(const QJsonObject& o, double dVersion)
         m_dMinPoint = ReadPoint(o.value("minPoint"));
     if (o.contains("maxPoint"))
         m_dMaxPoint = ReadPoint(o.value("maxPoint"));
+    // The colormap as the reads above left it in the look.
+    qLook.m_qColormap = SharedColormap();
     if (!qLook.SameAs(Look()))
         m_pLook = SharedLook(qLook);
     Invalidate();
@@ -627,6 +629,8 @@ bool CDrawable::LoadFromByteArray(const QByteArray& qData, double dVersion)
     m_dMinPoint = dMinPoint;
     m_dMaxValue = dMax;
     m_dMaxPoint = dMaxPoint;
+    // The colormap as the reads above left it in the look.
+    qLook.m_qColormap = SharedColormap();
     if (!qLook.SameAs(Look()))
         m_pLook = SharedLook(qLook);
     Invalidate();
