@@ -684,7 +684,7 @@ struct SDataPackAccess
     {
         QStringView sHead;
         for (;;) {
-            if (bText && p->m_bStringMode)
+            if (bText && p->IsStringMode())
                 return p;
             int nNext = nFrom;
             if (!SplitPathAt(sPath, nFrom, sHead, nNext))
@@ -706,7 +706,7 @@ struct SDataPackAccess
         if (!p)
             return def;
         if constexpr (bConverts) {
-            if (p->m_bStringMode) {
+            if (p->IsStringMode()) {
                 const QString s = p->GetString(PathFrom(sPath, nFrom), QString());
                 return s.isEmpty() ? def : fromText(s, def);
             }
@@ -758,8 +758,8 @@ struct SDataPackAccess
             p.m_qPacks.resize(p.m_qPackKeys.size());
         while (p.m_qPacks.size() < p.m_qPackKeys.size()) {
             CDataPack q;
-            q.m_bStringMode = p.m_bStringMode;
-            q.m_pParent = &p;
+            q.SetStringMode(p.IsStringMode());
+            q.SetParentLink(&p);
             p.m_qPacks.append(q);
         }
     }
@@ -799,7 +799,7 @@ struct SDataPackAccess
                         V pValues, Eq equal, ToText toText)
     {
         if constexpr (!std::is_same<ToText, std::nullptr_t>::value) {
-            if (p.m_bStringMode) {
+            if (p.IsStringMode()) {
                 QString sText;
                 QString sTextDefault;
                 toText(value, def, sText, sTextDefault);
@@ -890,7 +890,7 @@ struct SDataPackAccess
                 std::memcmp(s.qValues.constData(), aBytes, sizeof aBytes) == 0) {
                 s.nUsed = ++s_nClock;
                 p.m_pRare = s.pTo;
-                p.m_bChanged = s.bChanged;
+                p.SetChanged(s.bChanged);
                 return;
             }
             if (s.nUsed < pOldest->nUsed)
@@ -909,7 +909,7 @@ struct SDataPackAccess
         s.sKey = sKey.toString();
         s.qValues = QByteArray(aBytes, int(sizeof aBytes));
         s.pTo = p.m_pRare;
-        s.bChanged = p.m_bChanged;
+        s.bChanged = p.IsChanged();
     }
 
     // The entry of the key that is the path's part from nFrom on, in p's own lists.
@@ -919,7 +919,7 @@ struct SDataPackAccess
     {
         // A default value stored into rare lists never made changes nothing.
         if (IsRare(pValues) && !p.m_pRare && equal(value, def)) {
-            p.m_bChanged = false;
+            p.SetChanged(false);
             return;
         }
         QStringList& qKeys = ListForWrite(p, pKeys);
@@ -937,7 +937,7 @@ struct SDataPackAccess
         const bool bEqual = equal(value, def);
         const int n = nFrom == 0 ? Find(p, nSlot, sFullPath) : Find(p, nSlot, QStringView(sFullPath).mid(nFrom));
         const T current = n >= 0 ? T(qValues.at(n)) : def;
-        p.m_bChanged = !equal(current, value);
+        p.SetChanged(!equal(current, value));
         if (n < 0) {
             if (!bEqual) {
                 if (nFrom == 0)
@@ -993,7 +993,7 @@ struct SDataPackAccess
                 Clamp(sKey);
             return;
         }
-        if (!p.m_bStringMode) {
+        if (!p.IsStringMode()) {
             // A stored value within the limits, or none, is left as it is
             // without making a string of the key.
             const int nSlot = Slot(&CDataPack::m_qIntKeys);
@@ -1130,8 +1130,8 @@ struct SDataPackAccess
         p.m_qPacks.reserve(p.m_qPackKeys.size());
         for (int i = 0; i < p.m_qPackKeys.size(); ++i) {
             CDataPack qEmpty;
-            qEmpty.m_bStringMode = p.m_bStringMode;
-            qEmpty.m_pParent = &p;
+            qEmpty.SetStringMode(p.IsStringMode());
+            qEmpty.SetParentLink(&p);
             p.m_qPacks.append(qEmpty);
             if (!bNestedOk)
                 continue;
@@ -1164,10 +1164,10 @@ CDataPack::CDataPack(const CDataPack& o)
 }
 
 // Every member is taken over; a member added to the class must be here too.
-static_assert(sizeof(void*) != 8 || sizeof(CDataPack) == 120, "CDataPack's move constructor takes every member");
+static_assert(sizeof(void*) != 8 || sizeof(CDataPack) == 112, "CDataPack's move constructor takes every member");
 
 CDataPack::CDataPack(CDataPack&& o) noexcept
-    : m_bStringMode(o.m_bStringMode), m_bChanged(o.m_bChanged), m_pParent(o.m_pParent),
+    : m_nLink(o.m_nLink),
       m_qStringKeys(std::move(o.m_qStringKeys)),
       m_qStringValues(std::move(o.m_qStringValues)),
       m_qDoubleKeys(std::move(o.m_qDoubleKeys)),
@@ -1191,7 +1191,11 @@ CDataPack::CDataPack(CDataPack&& o) noexcept
 
 void CDataPack::TakeForRelease(CDataPack& o) noexcept
 {
-    std::swap(m_bStringMode, o.m_bStringMode);
+    {
+        const bool bStringMode = IsStringMode();
+        SetStringMode(o.IsStringMode());
+        o.SetStringMode(bStringMode);
+    }
     m_qStringKeys.swap(o.m_qStringKeys);
     m_qStringValues.swap(o.m_qStringValues);
     m_qDoubleKeys.swap(o.m_qDoubleKeys);
@@ -1220,8 +1224,8 @@ CDataPack& CDataPack::operator=(const CDataPack& o)
     if (o.m_pRare && !o.m_pRare->IsEmpty())
         pRare = o.m_pRare;
 
-    m_bStringMode = o.m_bStringMode;
-    m_pParent = o.GetParent();
+    SetStringMode(o.IsStringMode());
+    SetParentLink(o.GetParent());
     m_qStringKeys = o.m_qStringKeys;
     m_qStringValues = o.m_qStringValues;
     m_qDoubleKeys = o.m_qDoubleKeys;
@@ -1233,18 +1237,18 @@ CDataPack& CDataPack::operator=(const CDataPack& o)
     m_qPackKeys = o.m_qPackKeys;
     m_pIndex = o.m_pIndex;
     m_pRare.swap(pRare);
-    const bool bChanged = o.m_bChanged;
+    const bool bChanged = o.IsChanged();
 
     m_qPacks = std::move(qPacks); // o may be gone after this line
     for (CDataPack& p : m_qPacks)
         p.SetParent(this);
-    m_bChanged = bChanged;
+    SetChanged(bChanged);
     return *this;
 }
 
 CDataPack::~CDataPack()
 {
-    m_pParent = nullptr;
+    SetParentLink(nullptr);
 }
 
 bool CDataPack::SRareLists::IsEmpty() const
@@ -1421,12 +1425,12 @@ bool CDataPack::IsEmpty() const
 
 void CDataPack::SetParent(CDataPack* pParent)
 {
-    m_pParent = pParent;
+    SetParentLink(pParent);
 }
 
 CDataPack* CDataPack::GetParent() const
 {
-    return m_pParent;
+    return ParentLink();
 }
 
 QStringList CDataPack::GetPackKeys(const QString& sPath) const
@@ -1544,7 +1548,7 @@ int CDataPack::AddPackSlot()
     const int n = m_qPacks.size() - 1;
     CDataPack& q = SDataPackAccess::PackAt(*this, n);
     q.SetParent(this);
-    q.m_bStringMode = m_bStringMode;
+    q.SetStringMode(IsStringMode());
     return n;
 }
 

@@ -103,18 +103,24 @@ public:
     void ClampIVector3D(const QString& sPath, const IVector3D& nMin, const IVector3D& nMax, const IVector3D& nDefault);
     void RemovePackIfEmpty(int nIndex);
 
-    bool IsStringMode() const { return m_bStringMode; }
-    void SetStringMode(bool b) { m_bStringMode = b; }
-    bool IsChanged() const { return m_bChanged; }
-    void SetChanged(bool b) { m_bChanged = b; }
+    bool IsStringMode() const { return (m_nLink & StringModeBit) != 0; }
+    void SetStringMode(bool b) { SetLinkBit(StringModeBit, b); }
+    bool IsChanged() const { return (m_nLink & ChangedBit) != 0; }
+    void SetChanged(bool b) { SetLinkBit(ChangedBit, b); }
     // Whether the pack or one of its nested packs holds a font value.
     bool HoldsFonts() const;
 
 protected:
-    // The flags share the word after the table pointer.
-    bool m_bStringMode = false;
-    bool m_bChanged = true;
-    CDataPack* m_pParent = nullptr;
+    // The parent pack's address (GetParent's, null for none) with the two
+    // flags in its low bits, which the address of a pack leaves free: a word
+    // less in every pack (nearly every object of the program carries one).
+    static constexpr quintptr StringModeBit = 1;
+    static constexpr quintptr ChangedBit = 2;
+    static constexpr quintptr LinkBits = StringModeBit | ChangedBit;
+    quintptr m_nLink = ChangedBit;
+    CDataPack* ParentLink() const { return reinterpret_cast<CDataPack*>(m_nLink & ~LinkBits); }
+    void SetParentLink(CDataPack* p) { m_nLink = reinterpret_cast<quintptr>(p) | (m_nLink & LinkBits); }
+    void SetLinkBit(quintptr nBit, bool b) { m_nLink = b ? (m_nLink | nBit) : (m_nLink & ~nBit); }
 
     QStringList m_qStringKeys;
     QStringList m_qStringValues;

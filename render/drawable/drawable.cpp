@@ -19,6 +19,7 @@
 #include <atomic>
 #include <cfloat>
 #include <cstring>
+#include <limits>
 #include <mutex>
 
 namespace {
@@ -198,7 +199,8 @@ bool CDrawable::SLook::SameAs(const SLook& o) const
            SameColorBits(m_qShadeColor, o.m_qShadeColor) && SameColorBits(m_qWireframeColor, o.m_qWireframeColor) &&
            SameBits(m_dLineThickness, o.m_dLineThickness) && SameBits(m_dAlphaValue, o.m_dAlphaValue) &&
            m_nScalarVariableId == o.m_nScalarVariableId && m_nVectorVariableId == o.m_nVectorVariableId &&
-           m_nThresholdVariableId == o.m_nThresholdVariableId && m_allowedDisplayTypes == o.m_allowedDisplayTypes;
+           m_nThresholdVariableId == o.m_nThresholdVariableId && m_allowedDisplayTypes == o.m_allowedDisplayTypes &&
+           SameColormap(m_qColormap, o.m_qColormap);
 }
 
 void CDrawable::SetOwner(qint64 nSimulationId, qint64 nViewId, qint64 nItemId)
@@ -222,26 +224,23 @@ QExplicitlySharedDataPointer<CDrawable::SLook> CDrawable::SharedLook(const SLook
     return RecentRecord<SLook, 8>([&](const SLook& r) { return r.SameAs(q); }, [&] { return new SLook(q); });
 }
 
-bool CDrawable::SColormapRecord::SameAs(const SColormap& o) const
+bool CDrawable::SLook::SameColormap(const SColormap& a, const SColormap& b)
 {
-    return SameBits(m_q.m_dMin, o.m_dMin) && SameBits(m_q.m_dMax, o.m_dMax) && SameBits(m_q.m_dRange, o.m_dRange)
-        && m_q.m_nIndex == o.m_nIndex && m_q.m_bBindToLocal == o.m_bBindToLocal && m_q.m_bDataRange == o.m_bDataRange;
+    return SameBits(a.m_dMin, b.m_dMin) && SameBits(a.m_dMax, b.m_dMax) && SameBits(a.m_dRange, b.m_dRange)
+        && a.m_nIndex == b.m_nIndex && a.m_bBindToLocal == b.m_bBindToLocal && a.m_bDataRange == b.m_bDataRange;
 }
 
 void CDrawable::StoreColormap(const SColormap& q)
 {
     m_dColormapLocalMin = q.m_dLocalMin;
     m_dColormapLocalMax = q.m_dLocalMax;
-    if (m_pColormap && m_pColormap->SameAs(q))
+    if (SLook::SameColormap(Look().m_qColormap, q))
         return;
-    m_pColormap = RecentRecord<SColormapRecord, 8>([&](const SColormapRecord& r) { return r.SameAs(q); },
-                                                   [&] {
-                                                       auto* p = new SColormapRecord;
-                                                       p->m_q = q;
-                                                       p->m_q.m_dLocalMin = DBL_MAX;
-                                                       p->m_q.m_dLocalMax = -DBL_MAX;
-                                                       return p;
-                                                   });
+    EditLook([&](SLook& r) {
+        r.m_qColormap = q;
+        r.m_qColormap.m_dLocalMin = DBL_MAX;
+        r.m_qColormap.m_dLocalMax = -DBL_MAX;
+    });
 }
 
 CModelMatrix& CModelMatrix::operator=(const QMatrix4x4& q)
@@ -278,20 +277,19 @@ const int* CDisplayListSlots::None()
 }
 
 CDrawable::CDrawable(int nRenderKind, qint64 nSimulationId, qint64 nViewId, qint64 nItemId)
-    : m_bVisible(true),
+    : m_nRenderKind(qint8(nRenderKind)), m_bVisible(true),
       m_bForceInvisible(false), m_bNodeVisible(false), m_bDisplayOnNodes(true), m_bDrawWireframe(false),
       m_bDrawShaded(false), m_bDrawNodes(false), m_bDrawOutlines(false), m_bShowHoles(true), m_bDrawContours(false),
       m_bDrawVectors(false), m_bGeometricColor(true), m_bThresholdEnable(false), m_bMirrored(false),
-      m_bUnlisted(false), m_bNoHighlight(false), m_nRenderKind(qint8(nRenderKind))
+      m_bUnlisted(false), m_bNoHighlight(false)
 {
-    setAutoDelete(false);
     SetOwner(nSimulationId, nViewId, nItemId);
     m_nId = g_nNextDrawableId++;
     SLook qLook;
     qLook.m_dLineThickness = g_nDefaultsScopes > 0 ? g_dScopeLineThickness : PreferredLineThickness();
     qLook.m_allowedDisplayTypes = BaseDisplayTypes();
+    // (A fresh colormap's local range is the defaults, as the look's is.)
     m_pLook = SharedLook(qLook);
-    StoreColormap(SColormap());
     m_nDisplayType = 2;
     SetDisplayType(0);
     m_bShowHoles = true;
@@ -565,7 +563,7 @@ void CDrawable::SetDrawFlags(int nType)
     SetDrawContours(nType == 4);
     SetDrawVectors(nType == 6);
     SetDrawNodes(nType == 5);
-    m_nDisplayType = nType;
+    m_nDisplayType = qint8(nType);
 }
 
 int CDrawable::GetBaseDisplayType() const
@@ -832,7 +830,8 @@ bool IsHighlighted(const CDrawable& d, bool bCheckSimulation, bool bPreview)
         // Kept on the drawable from an earlier frame, or on the owner from
         // this one.
         const quint64 nEpoch = HighlightEpoch();
-        if (d.m_nHighlightEpoch == nEpoch && (d.m_nHighlightKept & nKnown))
+        if (nEpoch <= std::numeric_limits<quint32>::max() && d.m_nHighlightEpoch == quint32(nEpoch)
+            && (d.m_nHighlightKept & nKnown))
             return (d.m_nHighlightKept & (nKnown << 1)) != 0;
         if (pMemo->nEpoch != nEpoch) {
             pMemo->qOwners.clear();
@@ -868,7 +867,7 @@ bool IsHighlighted(const CDrawable& d, bool bCheckSimulation, bool bPreview)
             pMemo->nLastKept = nBits;
         }
         d.m_nHighlightKept = nBits;
-        d.m_nHighlightEpoch = nEpoch;
+        d.m_nHighlightEpoch = quint32(nEpoch);
         return (nBits & (nKnown << 1)) != 0;
     }
     const QList<ISelectable*> qList = d.GetOwnerDescendants(-1, false);

@@ -18,7 +18,6 @@
 #include <QObject>
 #include <QPair>
 #include <QSharedData>
-#include <QRunnable>
 #include <QVector>
 
 #include <atomic>
@@ -40,11 +39,13 @@ struct SDrawBatchKey
     bool operator!=(const SDrawBatchKey& o) const { return !(*this == o); }
 };
 
-class IDrawable : public QRunnable
+// No QRunnable: nothing hands a drawable to a thread pool (a build's own
+// jobs are their own runnables), and its count would take a word of every
+// drawable.
+class IDrawable
 {
 public:
-    void run() override { UpdateGeometry(); }
-    ~IDrawable() override;
+    virtual ~IDrawable();
     // Withdrawals (CDrawableManager::Withdraw) not yet taken out of the
     // registry's lists: the mark its next compaction reads.
     int GetPendingWithdrawals() const { return m_nPendingWithdrawals; }
@@ -274,8 +275,11 @@ protected:
 
 private:
     friend class CDrawableManager;
-    int m_nPendingWithdrawals = 0;
     quint32 m_nStateStamp = 0;
+    // At most one: CDrawable::Withdraw withdraws a drawable once, and it
+    // never returns to the registry. A byte, so that a kind's own small
+    // members fill the rest of the base's last word.
+    quint8 m_nPendingWithdrawals = 0;
     static inline std::atomic<quint64> s_nStateTouches{0};
 };
 
@@ -666,10 +670,35 @@ protected:
     static const STransform& IdentityTransform();
 
     // The members are ordered so that nothing is left to the alignment:
-    // the display type fills the base's last word, the flags come last, and
-    // a kind's own flags follow them (every zone of a large simulation makes
-    // a few dozen drawables).
-    int m_nDisplayType = 0;
+    // the display type, the render kind, the highlight answers kept and the
+    // flags a build writes fill the base's last word, the other flags come
+    // last, and a kind's own flags follow them (every zone of a large
+    // simulation makes a few dozen drawables).
+    // 0 to MaxDisplayType: the setters take only the allowed types, and a
+    // state read back only valid ones.
+    qint8 m_nDisplayType = 0;
+    // The render pass of the kind (GetRenderPass without arrows).
+    qint8 m_nRenderKind;
+public:
+    // The highlight answers a frame found for the owner (bits 1 and 2 the
+    // selection, 4 and 8 the preview) and the highlight count they hold
+    // under (0: none kept): a frame of a view of many drawables asked each
+    // its owner's ancestors again.
+    mutable quint8 m_nHighlightKept = 0;
+protected:
+    // Flags a build writes, on whatever thread it runs: bytes of their own.
+    bool m_bCellGridInUse = false;
+    // The pick tree is to be made spanning the bounds (FinishPickBoundsOnUse).
+    bool m_bPickBoundsPending = false;
+    bool m_bGeometryBuilt = false;
+    bool m_bValuesBuilt = false;
+public:
+    // The highlight count (HighlightEpoch) m_nHighlightKept holds under, while
+    // it is below 2^32 (0: none kept; the count starts at 1). Past that no
+    // answer is kept on the drawable (a frame's own memo still keeps them),
+    // so a count that came round again never meets an old answer.
+    mutable quint32 m_nHighlightEpoch = 0;
+protected:
     qint64 m_nRevision = 1;
     // A change of what the bounds take: its geometry invalidated, its
     // visibility, its display modes (told to the watches of its view).
@@ -718,9 +747,16 @@ protected:
         qint64 m_nVectorVariableId = -1;
         qint64 m_nThresholdVariableId = -1;
         QVector<int> m_allowedDisplayTypes;
+        // The colormap but for its local range, which is the drawable's own
+        // (its builds set it): its local fields stay at the defaults. In the
+        // look's record, as the drawables of a simulation mostly show one
+        // colormap (a record of its own took a word of every drawable).
+        SColormap m_qColormap;
         // Bit for bit (a colour's padding included): records that compare
         // equal are interchangeable.
         bool SameAs(const SLook& o) const;
+        // The colormap's fields but the local range, bit for bit.
+        static bool SameColormap(const SColormap& a, const SColormap& b);
     };
     const SLook& Look() const { return *m_pLook; }
     // Gives the drawable a look with f applied to a copy of its own; nothing
@@ -741,8 +777,6 @@ protected:
     // A record equal to q: one this thread made lately, or a new one.
     static QExplicitlySharedDataPointer<SLook> SharedLook(const SLook& q);
     QExplicitlySharedDataPointer<SLook> m_pLook;
-public:
-    mutable quint64 m_nHighlightEpoch = 0;
 protected:
     // What few drawables hold other than the defaults (vector arrows, a
     // saved colormap, the accumulator of picks from primitive streams, a
@@ -792,21 +826,11 @@ protected:
     CAnnotationColormap* Legend() const { return m_pRare ? m_pRare->m_pLegend.get() : nullptr; }
     std::unique_ptr<SRareState> m_pRare;
     CModelMatrix m_modelMatrix;
-    // The colormap record but for its local range, which is the drawable's
-    // own (its builds set it): shared and never changed in place, as the
-    // look is (the drawables of a simulation mostly show one colormap). The
-    // shared record's local range stays at the defaults.
-    struct SColormapRecord : QSharedData
-    {
-        SColormap m_q;
-        // Bit for bit: records that compare equal are interchangeable.
-        bool SameAs(const SColormap& o) const;
-    };
-    QExplicitlySharedDataPointer<SColormapRecord> m_pColormap;
     double m_dColormapLocalMin = DBL_MAX;
     double m_dColormapLocalMax = -DBL_MAX;
-    // The record without the local range (its local fields are the defaults).
-    const SColormap& SharedColormap() const { return m_pColormap->m_q; }
+    // The look's colormap, without the local range (its local fields are
+    // the defaults).
+    const SColormap& SharedColormap() const { return Look().m_qColormap; }
     // The whole record, the local range filled in.
     SColormap Colormap() const
     {
@@ -822,8 +846,9 @@ protected:
             return qMakePair(m_dColormapLocalMin, m_dColormapLocalMax);
         return qMakePair(SharedColormap().m_dMin, SharedColormap().m_dMax);
     }
-    // Gives the drawable the record q: its local range its own, the rest a
-    // record this thread made lately with the same values, or a new one.
+    // Gives the drawable the colormap q: its local range its own, the rest in
+    // its look (a record this thread made lately with the same values, or a
+    // new one).
     void StoreColormap(const SColormap& q);
     // Stores Colormap() with f applied to it.
     template <class F>
@@ -879,20 +904,6 @@ protected:
 public:
     bool m_bNoHighlight : 1;
 protected:
-    bool m_bCellGridInUse = false;
-    // The pick tree is to be made spanning the bounds (FinishPickBoundsOnUse).
-    bool m_bPickBoundsPending = false;
-    // The render pass of the kind (GetRenderPass without arrows).
-    qint8 m_nRenderKind;
-public:
-    // The highlight answers a frame found for the owner (bits 1 and 2 the
-    // selection, 4 and 8 the preview) and the highlight count they hold
-    // under (0: none kept): a frame of a view of many drawables asked each
-    // its owner's ancestors again.
-    mutable quint8 m_nHighlightKept = 0;
-protected:
-    bool m_bGeometryBuilt = false;
-    bool m_bValuesBuilt = false;
     bool m_bThresholdBuilt = false;
     bool m_bVectorsBuilt = false;
     bool m_bColormapBuilt = false;

@@ -312,7 +312,7 @@ QJsonObject CDrawable::WriteDisplayState() const
     o[QLatin1String("forceInvisible")] = m_bForceInvisible;
     o[QLatin1String("nodeVisible")] = m_bNodeVisible;
     o[QLatin1String("displayOnNodes")] = m_bDisplayOnNodes;
-    o[QLatin1String("displayType")] = m_nDisplayType;
+    o[QLatin1String("displayType")] = int(m_nDisplayType);
     o[QLatin1String("drawWireframe")] = m_bDrawWireframe;
     o[QLatin1String("drawShaded")] = m_bDrawShaded;
     o[QLatin1String("drawNodes")] = m_bDrawNodes;
@@ -363,7 +363,7 @@ bool CDrawable::ReadDisplayState(const QJsonObject& o, double dVersion)
     qint64 n = 0;
     if (ReadInt(o, "displayType", n)) {
         if (ValidDisplayType(n))
-            m_nDisplayType = int(n);
+            m_nDisplayType = qint8(n);
         else
             Refuse("display type", n);
     }
@@ -456,6 +456,8 @@ bool CDrawable::ReadDisplayState(const QJsonObject& o, double dVersion)
         m_dMinPoint = ReadPoint(o.value("minPoint"));
     if (o.contains("maxPoint"))
         m_dMaxPoint = ReadPoint(o.value("maxPoint"));
+    // The colormap as the reads above left it in the look.
+    qLook.m_qColormap = SharedColormap();
     if (!qLook.SameAs(Look()))
         m_pLook = SharedLook(qLook);
     Invalidate();
@@ -566,7 +568,7 @@ bool CDrawable::LoadFromByteArray(const QByteArray& qData, double dVersion)
     m_bNodeVisible = bNodeVisible;
     m_bDisplayOnNodes = bDisplayOnNodes;
     if (ValidDisplayType(nDisplayType))
-        m_nDisplayType = int(nDisplayType);
+        m_nDisplayType = qint8(nDisplayType);
     else
         Refuse("display type", nDisplayType);
     m_bDrawWireframe = bWireframe;
@@ -627,6 +629,8 @@ bool CDrawable::LoadFromByteArray(const QByteArray& qData, double dVersion)
     m_dMinPoint = dMinPoint;
     m_dMaxValue = dMax;
     m_dMaxPoint = dMaxPoint;
+    // The colormap as the reads above left it in the look.
+    qLook.m_qColormap = SharedColormap();
     if (!qLook.SameAs(Look()))
         m_pLook = SharedLook(qLook);
     Invalidate();

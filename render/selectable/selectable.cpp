@@ -154,13 +154,12 @@ CSelectable::~CSelectable()
         QObject::disconnect(CSelectableManager::Instance(), nullptr, this, nullptr);
         CSelectableManager::Instance()->UnregisterSelectable(this, false);
     }
-    if (m_pParent) {
-        ISelectable* pParent = m_pParent;
-        m_pParent = nullptr;
+    if (ISelectable* pParent = Parent()) {
+        StoreParent(nullptr);
         pParent->RemoveChild(this);
     }
-    if (m_pRelations) {
-        SRelations& r = *m_pRelations;
+    if (SRelations* pRelations = PeekRelations()) {
+        SRelations& r = *pRelations;
         while (!r.m_qParents.isEmpty())
             r.m_qParents.takeLast()->RemoveChild(this);
         while (!r.m_qChildren.isEmpty())
@@ -175,6 +174,8 @@ CSelectable::~CSelectable()
         pDrawable->Destroy();
     }
     m_qDrawables.clear();
+    delete PeekRelations();
+    m_nRelated = 0;
 }
 
 void CSelectable::SetAttached(bool bAttached)
@@ -229,6 +230,16 @@ qint64 CSelectable::GetPreviewCount()
     return g_nPreviewCount.load(std::memory_order_relaxed);
 }
 
+CSelectable::SRelations& CSelectable::RelationsForWrite()
+{
+    if (SRelations* p = PeekRelations())
+        return *p;
+    auto* p = new SRelations;
+    p->m_pParent = reinterpret_cast<ISelectable*>(m_nRelated);
+    m_nRelated = reinterpret_cast<quintptr>(p) | 1;
+    return *p;
+}
+
 const CSelectable::SRelations& CSelectable::NoRelations()
 {
     static const SRelations s_none;
@@ -237,16 +248,16 @@ const CSelectable::SRelations& CSelectable::NoRelations()
 
 void CSelectable::SetParent(ISelectable* pParent, bool bAttached)
 {
-    if (pParent == this || pParent == m_pParent)
+    if (pParent == this || pParent == Parent())
         return;
     NoteHighlightChange();
     m_bAttached = bAttached;
-    ISelectable* pOld = m_pParent;
+    ISelectable* pOld = Parent();
     // Cleared before RemoveChild, which calls back SetParent(nullptr, false).
-    m_pParent = nullptr;
+    StoreParent(nullptr);
     if (pOld)
         pOld->RemoveChild(this);
-    m_pParent = pParent;
+    StoreParent(pParent);
     if (pParent)
         pParent->AddChild(this, bAttached);
     CSelectableManager::Instance()->UpdateSelectable(this);
@@ -266,11 +277,12 @@ void CSelectable::AddChild(ISelectable* pChild, bool bAttached)
 
 void CSelectable::RemoveChild(ISelectable* pChild)
 {
-    if (!m_pRelations)
+    SRelations* pRelations = PeekRelations();
+    if (!pRelations)
         return;
-    if (m_pRelations->m_qChildren.removeOne(pChild))
+    if (pRelations->m_qChildren.removeOne(pChild))
         pChild->SetParent(nullptr, false);
-    if (m_pRelations->m_qAttachedChildren.removeOne(pChild))
+    if (pRelations->m_qAttachedChildren.removeOne(pChild))
         pChild->SetParent(nullptr, false);
 }
 
@@ -286,7 +298,8 @@ void CSelectable::AddParent(ISelectable* pParent)
 
 void CSelectable::RemoveParent(ISelectable* pParent)
 {
-    if (!m_pRelations || !m_pRelations->m_qParents.removeOne(pParent))
+    SRelations* pRelations = PeekRelations();
+    if (!pRelations || !pRelations->m_qParents.removeOne(pParent))
         return;
     NoteHighlightChange();
     pParent->RemoveChild(this);
@@ -321,8 +334,8 @@ QList<ISelectable*> CSelectable::GetAncestors(qint64 nMask, bool bAcrossAttached
         qResult.append(this);
     if (!bAcrossAttached && m_bAttached)
         return qResult;
-    if (m_pParent)
-        qResult += m_pParent->GetAncestors(nMask, true);
+    if (ISelectable* pParent = Parent())
+        qResult += pParent->GetAncestors(nMask, true);
     if (nMask == -1)
         qResult += Relations().m_qParents;
     return qResult;

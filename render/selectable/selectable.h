@@ -301,7 +301,7 @@ public:
     bool Deserialize(QByteArray& qData, double dVersion) override;
     void SetInt(const QString& sPath, qint64 nValue, qint64 nDefault) override;
 
-    ISelectable* GetParent() const override { return m_pParent; }
+    ISelectable* GetParent() const override { return Parent(); }
     void SetParent(ISelectable* pParent, bool bAttached) override;
     bool IsAttached() const override { return m_bAttached; }
     void SetAttached(bool bAttached) override;
@@ -532,27 +532,46 @@ protected:
     static void CountSelection(bool bWas, bool bIs);
     static void CountPreview(bool bWas, bool bIs);
 
-    ISelectable* m_pParent = nullptr;
     // The relations beside the one parent, which few selectables have (a
     // zone's main one its faces, conditions and envelopes; one of several
-    // parents): made by the first that is added, kept from then on. Reads
-    // see them empty until then (a zone of a large case makes a dozen
-    // selectables that have none).
+    // parents): made by the first that is added, kept from then on, and
+    // holding the parent from then on. Reads see them empty until then (a
+    // zone of a large case makes a dozen selectables that have none).
     struct SRelations
     {
         QList<ISelectable*> m_qParents;
         QList<ISelectable*> m_qChildren;
         QList<ISelectable*> m_qAttachedChildren;
+        ISelectable* m_pParent = nullptr;
     };
-    const SRelations& Relations() const { return m_pRelations ? *m_pRelations : NoRelations(); }
-    SRelations& RelationsForWrite()
+    // The relations if they were made, else null.
+    SRelations* PeekRelations() const
     {
-        if (!m_pRelations)
-            m_pRelations = std::make_unique<SRelations>();
-        return *m_pRelations;
+        return (m_nRelated & 1) ? reinterpret_cast<SRelations*>(m_nRelated & ~quintptr(1)) : nullptr;
     }
+    const SRelations& Relations() const
+    {
+        const SRelations* p = PeekRelations();
+        return p ? *p : NoRelations();
+    }
+    SRelations& RelationsForWrite();
     static const SRelations& NoRelations();
-    std::unique_ptr<SRelations> m_pRelations;
+    ISelectable* Parent() const
+    {
+        const SRelations* p = PeekRelations();
+        return p ? p->m_pParent : reinterpret_cast<ISelectable*>(m_nRelated);
+    }
+    void StoreParent(ISelectable* pParent)
+    {
+        if (SRelations* p = PeekRelations())
+            p->m_pParent = pParent;
+        else
+            m_nRelated = reinterpret_cast<quintptr>(pParent);
+    }
+    // The parent (the low bit clear), or the relations that hold it (the low
+    // bit set; a selectable's and a record's addresses leave it free): one
+    // word for both in every selectable.
+    quintptr m_nRelated = 0;
     CDrawableList m_qDrawables;
     qint64 m_nSimulationId;
     qint64 m_nViewId;

@@ -1,6 +1,7 @@
 #include "modules/kovra/zones/kovrabcselectable.h"
 
 #include "modules/kovra/simulation/kovratables.h"
+#include "core/recentrecords.h"
 #include "render/drawable/surface.h"
 #include "render/selectable/itemselectable.h"
 #include "render/selectable/selectablemanager.h"
@@ -27,8 +28,7 @@ QString KovraBCDirectionName(int nDirection)
 CKovraBCSelectable::CKovraBCSelectable(qint64 nMask, qint64 nSimulationId, qint64 nViewId, qint64 nItemId, int nFace,
                                        int nBCType, qint64 nBCIndex, bool bRegister)
     : CFaceSelectable(nMask, nSimulationId, nViewId, nItemId, nFace, false)
-    , m_nBCType(nBCType)
-    , m_nBCIndex(nBCIndex)
+    , m_pCondition(ConditionRecord(nBCType, nBCIndex, MadePartnerIndex(nBCType)))
 {
     // A condition's keys over a face's first ones, one shared copy per
     // family, so that a zone's conditions cost no key lists of their own.
@@ -37,10 +37,7 @@ CKovraBCSelectable::CKovraBCSelectable(qint64 nMask, qint64 nSimulationId, qint6
     TakeSharedKeys(bShared ? &s_pFamilyKeys[nBCType] : nullptr, [this, nBCType] { SetUnifyType(nBCType); });
     const IVector3D nDim = GetZoneDimensions();
     const int nDirection = GetDirection();
-    IVector3D nPartner = GetPositionIJK();
-    if (IsPairedFamily(nBCType))
-        SetComponent(nPartner, nDirection, Component(nDim, nDirection) - Component(nPartner, nDirection) + 1);
-    m_nPartnerIndex = Component(nPartner, nDirection);
+    const IVector3D nPartner = GetPartnerPositionIJK();
     // The partner covers the whole face until the zone applies the ranges.
     const IVector3D nLower(1, 1, 1);
     const SSelectableServices& s = SelectableServices();
@@ -56,13 +53,44 @@ CKovraBCSelectable::CKovraBCSelectable(qint64 nMask, qint64 nSimulationId, qint6
         CSelectableManager::Instance()->RegisterSelectable(this);
 }
 
+QExplicitlySharedDataPointer<const CKovraBCSelectable::SCondition>
+CKovraBCSelectable::ConditionRecord(int nBCType, qint64 nBCIndex, qint64 nPartnerIndex)
+{
+    QExplicitlySharedDataPointer<SCondition> p = RecentRecord<SCondition, 8>(
+        [&](const SCondition& r) {
+            return r.m_nBCType == nBCType && r.m_nBCIndex == nBCIndex && r.m_nPartnerIndex == nPartnerIndex;
+        },
+        [&] {
+            auto* pNew = new SCondition;
+            pNew->m_nBCType = nBCType;
+            pNew->m_nBCIndex = nBCIndex;
+            pNew->m_nPartnerIndex = nPartnerIndex;
+            return pNew;
+        });
+    return QExplicitlySharedDataPointer<const SCondition>(p.data());
+}
+
+qint64 CKovraBCSelectable::MadePartnerIndex(int nBCType) const
+{
+    const int nDirection = GetDirection();
+    const qint64 p = Component(GetPositionIJK(), nDirection);
+    return IsPairedFamily(nBCType) ? Component(GetZoneDimensions(), nDirection) - p + 1 : p;
+}
+
+void CKovraBCSelectable::SetCondition(int nBCType, qint64 nBCIndex, qint64 nPartnerIndex)
+{
+    const SCondition& r = *m_pCondition;
+    if (r.m_nBCType != nBCType || r.m_nBCIndex != nBCIndex || r.m_nPartnerIndex != nPartnerIndex)
+        m_pCondition = ConditionRecord(nBCType, nBCIndex, nPartnerIndex);
+}
+
 void CKovraBCSelectable::PlacePartner()
 {
     IDrawable* pPartner = PartnerDrawable();
     if (!pPartner)
         return;
     const int d = GetDirection();
-    m_nPartnerIndex = PairedIndex();
+    SetCondition(m_pCondition->m_nBCType, m_pCondition->m_nBCIndex, PairedIndex());
     const IVector3D nPartner = GetPartnerPositionIJK();
     const SSelectableServices& s = SelectableServices();
     if (s.m_fnPlaceSurfaceDrawable) {
@@ -71,14 +99,14 @@ void CKovraBCSelectable::PlacePartner()
         pSurface->SetDirection(d);
         pSurface->SetSurface(m_nItemId, nPartner, GetRangeMinIJK(), GetRangeMaxIJK());
     }
-    pPartner->SetForceInvisible(!IsPairedFamily(m_nBCType));
+    pPartner->SetForceInvisible(!IsPairedFamily(m_pCondition->m_nBCType));
 }
 
 qint64 CKovraBCSelectable::PairedIndex() const
 {
     const int d = GetDirection();
     const qint64 p = GetPosition(d);
-    if (!IsPairedFamily(m_nBCType))
+    if (!IsPairedFamily(m_pCondition->m_nBCType))
         return p;
     // Without the zone its dimension counts as 1.
     const qint64 n = std::max<qint64>(1, Component(GetZoneDimensions(), d));
@@ -89,12 +117,12 @@ bool CKovraBCSelectable::IsMadeAt(const IVector3D& nMin, const IVector3D& nMax) 
 {
     // The partner was made over the face's range at the made index, as
     // visible as a placement leaves it.
-    return GetRangeMinIJK() == nMin && GetRangeMaxIJK() == nMax && m_nPartnerIndex == PairedIndex();
+    return GetRangeMinIJK() == nMin && GetRangeMaxIJK() == nMax && m_pCondition->m_nPartnerIndex == PairedIndex();
 }
 
 void CKovraBCSelectable::SetBCType(int nBCType)
 {
-    m_nBCType = nBCType;
+    SetCondition(nBCType, m_pCondition->m_nBCIndex, m_pCondition->m_nPartnerIndex);
     SetUnifyType(nBCType);
     PlacePartner();
     Update();
@@ -152,17 +180,17 @@ void CKovraBCSelectable::SetRangeMax(int nAxis, qint64 nIndex)
 
 QString CKovraBCSelectable::FamilyText() const
 {
-    return GetKovraBCTypeTexts().value(m_nBCType);
+    return GetKovraBCTypeTexts().value(m_pCondition->m_nBCType);
 }
 
 qint64 CKovraBCSelectable::GetItemOrder() const
 {
-    return GetInt(QStringLiteral("ItemOrder"), qint64(m_nBCType) * 10000 + m_nItemId);
+    return GetInt(QStringLiteral("ItemOrder"), qint64(m_pCondition->m_nBCType) * 10000 + m_nItemId);
 }
 
 QString CKovraBCSelectable::GetStatusbarString() const
 {
-    const QString sWhere = IsPairedFamily(m_nBCType) ? KovraBCDirectionName(GetDirection())
+    const QString sWhere = IsPairedFamily(m_pCondition->m_nBCType) ? KovraBCDirectionName(GetDirection())
                                                      : CFaceSelectable::GetStatusbarString();
     return QString("Boundary %2 [%1]").arg(sWhere, FamilyText());
 }
@@ -177,7 +205,7 @@ QString CKovraBCSelectable::GetColumnText(int nColumn) const
     // import makes).
     const int d = GetDirection();
     QLatin1String sWhere;
-    if (IsPairedFamily(m_nBCType)) {
+    if (IsPairedFamily(m_pCondition->m_nBCType)) {
         if (d >= 0 && d <= 2)
             sWhere = QLatin1String(s_aKovraBCDirectionNames[d]);
     } else {
@@ -209,7 +237,7 @@ QByteArray CKovraBCSelectable::EncodeItemData() const
 {
     QByteArray qData;
     QDataStream s(&qData, QIODevice::WriteOnly);
-    s << CFaceSelectable::EncodeItemData() << m_nBCIndex;
+    s << CFaceSelectable::EncodeItemData() << m_pCondition->m_nBCIndex;
     return qData;
 }
 
@@ -222,13 +250,13 @@ bool CKovraBCSelectable::MatchesItemData(const QByteArray& qData) const
         return false;
     qint64 nIndex = -1;
     s >> nIndex;
-    return s.status() == QDataStream::Ok && nIndex == m_nBCIndex;
+    return s.status() == QDataStream::Ok && nIndex == m_pCondition->m_nBCIndex;
 }
 
 ISelectable* CKovraBCSelectable::Clone(qint64 nViewId, qint64 nItemId) const
 {
-    auto* pClone = new CKovraBCSelectable(m_nMask, m_nSimulationId, nViewId, nItemId, int(GetFaceCode()), m_nBCType,
-                                          m_nBCIndex, true);
+    auto* pClone = new CKovraBCSelectable(m_nMask, m_nSimulationId, nViewId, nItemId, int(GetFaceCode()),
+                                          m_pCondition->m_nBCType, m_pCondition->m_nBCIndex, true);
     pClone->SetRangeMinIJK(GetRangeMinIJK());
     pClone->SetRangeMaxIJK(GetRangeMaxIJK());
     FinishClone(pClone);

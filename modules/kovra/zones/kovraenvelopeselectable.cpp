@@ -1,5 +1,6 @@
 #include "modules/kovra/zones/kovraenvelopeselectable.h"
 
+#include "core/recentrecords.h"
 #include "render/drawable/surface.h"
 #include "render/selectable/itemselectable.h"
 #include "render/selectable/selectablemanager.h"
@@ -27,9 +28,7 @@ CKovraEnvelopeSelectable::CKovraEnvelopeSelectable(qint64 nMask, qint64 nSimulat
                                                    qint64 nItemId, const IVector3D& nIJKMin, const IVector3D& nIJKMax,
                                                    qint64 nEnvelopeIndex, bool bRegister)
     : CSelectable(nMask, nSimulationId, nViewId, nItemId, false)
-    , m_nIJKMin(nIJKMin)
-    , m_nIJKMax(nIJKMax)
-    , m_nEnvelopeIndex(nEnvelopeIndex)
+    , m_pBox(BoxRecord(nIJKMin, nIJKMax, nEnvelopeIndex))
 {
     // Every envelope starts with the same keys.
     static std::unique_ptr<const CDataPack> s_pFirstKeys;
@@ -50,6 +49,29 @@ CKovraEnvelopeSelectable::CKovraEnvelopeSelectable(qint64 nMask, qint64 nSimulat
         CSelectableManager::Instance()->RegisterSelectable(this);
 }
 
+QExplicitlySharedDataPointer<const CKovraEnvelopeSelectable::SBox>
+CKovraEnvelopeSelectable::BoxRecord(const IVector3D& nIJKMin, const IVector3D& nIJKMax, qint64 nEnvelopeIndex)
+{
+    QExplicitlySharedDataPointer<SBox> p = RecentRecord<SBox, 8>(
+        [&](const SBox& r) {
+            return r.m_nIJKMin == nIJKMin && r.m_nIJKMax == nIJKMax && r.m_nEnvelopeIndex == nEnvelopeIndex;
+        },
+        [&] {
+            auto* pNew = new SBox;
+            pNew->m_nIJKMin = nIJKMin;
+            pNew->m_nIJKMax = nIJKMax;
+            pNew->m_nEnvelopeIndex = nEnvelopeIndex;
+            return pNew;
+        });
+    return QExplicitlySharedDataPointer<const SBox>(p.data());
+}
+
+void CKovraEnvelopeSelectable::SetBox(const IVector3D& nIJKMin, const IVector3D& nIJKMax)
+{
+    if (!(m_pBox->m_nIJKMin == nIJKMin) || !(m_pBox->m_nIJKMax == nIJKMax))
+        m_pBox = BoxRecord(nIJKMin, nIJKMax, m_pBox->m_nEnvelopeIndex);
+}
+
 CSurfaceDrawable* CKovraEnvelopeSelectable::GetFaceDrawable(int nFace) const
 {
     // Face 2 d + e is own drawable 3 e + d.
@@ -59,8 +81,8 @@ CSurfaceDrawable* CKovraEnvelopeSelectable::GetFaceDrawable(int nFace) const
 
 void CKovraEnvelopeSelectable::ApplyAxis(int nAxis)
 {
-    const qint64 nLower = m_nIJKMin[nAxis];
-    const qint64 nUpper = m_nIJKMax[nAxis];
+    const qint64 nLower = m_pBox->m_nIJKMin[nAxis];
+    const qint64 nUpper = m_pBox->m_nIJKMax[nAxis];
     for (int nFace = 0; nFace < 6; ++nFace) {
         CSurfaceDrawable* pFace = GetFaceDrawable(nFace);
         // A drawable refuses a lower limit above its upper one: when the
@@ -76,25 +98,29 @@ void CKovraEnvelopeSelectable::ApplyAxis(int nAxis)
 
 void CKovraEnvelopeSelectable::SetIJKMinComponent(int nAxis, qint64 nValue)
 {
-    if (!IsEnvelopeAxis(nAxis) || m_nIJKMin[nAxis] == nValue)
+    if (!IsEnvelopeAxis(nAxis) || m_pBox->m_nIJKMin[nAxis] == nValue)
         return;
-    m_nIJKMin[nAxis] = nValue;
+    IVector3D nMin = m_pBox->m_nIJKMin;
+    nMin[nAxis] = nValue;
+    SetBox(nMin, m_pBox->m_nIJKMax);
     ApplyAxis(nAxis);
     CSelectableManager::Instance()->UpdateSelectable(this);
 }
 
 void CKovraEnvelopeSelectable::SetIJKMaxComponent(int nAxis, qint64 nValue)
 {
-    if (!IsEnvelopeAxis(nAxis) || m_nIJKMax[nAxis] == nValue)
+    if (!IsEnvelopeAxis(nAxis) || m_pBox->m_nIJKMax[nAxis] == nValue)
         return;
-    m_nIJKMax[nAxis] = nValue;
+    IVector3D nMax = m_pBox->m_nIJKMax;
+    nMax[nAxis] = nValue;
+    SetBox(m_pBox->m_nIJKMin, nMax);
     ApplyAxis(nAxis);
     CSelectableManager::Instance()->UpdateSelectable(this);
 }
 
 void CKovraEnvelopeSelectable::SetIJKMin(const IVector3D& nIJK)
 {
-    if (nIJK == m_nIJKMin)
+    if (nIJK == m_pBox->m_nIJKMin)
         return;
     for (int a = 0; a < 3; ++a)
         SetIJKMinComponent(a, nIJK[a]);
@@ -102,7 +128,7 @@ void CKovraEnvelopeSelectable::SetIJKMin(const IVector3D& nIJK)
 
 void CKovraEnvelopeSelectable::SetIJKMax(const IVector3D& nIJK)
 {
-    if (nIJK == m_nIJKMax)
+    if (nIJK == m_pBox->m_nIJKMax)
         return;
     for (int a = 0; a < 3; ++a)
         SetIJKMaxComponent(a, nIJK[a]);
@@ -110,14 +136,14 @@ void CKovraEnvelopeSelectable::SetIJKMax(const IVector3D& nIJK)
 
 qint64 CKovraEnvelopeSelectable::GetItemOrder() const
 {
-    return GetInt(QStringLiteral("ItemOrder"), m_nEnvelopeIndex * 10000 + m_nItemId);
+    return GetInt(QStringLiteral("ItemOrder"), m_pBox->m_nEnvelopeIndex * 10000 + m_nItemId);
 }
 
 QString CKovraEnvelopeSelectable::GetStatusbarString() const
 {
     return QString("Envelope (%2) - (%3) [%1]")
-        .arg(FormatItemLabel(m_nSimulationId, m_nItemId), EnvelopeCornerText(m_nIJKMin, " , "),
-             EnvelopeCornerText(m_nIJKMax, " , "));
+        .arg(FormatItemLabel(m_nSimulationId, m_nItemId), EnvelopeCornerText(m_pBox->m_nIJKMin, " , "),
+             EnvelopeCornerText(m_pBox->m_nIJKMax, " , "));
 }
 
 QString CKovraEnvelopeSelectable::GetColumnText(int nColumn) const
@@ -125,15 +151,15 @@ QString CKovraEnvelopeSelectable::GetColumnText(int nColumn) const
     if (nColumn == 0)
         return FormatItemDescription(m_nSimulationId, m_nItemId, 0, GetColumnCount());
     if (nColumn == 1)
-        return QLatin1Char('(') % EnvelopeCornerText(m_nIJKMin, ",") % QLatin1String(")-(") %
-               EnvelopeCornerText(m_nIJKMax, ",") % QLatin1Char(')');
+        return QLatin1Char('(') % EnvelopeCornerText(m_pBox->m_nIJKMin, ",") % QLatin1String(")-(") %
+               EnvelopeCornerText(m_pBox->m_nIJKMax, ",") % QLatin1Char(')');
     return QString(" ");
 }
 
 ISelectable* CKovraEnvelopeSelectable::Clone(qint64 nViewId, qint64 nItemId) const
 {
-    auto* pClone = new CKovraEnvelopeSelectable(m_nMask, m_nSimulationId, nViewId, nItemId, m_nIJKMin, m_nIJKMax,
-                                                m_nEnvelopeIndex, true);
+    auto* pClone = new CKovraEnvelopeSelectable(m_nMask, m_nSimulationId, nViewId, nItemId, m_pBox->m_nIJKMin,
+                                                m_pBox->m_nIJKMax, m_pBox->m_nEnvelopeIndex, true);
     FinishClone(pClone);
     return pClone;
 }

@@ -24,9 +24,9 @@ public:
     void SetIJKMax(const IVector3D& nIJK);
     void SetIJKMinComponent(int nAxis, qint64 nValue);
     void SetIJKMaxComponent(int nAxis, qint64 nValue);
-    IVector3D GetIJKMin() const { return m_nIJKMin; }
-    IVector3D GetIJKMax() const { return m_nIJKMax; }
-    qint64 GetEnvelopeIndex() const { return m_nEnvelopeIndex; }
+    IVector3D GetIJKMin() const { return m_pBox->m_nIJKMin; }
+    IVector3D GetIJKMax() const { return m_pBox->m_nIJKMax; }
+    qint64 GetEnvelopeIndex() const { return m_pBox->m_nEnvelopeIndex; }
     // The drawable of face 0 I-min, 1 I-max, 2 J-min, 3 J-max, 4 K-min,
     // 5 K-max; null for any other number.
     CSurfaceDrawable* GetFaceDrawable(int nFace) const;
@@ -43,7 +43,18 @@ private:
     // Hands the stored limits of one direction to every face drawable.
     void ApplyAxis(int nAxis);
 
-    IVector3D m_nIJKMin;
-    IVector3D m_nIJKMax;
-    qint64 m_nEnvelopeIndex = -1;
+    // The corners and the envelope's id: shared and never changed in place,
+    // as the envelopes of the zones of one size hold the same one after
+    // another (a record this thread made lately is taken).
+    struct SBox : QSharedData
+    {
+        IVector3D m_nIJKMin;
+        IVector3D m_nIJKMax;
+        qint64 m_nEnvelopeIndex = -1;
+    };
+    static QExplicitlySharedDataPointer<const SBox> BoxRecord(const IVector3D& nIJKMin, const IVector3D& nIJKMax,
+                                                              qint64 nEnvelopeIndex);
+    // Gives the selectable the record of these corners (its own if it holds them).
+    void SetBox(const IVector3D& nIJKMin, const IVector3D& nIJKMax);
+    QExplicitlySharedDataPointer<const SBox> m_pBox;
 };
