@@ -1180,6 +1180,7 @@ CDataPack::CDataPack(CDataPack&& o) noexcept
       m_qPacks(std::move(o.m_qPacks)),
       m_pIndex(std::move(o.m_pIndex)), m_pRare(std::move(o.m_pRare))
 {
+    static_assert(alignof(CDataPack) > LinkBits, "a pack's address leaves the flag bits free");
     // The nested packs stay where they are; they name this pack as their
     // parent, of their own as a copy's are.
     if (!m_qPacks.isEmpty()) {
