@@ -47,10 +47,12 @@ constexpr int ImportFrameBuildMs = 30;
 constexpr qint64 ImportRoundsFrameMs = 5000;
 // From how many drawables the frames of the rounds are drawn in rounds of
 // their own: drawn at once, a frame of 10,000 zones (its walk for stale
-// builds, its passes' sort and draw) held the window for 0.15-0.2 s, and
-// one of 2,500 zones (60,000 drawables, its builds, draws and the window's
-// composition waiting for the software driver's drawing) 0.11-0.13 s.
-constexpr int ImportRoundsFramesFrom = 32768;
+// builds, its passes' sort and draw) held the window for 0.15-0.2 s. One of
+// 1,400-2,000 zones (its builds, draws and the window's composition) now
+// holds it 40-60 ms, less than the same frame in rounds takes to be shown:
+// those start with a composition of the picture before, end with a second,
+// and build for longer (which the fit after the import would do anyway).
+constexpr int ImportRoundsFramesFrom = 65536;
 
 // Whether the view shows nothing of any simulation.
 bool IsViewEmpty(qint64 nViewId)
