@@ -256,7 +256,14 @@ void CKovraModule::SlotImportGlobalLog()
                     // And the input that came during the paint, before the
                     // import goes on.
                     QCoreApplication::processEvents();
-                    nFrameDue = qMax<qint64>(ImportFrameInterval, 16 * qEvents.nsecsElapsed());
+                    // The first frame repaints what a dialog closed over
+                    // the views left, mostly while the log is still read:
+                    // its time tells little of a frame of zones. Counted as
+                    // one, it put the first frame of zones later when the
+                    // machine was busy, with more zones drawn (in rounds of
+                    // their own, two compositions instead of one).
+                    nFrameDue = !sShown ? ImportFrameInterval
+                                        : qMax<qint64>(ImportFrameInterval, 16 * qEvents.nsecsElapsed());
                     qSinceFrame.start();
                     sShown = ShownState(nSimulationId);
                 } else {
