@@ -314,12 +314,13 @@ public:
                 m_qFrames << m_qClock.nsecsElapsed();
         });
         Wait(300);
-        // What New Simulation left for deletion (the tabs it rebuilt) goes
-        // as the application's own loop lets it go long before a user picks
-        // the import: processEvents hands no deferred deletion over, and the
-        // import's loop would run it, with the composition it asks for,
-        // inside the time measured.
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        // What New Simulation left for deletion (the tabs it rebuilt, and
+        // what their deletions post in turn) goes as the application's own
+        // loop lets it go long before a user picks the import:
+        // processEvents hands no deferred deletion over, and the import's
+        // loop would run it, with the composition it asks for, inside the
+        // time measured.
+        DeliverDeferredDeletions();
         Wait(100);
         return true;
     }
