@@ -154,10 +154,25 @@ void CIssuesDialog::Refresh()
         return;
     }
 
-    setWindowTitle(nKind == 0 ? "Grid Not Found" : "Dimension Mismatch");
+    // A file that is there but that no grid probe takes is named with why
+    // it cannot be read (cut short, a block past what a grid file holds).
+    QHash<QString, QString> qUnreadable;
+    if (nKind == 0)
+        for (const QString& sFile : qAsConst(qNotFoundFiles)) {
+            const QString sReason = UnreadableGridFileReason(sFile);
+            if (!sReason.isEmpty())
+                qUnreadable.insert(sFile, sReason);
+        }
+    const bool bUnreadable = qUnreadable.contains(m_sFileName);
+    setWindowTitle(nKind == 1 ? "Dimension Mismatch" : bUnreadable ? "Grid Cannot Be Read" : "Grid Not Found");
     setWindowIcon(QIcon(nKind == 0 ? ":/Icons/cancel.png" : ":/Icons/warning.png"));
     const QString sCount = QString::number(m_qItemIdList.size());
-    if (nKind == 0)
+    if (nKind == 0 && bUnreadable)
+        m_pUi->m_pHeadlineT->setText(
+            bSingle ? QString("%1 grid cannot be read: %2").arg(pShown->GetDisplayText(), qUnreadable.value(m_sFileName))
+                    : QString("%1 cannot be read: %2. %3 items effected.")
+                          .arg(m_sFileName, qUnreadable.value(m_sFileName), sCount));
+    else if (nKind == 0)
         m_pUi->m_pHeadlineT->setText(bSingle ? QString("%1 grid was not found").arg(pShown->GetDisplayText())
                                              : QString("%1 was not found. %2 items effected.").arg(m_sFileName, sCount));
     else
@@ -167,27 +182,38 @@ void CIssuesDialog::Refresh()
     // rest: a case moved from its grids may miss tens of thousands, which
     // the details table lists, and a label naming them all is taller than
     // the screen and takes seconds to lay out.
-    QStringList qMissing;
-    if (nKind == 0) {
-        int nFiles = 0;
-        for (const QString& sFile : qAsConst(qNotFoundFiles)) {
-            if (nFiles++ == s_nMissingFilesNamed) {
-                qMissing << QString("and %1 more files").arg(qNotFoundFiles.size() - s_nMissingFilesNamed);
-                break;
+    // The files not found first, then those that cannot be read, each with
+    // why.
+    QStringList qLines;
+    if (nKind == 0)
+        for (const bool bRead : {false, true}) {
+            QStringList qFiles;
+            for (const QString& sFile : qAsConst(qNotFoundFiles))
+                if (qUnreadable.contains(sFile) == bRead)
+                    qFiles << sFile;
+            QStringList qMissing;
+            int nFiles = 0;
+            for (const QString& sFile : qAsConst(qFiles)) {
+                if (nFiles++ == s_nMissingFilesNamed) {
+                    qMissing << QString("and %1 more files").arg(qFiles.size() - s_nMissingFilesNamed);
+                    break;
+                }
+                QStringList qNames;
+                const QVector<qint64>& qIds = qNotFound.value(sFile);
+                for (int n = 0; n < qIds.size() && qNames.size() < s_nMissingItemsNamed; ++n)
+                    if (const CItem* pItem = FindItem(qIds.at(n)))
+                        qNames << pItem->GetDisplayText();
+                const int nMore = qIds.size() - qNames.size();
+                if (nMore > 0 && !qNames.isEmpty())
+                    qNames.last() += QString(" and %1 more").arg(nMore);
+                qMissing << (bRead ? QString("%1 (%2: %3)").arg(qNames.join(", "), sFile, qUnreadable.value(sFile))
+                                   : QString("%1 (%2)").arg(qNames.join(", "), sFile));
             }
-            QStringList qNames;
-            const QVector<qint64>& qIds = qNotFound.value(sFile);
-            for (int n = 0; n < qIds.size() && qNames.size() < s_nMissingItemsNamed; ++n)
-                if (const CItem* pItem = FindItem(qIds.at(n)))
-                    qNames << pItem->GetDisplayText();
-            const int nMore = qIds.size() - qNames.size();
-            if (nMore > 0 && !qNames.isEmpty())
-                qNames.last() += QString(" and %1 more").arg(nMore);
-            qMissing << QString("%1 (%2)").arg(qNames.join(", "), sFile);
+            if (!qMissing.isEmpty())
+                qLines << QString(bRead ? "Grids that cannot be read: %1" : "Grids not found: %1").arg(qMissing.join("; "));
         }
-    }
-    m_pMissingT->setText(qMissing.isEmpty() ? QString() : QString("Grids not found: %1").arg(qMissing.join("; ")));
-    m_pMissingT->setVisible(!qMissing.isEmpty());
+    m_pMissingT->setText(qLines.join("\n"));
+    m_pMissingT->setVisible(!qLines.isEmpty());
     m_pUi->m_pUpdateDimensionsB->setVisible(nKind == 1);
     m_pUi->m_pUpdateDimensionsB->setText(bSingle ? "Update dimensions" : "Update all dimensions");
     m_pUi->m_pDiscardB->setText(bSingle ? "Discard item" : "Discard all items");

@@ -4,10 +4,12 @@
 #include "grid/fileidentity.h"
 #include "grid/gridmanager.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QMutexLocker>
 
+#include <algorithm>
 #include <cstdio>
 
 bool IsDoublePrecisionGridType(qint32 n)
@@ -647,4 +649,72 @@ IVector3D ReadGridBlockDimensions(const QString& sFileName, qint64 nIndex)
     if (nIndex < 0 || nIndex >= qDimensions.size())
         return IVector3D(0, 0, 0);
     return qDimensions.at(int(nIndex));
+}
+
+QString UnreadableGridFileReason(const QString& sFileName)
+{
+    if (!QFileInfo(sFileName).isFile() || !ReadGridDimensions(sFileName).isEmpty())
+        return QString();
+    const auto fnTr = [](const char* szText) { return QCoreApplication::translate("GridFile", szText); };
+    CPlot3DHeaderBytes qBytes(sFileName);
+    if (!qBytes.IsOpen())
+        return fnTr("it cannot be opened");
+    const qint64 F = qBytes.Size();
+    const int d = 3;
+    for (bool bMultiBlock : {true, false})
+        for (int M : {4, 8})
+            for (int I : {4, 8})
+                for (bool bSwap : {false, true}) {
+                    SPlot3DFileFormat s = ProbeFormat(false, bMultiBlock, true, false);
+                    s.m_bSwap = bSwap;
+                    s.m_nIntegerSize = qint8(I);
+                    s.m_nRecordMarkerSize = qint8(M);
+                    CPlot3DHeaderCursor qCursor(qBytes);
+                    qint64 n = 1;
+                    // The smallest size the header allows: single precision,
+                    // no blanking.
+                    qint64 nLeast = 0;
+                    if (bMultiBlock) {
+                        const qint64 nOpen = qCursor.RecordMarker(s);
+                        n = qCursor.Integer(s, -1);
+                        const qint64 nClose = qCursor.RecordMarker(s);
+                        if (nOpen != I || nClose != I || n < 1)
+                            continue;
+                        if (n > MaxGridBlockCount)
+                            return fnTr("its header names %1 blocks, more than the %2 a grid file may hold")
+                                .arg(n)
+                                .arg(MaxGridBlockCount);
+                        nLeast = (2 * M + I) + (2 * M + n * d * I) + n * 2 * M;
+                    } else {
+                        nLeast = d * I + 4 * M;
+                    }
+                    if (qCursor.RecordMarker(s) != n * d * I)
+                        continue;
+                    QVector<qint64> qDimensions(int(n * d));
+                    if (!qCursor.Integers(s, n * d, qDimensions.data()) || qCursor.RecordMarker(s) != n * d * I)
+                        continue;
+                    if (std::any_of(qDimensions.begin(), qDimensions.end(), [](qint64 v) { return v < 1; }))
+                        continue;
+                    for (qint64 b = 0; b < n; ++b) {
+                        const qint64* v = qDimensions.constData() + b * d;
+                        if (v[0] > MaxGridDimension || v[1] > MaxGridDimension || v[2] > MaxGridDimension)
+                            return fnTr("its block %1 is %2 x %3 x %4 points, more than the %5 a side a grid file "
+                                        "may hold")
+                                .arg(b + 1)
+                                .arg(v[0])
+                                .arg(v[1])
+                                .arg(v[2])
+                                .arg(MaxGridDimension);
+                        nLeast += v[0] * v[1] * v[2] * d * 4;
+                    }
+                    if (F < nLeast && n == 1)
+                        return fnTr("it ends after %1 bytes, before the points of its block: the file was cut short")
+                            .arg(F);
+                    if (F < nLeast)
+                        return fnTr("it ends after %1 bytes, before the points of its %2 blocks: the file was cut "
+                                    "short")
+                            .arg(F)
+                            .arg(n);
+                }
+    return fnTr("it is no grid file of a kind this program reads");
 }

@@ -41,6 +41,13 @@ qint32 GetGridFileType(CPlot3DProbeFile& qFile, bool bTryStructured, bool bTryUn
 QVector<IVector3D> ReadGridDimensions(const QString& sFileName);
 // One block's dimensions, (0, 0, 0) for an index outside the file.
 IVector3D ReadGridBlockDimensions(const QString& sFileName, qint64 nIndex);
+// Why a regular file that no grid probe takes cannot be read, for the
+// user: a framed PLOT3D header (either record-marker and integer width,
+// either byte order) whose block count or dimensions are past what a grid
+// file may hold, or whose blocks' points the file is too short for; else
+// that it is no grid file of a kind the program reads. Empty for a name
+// that is no regular file, and for a file that reads as a grid file.
+QString UnreadableGridFileReason(const QString& sFileName);
 
 bool DetectPlainBinaryGrid(const QString& sFileName, bool bDouble, bool bMultiBlock, bool b3D, bool bBlanking);
 bool DetectFramedRecordGrid(const QString& sFileName, bool bDouble, bool bMultiBlock, bool b3D, bool bBlanking);

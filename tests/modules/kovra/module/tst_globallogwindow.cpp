@@ -14,7 +14,9 @@
 // and its close leave the first as it was. A case of many zones saved, closed
 // and opened again comes back as it was, picture and all. An import into a
 // case of zones leaves their selectables alone, and one cancelled while the
-// case is kept reads nothing.
+// case is kept reads nothing. Grid files that are missing, cut short or name
+// a block past what a grid file holds are each named in the import's
+// question with why, and the zones of the files read draw.
 #include "core/item.h"
 #include "mainwindow/mainwindow.h"
 #include "modules/kovra/module/kovramodule.h"
@@ -60,6 +62,7 @@
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTimer>
 #include <QTreeWidget>
@@ -1866,6 +1869,102 @@ private slots:
         CSimulationManager::Instance()->DiscardSimulation(nAgain);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+
+    // A log whose zones name a grid file that is missing, one cut short and
+    // one whose header names a block larger than a grid file may hold: the
+    // import's question names each file and why its grids are not shown,
+    // the window answering at once, and the zones of the whole file draw.
+    void unreadableGridFilesSayWhy()
+    {
+        CCurrentDirGuard qDirGuard;
+        CScriptedPrompt qPrompt;
+        const auto fnBox = [](int b, qint64 i, qint64 j, qint64 k) {
+            return DVector3D(double(i + 3 * (b % 10)), double(j + 4 * (b / 10)), double(k));
+        };
+        const QVector<IVector3D> qBlocks(100, IVector3D(3, 4, 5));
+        QVERIFY(GridFixture::WritePlot3D(Path("whole.x"), qBlocks, fnBox));
+        QVERIFY(GridFixture::WritePlot3D(Path("short.x"), qBlocks, fnBox));
+        qint64 nShortSize = 0;
+        {
+            QFile qFile(Path("short.x"));
+            QVERIFY(qFile.open(QIODevice::ReadWrite) && qFile.resize(qFile.size() / 2));
+            nShortSize = qFile.size();
+        }
+        {
+            // One framed block of 100,000 x 4 x 5 points, and a few bytes.
+            QByteArray q;
+            const auto fnInt = [&q](qint32 n) { q.append(reinterpret_cast<const char*>(&n), 4); };
+            for (qint32 n : {4, 1, 4, 12, 100000, 4, 5, 12})
+                fnInt(n);
+            QVERIFY(Write("huge.x", q + QByteArray(64, '\0')));
+        }
+        // The zones of each file, as the solver writes them one after another.
+        QByteArray qLog;
+        for (const char* szFile : {"whole", "gone", "short", "huge"}) {
+            QByteArray q = ZonesLog(szFile == QByteArray("huge") ? 1 : 100, szFile, Path(QString(szFile) + ".x").toUtf8());
+            q.chop(QByteArray("#############\n").size());
+            qLog += qLog.isEmpty() ? q : q.mid(q.indexOf("# zone "));
+        }
+        qLog.replace("# zone huge0\n# zone size: 3 x 4 x 5", "# zone huge0\n# zone size: 100000 x 4 x 5");
+        QVERIFY(Write("unreadable.log", qLog + "#############\n"));
+        QStringList qAsked;
+        qPrompt.m_qDialogRunners << [&qAsked](QDialog& qDialog) {
+            const auto* pHeadline = qDialog.findChild<QLabel*>("m_pHeadlineT");
+            const auto* pNamed = qDialog.findChild<QLabel*>("m_pMissingGridsT");
+            qAsked << qDialog.windowTitle() << (pHeadline ? pHeadline->text() : "no headline")
+                   << (pNamed ? pNamed->text() : "no names");
+            return int(QDialog::Accepted);
+        };
+        const qint64 nSimulation = NewKovraSimulation();
+        auto qDiscard = qScopeGuard([nSimulation] {
+            CSimulationManager::Instance()->DiscardSimulation(nSimulation);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        });
+        const QImage qEmpty = WindowPixels::Render(*m_pWindow).convertToFormat(QImage::Format_RGB32);
+        QElapsedTimer qTime;
+        qTime.start();
+        qPrompt.m_qFiles << Path("unreadable.log");
+        Module()->GetAction("Global.log...")->trigger();
+        QVERIFY2(qTime.elapsed() < 10000, qPrintable(QString::number(qTime.elapsed())));
+        CKovraSimulation* pSimulation = CKovraModule::FindKovraSimulation(nSimulation);
+        QVERIFY(pSimulation);
+        QCOMPARE(pSimulation->GetItems(0).size(), 301);
+        QCOMPARE(ItemGridRecords(nSimulation), 100);
+        QVERIFY2(qPrompt.m_qMessages.filter(QRegularExpression("^[CW]:")).isEmpty(),
+                 qPrintable(qPrompt.m_qMessages.join('\n')));
+        // The missing file first, as before; the others each with why.
+        QCOMPARE(qAsked.size(), 3);
+        QCOMPARE(qAsked[0], QString("Grid Not Found"));
+        QCOMPARE(qAsked[1], QString("%1 was not found. 100 items effected.").arg(Path("gone.x")));
+        // One line for the files not found, one for those that cannot be
+        // read, each with why.
+        const QStringList qLines = qAsked[2].split('\n');
+        QCOMPARE(qLines.size(), 2);
+        QStringList qGone, qShort;
+        for (int n = 0; n < 20; ++n) {
+            qGone << QString("gone%1").arg(n);
+            qShort << QString("short%1").arg(n);
+        }
+        QCOMPARE(qLines[0], QString("Grids not found: %1 and 80 more (%2)").arg(qGone.join(", "), Path("gone.x")));
+        QCOMPARE(qLines[1], QString("Grids that cannot be read: %1 and 80 more (%2: it ends after %3 bytes, before "
+                                    "the points of its 100 blocks: the file was cut short); huge0 (%4: its block 1 "
+                                    "is 100000 x 4 x 5 points, more than the 32000 a side a grid file may hold)")
+                                .arg(qShort.join(", "), Path("short.x"))
+                                .arg(nShortSize)
+                                .arg(Path("huge.x")));
+        // The zones of the whole file are drawn: their centres' pixels are
+        // not those of the empty view (the axes' corner left out).
+        m_pWindow->GetAction("Zoom To Fit")->trigger();
+        QVERIFY(SettleView(m_pWindow->GetActiveViewer()->GetDrawer()));
+        const QImage qShown = WindowPixels::Render(*m_pWindow).convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(qShown.size(), qEmpty.size());
+        for (int b : {5, 9, 55, 99}) {
+            const QPoint q = WindowPixels::Project(*m_pWindow, fnBox(b, 2, 2, 5) + DVector3D(0.5, 0.5, 0.0));
+            QVERIFY2(qShown.rect().contains(q) && qShown.pixel(q) != qEmpty.pixel(q),
+                     qPrintable(QString("zone %1 at %2,%3").arg(b).arg(q.x()).arg(q.y())));
+        }
+    }
+
     // Edit > Undo and Redo of an import of many zones show how far they
     // are, the window taking its events meanwhile (a redo of 100,000 zones
     // held it for 20 s); Cancel at any stretch (the state kept, the snapshot
