@@ -16,7 +16,9 @@
 // case of zones leaves their selectables alone, and one cancelled while the
 // case is kept reads nothing. Grid files that are missing, cut short or name
 // a block past what a grid file holds are each named in the import's
-// question with why, and the zones of the files read draw.
+// question with why, and the zones of the files read draw. Zones far from
+// the origin draw and pick as the same zones at the origin (not yet for
+// cells of a thousandth: the views work in single precision).
 #include "core/item.h"
 #include "mainwindow/mainwindow.h"
 #include "modules/kovra/module/kovramodule.h"
@@ -1962,6 +1964,90 @@ private slots:
             const QPoint q = WindowPixels::Project(*m_pWindow, fnBox(b, 2, 2, 5) + DVector3D(0.5, 0.5, 0.0));
             QVERIFY2(qShown.rect().contains(q) && qShown.pixel(q) != qEmpty.pixel(q),
                      qPrintable(QString("zone %1 at %2,%3").arg(b).arg(q.x()).arg(q.y())));
+        }
+    }
+
+    // Zones of cells of a thousandth far from the origin (around 1e5 and
+    // -3e5) and zones of unit size: the view fitted to them draws what it
+    // draws of the same zones at the origin, and a click on a zone's centre
+    // selects that zone. The views hold positions and cameras in single
+    // precision, whose step at 1e5 (1/128) is larger than those cells: the
+    // far zones of a thousandth draw merged, and at -3e5 their picks miss
+    // (the checks expected to fail until the views draw relative to a
+    // nearby origin).
+    void zonesFarFromTheOrigin_data()
+    {
+        QTest::addColumn<double>("dCell");
+        QTest::addColumn<double>("dOrigin");
+        QTest::newRow("cells of a thousandth at 1e5") << 1e-3 << 1e5;
+        QTest::newRow("cells of a thousandth at -3e5") << 1e-3 << -3e5;
+        QTest::newRow("zones of unit size at 1e5") << 0.5 << 1e5;
+    }
+
+    void zonesFarFromTheOrigin()
+    {
+        QFETCH(double, dCell);
+        QFETCH(double, dOrigin);
+        // The view shows these zones alone (an earlier test may leave a case
+        // open in it).
+        WindowPixels::DiscardSimulations();
+        CCurrentDirGuard qDirGuard;
+        CScriptedPrompt qPrompt;
+        CScriptedGridIssues qIssues;
+        // Blocks of 2 x 3 x 4 cells in rows of 20, a cell apart.
+        const int nZones = 200;
+        const QList<int> qPicked{0, 19, 57, 199};
+        QImage qNear;
+        QVector<QPoint> qCentres;
+        for (const double dAt : {0.0, dOrigin}) {
+            const auto fnPoint = [=](int b, qint64 i, qint64 j, qint64 k) {
+                return DVector3D(dAt + dCell * (double(i) + 4.0 * (b % 20)), dAt + dCell * (double(j) + 5.0 * (b / 20)),
+                                 dCell * double(k));
+            };
+            const QString sName = dAt == 0.0 ? "near" : "far";
+            QVERIFY(GridFixture::WritePlot3D(Path(sName + ".x"), QVector<IVector3D>(nZones, IVector3D(3, 4, 5)), fnPoint));
+            QVERIFY(Write(sName + ".log", ZonesLog(nZones, "block", Path(sName + ".x").toUtf8())));
+            const qint64 nSimulation = NewCaseImporting(qPrompt, sName + ".log");
+            auto qDiscard = qScopeGuard([nSimulation] {
+                CSimulationManager::Instance()->DiscardSimulation(nSimulation);
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            });
+            CKovraSimulation* pSimulation = CKovraModule::FindKovraSimulation(nSimulation);
+            QVERIFY(pSimulation);
+            QCOMPARE(pSimulation->GetItems(0).size(), nZones);
+            // (Fitted whatever the view held before.)
+            COpenGLDrawer* pDrawer = m_pWindow->GetActiveViewer()->GetDrawer();
+            QTRY_VERIFY_WITH_TIMEOUT(!pDrawer->IsFitPending(), SettleMs);
+            m_pWindow->GetAction("Zoom To Fit")->trigger();
+            QVERIFY(SettleView(pDrawer));
+            const QImage qShown = pDrawer->grabFramebuffer().convertToFormat(QImage::Format_RGB32);
+            if (dAt == 0.0) {
+                qNear = qShown;
+                for (int b : qPicked)
+                    qCentres << WindowPixels::Project(*m_pWindow, fnPoint(b, 2, 2, 5) + DVector3D(0.5, 0.5, 0.0) * dCell);
+                continue;
+            }
+            // The same picture, but for the odd pixel at the zones' edges.
+            QCOMPARE(qShown.size(), qNear.size());
+            int nDiffering = 0;
+            for (int y = 0; y < qShown.height(); ++y)
+                for (int x = 0; x < qShown.width(); ++x)
+                    nDiffering += qShown.pixel(x, y) != qNear.pixel(x, y);
+            if (dCell < 0.01)
+                QEXPECT_FAIL("", "positions and cameras in single precision", Continue);
+            QVERIFY2(nDiffering < qShown.width() * qShown.height() / 100, qPrintable(QString::number(nDiffering)));
+            QStringList qMissed;
+            for (int n = 0; n < qPicked.size(); ++n) {
+                CSelectableManager::Instance()->DeselectAll(View(), nSimulation);
+                WindowPixels::ClickAt(*m_pWindow, qCentres[n]);
+                const QList<ISelectable*> qSelected =
+                    CSelectableManager::Instance()->GetSelectedSelectables(View(), nSimulation, -1);
+                const qint64 nZone = pSimulation->GetItems(0).at(qPicked[n])->GetId();
+                if (qSelected.size() != 1 || qSelected.first()->GetItemId() != nZone)
+                    qMissed << QString::number(qPicked[n]);
+            }
+            QEXPECT_FAIL("cells of a thousandth at -3e5", "positions and cameras in single precision", Continue);
+            QVERIFY2(qMissed.isEmpty(), qPrintable("picks missed zones " + qMissed.join(", ")));
         }
     }
 
