@@ -85,6 +85,7 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QScreen>
+#include <QSet>
 #include <QTimer>
 #include <QToolButton>
 #include <QTabWidget>
@@ -95,6 +96,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <cstring>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -102,6 +104,61 @@
 using namespace GlobalLogFixture;
 
 namespace {
+
+// Reads the log and the grid files it names once, before a case's timed
+// span, so that every case starts with its files in the page cache whatever
+// ran before it, the anchor's as ours. A machine that pages out files
+// nothing has read for some seconds (a pageout of cold memory) had the
+// 100,000-zone log (about 315 MB) back on disk by the time its case ran,
+// after the 8,000-zone cases had read theirs: that import read it from the
+// disk inside its timed span. The reads go through one static buffer: a
+// large block allocated and freed here would move the allocator's own
+// thresholds (mapped blocks from 128 KB up), and with them what the case
+// measures.
+void ReadIntoPageCache(const QString& sLog)
+{
+    static char s_szBuffer[1 << 16];
+    QFile qLog(sLog);
+    if (!qLog.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        return;
+    static const QByteArray sGridLine = "# grid file: ";
+    QSet<QByteArray> qGrids;
+    // Whole blocks, each line that names a grid file taken whole: a line
+    // cut by a block's end is read again from its start.
+    qint64 nKept = 0;
+    for (;;) {
+        const qint64 nRead = qLog.read(s_szBuffer + nKept, qint64(sizeof(s_szBuffer)) - nKept);
+        if (nRead <= 0)
+            break;
+        const qint64 nEnd = nKept + nRead;
+        qint64 nLine = 0;
+        for (;;) {
+            const char* pNewline =
+                static_cast<const char*>(std::memchr(s_szBuffer + nLine, '\n', size_t(nEnd - nLine)));
+            if (!pNewline)
+                break;
+            const qint64 nLength = pNewline - (s_szBuffer + nLine);
+            if (nLength > sGridLine.size()
+                && std::memcmp(s_szBuffer + nLine, sGridLine.constData(), size_t(sGridLine.size())) == 0) {
+                QByteArray s = QByteArray(s_szBuffer + nLine + sGridLine.size(), int(nLength) - sGridLine.size()).trimmed();
+                const int nColon = s.lastIndexOf(':');
+                if (nColon > 0)
+                    s.truncate(nColon);
+                qGrids.insert(s);
+            }
+            nLine += nLength + 1;
+        }
+        // A line longer than the buffer is no grid line: dropped.
+        nKept = nEnd - nLine < qint64(sizeof(s_szBuffer)) / 2 ? nEnd - nLine : 0;
+        std::memmove(s_szBuffer, s_szBuffer + nEnd - nKept, size_t(nKept));
+    }
+    for (const QByteArray& s : qAsConst(qGrids)) {
+        QFile qGrid(QString::fromUtf8(s));
+        if (qGrid.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+            while (qGrid.read(s_szBuffer, qint64(sizeof(s_szBuffer))) > 0) {
+            }
+    }
+}
 
 // The view id of the anchor's simulation: one no window shows.
 constexpr qint64 AnchorViewId = 1000000;
@@ -1031,6 +1088,7 @@ int main(int argc, char** argv)
             // before it is no like-for-like measure of a first import.
             if (sLog.isEmpty())
                 sLog = GlobalLogFile(Executions, 8000);
+            ReadIntoPageCache(sLog);
             qint64 nAdded = 0;
             const double d = ImportSeconds(sLog, nAdded, nullptr, nullptr, AnchorViewId);
             std::printf("%s %.4f s\n", qPrintable(sOnly), d);
@@ -1047,6 +1105,7 @@ int main(int argc, char** argv)
                                      sOnly == "pick" || sOnly == "open");
             if (bCancel && dCancelShare < 0)
                 dCancelShare = 25000.0 / 32000.0;
+            ReadIntoPageCache(sLog);
             const SWindowResult s =
                 WindowCase(qPrompt, sLog, dCancelShare, sOnly == "close", sOnly == "pick", bImportFirst, sOnly == "open");
             std::printf("%s %.4f s, %d zones after\n", qPrintable(sOnly), s.dSeconds, s.nZones);
