@@ -188,6 +188,17 @@ bool ProbePlainBinaryGrid(CPlot3DHeaderBytes& qBytes, const QString& sFileName, 
     return false;
 }
 
+// A framed layout of record markers of M bytes and integers of I bytes, in
+// the given byte order.
+SPlot3DFileFormat FramedFormat(bool bDouble, bool bMultiBlock, bool b3D, bool bBlanking, int M, int I, bool bSwap)
+{
+    SPlot3DFileFormat s = ProbeFormat(bDouble, bMultiBlock, b3D, bBlanking);
+    s.m_bSwap = bSwap;
+    s.m_nIntegerSize = qint8(I);
+    s.m_nRecordMarkerSize = qint8(M);
+    return s;
+}
+
 bool ProbeFramedRecordGrid(CPlot3DHeaderBytes& qBytes, const QString& sFileName, bool bDouble, bool bMultiBlock,
                            bool b3D, bool bBlanking)
 {
@@ -198,10 +209,7 @@ bool ProbeFramedRecordGrid(CPlot3DHeaderBytes& qBytes, const QString& sFileName,
     for (int M : {4, 8}) {
         for (int I : {4, 8}) {
             for (bool bSwap : {false, true}) {
-                SPlot3DFileFormat s = ProbeFormat(bDouble, bMultiBlock, b3D, bBlanking);
-                s.m_bSwap = bSwap;
-                s.m_nIntegerSize = qint8(I);
-                s.m_nRecordMarkerSize = qint8(M);
+                const SPlot3DFileFormat s = FramedFormat(bDouble, bMultiBlock, b3D, bBlanking, M, I, bSwap);
                 CPlot3DHeaderCursor qCursor(qBytes);
                 qint64 n = 1;
                 qint64 nExpected = 0;
@@ -665,10 +673,7 @@ QString UnreadableGridFileReason(const QString& sFileName)
         for (int M : {4, 8})
             for (int I : {4, 8})
                 for (bool bSwap : {false, true}) {
-                    SPlot3DFileFormat s = ProbeFormat(false, bMultiBlock, true, false);
-                    s.m_bSwap = bSwap;
-                    s.m_nIntegerSize = qint8(I);
-                    s.m_nRecordMarkerSize = qint8(M);
+                    const SPlot3DFileFormat s = FramedFormat(false, bMultiBlock, true, false, M, I, bSwap);
                     CPlot3DHeaderCursor qCursor(qBytes);
                     qint64 n = 1;
                     // The smallest size the header allows: single precision,
