@@ -9,8 +9,8 @@
 #include <QFileInfo>
 #include <QMutexLocker>
 
-#include <algorithm>
 #include <cstdio>
+#include <limits>
 
 bool IsDoublePrecisionGridType(qint32 n)
 {
@@ -103,9 +103,10 @@ bool InRange(qint64 n, qint64 nMax)
 
 // Reads the dimensions of every block and adds their data sizes to nExpected;
 // false as soon as a value is unreadable or out of range or the sum passes F.
-// The dimensions read are kept in pDimensions when given.
+// The dimensions read are kept in pDimensions when given, and those of a
+// block with a side out of range in pRefused.
 bool AddBlockSizes(CPlot3DHeaderCursor& qCursor, const SPlot3DFileFormat& s, qint64 nBlocks, qint64 nFileSize,
-                   qint64& nExpected, QVector<IVector3D>* pDimensions)
+                   qint64& nExpected, QVector<IVector3D>* pDimensions, IVector3D* pRefused = nullptr)
 {
     const int d = s.m_b3D ? 3 : 2;
     for (qint64 b = 0; b < nBlocks; ++b) {
@@ -113,8 +114,11 @@ bool AddBlockSizes(CPlot3DHeaderCursor& qCursor, const SPlot3DFileFormat& s, qin
         if (!qCursor.Integers(s, d, n))
             return false;
         for (int a = 0; a < 3; ++a) {
-            if (!InRange(n[a], MaxGridDimension))
+            if (!InRange(n[a], MaxGridDimension)) {
+                if (pRefused)
+                    *pRefused = IVector3D(n[0], n[1], n[2]);
                 return false;
+            }
         }
         const qint64 P = n[0] * n[1] * n[2];
         nExpected += P * d * s.m_nRealSize;
@@ -149,6 +153,40 @@ void KeepProbedLayout(const QString& sFileName, const SPlot3DFileFormat& s, cons
     pManager->setCachedFileDimensions(sFileName, qDimensions);
 }
 
+// A binary layout of integers of I bytes in the given byte order, with
+// record markers of M bytes (0: none).
+SPlot3DFileFormat BinaryFormat(bool bDouble, bool bMultiBlock, bool b3D, bool bBlanking, int M, int I, bool bSwap)
+{
+    SPlot3DFileFormat s = ProbeFormat(bDouble, bMultiBlock, b3D, bBlanking);
+    s.m_bSwap = bSwap;
+    s.m_nIntegerSize = qint8(I);
+    s.m_nRecordMarkerSize = qint8(M);
+    return s;
+}
+
+// A framed header's block count (1 for a single block; as read, unchecked
+// but for being at least 1, with a count record) and the bytes of its
+// records but for the blocks' points (nExpected; 0 for a count past
+// MaxGridBlockCount); false where the markers frame no count.
+bool ReadFramedCount(CPlot3DHeaderCursor& qCursor, const SPlot3DFileFormat& s, qint64& n, qint64& nExpected)
+{
+    const int d = s.m_b3D ? 3 : 2;
+    const qint64 M = s.m_nRecordMarkerSize;
+    const qint64 I = s.m_nIntegerSize;
+    if (!s.m_bMultiBlock) {
+        n = 1;
+        nExpected = d * I + 4 * M;
+        return true;
+    }
+    const qint64 nOpen = qCursor.RecordMarker(s);
+    n = qCursor.Integer(s, -1);
+    const qint64 nClose = qCursor.RecordMarker(s);
+    if (nOpen != I || nClose != I || n < 1)
+        return false;
+    nExpected = n <= MaxGridBlockCount ? (2 * M + I) + (2 * M + n * d * I) + n * 2 * M : 0;
+    return true;
+}
+
 // The probes of the binary variants, every layout read from the same bytes.
 bool ProbePlainBinaryGrid(CPlot3DHeaderBytes& qBytes, const QString& sFileName, bool bDouble, bool bMultiBlock,
                           bool b3D, bool bBlanking)
@@ -159,10 +197,7 @@ bool ProbePlainBinaryGrid(CPlot3DHeaderBytes& qBytes, const QString& sFileName, 
     const int d = b3D ? 3 : 2;
     for (int I : {4, 8}) {
         for (bool bSwap : {false, true}) {
-            SPlot3DFileFormat s = ProbeFormat(bDouble, bMultiBlock, b3D, bBlanking);
-            s.m_bSwap = bSwap;
-            s.m_nIntegerSize = qint8(I);
-            s.m_nRecordMarkerSize = 0;
+            const SPlot3DFileFormat s = BinaryFormat(bDouble, bMultiBlock, b3D, bBlanking, 0, I, bSwap);
             CPlot3DHeaderCursor qCursor(qBytes);
             qint64 n = 1;
             qint64 nExpected = 0;
@@ -188,17 +223,6 @@ bool ProbePlainBinaryGrid(CPlot3DHeaderBytes& qBytes, const QString& sFileName, 
     return false;
 }
 
-// A framed layout of record markers of M bytes and integers of I bytes, in
-// the given byte order.
-SPlot3DFileFormat FramedFormat(bool bDouble, bool bMultiBlock, bool b3D, bool bBlanking, int M, int I, bool bSwap)
-{
-    SPlot3DFileFormat s = ProbeFormat(bDouble, bMultiBlock, b3D, bBlanking);
-    s.m_bSwap = bSwap;
-    s.m_nIntegerSize = qint8(I);
-    s.m_nRecordMarkerSize = qint8(M);
-    return s;
-}
-
 bool ProbeFramedRecordGrid(CPlot3DHeaderBytes& qBytes, const QString& sFileName, bool bDouble, bool bMultiBlock,
                            bool b3D, bool bBlanking)
 {
@@ -209,20 +233,12 @@ bool ProbeFramedRecordGrid(CPlot3DHeaderBytes& qBytes, const QString& sFileName,
     for (int M : {4, 8}) {
         for (int I : {4, 8}) {
             for (bool bSwap : {false, true}) {
-                const SPlot3DFileFormat s = FramedFormat(bDouble, bMultiBlock, b3D, bBlanking, M, I, bSwap);
+                const SPlot3DFileFormat s = BinaryFormat(bDouble, bMultiBlock, b3D, bBlanking, M, I, bSwap);
                 CPlot3DHeaderCursor qCursor(qBytes);
                 qint64 n = 1;
                 qint64 nExpected = 0;
-                if (bMultiBlock) {
-                    const qint64 nOpen = qCursor.RecordMarker(s);
-                    n = qCursor.Integer(s, -1);
-                    const qint64 nClose = qCursor.RecordMarker(s);
-                    if (nOpen != I || nClose != I || !InRange(n, MaxGridBlockCount))
-                        continue;
-                    nExpected = (2 * M + I) + (2 * M + n * d * I) + n * 2 * M;
-                } else {
-                    nExpected = d * I + 4 * M;
-                }
+                if (!ReadFramedCount(qCursor, s, n, nExpected) || n > MaxGridBlockCount)
+                    continue;
                 if (nExpected > F)
                     continue;
                 if (qCursor.RecordMarker(s) != n * d * I)
@@ -673,45 +689,35 @@ QString UnreadableGridFileReason(const QString& sFileName)
         for (int M : {4, 8})
             for (int I : {4, 8})
                 for (bool bSwap : {false, true}) {
-                    const SPlot3DFileFormat s = FramedFormat(false, bMultiBlock, true, false, M, I, bSwap);
+                    // The least size the header allows: single precision,
+                    // no blanking.
+                    const SPlot3DFileFormat s = BinaryFormat(false, bMultiBlock, true, false, M, I, bSwap);
                     CPlot3DHeaderCursor qCursor(qBytes);
                     qint64 n = 1;
-                    // The smallest size the header allows: single precision,
-                    // no blanking.
                     qint64 nLeast = 0;
-                    if (bMultiBlock) {
-                        const qint64 nOpen = qCursor.RecordMarker(s);
-                        n = qCursor.Integer(s, -1);
-                        const qint64 nClose = qCursor.RecordMarker(s);
-                        if (nOpen != I || nClose != I || n < 1)
-                            continue;
-                        if (n > MaxGridBlockCount)
-                            return fnTr("its header names %1 blocks, more than the %2 a grid file may hold")
-                                .arg(n)
-                                .arg(MaxGridBlockCount);
-                        nLeast = (2 * M + I) + (2 * M + n * d * I) + n * 2 * M;
-                    } else {
-                        nLeast = d * I + 4 * M;
+                    if (!ReadFramedCount(qCursor, s, n, nLeast))
+                        continue;
+                    if (n > MaxGridBlockCount)
+                        return fnTr("its header names %1 blocks, more than the %2 a grid file may hold")
+                            .arg(n)
+                            .arg(MaxGridBlockCount);
+                    if (qCursor.RecordMarker(s) != n * d * I)
+                        continue;
+                    QVector<IVector3D> qDimensions;
+                    IVector3D v;
+                    if (!AddBlockSizes(qCursor, s, n, std::numeric_limits<qint64>::max(), nLeast, &qDimensions, &v)) {
+                        if (v.i >= 1 && v.j >= 1 && v.k >= 1)
+                            return fnTr("its block %1 is %2 x %3 x %4 points, more than the %5 a side a grid file "
+                                        "may hold")
+                                .arg(qDimensions.size() + 1)
+                                .arg(v.i)
+                                .arg(v.j)
+                                .arg(v.k)
+                                .arg(MaxGridDimension);
+                        continue;
                     }
                     if (qCursor.RecordMarker(s) != n * d * I)
                         continue;
-                    QVector<qint64> qDimensions(int(n * d));
-                    if (!qCursor.Integers(s, n * d, qDimensions.data()) || qCursor.RecordMarker(s) != n * d * I)
-                        continue;
-                    if (std::any_of(qDimensions.begin(), qDimensions.end(), [](qint64 v) { return v < 1; }))
-                        continue;
-                    for (qint64 b = 0; b < n; ++b) {
-                        const qint64* v = qDimensions.constData() + b * d;
-                        if (v[0] > MaxGridDimension || v[1] > MaxGridDimension || v[2] > MaxGridDimension)
-                            return fnTr("its block %1 is %2 x %3 x %4 points, more than the %5 a side a grid file "
-                                        "may hold")
-                                .arg(b + 1)
-                                .arg(v[0])
-                                .arg(v[1])
-                                .arg(v[2])
-                                .arg(MaxGridDimension);
-                        nLeast += v[0] * v[1] * v[2] * d * 4;
-                    }
                     if (F < nLeast && n == 1)
                         return fnTr("it ends after %1 bytes, before the points of its block: the file was cut short")
                             .arg(F);
