@@ -111,10 +111,10 @@ namespace {
 // nothing has read for some seconds (a pageout of cold memory) had the
 // 100,000-zone log (about 315 MB) back on disk by the time its case ran,
 // after the 8,000-zone cases had read theirs: that import read it from the
-// disk inside its timed span. The reads go through one static buffer: a
-// large block allocated and freed here would move the allocator's own
-// thresholds (mapped blocks from 128 KB up), and with them what the case
-// measures.
+// disk inside its timed span. The reads go through one static buffer, so
+// that the case meets the allocator as a fresh program does (a large block
+// freed here raises its mapping threshold; at 100,000 zones a threshold
+// fixed at 128 KB or at 32 MB measured the same).
 void ReadIntoPageCache(const QString& sLog)
 {
     static char s_szBuffer[1 << 16];
