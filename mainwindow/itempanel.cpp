@@ -600,7 +600,13 @@ void CItemPanel::SlotSelectableCreated(ISelectable* pSelectable)
         return;
     const qint64 nMask = pSelectable->GetMask();
     const int nType = m_qCategoryTypes.indexOf(nMask);
-    if (nType < 0 || m_qPendingIndex.contains(pSelectable) || m_qRows.contains(pSelectable))
+    if (nType < 0)
+        return;
+    // Both tables' places are fetched together (each look-up of a new
+    // selectable misses the cache).
+    m_qPendingIndex.prefetch(pSelectable);
+    m_qRows.prefetch(pSelectable);
+    if (m_qPendingIndex.contains(pSelectable) || m_qRows.contains(pSelectable))
         return;
     if (AreRowsDeferred()) {
         // The header and place are those of the mask and order it came
@@ -928,6 +934,14 @@ void CItemPanel::MoveHierarchyRow(QTreeWidgetItem* pRow, QTreeWidgetItem* pNewPa
 void CItemPanel::UpdateRow(ISelectable* pSelectable)
 {
     // A selectable whose rows are not made yet gets them from what it is then.
+    // (Most selectables told of here in an import were just made: a child
+    // joining its parent, the last one noted or one without rows, a face.
+    // Both tables' places are fetched together, as each look-up missed the
+    // cache.)
+    if (pSelectable && !m_qPending.isEmpty() && m_qPending.constLast().m_pSelectable == pSelectable)
+        return;
+    m_qPendingIndex.prefetch(pSelectable);
+    m_qRows.prefetch(pSelectable);
     if (m_qPendingIndex.contains(pSelectable))
         return;
     const SRows* pRows = m_qRows.find(pSelectable);
@@ -1645,7 +1659,11 @@ void CItemPanel::MakePendingRows(QSet<int>& qHeaders, bool bMayHold)
 {
     if (m_qPending.isEmpty() && m_qDoomedHierarchy.isEmpty() && (bMayHold || !HasHeldRows()))
         return;
-    const QVector<SPendingRow> qPending = std::move(m_qPending);
+    // The list taken keeps its room for the next round's (grown from
+    // nothing each round, it was copied a dozen times over fresh pages).
+    QVector<SPendingRow> qPending;
+    qPending.swap(m_qPending);
+    m_qPending.swap(m_qPendingSpare);
     m_qPending.clear();
     m_qPendingIndex.clear();
     const QVector<QTreeWidgetItem*> qDoomedRows = std::move(m_qDoomedHierarchy);
@@ -1748,7 +1766,21 @@ void CItemPanel::MakePendingRows(QSet<int>& qHeaders, bool bMayHold)
         for (int nType = 0; nType < qNewRows.size(); ++nType)
             qNewRows[nType].reserve(qPerType[nType]);
     }
+    // The selectables and their rows' places a few ahead are fetched into
+    // the cache while the rows before them are made (each missed it).
+    constexpr int PrefetchAhead = 8;
+    const auto fnPrefetch = [&](int n) {
+        if (n >= qPending.size())
+            return;
+        if (ISelectable* p = qPending[n].m_pSelectable) {
+            m_qRows.prefetch(p);
+            CSelectable::Prefetch(p);
+        }
+    };
+    for (int n = 0; bMake && n < PrefetchAhead; ++n)
+        fnPrefetch(n);
     for (int nPending = 0; bMake && nPending < qPending.size(); ++nPending) {
+        fnPrefetch(nPending + PrefetchAhead);
         fGoneBefore(nPending);
         const SPendingRow& sPending = qPending[nPending];
         ISelectable* pSelectable = sPending.m_pSelectable;
@@ -1957,6 +1989,8 @@ void CItemPanel::MakePendingRows(QSet<int>& qHeaders, bool bMayHold)
                 RefreshAncestorVisibility(sRows.m_pHierarchy);
             }
         }
+    qPending.clear();
+    m_qPendingSpare.swap(qPending);
 }
 
 void CItemPanel::UpdateCategoryText(qint64 nType)

@@ -365,6 +365,8 @@ private:
         int m_nType = -1;
     };
     QVector<SPendingRow> m_qPending;
+    // The room of the last list of pending rows flushed, for the next.
+    QVector<SPendingRow> m_qPendingSpare;
     // Category rows made, not in the tree yet, per header (see CRoundScope), sorted.
     struct SNewRow
     {

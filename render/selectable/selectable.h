@@ -487,6 +487,21 @@ public:
     const CDrawableList& GetOwnDrawables() const { return m_qDrawables; }
     const QList<ISelectable*>& GetAttachedChildren() const { return Relations().m_qAttachedChildren; }
 
+    // Fetches into the cache what a walk over many selectables reads of
+    // one (its kind, parent and flags), for a walk that asks for the
+    // selectables a few ahead. (Every selectable is a CSelectable.)
+    static void Prefetch(const ISelectable* p)
+    {
+#if defined(__GNUC__) || defined(__clang__)
+        const auto* pSelectable = static_cast<const CSelectable*>(p);
+        __builtin_prefetch(pSelectable);
+        __builtin_prefetch(&pSelectable->m_nRelated);
+        __builtin_prefetch(&pSelectable->m_bSelected);
+#else
+        (void)p;
+#endif
+    }
+
     // Counts the changes of any selectable's selection flag.
     static quint64 SelectionChanges();
     // The selectables whose selection flag changed after the count nSince,
