@@ -183,7 +183,8 @@ void CSimulationManager::ConnectPanel(CItemPanel* pPanel)
 {
     connect(pPanel, &CItemPanel::SignalDeleted, this, &CSimulationManager::SlotItemPanelDeleted);
     CSelectableManager* pSelectables = CSelectableManager::Instance();
-    connect(pSelectables, &CSelectableManager::SignalSelectableCreated, pPanel, &CItemPanel::SlotSelectableCreated);
+    // (The manager tells a panel of its selectables made directly:
+    // SSelectableServices::PanelSelectableCreated.)
     connect(pSelectables, &CSelectableManager::SignalSelectableMaskChanged, pPanel,
             &CItemPanel::SlotSelectableCreated);
 }
@@ -192,8 +193,6 @@ void CSimulationManager::DisconnectPanel(CItemPanel* pPanel)
 {
     disconnect(pPanel, &CItemPanel::SignalDeleted, this, &CSimulationManager::SlotItemPanelDeleted);
     CSelectableManager* pSelectables = CSelectableManager::Instance();
-    disconnect(pSelectables, &CSelectableManager::SignalSelectableCreated, pPanel,
-               &CItemPanel::SlotSelectableCreated);
     disconnect(pSelectables, &CSelectableManager::SignalSelectableMaskChanged, pPanel,
                &CItemPanel::SlotSelectableCreated);
 }

@@ -201,6 +201,7 @@ void CSelectableManager::RegisterSelectable(ISelectable* pSelectable)
     // of selectable (SelectableBaseMaskEverSet) finds it.
     NoteSelectableBaseMask(pSelectable->GetBaseMask());
     pSelectable->SetRegistered(true);
+    SelectableServices().PanelSelectableCreated(pSelectable);
     emit SignalSelectableCreated(pSelectable);
 }
 

@@ -30,8 +30,8 @@ class CSelectableManager : public QObject
 public:
     static CSelectableManager* Instance();
 
-    // Files the selectable under its view and simulation, then emits
-    // SignalSelectableCreated.
+    // Files the selectable under its view and simulation, tells the item
+    // panel of that view and simulation, then emits SignalSelectableCreated.
     void RegisterSelectable(ISelectable* pSelectable);
     // Room for nMore registrations of nMoreItems items in the lists and
     // indexes that exist (the view's and the simulation's once they hold a

@@ -114,6 +114,12 @@ void SSelectableServices::PanelRefreshRow(ISelectable* p, bool bTexts) const
     }
 }
 
+void SSelectableServices::PanelSelectableCreated(ISelectable* p) const
+{
+    if (CItemPanel* pPanel = PanelOf(p))
+        pPanel->SlotSelectableCreated(p);
+}
+
 void SSelectableServices::PanelSelectableDeleted(ISelectable* p) const
 {
     if (m_fnPanelSelectableDeleted)

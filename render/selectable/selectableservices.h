@@ -84,6 +84,11 @@ struct SSelectableServices
     // Unset: the item panel that the simulation manager keeps for the pair.
     void PanelUpdateSelection(qint64 nViewId, qint64 nSimulationId) const;
     void PanelRefreshRow(ISelectable* p, bool bTexts) const;
+    // The panel of the selectable's view and simulation told of it as made
+    // (before the manager's SignalSelectableCreated): a signal delivered to
+    // every panel for each selectable cost an import of many zones more
+    // than what the panel does with it.
+    void PanelSelectableCreated(ISelectable* p) const;
     void PanelSelectableDeleted(ISelectable* p) const;
     // PanelSelectableDeleted for every selectable the panel of (view,
     // simulation) has rows for, at once, while its rows are deferred; false,
