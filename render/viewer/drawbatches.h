@@ -241,8 +241,12 @@ private:
     // The recording's steps into the batch's buffers and steps: the draws
     // between two changes of layout or constant merged as the driver
     // merged them in a display list (line strips as lines, triangle strips
-    // joined by triangles of no area).
-    void Upload(SBatch& s);
+    // joined by triangles of no area). A batch of the first sub-pass
+    // (bDepthTested: drawn with the depth test GL_LESS and depth writes on)
+    // leaves out a line strip that repeats, index for index, one of the
+    // last few of the same merged draw: its fragments lie where the first
+    // one's did, at their depths, and fail the test.
+    void Upload(SBatch& s, bool bDepthTested);
     // Lets go of the batch's buffers.
     static void Release(SBatch& s);
     // Whether the batch's kept run stands at i of the group unchanged.
