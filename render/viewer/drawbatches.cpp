@@ -203,7 +203,53 @@ void CDrawBatches::Upload(SBatch& s, bool bDepthTested)
         ++nSeen;
         return false;
     };
+    // The segments of the lines draw that repeat one before them in it
+    // (the same two vertices in the same order: a segment drawn the other
+    // way may take other pixels) are left out, the others kept in order:
+    // what the strips alike above leave of segments that strips share (a
+    // third of the segments left at 8,000 zones).
+    const auto fnDropRepeatedSegments = [&]() {
+        const size_t nSegments = (q.size() - nOpenFirst) / 2;
+        if (nSegments < 2)
+            return;
+        size_t nSlots = 64;
+        int nShift = 64 - 6;
+        while (nSlots < 2 * nSegments) {
+            nSlots *= 2;
+            --nShift;
+        }
+        std::vector<quint64>& qSlots = m_qScratchSegments;
+        qSlots.assign(nSlots, ~quint64(0));
+        quint64* pSlots = qSlots.data();
+        quint32* pIndices = q.data();
+        size_t nKept = nOpenFirst;
+        for (size_t k = nOpenFirst; k + 1 < q.size(); k += 2) {
+            const quint64 nKey = (quint64(pIndices[k]) << 32) | pIndices[k + 1];
+            bool bRepeated = false;
+            for (size_t h = size_t((nKey * 0x9e3779b97f4a7c15ull) >> nShift);; h = (h + 1) & (nSlots - 1)) {
+                if (pSlots[h] == nKey) {
+                    bRepeated = true;
+                    break;
+                }
+                if (pSlots[h] == ~quint64(0)) {
+                    pSlots[h] = nKey;
+                    break;
+                }
+            }
+            if (bRepeated)
+                continue;
+            pIndices[nKept] = pIndices[k];
+            pIndices[nKept + 1] = pIndices[k + 1];
+            nKept += 2;
+        }
+        q.resize(nKept);
+        // What a large draw grew is let go of, as the indices'.
+        if (qSlots.capacity() > (size_t(1) << 20))
+            std::vector<quint64>().swap(qSlots);
+    };
     auto fnClose = [&]() {
+        if (bOpen && bDepthTested && eOpen == GL_LINES)
+            fnDropRepeatedSegments();
         if (bOpen && q.size() > nOpenFirst) {
             SDraw::SStep t;
             t.m_eKind = SDraw::StepDraw;

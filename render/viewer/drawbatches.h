@@ -243,9 +243,9 @@ private:
     // merged them in a display list (line strips as lines, triangle strips
     // joined by triangles of no area). A batch of the first sub-pass
     // (bDepthTested: drawn with the depth test GL_LESS and depth writes on)
-    // leaves out a line strip that repeats, index for index, one of the
-    // last few of the same merged draw: its fragments lie where the first
-    // one's did, at their depths, and fail the test.
+    // leaves out the line segments that repeat, vertex for vertex and in
+    // the same direction, one of the same merged draw: their fragments lie
+    // where the first one's did, at their depths, and fail the test.
     void Upload(SBatch& s, bool bDepthTested);
     // Lets go of the batch's buffers.
     static void Release(SBatch& s);
@@ -274,4 +274,6 @@ private:
     // The indices as sent when they fit in 16 bits, kept from batch to
     // batch (a block of each batch's own was new memory to fault in).
     std::vector<quint16> m_qScratchShortIndices;
+    // The segments of a lines draw met so far (open addressing, ~0 empty).
+    std::vector<quint64> m_qScratchSegments;
 };
