@@ -117,7 +117,8 @@ void CDrawBatches::Compile(SBatch& s, IDrawable* const* pMembers, size_t nMember
             pMembers[k]->EmitBatchList(bHighlightPass);
         }
     }
-    Upload(s);
+    // (The highlight sub-passes draw without the depth test.)
+    Upload(s, !bHighlightPass);
 }
 
 namespace {
@@ -140,7 +141,7 @@ int PrimitiveSize(unsigned int eMode)
 
 } // namespace
 
-void CDrawBatches::Upload(SBatch& s)
+void CDrawBatches::Upload(SBatch& s, bool bDepthTested)
 {
     QOpenGLFunctions_2_1* pGl = LegacyGl();
     if (!pGl)
@@ -167,7 +168,88 @@ void CDrawBatches::Upload(SBatch& s)
     unsigned int eOpen = 0;
     size_t nOpenFirst = 0;
     bool bOpen = false;
+    // The line strips of the open lines draw lately taken, by the hash of
+    // their indices: a zone's face outlines and the outlines of the
+    // conditions over whole faces are the same strips of the same
+    // vertices, half the segments at 8,000 zones. Only within one merged
+    // draw (no constant between) and under the depth test: the strip drawn
+    // again changes no sample, as its every fragment meets the depth the
+    // first one left (or a nearer one) and fails GL_LESS.
+    struct SStripSeen
+    {
+        quint64 m_nHash = 0;
+        const quint32* m_pIndices = nullptr;
+        size_t m_nCount = 0;
+    };
+    constexpr size_t StripsSeen = 32;
+    SStripSeen qSeen[StripsSeen];
+    size_t nSeen = 0;
+    const auto fnStripHash = [](const quint32* p, size_t n) {
+        quint64 h = quint64(n) * 0x9e3779b97f4a7c15ull;
+        for (size_t j = 0; j < n; ++j)
+            h = (h ^ p[j]) * 0xff51afd7ed558ccdull;
+        return h;
+    };
+    // Whether the strip repeats one taken since the lines draw opened;
+    // else it is noted.
+    const auto fnStripRepeats = [&](const quint32* p, size_t n) {
+        const quint64 h = fnStripHash(p, n);
+        for (size_t k = 0; k < std::min(nSeen, StripsSeen); ++k) {
+            const SStripSeen& e = qSeen[k];
+            if (e.m_nHash == h && e.m_nCount == n && std::equal(p, p + n, e.m_pIndices))
+                return true;
+        }
+        qSeen[nSeen % StripsSeen] = SStripSeen{h, p, n};
+        ++nSeen;
+        return false;
+    };
+    // The segments of the lines draw that repeat one before them in it
+    // (the same two vertices in the same order: a segment drawn the other
+    // way may take other pixels) are left out, the others kept in order:
+    // what the strips alike above leave of segments that strips share (a
+    // third of the segments left at 8,000 zones).
+    const auto fnDropRepeatedSegments = [&]() {
+        const size_t nSegments = (q.size() - nOpenFirst) / 2;
+        if (nSegments < 2)
+            return;
+        size_t nSlots = 64;
+        int nShift = 64 - 6;
+        while (nSlots < 2 * nSegments) {
+            nSlots *= 2;
+            --nShift;
+        }
+        std::vector<quint64>& qSlots = m_qScratchSegments;
+        qSlots.assign(nSlots, ~quint64(0));
+        quint64* pSlots = qSlots.data();
+        quint32* pIndices = q.data();
+        size_t nKept = nOpenFirst;
+        for (size_t k = nOpenFirst; k + 1 < q.size(); k += 2) {
+            const quint64 nKey = (quint64(pIndices[k]) << 32) | pIndices[k + 1];
+            bool bRepeated = false;
+            for (size_t h = size_t((nKey * 0x9e3779b97f4a7c15ull) >> nShift);; h = (h + 1) & (nSlots - 1)) {
+                if (pSlots[h] == nKey) {
+                    bRepeated = true;
+                    break;
+                }
+                if (pSlots[h] == ~quint64(0)) {
+                    pSlots[h] = nKey;
+                    break;
+                }
+            }
+            if (bRepeated)
+                continue;
+            pIndices[nKept] = pIndices[k];
+            pIndices[nKept + 1] = pIndices[k + 1];
+            nKept += 2;
+        }
+        q.resize(nKept);
+        // What a large draw grew is let go of, as the indices'.
+        if (qSlots.capacity() > (size_t(1) << 20))
+            std::vector<quint64>().swap(qSlots);
+    };
     auto fnClose = [&]() {
+        if (bOpen && bDepthTested && eOpen == GL_LINES)
+            fnDropRepeatedSegments();
         if (bOpen && q.size() > nOpenFirst) {
             SDraw::SStep t;
             t.m_eKind = SDraw::StepDraw;
@@ -181,6 +263,7 @@ void CDrawBatches::Upload(SBatch& s)
             d.m_qSteps.push_back(t);
         }
         bOpen = false;
+        nSeen = 0;
     };
     // A line strip's segments as lines, the strip's inner vertices twice
     // (written in place: about 2.5 million indices at 8,000 zones).
@@ -227,6 +310,8 @@ void CDrawBatches::Upload(SBatch& s)
                 eOpen = GL_LINES;
                 nOpenFirst = q.size();
             }
+            if (bDepthTested && fnStripRepeats(p, n))
+                continue;
             fnStripAsLines(p, n);
             continue;
         }

@@ -241,8 +241,12 @@ private:
     // The recording's steps into the batch's buffers and steps: the draws
     // between two changes of layout or constant merged as the driver
     // merged them in a display list (line strips as lines, triangle strips
-    // joined by triangles of no area).
-    void Upload(SBatch& s);
+    // joined by triangles of no area). A batch of the first sub-pass
+    // (bDepthTested: drawn with the depth test GL_LESS and depth writes on)
+    // leaves out the line segments that repeat, vertex for vertex and in
+    // the same direction, one of the same merged draw: their fragments lie
+    // where the first one's did, at their depths, and fail the test.
+    void Upload(SBatch& s, bool bDepthTested);
     // Lets go of the batch's buffers.
     static void Release(SBatch& s);
     // Whether the batch's kept run stands at i of the group unchanged.
@@ -270,4 +274,6 @@ private:
     // The indices as sent when they fit in 16 bits, kept from batch to
     // batch (a block of each batch's own was new memory to fault in).
     std::vector<quint16> m_qScratchShortIndices;
+    // The segments of a lines draw met so far (open addressing, ~0 empty).
+    std::vector<quint64> m_qScratchSegments;
 };

@@ -170,6 +170,8 @@ private slots:
         QTest::newRow("a zone recoloured") << "Display > Shade Color" << false << "zones" << "";
         QTest::newRow("a zone shaded") << "Display > Shaded" << false << "zones" << "";
         QTest::newRow("a zone wireframed") << "Display > Wireframe" << false << "zones" << "";
+        // Drawn blended, its outlines over the same segments among them.
+        QTest::newRow("a zone translucent") << "translucent" << false << "zones" << "";
         // Green, a frame drawn (the runs kept from it), then red: the next
         // frame shows the second change.
         QTest::newRow("a zone recoloured after a frame of another colour")
@@ -350,6 +352,9 @@ private slots:
             QVERIFY(QTest::qWaitFor(
                 [&] { return !CSelectableManager::Instance()->GetSelectedSelectables(nView, nSimulation, -1).isEmpty(); },
                 10000));
+        } else if (sChange == "translucent") {
+            for (ISelectable* p : qMiddle)
+                p->VisitDrawables(false, [](IDrawable* d) { d->SetAlpha(0.5); });
         } else if (!sChange.isEmpty()) {
             WindowPixels::Select(*m_pWindow, qMiddle);
             if (sChange == "Display > Shade Color, again") {
