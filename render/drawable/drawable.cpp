@@ -230,10 +230,28 @@ bool CDrawable::SLook::SameColormap(const SColormap& a, const SColormap& b)
         && a.m_nIndex == b.m_nIndex && a.m_bBindToLocal == b.m_bBindToLocal && a.m_bDataRange == b.m_bDataRange;
 }
 
+void CDrawable::SetColormapLocalRange(double dMin, double dMax)
+{
+    if (SameBits(dMin, DBL_MAX) && SameBits(dMax, -DBL_MAX)) {
+        m_pLocalRange.reset();
+        return;
+    }
+    if (m_pLocalRange && SameBits(m_pLocalRange->m_dMin, dMin) && SameBits(m_pLocalRange->m_dMax, dMax))
+        return;
+    const QExplicitlySharedDataPointer<SLocalRange> p = RecentRecord<SLocalRange, 4>(
+        [&](const SLocalRange& r) { return SameBits(r.m_dMin, dMin) && SameBits(r.m_dMax, dMax); },
+        [&] {
+            auto* pNew = new SLocalRange;
+            pNew->m_dMin = dMin;
+            pNew->m_dMax = dMax;
+            return pNew;
+        });
+    m_pLocalRange = QExplicitlySharedDataPointer<const SLocalRange>(p.data());
+}
+
 void CDrawable::StoreColormap(const SColormap& q)
 {
-    m_dColormapLocalMin = q.m_dLocalMin;
-    m_dColormapLocalMax = q.m_dLocalMax;
+    SetColormapLocalRange(q.m_dLocalMin, q.m_dLocalMax);
     if (SLook::SameColormap(Look().m_qColormap, q))
         return;
     EditLook([&](SLook& r) {
@@ -671,8 +689,7 @@ void CDrawable::RestoreColormap()
 void CDrawable::UpdateColormapLocalRange(double dMin, double dMax)
 {
     TouchState();
-    m_dColormapLocalMin = dMin;
-    m_dColormapLocalMax = dMax;
+    SetColormapLocalRange(dMin, dMax);
     if (SharedColormap().m_bBindToLocal && dMin != DBL_MAX) {
         EditColormap([&](SColormap& c) {
             c.m_dMin = dMin;

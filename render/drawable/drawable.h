@@ -826,8 +826,21 @@ protected:
     CAnnotationColormap* Legend() const { return m_pRare ? m_pRare->m_pLegend.get() : nullptr; }
     std::unique_ptr<SRareState> m_pRare;
     CModelMatrix m_modelMatrix;
-    double m_dColormapLocalMin = DBL_MAX;
-    double m_dColormapLocalMax = -DBL_MAX;
+    // The local range its builds set (the data range of what it shows): a
+    // shared record, null while it is (DBL_MAX, -DBL_MAX), as it stays for
+    // every drawable of a case without results (two doubles of their own
+    // took a step of the allocator of each surface).
+    struct SLocalRange : QSharedData
+    {
+        double m_dMin = DBL_MAX;
+        double m_dMax = -DBL_MAX;
+    };
+    QExplicitlySharedDataPointer<const SLocalRange> m_pLocalRange;
+    double ColormapLocalMin() const { return m_pLocalRange ? m_pLocalRange->m_dMin : DBL_MAX; }
+    double ColormapLocalMax() const { return m_pLocalRange ? m_pLocalRange->m_dMax : -DBL_MAX; }
+    // Stores the local range, bit for bit: the defaults drop the record, other
+    // values take one this thread made lately with the same bits, or a new one.
+    void SetColormapLocalRange(double dMin, double dMax);
     // The look's colormap, without the local range (its local fields are
     // the defaults).
     const SColormap& SharedColormap() const { return Look().m_qColormap; }
@@ -835,15 +848,15 @@ protected:
     SColormap Colormap() const
     {
         SColormap q = SharedColormap();
-        q.m_dLocalMin = m_dColormapLocalMin;
-        q.m_dLocalMax = m_dColormapLocalMax;
+        q.m_dLocalMin = ColormapLocalMin();
+        q.m_dLocalMax = ColormapLocalMax();
         return q;
     }
     // SColormap::GetEffectiveRange of Colormap().
     QPair<double, double> EffectiveColormapRange() const
     {
-        if (SharedColormap().m_bBindToLocal && m_dColormapLocalMin != DBL_MAX)
-            return qMakePair(m_dColormapLocalMin, m_dColormapLocalMax);
+        if (SharedColormap().m_bBindToLocal && ColormapLocalMin() != DBL_MAX)
+            return qMakePair(ColormapLocalMin(), ColormapLocalMax());
         return qMakePair(SharedColormap().m_dMin, SharedColormap().m_dMax);
     }
     // Gives the drawable the colormap q: its local range its own, the rest in

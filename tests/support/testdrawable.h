@@ -39,8 +39,7 @@ public:
     }
     void SetLocalRange(double dMin, double dMax)
     {
-        m_dColormapLocalMin = dMin;
-        m_dColormapLocalMax = dMax;
+        SetColormapLocalRange(dMin, dMax);
     }
     void MarkAllBuilt()
     {
