@@ -234,6 +234,11 @@ bool CKovraSimulation::ImportGlobalLog(const QString& sPath)
     m_qSolver.ConvertOutputRanges(qConverts);
     if (!KeepImportAnswering())
         return false;
+    // The readers are done: the lines no other zone has (about 0.7 KB a
+    // zone with their index) make room for the selectables and the views'
+    // builds that follow, which read none of them.
+    if (!LetGoOfGlobalLogLines())
+        return false;
     // The selectables of every item in every view (ISimulation::UpdateViewItems
     // with progress), most of the work: the progress follows the new zones
     // shown in the views. An item the case held before whose data is as it
@@ -303,6 +308,21 @@ qint64 CKovraSimulation::ImportProgressOfZones(qint64 nZones, qint64 nDone, bool
 bool CKovraSimulation::KeepImportAnswering()
 {
     return !m_fnImportProgress || ReportImportProgress(m_nImportDone, m_nImportTotal);
+}
+
+bool CKovraSimulation::LetGoOfGlobalLogLines()
+{
+    QStringList qLines = std::move(m_qGlobalLogLines);
+    SetGlobalLogLines(QStringList());
+    // A million lines freed at once held the window for tens of milliseconds.
+    bool bAnswering = true;
+    while (!qLines.isEmpty()) {
+        const int nKeep = bAnswering ? qMax(0, qLines.size() - 65536) : 0;
+        qLines.erase(qLines.begin() + nKeep, qLines.end());
+        if (bAnswering && !KeepImportAnswering())
+            bAnswering = false;
+    }
+    return bAnswering;
 }
 
 bool CKovraSimulation::ReportImportProgress(qint64 nDone, qint64 nTotal)

@@ -132,7 +132,8 @@ public:
     bool NoteInputWritten(qint64 nId);
     bool IsInputWritten(qint64 nId) const { return m_qInputWritten.contains(nId); }
 
-    // The retained lines of the last global log read.
+    // The retained lines of the last global log read (an import lets go of
+    // them once its readers are done: ImportGlobalLog).
     const QStringList& GetGlobalLogLines() const { return m_qGlobalLogLines; }
     void SetGlobalLogLines(const QStringList& qLines);
 
@@ -530,6 +531,9 @@ protected:
     // about ten times a second, whatever the number of calls): false once
     // the user cancelled. True without a hook.
     bool KeepImportAnswering();
+    // Lets go of the log's lines and their index in slices between which the
+    // window answers; false once the user cancelled (the rest goes at once).
+    bool LetGoOfGlobalLogLines();
     // The progress steps of an import of nZones zones when nDone of them
     // are read (bShown false) or shown in the views (bShown true); the total
     // is that of all zones shown.

@@ -344,9 +344,14 @@ private slots:
         QVERIFY2(qPrompt.m_qMessages.isEmpty(), qPrompt.m_qMessages.join('\n').toUtf8());
         const CKovraSimulation& q = *p;
 
-        // Stored lines: the second execution only, from its H-hour line.
-        QCOMPARE(q.GetGlobalLogLines().first(), QString("# Execution H-hour: 2026-11-03 09:30:00"));
-        QVERIFY(!q.GetGlobalLogLines().join('\n').contains("first_run_only"));
+        // The import lets go of the log's lines once read; the lines it read
+        // are the second execution's only, from its H-hour line.
+        QVERIFY(q.GetGlobalLogLines().isEmpty());
+        CKovraSimulation qOpened;
+        QString sLog = sFolder + "/global.log";
+        QVERIFY(qOpened.OpenGlobalLog(sLog));
+        QCOMPARE(qOpened.GetGlobalLogLines().first(), QString("# Execution H-hour: 2026-11-03 09:30:00"));
+        QVERIFY(!qOpened.GetGlobalLogLines().join('\n').contains("first_run_only"));
 
         // Zones: the "~" zone is not imported.
         QCOMPARE(AnalyzeNames(q, 0), (QStringList{"tail@right", "wing @ left", "tail@right"}));
@@ -510,20 +515,21 @@ private slots:
         QCOMPARE(pFan->GetSpan(), 0.5);
         QCOMPARE(pFan->GetParentId(), qint64(-1));
 
-        // Transformations: offset then scale gives S T; the rotation rows.
+        // Transformations (read from the log's lines, which the import let go
+        // of): offset then scale gives S T; the rotation rows.
         DMatrix4x4 dST;
         dST.m[0][0] = 2;
         dST.m[1][1] = 3;
         dST.m[2][2] = 4;
         dST.m[0][3] = 2;
-        QCOMPARE(q.ReadGlobalLogTransformation("zone", "tail@right").m_dMatrix, dST);
+        QCOMPARE(qOpened.ReadGlobalLogTransformation("zone", "tail@right").m_dMatrix, dST);
         DMatrix4x4 dRotation;
         dRotation.m[0][0] = 0;
         dRotation.m[0][1] = -1;
         dRotation.m[1][0] = 1;
         dRotation.m[1][1] = 0;
-        QCOMPARE(q.ReadGlobalLogTransformation("zone", "wing @ left").m_dMatrix, dRotation);
-        QVERIFY(q.ReadGlobalLogTransformation("zone", "tail").m_bIdentity);
+        QCOMPARE(qOpened.ReadGlobalLogTransformation("zone", "wing @ left").m_dMatrix, dRotation);
+        QVERIFY(qOpened.ReadGlobalLogTransformation("zone", "tail").m_bIdentity);
 
         // Settings: thread load and reference values.
         const CSolver& qSolver = q.GetSolver();
