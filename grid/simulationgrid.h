@@ -71,16 +71,18 @@ public:
 
     int innerCount() const { return m_qInnerGrids.size(); }
     const QList<qint64>& innerIds() const { return m_qInnerIds; }
-    const QList<CInnerGrid>& innerGrids() const { return m_qInnerGrids; }
+    const QVector<CInnerGrid>& innerGrids() const { return m_qInnerGrids; }
 
 private:
     void removeInner(int nIndex);
 
     CGridManager* m_pManager = nullptr;
-    QList<IVector3D> m_qDimensionKeys;
-    QList<IVector3D> m_qOriginKeys;
+    // Vectors, not lists: a list of records larger than a pointer holds each
+    // in a block of its own (every zone's grid has one inner grid).
+    QVector<IVector3D> m_qDimensionKeys;
+    QVector<IVector3D> m_qOriginKeys;
     QList<qint64> m_qInnerIds;
-    QList<CInnerGrid> m_qInnerGrids;
+    QVector<CInnerGrid> m_qInnerGrids;
 };
 
 class CSimulationGrid
