@@ -77,7 +77,7 @@ void CCoordinateSurfaceSelectable::SlotSelectableDeleted(ISelectable* pSelectabl
     if (!m_pIntersector->GetItems().contains(nId))
         return;
     m_pIntersector->RemoveItem(nId);
-    SelectableServices().RedrawViewers(m_nViewId);
+    SelectableServices().RedrawViewers(OwnViewId());
 }
 
 void CCoordinateSurfaceSelectable::SlotSelectableChanged(ISelectable* pSelectable)
@@ -88,12 +88,12 @@ void CCoordinateSurfaceSelectable::SlotSelectableChanged(ISelectable* pSelectabl
     if (nIndex < 0)
         return;
     m_pIntersector->InvalidateItem(nIndex);
-    SelectableServices().RedrawViewers(m_nViewId);
+    SelectableServices().RedrawViewers(OwnViewId());
 }
 
 void CCoordinateSurfaceSelectable::SlotSimulationTimeChanged(qint64 nViewId, qint64 nSimulationId)
 {
-    if (!m_pIntersector || nViewId != m_nViewId || nSimulationId != m_nSimulationId)
+    if (!m_pIntersector || nViewId != OwnViewId() || nSimulationId != OwnSimulationId())
         return;
     m_pIntersector->SetTime(SelectableServices().GetTime(nViewId, nSimulationId));
 }
@@ -122,7 +122,7 @@ bool CCoordinateSurfaceSelectable::LoadDrawableStates(const QByteArray& qStates,
         return false;
     if (!CSelectable::LoadDrawableStates(qBase, dVersion))
         return false;
-    m_pIntersector->SetItems(CSelectableManager::Instance()->DecodeSelectables(qSubjects, m_nViewId, m_nSimulationId));
+    m_pIntersector->SetItems(CSelectableManager::Instance()->DecodeSelectables(qSubjects, OwnViewId(), OwnSimulationId()));
     return true;
 }
 
@@ -167,7 +167,7 @@ QString CCoordinateSurfaceSelectable::GetColumnText(int nColumn) const
 
 ISelectable* CCoordinateSurfaceSelectable::Clone(qint64 nViewId, qint64 nItemId) const
 {
-    auto* pClone = new CCoordinateSurfaceSelectable(m_nMask, m_nSimulationId, nViewId, nItemId, true);
+    auto* pClone = new CCoordinateSurfaceSelectable(m_nMask, OwnSimulationId(), nViewId, nItemId, true);
     if (m_pIntersector) {
         CPlaneIntersector* pTarget = pClone->GetPlaneIntersector();
         const QPointF qRange = m_pIntersector->GetStoredRange();

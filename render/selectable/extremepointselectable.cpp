@@ -114,7 +114,7 @@ void CExtremePointSelectable::ComputeSubject(qint64 nId)
     const int nIndex = m_qSubjects.indexOf(nId);
     if (nIndex < 0)
         return;
-    ISelectable* p = CSelectableManager::Instance()->GetSelectable(m_nViewId, m_nSimulationId, nId);
+    ISelectable* p = CSelectableManager::Instance()->GetSelectable(OwnViewId(), OwnSimulationId(), nId);
     m_qValid[nIndex] = true;
     m_qResults[nIndex] = p ? p->CalculateScalarExtreme(m_nVariableId) : SScalarExtreme();
 }
@@ -301,7 +301,7 @@ bool CExtremePointSelectable::LoadDrawableStates(const QByteArray& qStates, doub
     m_qSubjects.clear();
     m_qValid.clear();
     m_qResults.clear();
-    for (qint64 nId : CSelectableManager::Instance()->DecodeSelectables(qSubjects, m_nViewId, m_nSimulationId)) {
+    for (qint64 nId : CSelectableManager::Instance()->DecodeSelectables(qSubjects, OwnViewId(), OwnSimulationId())) {
         if (nId == m_nId || m_qSubjects.contains(nId))
             continue;
         m_qSubjects.append(nId);
@@ -344,7 +344,7 @@ bool CExtremePointSelectable::LoadDrawableStates(const QByteArray& qStates, doub
 
 ISelectable* CExtremePointSelectable::Clone(qint64 nViewId, qint64) const
 {
-    auto* pClone = new CExtremePointSelectable(m_nMask, m_nSimulationId, nViewId, -1, true);
+    auto* pClone = new CExtremePointSelectable(m_nMask, OwnSimulationId(), nViewId, -1, true);
     FinishClone(pClone);
     pClone->ComputeAll();
     pClone->RefreshDrawable();

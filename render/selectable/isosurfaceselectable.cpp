@@ -1509,7 +1509,7 @@ void CISOSurfaceSelectable::KeepValueWithinRange()
     const qint64 nId = GetIsoVariableId();
     IVariable* pVariable = nId == -1 ? nullptr : CVariableManager::Instance()->GetVariable(nId);
     if (pVariable)
-        SetIsoValue(ValueWithinRange(GetIsoValue(), pVariable->GetValueRange(m_nViewId, m_nSimulationId, -1)));
+        SetIsoValue(ValueWithinRange(GetIsoValue(), pVariable->GetValueRange(OwnViewId(), OwnSimulationId(), -1)));
 }
 
 // --------------------------------------------------------------- subjects
@@ -1523,13 +1523,13 @@ const SIsoZoneResult& CISOSurfaceSelectable::Result(int nZone) const
 QVector<qint64> CISOSurfaceSelectable::ZonesOfItem(qint64 nItemId) const
 {
     QVector<qint64> qZones;
-    const ISimulation* pSimulation = CSimulationManager::Instance()->GetSimulation(m_nSimulationId);
+    const ISimulation* pSimulation = CSimulationManager::Instance()->GetSimulation(OwnSimulationId());
     const CItem* pItem = pSimulation ? pSimulation->FindItem(nItemId, -1) : nullptr;
     if (!pItem)
         return qZones;
     const SSelectableServices& s = SelectableServices();
     for (qint64 nCandidate : pItem->GetChildIds(-1, true)) {
-        CGridRef qGrid(s.GetGrid(m_nSimulationId, nCandidate, -1, -1.0));
+        CGridRef qGrid(s.GetGrid(OwnSimulationId(), nCandidate, -1, -1.0));
         if (qGrid)
             qZones.append(nCandidate);
     }
@@ -1578,7 +1578,7 @@ void CISOSurfaceSelectable::RemoveItem(qint64 nItemId)
     if (!m_qSubjectItemIds.contains(nItemId))
         return;
     m_qSubjectItemIds.removeAll(nItemId);
-    const ISimulation* pSimulation = CSimulationManager::Instance()->GetSimulation(m_nSimulationId);
+    const ISimulation* pSimulation = CSimulationManager::Instance()->GetSimulation(OwnSimulationId());
     if (!pSimulation || !pSimulation->FindItem(nItemId, -1))
         return;
     QVector<qint64> qKept;
@@ -1592,7 +1592,7 @@ void CISOSurfaceSelectable::RemoveItem(qint64 nItemId)
 
 void CISOSurfaceSelectable::UpdateSubjects(const QVector<qint64>& qItemIds)
 {
-    if (!CSimulationManager::Instance()->GetSimulation(m_nSimulationId))
+    if (!CSimulationManager::Instance()->GetSimulation(OwnSimulationId()))
         return;
     QVector<qint64> qCollected;
     for (qint64 nItem : qItemIds)
@@ -1696,7 +1696,7 @@ void CISOSurfaceSelectable::InvalidateZones()
 
 void CISOSurfaceSelectable::SlotSimulationTimeChanged(qint64 nViewId, qint64 nSimulationId)
 {
-    if (nViewId == m_nViewId && nSimulationId == m_nSimulationId)
+    if (nViewId == OwnViewId() && nSimulationId == OwnSimulationId())
         InvalidateZones();
 }
 
@@ -1718,13 +1718,13 @@ bool CISOSurfaceSelectable::PrepareZone(int nZone, SZoneJob& qJob)
     const int nLocation = s.VariableDataLocation(nVariable);
     if (nLocation < 0)
         return false;
-    const ISimulation* pSimulation = CSimulationManager::Instance()->GetSimulation(m_nSimulationId);
+    const ISimulation* pSimulation = CSimulationManager::Instance()->GetSimulation(OwnSimulationId());
     const CItem* pItem = pSimulation ? pSimulation->FindItem(nZoneId, -1) : nullptr;
-    const double dTime = s.GetTime(m_nViewId, m_nSimulationId);
+    const double dTime = s.GetTime(OwnViewId(), OwnSimulationId());
     qJob.m_nZone = nZone;
     qJob.m_dTolerance = pItem ? pItem->GetCellPointTolerance() : 0.0;
-    qJob.m_pSolution.reset(new CSolutionRef(s.GetSolution(nVariable, m_nSimulationId, nZoneId, dTime)));
-    qJob.m_pGrid.reset(new CGridRef(s.GetGrid(m_nSimulationId, nZoneId, -1, dTime)));
+    qJob.m_pSolution.reset(new CSolutionRef(s.GetSolution(nVariable, OwnSimulationId(), nZoneId, dTime)));
+    qJob.m_pGrid.reset(new CGridRef(s.GetGrid(OwnSimulationId(), nZoneId, -1, dTime)));
     if (!qJob.m_pSolution->Get() || !*qJob.m_pGrid)
         return false;
     qJob.m_bUnstructured = pItem && pItem->GetGridType() == 2;
@@ -1932,18 +1932,18 @@ SScalarExtreme CISOSurfaceSelectable::CalculateScalarExtreme(qint64 nVariableId)
     const int nLocation = s.VariableDataLocation(nVariableId);
     if (nLocation < 0)
         return sRecord;
-    const qint64 nHole = s.FindHoleVariable(m_nSimulationId, nLocation);
-    const double dTime = s.GetTime(m_nViewId, m_nSimulationId);
+    const qint64 nHole = s.FindHoleVariable(OwnSimulationId(), nLocation);
+    const double dTime = s.GetTime(OwnViewId(), OwnSimulationId());
     for (int z = 0; z < m_qZoneIds.size(); ++z) {
         const SIsoZoneResult& r = m_qZoneResults[size_t(z)];
         if (r.VertexCount() == 0)
             continue;
         const qint64 nZoneId = m_qZoneIds[z];
-        CGridRef qGrid(s.GetGridPack(m_nSimulationId, nZoneId, dTime));
-        CSolutionRef qSolution(s.GetSolution(nVariableId, m_nSimulationId, nZoneId, dTime));
+        CGridRef qGrid(s.GetGridPack(OwnSimulationId(), nZoneId, dTime));
+        CSolutionRef qSolution(s.GetSolution(nVariableId, OwnSimulationId(), nZoneId, dTime));
         if (!qGrid || !qSolution)
             continue;
-        CSolutionRef qHole(s.GetSolution(nHole, m_nSimulationId, nZoneId, dTime));
+        CSolutionRef qHole(s.GetSolution(nHole, OwnSimulationId(), nZoneId, dTime));
         // A vertex kept once for several corners is evaluated once; the
         // corners are then visited in their order.
         std::vector<double> qValues;
@@ -1987,7 +1987,7 @@ SScalarExtreme CISOSurfaceSelectable::CalculateScalarExtreme(qint64 nVariableId)
 
 ISelectable* CISOSurfaceSelectable::Clone(qint64 nViewId, qint64 nItemId) const
 {
-    auto* pClone = new CISOSurfaceSelectable(m_nMask, m_nSimulationId, nViewId, nItemId, true);
+    auto* pClone = new CISOSurfaceSelectable(m_nMask, OwnSimulationId(), nViewId, nItemId, true);
     pClone->CopyFrom(const_cast<CISOSurfaceSelectable*>(this));
     // The drawable's state (iso settings included) first: the zones copied
     // after it are then the ones it shows, without a new cut.

@@ -42,17 +42,17 @@ CItemSelectable::~CItemSelectable() = default;
 
 QString CItemSelectable::GetStatusbarString() const
 {
-    return FormatItemLabel(m_nSimulationId, m_nItemId);
+    return FormatItemLabel(OwnSimulationId(), OwnItemId());
 }
 
 QString CItemSelectable::GetColumnText(int nColumn) const
 {
-    return FormatItemDescription(m_nSimulationId, m_nItemId, nColumn, GetColumnCount());
+    return FormatItemDescription(OwnSimulationId(), OwnItemId(), nColumn, GetColumnCount());
 }
 
 ISelectable* CItemSelectable::Clone(qint64 nViewId, qint64 nItemId) const
 {
-    auto* pClone = new CItemSelectable(m_nMask, m_nSimulationId, nViewId, nItemId, true);
+    auto* pClone = new CItemSelectable(m_nMask, OwnSimulationId(), nViewId, nItemId, true);
     // What the item let its selectable do (cut, search, integrate): a copied
     // cut or extreme point finds its subjects in the new view as in this one.
     pClone->SetCanCalculatePlaneIntersection(CanCalculatePlaneIntersection());
@@ -85,8 +85,8 @@ void CVertexSelectable::SetXYZ(const DVector3D& dPoint)
     const SSelectableServices& s = SelectableServices();
     if (m_pPointDrawable && s.m_fnPlacePointDrawable)
         s.m_fnPlacePointDrawable(m_pPointDrawable, dPoint);
-    if (CSimulationManager::Instance()->GetSimulation(m_nSimulationId))
-        s.UpdateViews(m_nSimulationId);
+    if (CSimulationManager::Instance()->GetSimulation(OwnSimulationId()))
+        s.UpdateViews(OwnSimulationId());
 }
 
 DVector3D CVertexSelectable::GetXYZ() const
@@ -96,7 +96,7 @@ DVector3D CVertexSelectable::GetXYZ() const
 
 ISelectable* CVertexSelectable::Clone(qint64 nViewId, qint64 nItemId) const
 {
-    auto* pClone = new CVertexSelectable(m_nMask, m_nSimulationId, nViewId, nItemId, true);
+    auto* pClone = new CVertexSelectable(m_nMask, OwnSimulationId(), nViewId, nItemId, true);
     pClone->SetXYZ(GetXYZ());
     FinishClone(pClone);
     return pClone;

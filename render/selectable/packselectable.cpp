@@ -84,7 +84,7 @@ QString CCellPackSelectable::GetStatusbarString() const
 {
     const CItem* pItem = nullptr;
     const IModuleInterface* pModule = nullptr;
-    if (!FindPackOwner(m_nSimulationId, m_nItemId, pItem, pModule))
+    if (!FindPackOwner(OwnSimulationId(), OwnItemId(), pItem, pModule))
         return QString();
     return QString("%1: %2 %3 %4[%5]")
         .arg(pModule->GetItemTypeText(GetMask()), pModule->GetItemTypeName(pItem->GetType()),
@@ -98,7 +98,7 @@ QString CCellPackSelectable::GetColumnText(int nColumn) const
 
 ISelectable* CCellPackSelectable::Clone(qint64 nViewId, qint64 nItemId) const
 {
-    auto* pClone = new CCellPackSelectable(m_nMask, m_nSimulationId, nViewId, nItemId, m_pDrawable->GetCells(), -1,
+    auto* pClone = new CCellPackSelectable(m_nMask, OwnSimulationId(), nViewId, nItemId, m_pDrawable->GetCells(), -1,
                                            QString());
     FinishPackClone(*this, pClone);
     return pClone;
@@ -134,7 +134,7 @@ QString CPolygonPackSelectable::GetStatusbarString() const
 {
     const CItem* pItem = nullptr;
     const IModuleInterface* pModule = nullptr;
-    if (!FindPackOwner(m_nSimulationId, m_nItemId, pItem, pModule))
+    if (!FindPackOwner(OwnSimulationId(), OwnItemId(), pItem, pModule))
         return QString();
     return QString("Polygons: %1 %2 %3[%4]")
         .arg(pModule->GetItemTypeName(pItem->GetType()), pItem->GetDisplayText(), PackDetail(*this),
@@ -148,7 +148,7 @@ QString CPolygonPackSelectable::GetColumnText(int nColumn) const
 
 ISelectable* CPolygonPackSelectable::Clone(qint64 nViewId, qint64 nItemId) const
 {
-    auto* pClone = new CPolygonPackSelectable(m_nMask, m_nSimulationId, nViewId, nItemId, m_pDrawable->GetPolygons(),
+    auto* pClone = new CPolygonPackSelectable(m_nMask, OwnSimulationId(), nViewId, nItemId, m_pDrawable->GetPolygons(),
                                               m_pDrawable->GetTriangulations(), m_pDrawable->GetLabels());
     FinishPackClone(*this, pClone);
     return pClone;

@@ -1,5 +1,7 @@
 #include "render/selectable/selectable.h"
 
+#include "core/recentrecords.h"
+
 #include "core/item.h"
 #include "core/streambytes.h"
 #include "grid/grid.h"
@@ -130,12 +132,10 @@ void ISelectable::SetColumnText(int nColumn, const QString& sText)
 // ----------------------------------------------------------- life and relations
 
 CSelectable::CSelectable(qint64 nMask, qint64 nSimulationId, qint64 nViewId, qint64 nItemId, bool bRegister)
-    : m_nSimulationId(nSimulationId)
-    , m_nViewId(nViewId)
-    , m_nItemId(nItemId)
-    , m_nId(g_nNextSelectableId++)
+    : m_nId(g_nNextSelectableId++)
     , m_nMask(nMask)
 {
+    SetOwnerIds(nSimulationId, nViewId, nItemId);
     Q_UNUSED(g_bDrawableServicesInstalled);
     if (bRegister)
         CSelectableManager::Instance()->RegisterSelectable(this);
@@ -388,20 +388,39 @@ void CSelectable::AddDrawable(IDrawable* pDrawable)
     m_qDrawables.append(pDrawable);
 }
 
+void CSelectable::SetOwnerIds(qint64 nSimulationId, qint64 nViewId, qint64 nItemId)
+{
+    if (m_pOwnerIds && m_pOwnerIds->m_nSimulationId == nSimulationId && m_pOwnerIds->m_nViewId == nViewId &&
+        m_pOwnerIds->m_nItemId == nItemId)
+        return;
+    const QExplicitlySharedDataPointer<SOwnerIds> p = RecentRecord<SOwnerIds, 4>(
+        [&](const SOwnerIds& r) {
+            return r.m_nSimulationId == nSimulationId && r.m_nViewId == nViewId && r.m_nItemId == nItemId;
+        },
+        [&] {
+            auto* pNew = new SOwnerIds;
+            pNew->m_nSimulationId = nSimulationId;
+            pNew->m_nViewId = nViewId;
+            pNew->m_nItemId = nItemId;
+            return pNew;
+        });
+    m_pOwnerIds = QExplicitlySharedDataPointer<const SOwnerIds>(p.data());
+}
+
 void CSelectable::SetItemId(qint64 nId)
 {
-    if (nId == m_nItemId)
+    if (nId == OwnItemId())
         return;
-    const qint64 nOld = m_nItemId;
-    m_nItemId = nId;
+    const qint64 nOld = OwnItemId();
+    SetOwnerIds(OwnSimulationId(), OwnViewId(), nId);
     CSelectableManager::Instance()->SelectableItemChanged(this, nOld);
 }
 
 void CSelectable::SetViewId(qint64 nId)
 {
-    if (nId == m_nViewId)
+    if (nId == OwnViewId())
         return;
-    m_nViewId = nId;
+    SetOwnerIds(OwnSimulationId(), nId, OwnItemId());
     for (IDrawable* pDrawable : GetDrawables(false))
         CDrawableManager::Instance()->MoveToView(pDrawable, nId);
 }
@@ -435,12 +454,12 @@ void CSelectable::NotifyDoubleClicked()
 
 qint64 CSelectable::GetItemOrder() const
 {
-    return GetInt(QStringLiteral("ItemOrder"), m_nItemId);
+    return GetInt(QStringLiteral("ItemOrder"), OwnItemId());
 }
 
 void CSelectable::SetItemOrder(qint64 nOrder)
 {
-    SetInt(QStringLiteral("ItemOrder"), nOrder, m_nItemId);
+    SetInt(QStringLiteral("ItemOrder"), nOrder, OwnItemId());
 }
 
 QString CSelectable::GetStatusbarString() const
@@ -659,8 +678,8 @@ bool CSelectable::IsScalarExtremeAvailable() const
 QByteArray CSelectable::EncodeItemData() const
 {
     QByteArray qKey;
-    if (m_nItemId != -1)
-        if (const CItem* pItem = CSimulationManager::Instance()->FindItem(m_nSimulationId, m_nItemId))
+    if (OwnItemId() != -1)
+        if (const CItem* pItem = CSimulationManager::Instance()->FindItem(OwnSimulationId(), OwnItemId()))
             qKey = pItem->GetKey();
     QByteArray qData;
     QDataStream s(&qData, QIODevice::WriteOnly);
@@ -679,7 +698,7 @@ bool CSelectable::MatchesItemData(const QByteArray& qData) const
     s >> qKey;
     if (s.status() != QDataStream::Ok)
         qKey.clear();
-    return m_nItemId == SelectableServices().FindItemIdByKey(m_nSimulationId, qKey);
+    return OwnItemId() == SelectableServices().FindItemIdByKey(OwnSimulationId(), qKey);
 }
 
 QByteArray CSelectable::SaveDrawableStates() const
@@ -1200,12 +1219,12 @@ void CSelectable::CopyDisplaySettings(ISelectable* pTarget)
 void CSelectable::ApplyDisplaySettingsToMask()
 {
     const QList<ISelectable*> qList =
-        CSelectableManager::Instance()->GetSelectablesByMask(m_nViewId, m_nSimulationId, m_nMask, false);
+        CSelectableManager::Instance()->GetSelectablesByMask(OwnViewId(), OwnSimulationId(), m_nMask, false);
     for (ISelectable* p : qList)
         if (p != this)
             CopyDisplaySettings(p);
-    if (CSimulationManager::Instance()->GetSimulation(m_nSimulationId))
-        SelectableServices().UpdateViews(m_nSimulationId);
+    if (CSimulationManager::Instance()->GetSimulation(OwnSimulationId()))
+        SelectableServices().UpdateViews(OwnSimulationId());
 }
 
 // ------------------------------------------------ combining several selectables
@@ -1327,7 +1346,7 @@ QVector<SForceIntegrationData> CSelectable::integrateForce(const DVector3D&, QPo
 
 bool CSelectable::HasGridItem(qint64* pGridType) const
 {
-    const CItem* pItem = CSimulationManager::Instance()->FindItem(m_nSimulationId, m_nItemId);
+    const CItem* pItem = CSimulationManager::Instance()->FindItem(OwnSimulationId(), OwnItemId());
     const qint64 nType = pItem ? pItem->GetGridType() : 0;
     if (pGridType)
         *pGridType = nType;
@@ -1363,13 +1382,13 @@ SScalarExtreme CSelectable::CalculateScalarExtreme(qint64 nVariableId)
     const int nLocation = s.VariableDataLocation(nVariableId);
     if (nLocation < 0)
         return sRecord;
-    const double dTime = s.GetTime(m_nViewId, m_nSimulationId);
-    CGridRef qGrid(s.GetGridPack(m_nSimulationId, m_nItemId, dTime));
-    CSolutionRef qSolution(s.GetSolution(nVariableId, m_nSimulationId, m_nItemId, dTime));
+    const double dTime = s.GetTime(OwnViewId(), OwnSimulationId());
+    CGridRef qGrid(s.GetGridPack(OwnSimulationId(), OwnItemId(), dTime));
+    CSolutionRef qSolution(s.GetSolution(nVariableId, OwnSimulationId(), OwnItemId(), dTime));
     if (!qGrid || !qSolution)
         return sRecord;
-    CSolutionRef qHole(s.GetSolution(s.FindHoleVariable(m_nSimulationId, nLocation), m_nSimulationId, m_nItemId, dTime));
-    CGridRef qCellGrid(nLocation == 2 ? s.GetGrid(m_nSimulationId, m_nItemId, 1, dTime) : nullptr);
+    CSolutionRef qHole(s.GetSolution(s.FindHoleVariable(OwnSimulationId(), nLocation), OwnSimulationId(), OwnItemId(), dTime));
+    CGridRef qCellGrid(nLocation == 2 ? s.GetGrid(OwnSimulationId(), OwnItemId(), 1, dTime) : nullptr);
     IGrid* pPoints = qCellGrid ? qCellGrid.Get() : qGrid.Get();
     auto Visit = [&](const IVector3D& nNode, const DVector3D& dPoint, qint64 nIndex) {
         const double dValue = qSolution.Value(nNode);
@@ -1417,7 +1436,7 @@ QPair<double, double> CSelectable::GetExtentAlongDirection(const DVector3D& dDir
     qint64 nGridType = 0;
     if (!IsMainSelectable() || !HasGridItem(&nGridType))
         return qNone;
-    CGridRef qGrid(SelectableServices().GetGridPack(m_nSimulationId, m_nItemId, dTime));
+    CGridRef qGrid(SelectableServices().GetGridPack(OwnSimulationId(), OwnItemId(), dTime));
     if (!qGrid)
         return qNone;
     if (nGridType == 2 && qGrid->GetDimensions() == IVector3D(1, 1, 1)) {
@@ -1483,7 +1502,7 @@ void CSelectable::CalculatePlaneIntersection(const double dPlane[4], QVector<DVe
     qint64 nGridType = 0;
     if (!IsMainSelectable() || !HasGridItem(&nGridType))
         return;
-    CGridRef qGrid(SelectableServices().GetGridPack(m_nSimulationId, m_nItemId, dTime));
+    CGridRef qGrid(SelectableServices().GetGridPack(OwnSimulationId(), OwnItemId(), dTime));
     if (!qGrid)
         return;
     CutGrid(qGrid.Get(), nGridType, qGrid->GetMinIJK(), qGrid->GetMaxIJK(), dPlane, qPoints, qNodesA, qNodesB,

@@ -344,11 +344,11 @@ public:
     void ApplyDisplaySettingsToMask() override;
     qint64 GetBaseDataDockMask() const override;
     void SetBaseDataDockMask(qint64 nMask) override;
-    qint64 GetSimulationId() const override { return m_nSimulationId; }
-    void SetSimulationId(qint64 nId) override { m_nSimulationId = nId; }
-    qint64 GetViewId() const override { return m_nViewId; }
+    qint64 GetSimulationId() const override { return OwnSimulationId(); }
+    void SetSimulationId(qint64 nId) override { SetOwnerIds(nId, OwnViewId(), OwnItemId()); }
+    qint64 GetViewId() const override { return OwnViewId(); }
     void SetViewId(qint64 nId) override;
-    qint64 GetItemId() const override { return m_nItemId; }
+    qint64 GetItemId() const override { return OwnItemId(); }
     // A listed selectable is filed under its new item at once.
     void SetItemId(qint64 nId) override;
     qint64 GetId() const override { return m_nId; }
@@ -588,9 +588,23 @@ protected:
     // word for both in every selectable.
     quintptr m_nRelated = 0;
     CDrawableList m_qDrawables;
-    qint64 m_nSimulationId;
-    qint64 m_nViewId;
-    qint64 m_nItemId;
+    // The simulation, view and item the selectable belongs to: one record,
+    // never changed in place, shared by the selectables made one after
+    // another for them (the fourteen of a zone; three words of their own
+    // took a step of the allocator of each).
+    struct SOwnerIds : QSharedData
+    {
+        qint64 m_nSimulationId = -1;
+        qint64 m_nViewId = -1;
+        qint64 m_nItemId = -1;
+    };
+    QExplicitlySharedDataPointer<const SOwnerIds> m_pOwnerIds;
+    qint64 OwnSimulationId() const { return m_pOwnerIds->m_nSimulationId; }
+    qint64 OwnViewId() const { return m_pOwnerIds->m_nViewId; }
+    qint64 OwnItemId() const { return m_pOwnerIds->m_nItemId; }
+    // Gives the selectable the record of these ids: one this thread made or
+    // used lately, or a new one.
+    void SetOwnerIds(qint64 nSimulationId, qint64 nViewId, qint64 nItemId);
     qint64 m_nId;
     qint64 m_nMask;
     // The flags last, so that those of the kinds fill the same word.

@@ -128,7 +128,7 @@ QString CStreamlineSelectable::GetStatusbarString() const
 
 ISelectable* CStreamlineSelectable::Clone(qint64 nViewId, qint64 nItemId) const
 {
-    auto* pClone = new CStreamlineSelectable(GetMask(), m_nSimulationId, nViewId, nItemId, true);
+    auto* pClone = new CStreamlineSelectable(GetMask(), OwnSimulationId(), nViewId, nItemId, true);
     FinishClone(pClone);
     return pClone;
 }
@@ -337,8 +337,8 @@ void CStreamlineSelectable::SetStreamlines(const SLineList& qLines)
 
 void CStreamlineSelectable::UpdateViews() const
 {
-    if (CSimulationManager::Instance()->GetSimulation(m_nSimulationId))
-        SelectableServices().UpdateViews(m_nSimulationId);
+    if (CSimulationManager::Instance()->GetSimulation(OwnSimulationId()))
+        SelectableServices().UpdateViews(OwnSimulationId());
 }
 
 // ---------------------------------------------------------------- slots
@@ -346,17 +346,17 @@ void CStreamlineSelectable::UpdateViews() const
 void CStreamlineSelectable::SlotSelectableDeleted(ISelectable* pSelectable)
 {
     if (pSelectable && pSelectable->GetId() != GetId())
-        SelectableServices().RedrawViewers(m_nViewId);
+        SelectableServices().RedrawViewers(OwnViewId());
 }
 
 void CStreamlineSelectable::SlotSelectableChanged(ISelectable*)
 {
-    SelectableServices().RedrawViewers(m_nViewId);
+    SelectableServices().RedrawViewers(OwnViewId());
 }
 
 void CStreamlineSelectable::SlotSimulationTimeChanged(qint64 nViewId, qint64 nSimulationId)
 {
-    if (nViewId == m_nViewId && nSimulationId == m_nSimulationId && !m_pStreamlineDrawable->GetLines().isEmpty())
+    if (nViewId == OwnViewId() && nSimulationId == OwnSimulationId() && !m_pStreamlineDrawable->GetLines().isEmpty())
         RecomputeStreamlines();
 }
 
@@ -377,8 +377,8 @@ void CStreamlineSelectable::ScheduleRecompute()
 {
     QTimer::singleShot(0, this, [this]() {
         IVector4D nIds;
-        if (GetSeedIds().isEmpty() || !CSimulationManager::Instance()->GetSimulation(m_nSimulationId)
-            || !FindVelocityVariables(m_nSimulationId, nIds))
+        if (GetSeedIds().isEmpty() || !CSimulationManager::Instance()->GetSimulation(OwnSimulationId())
+            || !FindVelocityVariables(OwnSimulationId(), nIds))
             return;
         RecomputeStreamlines();
     });
@@ -388,12 +388,12 @@ void CStreamlineSelectable::StartLocatorBuild()
 {
     if (m_pLocator)
         return;
-    ISimulation* pSimulation = CSimulationManager::Instance()->GetSimulation(m_nSimulationId);
+    ISimulation* pSimulation = CSimulationManager::Instance()->GetSimulation(OwnSimulationId());
     if (!pSimulation)
         return;
     const SSelectableServices& s = SelectableServices();
     for (CItem* pItem : pSimulation->GetItems(-1)) {
-        IGrid* pGrid = s.GetGrid(m_nSimulationId, pItem->GetId(), -1, -1.0);
+        IGrid* pGrid = s.GetGrid(OwnSimulationId(), pItem->GetId(), -1, -1.0);
         if (!pGrid)
             continue;
         if (pGrid->GetGridType() != 2) {
@@ -457,7 +457,7 @@ bool CStreamlineSelectable::LocateCellsAtTime(double dTime, const FnOffThread& f
     // blended nodes between two steps. The cells stay those of the grid the
     // locator holds; the locator is built again on the time's positions.
     const SSelectableServices& l = SelectableServices();
-    IGrid* pTimeGrid = l.GetGrid(m_nSimulationId, m_pLocator->m_nItemId, -1, dTime);
+    IGrid* pTimeGrid = l.GetGrid(OwnSimulationId(), m_pLocator->m_nItemId, -1, dTime);
     if (!pTimeGrid)
         return true;
     if (m_pLocator->m_qPositions[0].empty() && IsLocatorGrid(pTimeGrid)) {
@@ -474,7 +474,7 @@ bool CStreamlineSelectable::LocateCellsAtTime(double dTime, const FnOffThread& f
     if (dynamic_cast<CUnstructuredGrid*>(pTimeGrid)) {
         pLocator->m_pGrid = pTimeGrid;
     } else {
-        pLocator->m_pGrid = l.GetGrid(m_nSimulationId, m_pLocator->m_nItemId, -1, -1.0);
+        pLocator->m_pGrid = l.GetGrid(OwnSimulationId(), m_pLocator->m_nItemId, -1, -1.0);
         const qint64 n = pLocator->m_pGrid ? pLocator->m_pGrid->GetPointCount() : 0;
         if (n <= 0 || pTimeGrid->GetPointCount() != n) {
             // Another node count at that time: no positions to locate on, and
@@ -539,7 +539,7 @@ bool CStreamlineSelectable::PrepareIntegrationContexts(ISimulation* pSimulation,
                                                        SUnstructuredIntegrationContext& sUnstructured, bool bReport,
                                                        const FnOffThread& fnOffThread)
 {
-    const double dTime = SelectableServices().GetTime(m_nViewId, m_nSimulationId);
+    const double dTime = SelectableServices().GetTime(OwnViewId(), OwnSimulationId());
     sJob.m_settings = TraceSettings(GetInt("StepsPerCell", 5), GetInt("MaxSteps", 20000));
     sJob.m_bUnstructured = HasUnstructuredGrid(pSimulation);
     // The reads run on the pool while the GUI thread waits with its events
@@ -630,11 +630,11 @@ SLineList CStreamlineSelectable::integrateSeedList(int eDirection)
 {
     SLineList qResult;
     const QVector<DVector3D> qSeeds = GetSeedPoints();
-    ISimulation* pSimulation = CSimulationManager::Instance()->GetSimulation(m_nSimulationId);
+    ISimulation* pSimulation = CSimulationManager::Instance()->GetSimulation(OwnSimulationId());
     if (!pSimulation)
         return qResult;
     IVector4D nIds;
-    if (!FindVelocityVariables(m_nSimulationId, nIds)) {
+    if (!FindVelocityVariables(OwnSimulationId(), nIds)) {
         UserPrompt()->Critical("Error", "Streamline integration requires velocity values (U, V, W) at grid nodes.");
         return qResult;
     }
@@ -799,9 +799,9 @@ bool CStreamlineSelectable::RecomputeSeedLine(int nSeedId)
     const int nIndex = GetSeedIds().indexOf(nSeedId);
     if (nIndex < 0 || nIndex >= m_pStreamlineDrawable->GetLines().size())
         return false;
-    ISimulation* pSimulation = CSimulationManager::Instance()->GetSimulation(m_nSimulationId);
+    ISimulation* pSimulation = CSimulationManager::Instance()->GetSimulation(OwnSimulationId());
     IVector4D nIds;
-    if (!pSimulation || !FindVelocityVariables(m_nSimulationId, nIds))
+    if (!pSimulation || !FindVelocityVariables(OwnSimulationId(), nIds))
         return false;
     const CPassingLoads qPassing;
     STraceJob sJob;

@@ -117,9 +117,9 @@ void CSurfaceSelectable::Setup(qint64 nMask)
     m_bFirstKeys = bFresh;
     const SSelectableServices& s = SelectableServices();
     AddDrawable(s.m_fnCreateSurfaceDrawable
-        ? s.m_fnCreateSurfaceDrawable(m_nSimulationId, m_nViewId, m_nItemId, m_nDirection, m_pPlacement->m_nPosition, m_pPlacement->m_nRangeMin,
+        ? s.m_fnCreateSurfaceDrawable(OwnSimulationId(), OwnViewId(), OwnItemId(), m_nDirection, m_pPlacement->m_nPosition, m_pPlacement->m_nRangeMin,
                                       m_pPlacement->m_nRangeMax)
-        : new CSurfaceDrawable(m_nSimulationId, m_nViewId, m_nItemId, m_nDirection, m_pPlacement->m_nPosition, m_pPlacement->m_nRangeMin,
+        : new CSurfaceDrawable(OwnSimulationId(), OwnViewId(), OwnItemId(), m_nDirection, m_pPlacement->m_nPosition, m_pPlacement->m_nRangeMin,
                                m_pPlacement->m_nRangeMax));
     m_nMask = nMask;
     StoreFaceCode(-1);
@@ -127,8 +127,8 @@ void CSurfaceSelectable::Setup(qint64 nMask)
 
 IVector3D CSurfaceSelectable::GetZoneDimensions() const
 {
-    const ISimulation* pSimulation = CSimulationManager::Instance()->GetSimulation(m_nSimulationId);
-    const CItem* pItem = pSimulation ? pSimulation->FindItem(m_nItemId, -1) : nullptr;
+    const ISimulation* pSimulation = CSimulationManager::Instance()->GetSimulation(OwnSimulationId());
+    const CItem* pItem = pSimulation ? pSimulation->FindItem(OwnItemId(), -1) : nullptr;
     return pItem ? pItem->GetDimensions() : IVector3D(0, 0, 0);
 }
 
@@ -143,7 +143,7 @@ void CSurfaceSelectable::Place()
     } else if (auto* pSurface = dynamic_cast<CSurfaceDrawable*>(pDrawable)) {
         // The limits were checked here already; the drawable takes them whole.
         pSurface->SetDirection(m_nDirection);
-        pSurface->SetSurface(m_nItemId, m_pPlacement->m_nPosition, m_pPlacement->m_nRangeMin, m_pPlacement->m_nRangeMax);
+        pSurface->SetSurface(OwnItemId(), m_pPlacement->m_nPosition, m_pPlacement->m_nRangeMin, m_pPlacement->m_nRangeMax);
     }
 }
 
@@ -253,8 +253,8 @@ DVector3D CSurfaceSelectable::GetXYZ() const
 void CSurfaceSelectable::SetFaceCode(qint64 nCode)
 {
     StoreFaceCode(nCode);
-    if (!CSimulationManager::Instance()->GetSimulation(m_nSimulationId)
-        || !CSimulationManager::Instance()->GetSimulation(m_nSimulationId)->FindItem(m_nItemId, -1))
+    if (!CSimulationManager::Instance()->GetSimulation(OwnSimulationId())
+        || !CSimulationManager::Instance()->GetSimulation(OwnSimulationId())->FindItem(OwnItemId(), -1))
         return;
     if (nCode < 0 || nCode > 5)
         return;
@@ -269,8 +269,8 @@ qint64 CSurfaceSelectable::GetFaceCode() const
 {
     if (m_pPlacement->m_nFaceCode != -1)
         return m_pPlacement->m_nFaceCode;
-    const ISimulation* pSimulation = CSimulationManager::Instance()->GetSimulation(m_nSimulationId);
-    if (!pSimulation || !pSimulation->FindItem(m_nItemId, -1))
+    const ISimulation* pSimulation = CSimulationManager::Instance()->GetSimulation(OwnSimulationId());
+    if (!pSimulation || !pSimulation->FindItem(OwnItemId(), -1))
         return -1;
     const int d = GetDirection();
     const qint64 p = GetPosition(d);
@@ -307,7 +307,7 @@ bool CSurfaceSelectable::MatchesItemData(const QByteArray& qData) const
 QString CSurfaceSelectable::GetStatusbarString() const
 {
     return QString("Surface %2 = %3 [%1]")
-        .arg(FormatItemLabel(m_nSimulationId, m_nItemId), DirectionLetter(GetDirection()))
+        .arg(FormatItemLabel(OwnSimulationId(), OwnItemId()), DirectionLetter(GetDirection()))
         .arg(GetPosition(GetDirection()));
 }
 
@@ -315,7 +315,7 @@ QString CSurfaceSelectable::GetColumnText(int nColumn) const
 {
     switch (nColumn) {
     case 0:
-        return FormatItemDescription(m_nSimulationId, m_nItemId, 0, GetColumnCount());
+        return FormatItemDescription(OwnSimulationId(), OwnItemId(), 0, GetColumnCount());
     case 1:
         return DirectionLetter(GetDirection());
     case 2:
@@ -327,7 +327,7 @@ QString CSurfaceSelectable::GetColumnText(int nColumn) const
 
 ISelectable* CSurfaceSelectable::Clone(qint64 nViewId, qint64 nItemId) const
 {
-    auto* pClone = new CSurfaceSelectable(m_nMask, m_nSimulationId, nViewId, nItemId, GetDirection(),
+    auto* pClone = new CSurfaceSelectable(m_nMask, OwnSimulationId(), nViewId, nItemId, GetDirection(),
                                           GetPosition(GetDirection()), GetRangeMinIJK(), GetRangeMaxIJK(), true);
     FinishClone(pClone);
     return pClone;
@@ -341,8 +341,8 @@ bool CSurfaceSelectable::IsDisplayOnNodes() const
 
 void CSurfaceSelectable::SetDisplayOnNodes(bool bOnNodes, bool bWithAttached)
 {
-    const ISimulation* pSimulation = CSimulationManager::Instance()->GetSimulation(m_nSimulationId);
-    if (!pSimulation || !pSimulation->FindItem(m_nItemId, -1))
+    const ISimulation* pSimulation = CSimulationManager::Instance()->GetSimulation(OwnSimulationId());
+    if (!pSimulation || !pSimulation->FindItem(OwnItemId(), -1))
         return;
     if (IsDisplayOnNodes() == bOnNodes)
         return;
@@ -390,7 +390,7 @@ void CSurfaceSelectable::GetSurfaceBox(IVector3D& nLo, IVector3D& nHi) const
 
 QPair<double, double> CSurfaceSelectable::GetExtentAlongDirection(const DVector3D& dDirection, double dTime)
 {
-    CGridRef qGrid(SelectableServices().GetGridPack(m_nSimulationId, m_nItemId, dTime));
+    CGridRef qGrid(SelectableServices().GetGridPack(OwnSimulationId(), OwnItemId(), dTime));
     if (!qGrid)
         return qMakePair(1.0, 0.0);
     IVector3D nLo, nHi;
@@ -404,7 +404,7 @@ void CSurfaceSelectable::CalculatePlaneIntersection(const double dPlane[4], QVec
                                                     QVector<IVector3D>& qTriangles,
                                                     QVector<QVector<qint64>>& qChains, QVector<qint64>& qLineIndices)
 {
-    CGridRef qGrid(SelectableServices().GetGridPack(m_nSimulationId, m_nItemId, dTime));
+    CGridRef qGrid(SelectableServices().GetGridPack(OwnSimulationId(), OwnItemId(), dTime));
     if (!qGrid)
         return;
     IVector3D nLo, nHi;
@@ -420,12 +420,12 @@ SScalarExtreme CSurfaceSelectable::CalculateScalarExtreme(qint64 nVariableId)
     const int nLocation = s.VariableDataLocation(nVariableId);
     if (nLocation < 0)
         return sRecord;
-    const double dTime = s.GetTime(m_nViewId, m_nSimulationId);
-    CGridRef qGrid(s.GetGridPack(m_nSimulationId, m_nItemId, dTime));
-    CSolutionRef qSolution(s.GetSolution(nVariableId, m_nSimulationId, m_nItemId, dTime));
+    const double dTime = s.GetTime(OwnViewId(), OwnSimulationId());
+    CGridRef qGrid(s.GetGridPack(OwnSimulationId(), OwnItemId(), dTime));
+    CSolutionRef qSolution(s.GetSolution(nVariableId, OwnSimulationId(), OwnItemId(), dTime));
     if (!qGrid || !qSolution)
         return sRecord;
-    CSolutionRef qHole(s.GetSolution(s.FindHoleVariable(m_nSimulationId, nLocation), m_nSimulationId, m_nItemId, dTime));
+    CSolutionRef qHole(s.GetSolution(s.FindHoleVariable(OwnSimulationId(), nLocation), OwnSimulationId(), OwnItemId(), dTime));
     const int d = GetDirection();
     const int d1 = (d + 1) % 3;
     const int d2 = (d + 2) % 3;
@@ -570,16 +570,16 @@ SFluxIntegrationData CSurfaceSelectable::integrateFlux(qint64 nScalarId, qint64 
     const SSelectableServices& s = SelectableServices();
     if (!s.VariableExists(nScalarId))
         return sRecord;
-    CGridRef qGrid(s.GetGridPack(m_nSimulationId, m_nItemId, dTime));
-    CSolutionRef qScalar(SurfaceSolution(nScalarId, m_nSimulationId, m_nItemId, dTime));
+    CGridRef qGrid(s.GetGridPack(OwnSimulationId(), OwnItemId(), dTime));
+    CSolutionRef qScalar(SurfaceSolution(nScalarId, OwnSimulationId(), OwnItemId(), dTime));
     if (!qGrid || !qScalar)
         return sRecord;
     const qint64 nComponentIds[3] = {nUId, nVId, nWId};
-    CSolutionRef qComponents[3] = {CSolutionRef(SurfaceSolution(nUId, m_nSimulationId, m_nItemId, dTime)),
-                                   CSolutionRef(SurfaceSolution(nVId, m_nSimulationId, m_nItemId, dTime)),
-                                   CSolutionRef(SurfaceSolution(nWId, m_nSimulationId, m_nItemId, dTime))};
-    CSolutionRef qNodeHole(s.GetSolution(s.FindHoleVariable(m_nSimulationId, 1), m_nSimulationId, m_nItemId, dTime));
-    CSolutionRef qCellHole(s.GetSolution(s.FindHoleVariable(m_nSimulationId, 2), m_nSimulationId, m_nItemId, dTime));
+    CSolutionRef qComponents[3] = {CSolutionRef(SurfaceSolution(nUId, OwnSimulationId(), OwnItemId(), dTime)),
+                                   CSolutionRef(SurfaceSolution(nVId, OwnSimulationId(), OwnItemId(), dTime)),
+                                   CSolutionRef(SurfaceSolution(nWId, OwnSimulationId(), OwnItemId(), dTime))};
+    CSolutionRef qNodeHole(s.GetSolution(s.FindHoleVariable(OwnSimulationId(), 1), OwnSimulationId(), OwnItemId(), dTime));
+    CSolutionRef qCellHole(s.GetSolution(s.FindHoleVariable(OwnSimulationId(), 2), OwnSimulationId(), OwnItemId(), dTime));
     const int nScalarLocation = SurfaceLocation(nScalarId);
     int nComponentLocations[3];
     for (int a = 0; a < 3; ++a)
@@ -654,17 +654,17 @@ QVector<SForceIntegrationData> CSurfaceSelectable::integrateForce(const DVector3
     const qint64 nInner = p == 1 ? 2 : p - 1;
     const double dSign = p == 1 ? 1.0 : -1.0;
 
-    CSolutionRef qPressure(SurfaceSolution(nPressureId, m_nSimulationId, m_nItemId, dTime));
-    CGridRef qGrid(s.GetGridPack(m_nSimulationId, m_nItemId, dTime));
+    CSolutionRef qPressure(SurfaceSolution(nPressureId, OwnSimulationId(), OwnItemId(), dTime));
+    CGridRef qGrid(s.GetGridPack(OwnSimulationId(), OwnItemId(), dTime));
     if (!qGrid)
         return qRecords;
-    CSolutionRef qNodeHole(s.GetSolution(s.FindHoleVariable(m_nSimulationId, 1), m_nSimulationId, m_nItemId, dTime));
-    CSolutionRef qCellHole(s.GetSolution(s.FindHoleVariable(m_nSimulationId, 2), m_nSimulationId, m_nItemId, dTime));
-    CSolutionRef qFactor(SurfaceSolution(nFactorId, m_nSimulationId, m_nItemId, dTime));
-    CSolutionRef qVelocity[3] = {CSolutionRef(SurfaceSolution(nUId, m_nSimulationId, m_nItemId, dTime)),
-                                 CSolutionRef(SurfaceSolution(nVId, m_nSimulationId, m_nItemId, dTime)),
-                                 CSolutionRef(SurfaceSolution(nWId, m_nSimulationId, m_nItemId, dTime))};
-    CSolutionRef qTemperature(SurfaceSolution(nTemperatureId, m_nSimulationId, m_nItemId, dTime));
+    CSolutionRef qNodeHole(s.GetSolution(s.FindHoleVariable(OwnSimulationId(), 1), OwnSimulationId(), OwnItemId(), dTime));
+    CSolutionRef qCellHole(s.GetSolution(s.FindHoleVariable(OwnSimulationId(), 2), OwnSimulationId(), OwnItemId(), dTime));
+    CSolutionRef qFactor(SurfaceSolution(nFactorId, OwnSimulationId(), OwnItemId(), dTime));
+    CSolutionRef qVelocity[3] = {CSolutionRef(SurfaceSolution(nUId, OwnSimulationId(), OwnItemId(), dTime)),
+                                 CSolutionRef(SurfaceSolution(nVId, OwnSimulationId(), OwnItemId(), dTime)),
+                                 CSolutionRef(SurfaceSolution(nWId, OwnSimulationId(), OwnItemId(), dTime))};
+    CSolutionRef qTemperature(SurfaceSolution(nTemperatureId, OwnSimulationId(), OwnItemId(), dTime));
     const bool bViscous =
         qTemperature && nInner >= qGrid->GetMinIJK()[d] && nInner <= qGrid->GetMaxIJK()[d];
     const bool bZeroDirection = dDirection.Dot(dDirection) == 0.0;
@@ -795,14 +795,14 @@ bool CFaceSelectable::MatchesItemData(const QByteArray& qData) const
 
 QString CFaceSelectable::GetStatusbarString() const
 {
-    return QString("Face %2 [%1]").arg(FormatItemLabel(m_nSimulationId, m_nItemId), FaceName(GetFaceCode()));
+    return QString("Face %2 [%1]").arg(FormatItemLabel(OwnSimulationId(), OwnItemId()), FaceName(GetFaceCode()));
 }
 
 QString CFaceSelectable::GetColumnText(int nColumn) const
 {
     switch (nColumn) {
     case 0:
-        return FormatItemDescription(m_nSimulationId, m_nItemId, 0, GetColumnCount());
+        return FormatItemDescription(OwnSimulationId(), OwnItemId(), 0, GetColumnCount());
     case 1:
         return FaceName(GetFaceCode());
     default:
@@ -812,7 +812,7 @@ QString CFaceSelectable::GetColumnText(int nColumn) const
 
 ISelectable* CFaceSelectable::Clone(qint64 nViewId, qint64 nItemId) const
 {
-    auto* pClone = new CFaceSelectable(m_nMask, m_nSimulationId, nViewId, nItemId, int(GetFaceCode()), true);
+    auto* pClone = new CFaceSelectable(m_nMask, OwnSimulationId(), nViewId, nItemId, int(GetFaceCode()), true);
     FinishClone(pClone);
     return pClone;
 }
@@ -826,8 +826,8 @@ bool CFaceSelectable::SharesEdgeWith(CFaceSelectable* pOther) const
     if (nCode == -1 || nOtherCode == -1)
         return false;
     const SSelectableServices& s = SelectableServices();
-    const double dTime = s.GetTime(m_nViewId, m_nSimulationId);
-    CGridRef qGrid(s.GetGridPack(m_nSimulationId, m_nItemId, dTime));
+    const double dTime = s.GetTime(OwnViewId(), OwnSimulationId());
+    CGridRef qGrid(s.GetGridPack(OwnSimulationId(), OwnItemId(), dTime));
     CGridRef qOther(s.GetGridPack(pOther->GetSimulationId(), pOther->GetItemId(), dTime));
     if (!qGrid || !qOther || !s.m_fnMatchFaceEdges)
         return false;

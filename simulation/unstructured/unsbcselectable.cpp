@@ -23,9 +23,9 @@ CUnsBCSelectable::~CUnsBCSelectable() = default;
 
 void CUnsBCSelectable::AddBCDrawable(qint64 nMask)
 {
-    const CItem* pItem = CSimulationManager::Instance()->FindItem(m_nSimulationId, m_nItemId);
+    const CItem* pItem = CSimulationManager::Instance()->FindItem(OwnSimulationId(), OwnItemId());
     const QString sName = pItem ? pItem->GetString(QString("BC.%1.Name").arg(m_nBCIndex), QString()) : QString();
-    auto* pDrawable = new CUnsBCDrawable(m_nSimulationId, m_nViewId, m_nItemId, sName);
+    auto* pDrawable = new CUnsBCDrawable(OwnSimulationId(), OwnViewId(), OwnItemId(), sName);
     pDrawable->SetSelectable(this);
     pDrawable->SetDisplayType(1);
     AddDrawable(pDrawable);
@@ -36,7 +36,7 @@ void CUnsBCSelectable::AddBCDrawable(qint64 nMask)
 
 bool CUnsBCSelectable::LookUp(QString& sName, QString& sType) const
 {
-    const CItem* pItem = CSimulationManager::Instance()->FindItem(m_nSimulationId, m_nItemId);
+    const CItem* pItem = CSimulationManager::Instance()->FindItem(OwnSimulationId(), OwnItemId());
     if (!pItem)
         return false;
     const QString sKey = QString("BC.%1.").arg(m_nBCIndex);
@@ -67,7 +67,7 @@ void CUnsBCSelectable::CalculatePlaneIntersection(const double dPlane[4], QVecto
                                                   QVector<IVector3D>& qTriangles, QVector<QVector<qint64>>& qChains,
                                                   QVector<qint64>& qLineIndices)
 {
-    CGridRef qGrid(SelectableServices().GetGridPack(m_nSimulationId, m_nItemId, dTime));
+    CGridRef qGrid(SelectableServices().GetGridPack(OwnSimulationId(), OwnItemId(), dTime));
     if (!qGrid)
         return;
     auto* pGrid = dynamic_cast<CUnstructuredGrid*>(qGrid->GetStorageGrid());

@@ -18,13 +18,13 @@ public:
     // Adds an owned test drawable and returns it.
     CTestDrawable* AddTestDrawable()
     {
-        auto* p = new CTestDrawable(m_nSimulationId, m_nViewId, m_nItemId);
+        auto* p = new CTestDrawable(OwnSimulationId(), OwnViewId(), OwnItemId());
         AddDrawable(p);
         return p;
     }
     ISelectable* Clone(qint64 nViewId, qint64 nItemId) const override
     {
-        auto* p = new CTestSelectable(m_nMask, m_nSimulationId, nViewId, nItemId, true);
+        auto* p = new CTestSelectable(m_nMask, OwnSimulationId(), nViewId, nItemId, true);
         FinishClone(p);
         return p;
     }

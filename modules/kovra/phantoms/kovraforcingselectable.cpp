@@ -53,7 +53,7 @@ CKovraForcingSelectable::CKovraForcingSelectable(qint64 nMask, qint64 nSimulatio
 IVector3D CKovraForcingSelectable::GetZoneDimensions(qint64 nZoneId) const
 {
     const CItem* pZone =
-        nZoneId == -1 ? nullptr : CSimulationManager::Instance()->FindItem(m_nSimulationId, nZoneId);
+        nZoneId == -1 ? nullptr : CSimulationManager::Instance()->FindItem(OwnSimulationId(), nZoneId);
     return pZone ? pZone->GetDimensions() : IVector3D(0, 0, 0);
 }
 
@@ -218,13 +218,13 @@ QString CKovraForcingSelectable::GetColumnText(int nColumn) const
         return QString(" ");
     const qint64 nZoneId = m_nZoneIds[nColumn];
     const CItem* pZone =
-        nZoneId == -1 ? nullptr : CSimulationManager::Instance()->FindItem(m_nSimulationId, nZoneId);
+        nZoneId == -1 ? nullptr : CSimulationManager::Instance()->FindItem(OwnSimulationId(), nZoneId);
     return pZone ? pZone->GetDisplayText() : QString("-");
 }
 
 ISelectable* CKovraForcingSelectable::Clone(qint64 nViewId, qint64 nItemId) const
 {
-    auto* pClone = new CKovraForcingSelectable(m_nMask, m_nSimulationId, nViewId, nItemId, m_nZoneIds[0], m_nFaces[0],
+    auto* pClone = new CKovraForcingSelectable(m_nMask, OwnSimulationId(), nViewId, nItemId, m_nZoneIds[0], m_nFaces[0],
                                                m_nIJKMins[0], m_nIJKMaxs[0], m_nZoneIds[1], m_nFaces[1],
                                                m_nIJKMins[1], m_nIJKMaxs[1], m_nLogi, true);
     FinishClone(pClone);

@@ -42,8 +42,8 @@ CKovraBCSelectable::CKovraBCSelectable(qint64 nMask, qint64 nSimulationId, qint6
     const IVector3D nLower(1, 1, 1);
     const SSelectableServices& s = SelectableServices();
     IDrawable* pPartner = s.m_fnCreateSurfaceDrawable
-        ? s.m_fnCreateSurfaceDrawable(m_nSimulationId, m_nViewId, m_nItemId, nDirection, nPartner, nLower, nDim)
-        : new CSurfaceDrawable(m_nSimulationId, m_nViewId, m_nItemId, nDirection, nPartner, nLower, nDim);
+        ? s.m_fnCreateSurfaceDrawable(OwnSimulationId(), OwnViewId(), OwnItemId(), nDirection, nPartner, nLower, nDim)
+        : new CSurfaceDrawable(OwnSimulationId(), OwnViewId(), OwnItemId(), nDirection, nPartner, nLower, nDim);
     AddDrawable(pPartner);
     pPartner->SetForceInvisible(!IsPairedFamily(nBCType));
     // Walls are drawn shaded from the start.
@@ -97,7 +97,7 @@ void CKovraBCSelectable::PlacePartner()
         s.m_fnPlaceSurfaceDrawable(pPartner, d, nPartner, GetRangeMinIJK(), GetRangeMaxIJK());
     } else if (auto* pSurface = dynamic_cast<CSurfaceDrawable*>(pPartner)) {
         pSurface->SetDirection(d);
-        pSurface->SetSurface(m_nItemId, nPartner, GetRangeMinIJK(), GetRangeMaxIJK());
+        pSurface->SetSurface(OwnItemId(), nPartner, GetRangeMinIJK(), GetRangeMaxIJK());
     }
     pPartner->SetForceInvisible(!IsPairedFamily(m_pCondition->m_nBCType));
 }
@@ -185,7 +185,7 @@ QString CKovraBCSelectable::FamilyText() const
 
 qint64 CKovraBCSelectable::GetItemOrder() const
 {
-    return GetInt(QStringLiteral("ItemOrder"), qint64(m_pCondition->m_nBCType) * 10000 + m_nItemId);
+    return GetInt(QStringLiteral("ItemOrder"), qint64(m_pCondition->m_nBCType) * 10000 + OwnItemId());
 }
 
 QString CKovraBCSelectable::GetStatusbarString() const
@@ -255,7 +255,7 @@ bool CKovraBCSelectable::MatchesItemData(const QByteArray& qData) const
 
 ISelectable* CKovraBCSelectable::Clone(qint64 nViewId, qint64 nItemId) const
 {
-    auto* pClone = new CKovraBCSelectable(m_nMask, m_nSimulationId, nViewId, nItemId, int(GetFaceCode()),
+    auto* pClone = new CKovraBCSelectable(m_nMask, OwnSimulationId(), nViewId, nItemId, int(GetFaceCode()),
                                           m_pCondition->m_nBCType, m_pCondition->m_nBCIndex, true);
     pClone->SetRangeMinIJK(GetRangeMinIJK());
     pClone->SetRangeMaxIJK(GetRangeMaxIJK());

@@ -136,20 +136,20 @@ void CKovraEnvelopeSelectable::SetIJKMax(const IVector3D& nIJK)
 
 qint64 CKovraEnvelopeSelectable::GetItemOrder() const
 {
-    return GetInt(QStringLiteral("ItemOrder"), m_pBox->m_nEnvelopeIndex * 10000 + m_nItemId);
+    return GetInt(QStringLiteral("ItemOrder"), m_pBox->m_nEnvelopeIndex * 10000 + OwnItemId());
 }
 
 QString CKovraEnvelopeSelectable::GetStatusbarString() const
 {
     return QString("Envelope (%2) - (%3) [%1]")
-        .arg(FormatItemLabel(m_nSimulationId, m_nItemId), EnvelopeCornerText(m_pBox->m_nIJKMin, " , "),
+        .arg(FormatItemLabel(OwnSimulationId(), OwnItemId()), EnvelopeCornerText(m_pBox->m_nIJKMin, " , "),
              EnvelopeCornerText(m_pBox->m_nIJKMax, " , "));
 }
 
 QString CKovraEnvelopeSelectable::GetColumnText(int nColumn) const
 {
     if (nColumn == 0)
-        return FormatItemDescription(m_nSimulationId, m_nItemId, 0, GetColumnCount());
+        return FormatItemDescription(OwnSimulationId(), OwnItemId(), 0, GetColumnCount());
     if (nColumn == 1)
         return QLatin1Char('(') % EnvelopeCornerText(m_pBox->m_nIJKMin, ",") % QLatin1String(")-(") %
                EnvelopeCornerText(m_pBox->m_nIJKMax, ",") % QLatin1Char(')');
@@ -158,7 +158,7 @@ QString CKovraEnvelopeSelectable::GetColumnText(int nColumn) const
 
 ISelectable* CKovraEnvelopeSelectable::Clone(qint64 nViewId, qint64 nItemId) const
 {
-    auto* pClone = new CKovraEnvelopeSelectable(m_nMask, m_nSimulationId, nViewId, nItemId, m_pBox->m_nIJKMin,
+    auto* pClone = new CKovraEnvelopeSelectable(m_nMask, OwnSimulationId(), nViewId, nItemId, m_pBox->m_nIJKMin,
                                                 m_pBox->m_nIJKMax, m_pBox->m_nEnvelopeIndex, true);
     FinishClone(pClone);
     return pClone;
