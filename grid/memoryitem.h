@@ -5,6 +5,8 @@
 
 #include <QtGlobal>
 
+#include <memory>
+
 class IDisposable
 {
 public:
@@ -41,28 +43,54 @@ class CMemoryItem : public IMemoryItem
 {
 public:
     CMemoryItem() {}
+    CMemoryItem(const CMemoryItem& o) : IMemoryItem(o), m_pState(o.m_pState ? new SState(*o.m_pState) : nullptr) {}
+    CMemoryItem& operator=(const CMemoryItem& o)
+    {
+        if (this != &o)
+            m_pState.reset(o.m_pState ? new SState(*o.m_pState) : nullptr);
+        return *this;
+    }
 
-    qint64 GetMemoryId() const override { return m_nMemoryId; }
-    void SetMemoryId(qint64 nId) override { m_nMemoryId = nId; }
-    bool GetLoadNotified() const override { return m_bLoadNotified; }
-    void SetLoadNotified(bool bNotified) override { m_bLoadNotified = bNotified; }
-    qint32 GetLoadStatus() const override { return m_eLoadStatus; }
-    void SetLoadStatus(qint32 eStatus) override { m_eLoadStatus = eStatus; }
-    qint64 GetLoadedSize() const override { return m_nLoadedSize; }
-    qint64 GetDataSize() const override { return m_nDataSize; }
+    qint64 GetMemoryId() const override { return State().m_nMemoryId; }
+    void SetMemoryId(qint64 nId) override { StateForWrite().m_nMemoryId = nId; }
+    bool GetLoadNotified() const override { return State().m_bLoadNotified; }
+    void SetLoadNotified(bool bNotified) override { StateForWrite().m_bLoadNotified = bNotified; }
+    qint32 GetLoadStatus() const override { return State().m_eLoadStatus; }
+    void SetLoadStatus(qint32 eStatus) override { StateForWrite().m_eLoadStatus = eStatus; }
+    qint64 GetLoadedSize() const override { return State().m_nLoadedSize; }
+    qint64 GetDataSize() const override { return State().m_nDataSize; }
     qint32 Load() override { return 3; }
     void Unload() override {}
-    void SetUseCount(qint64 nCount) override { m_nUseCount = nCount; }
-    qint64 GetUseCount() const override { return m_nUseCount; }
-    void SetLastUse(qint64 nStamp) override { m_nLastUse = nStamp; }
-    qint64 GetLastUse() const override { return m_nLastUse; }
+    void SetUseCount(qint64 nCount) override { StateForWrite().m_nUseCount = nCount; }
+    qint64 GetUseCount() const override { return State().m_nUseCount; }
+    void SetLastUse(qint64 nStamp) override { StateForWrite().m_nLastUse = nStamp; }
+    qint64 GetLastUse() const override { return State().m_nLastUse; }
 
-protected:
-    qint64 m_nMemoryId = -1;
-    bool m_bLoadNotified = false;
-    qint32 m_eLoadStatus = 6; // NotLoaded
-    qint64 m_nLoadedSize = 0;
-    qint64 m_nDataSize = 0;
-    qint64 m_nUseCount = 0;
-    qint64 m_nLastUse = 0;
+private:
+    // What the memory manager keeps of an item: made by the first write
+    // (the manager registers storage, never the views over it: a zone's
+    // grid has three views beside its storage, each of which held these
+    // six fields of defaults).
+    struct SState
+    {
+        qint64 m_nMemoryId = -1;
+        bool m_bLoadNotified = false;
+        qint32 m_eLoadStatus = 6; // NotLoaded
+        qint64 m_nLoadedSize = 0;
+        qint64 m_nDataSize = 0;
+        qint64 m_nUseCount = 0;
+        qint64 m_nLastUse = 0;
+    };
+    const SState& State() const
+    {
+        static const SState s_qDefaults;
+        return m_pState ? *m_pState : s_qDefaults;
+    }
+    SState& StateForWrite()
+    {
+        if (!m_pState)
+            m_pState.reset(new SState);
+        return *m_pState;
+    }
+    std::unique_ptr<SState> m_pState;
 };
