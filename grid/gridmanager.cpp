@@ -130,8 +130,6 @@ qint64 CGridManager::registerGrid(CGridMask* pMask)
         QMutexLocker qLock(&m_qHoldMutex);
         m_qChains.insert(nGridId, sChain);
     }
-    m_qFlippedGrids.insert(nGridId, sChain.m_pFlipped);
-    m_qTransformGrids.insert(nGridId, sChain.m_pTransform);
     return nGridId;
 }
 
@@ -208,19 +206,19 @@ IGrid* CGridManager::handOut(IGrid* pTop, qint64 nGridId)
 
 IGrid* CGridManager::getFlippedGrid(const qint64& nGridId)
 {
-    CFlippedGrid* pFlipped = m_qFlippedGrids.value(nGridId, nullptr);
+    CFlippedGrid* pFlipped = FlippedOf(nGridId);
     return pFlipped ? handOut(pFlipped, nGridId) : nullptr;
 }
 
 IGrid* CGridManager::getTransformedGrid(const qint64& nGridId)
 {
-    CTransformGrid* pTransform = m_qTransformGrids.value(nGridId, nullptr);
+    CTransformGrid* pTransform = TransformOf(nGridId);
     return pTransform ? handOut(pTransform, nGridId) : nullptr;
 }
 
 QString CGridManager::getGridFileName(const qint64& nGridId)
 {
-    CFlippedGrid* pFlipped = m_qFlippedGrids.value(nGridId, nullptr);
+    CFlippedGrid* pFlipped = FlippedOf(nGridId);
     if (!pFlipped)
         return QString();
     if (!pFlipped->IsGridCreated())
@@ -230,7 +228,7 @@ QString CGridManager::getGridFileName(const qint64& nGridId)
 
 STransform CGridManager::getGridTransform(const qint64& nGridId)
 {
-    CTransformGrid* pTransform = m_qTransformGrids.value(nGridId, nullptr);
+    CTransformGrid* pTransform = TransformOf(nGridId);
     return pTransform ? pTransform->GetTransform() : STransform();
 }
 
@@ -335,7 +333,7 @@ std::shared_ptr<const STransform> CGridManager::getItemTransformRecord(const qin
     if (!pSelection || pSelection->m_qList.isEmpty() || !commonTransform(*pSelection))
         return nullptr;
     // The first grid's, as getGridTransform reads it.
-    CTransformGrid* pTransform = m_qTransformGrids.value(qint64(pSelection->m_qList.first().x), nullptr);
+    CTransformGrid* pTransform = TransformOf(qint64(pSelection->m_qList.first().x));
     return pTransform ? pTransform->TransformRecord() : nullptr;
 }
 
@@ -376,7 +374,7 @@ QStringList CGridManager::getChangedGridFiles(const qint64& nSimulationId)
     for (const CItemGrid& qItem : pSimulation->itemGrids())
         for (const CInnerGrid& qInner : qItem.innerGrids())
             for (qint64 nGridId : qInner.gridIds()) {
-                CFlippedGrid* pFlipped = m_qFlippedGrids.value(nGridId, nullptr);
+                CFlippedGrid* pFlipped = FlippedOf(nGridId);
                 auto* pMask = pFlipped ? dynamic_cast<CGridMask*>(pFlipped->GetSourceGrid()) : nullptr;
                 if (pMask && pMask->IsFileChanged() && !qFiles.contains(pMask->GetFileName()))
                     qFiles << pMask->GetFileName();
@@ -389,7 +387,7 @@ QStringList CGridManager::getChangedGridFiles(const qint64& nSimulationId)
 void CGridManager::toggleGridFlip(const qint64& nGridId, const int& nAxis)
 {
     const SRecordsChange qChange;
-    CTransformGrid* pTransform = m_qTransformGrids.value(nGridId, nullptr);
+    CTransformGrid* pTransform = TransformOf(nGridId);
     if (!pTransform)
         return;
     if (CFlippedGrid* pFlipped = dynamic_cast<CFlippedGrid*>(pTransform->GetSourceGrid()))
@@ -399,7 +397,7 @@ void CGridManager::toggleGridFlip(const qint64& nGridId, const int& nAxis)
 void CGridManager::setGridTransform(const qint64& nGridId, const STransform& qTransform)
 {
     const SRecordsChange qChange;
-    CTransformGrid* pTransform = m_qTransformGrids.value(nGridId, nullptr);
+    CTransformGrid* pTransform = TransformOf(nGridId);
     if (pTransform)
         pTransform->SetTransform(qTransform);
 }
@@ -448,20 +446,16 @@ void CGridManager::updateGridTimes(const qint64& nSimulationId, const QStringLis
 void CGridManager::releaseGrid(const qint64& nGridId)
 {
     const SRecordsChange qChange;
-    // Each table searched once: a closing case releases its grids by the
+    // The table searched once: a closing case releases its grids by the
     // hundred thousand.
-    const auto itFlipped = m_qFlippedGrids.find(nGridId);
-    if (itFlipped == m_qFlippedGrids.end())
-        return;
-    const auto itTransform = m_qTransformGrids.find(nGridId);
-    if (itTransform == m_qTransformGrids.end())
-        return;
-    m_qFlippedGrids.erase(itFlipped);
-    m_qTransformGrids.erase(itTransform);
     SGridChain sChain;
     {
         QMutexLocker qLock(&m_qHoldMutex);
-        sChain = m_qChains.take(nGridId);
+        const auto it = m_qChains.find(nGridId);
+        if (it == m_qChains.end())
+            return;
+        sChain = *it;
+        m_qChains.erase(it);
         // A chain that a caller still holds (directly, or inside a blend or
         // a pack) stays alive until its last grid is disposed.
         const qint64 nUses = CMemoryManager::Instance()->GetItemUseCount(sChain.m_pMask->GetMemoryId());

@@ -113,8 +113,8 @@ public:
 
     // Bookkeeping queries: registered grid ids, grids handed out and not yet
     // given back (per id, or in total), and released chains still held.
-    int registeredGridCount() const { return m_qFlippedGrids.size(); }
-    bool isGridRegistered(const qint64& nGridId) const { return m_qFlippedGrids.contains(nGridId); }
+    int registeredGridCount() const { return m_qChains.size(); }
+    bool isGridRegistered(const qint64& nGridId) const { return m_qChains.contains(nGridId); }
     qint64 heldGridCount(const qint64& nGridId);
     qint64 totalHeldGridCount();
     int retiredGridCount();
@@ -163,12 +163,24 @@ private:
     QList<qint64> m_qSimulationIds;
     QList<CSimulationGrid> m_qSimulationGrids;
     qint64 m_nNextGridId = 1;
-    // Hashed: every look-up of every drawable's build finds its chain here.
-    QHash<qint64, CFlippedGrid*> m_qFlippedGrids;
-    QHash<qint64, CTransformGrid*> m_qTransformGrids;
     // Per registered grid id: the chain and its hand-out count; chains whose
     // grid id was released while still held wait in m_qRetiredChains.
+    // Hashed: every look-up of every drawable's build finds its chain here.
+    // Its entries are made and taken out on the thread that registers grids;
+    // the counts change under m_qHoldMutex, and the views of a chain are read
+    // without it, as from tables of their own before (two table entries a
+    // zone less).
     QHash<qint64, SGridChain> m_qChains;
+    CFlippedGrid* FlippedOf(qint64 nGridId) const
+    {
+        const auto it = m_qChains.constFind(nGridId);
+        return it == m_qChains.cend() ? nullptr : it->m_pFlipped;
+    }
+    CTransformGrid* TransformOf(qint64 nGridId) const
+    {
+        const auto it = m_qChains.constFind(nGridId);
+        return it == m_qChains.cend() ? nullptr : it->m_pTransform;
+    }
     QHash<qint64, SGridChain> m_qRetiredChains;
     QMutex m_qHoldMutex;
     QMutex m_qCacheMutex;
