@@ -2,6 +2,8 @@
 // comment lines, and the marker index over the kept lines.
 #include "modules/kovra/formats/globallog.h"
 
+#include <climits>
+
 #include <QIODevice>
 #include <QRandomGenerator>
 
@@ -360,6 +362,45 @@ QString CGlobalLogIndex::KeyOf(const QString& sText, int nFrom, const QString& s
             return QString();
     }
     return sText.mid(nFrom, nBlank - nFrom + 1);
+}
+
+void CGlobalLogIndex::LetGo(const std::function<bool()>& fnBetween)
+{
+    // Freed all at once, the keys of a hundred thousand zones' headings and
+    // their lines held the window for some milliseconds more than a round.
+    constexpr int Slice = 16384;
+    bool bBetween = static_cast<bool>(fnBetween);
+    int nFreed = 0;
+    const auto fnCount = [&](int n) {
+        nFreed += n;
+        if (bBetween && nFreed >= Slice) {
+            nFreed = 0;
+            bBetween = fnBetween();
+        }
+    };
+    for (SKeyedPrefix& qKeyed : m_qKeyed)
+        while (!qKeyed.qLines.isEmpty()) {
+            auto it = qKeyed.qLines.begin();
+            for (int n = 0; n < (bBetween ? Slice : INT_MAX) && it != qKeyed.qLines.end(); ++n)
+                it = qKeyed.qLines.erase(it);
+            fnCount(Slice);
+        }
+    m_qKeyed.clear();
+    m_qFirst.clear();
+    m_qEndLines.clear();
+    m_qDoubleHashLines.clear();
+    m_bDoubleHashBuilt = false;
+    // Lines shared with another list are that list's to free (cutting a
+    // shared list would copy it first).
+    QStringList qLines = std::move(m_qLines);
+    m_qLines.clear();
+    if (!qLines.isDetached())
+        return;
+    while (!qLines.isEmpty()) {
+        const int nKeep = bBetween ? qMax(0, qLines.size() - 4 * Slice) : 0;
+        qLines.erase(qLines.begin() + nKeep, qLines.end());
+        fnCount(Slice);
+    }
 }
 
 void CGlobalLogIndex::BuildKeyed(SKeyedPrefix& qKeyed)

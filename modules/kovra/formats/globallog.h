@@ -88,6 +88,10 @@ public:
     // without the first later line that holds an end marker and none of the
     // exception texts; to the last line when there is no such line.
     QStringList Extract(const QString& sStart, const QStringList& qEndMarkers, const QStringList& qExceptions);
+    // Lets go of the lines and the tables made over them, a few thousand
+    // entries at a time with fnBetween called between them (its false lets
+    // the rest go at once); the index is empty after.
+    void LetGo(const std::function<bool()>& fnBetween);
 
 private:
     struct SKeyedPrefix

@@ -312,15 +312,22 @@ bool CKovraSimulation::KeepImportAnswering()
 
 bool CKovraSimulation::LetGoOfGlobalLogLines()
 {
+    // The index's tables and the lines go in slices: a million lines and the
+    // index's keys freed at once held the window for tens of milliseconds.
+    std::shared_ptr<CGlobalLogIndex> pIndex = std::move(m_pGlobalLogIndex);
     QStringList qLines = std::move(m_qGlobalLogLines);
     SetGlobalLogLines(QStringList());
-    // A million lines freed at once held the window for tens of milliseconds.
     bool bAnswering = true;
+    const std::function<bool()> fnBetween = [&] { return bAnswering = KeepImportAnswering(); };
+    // (An index a caller still holds goes with that caller.)
+    if (pIndex && pIndex.use_count() == 1)
+        pIndex->LetGo(fnBetween);
+    pIndex.reset();
     while (!qLines.isEmpty()) {
         const int nKeep = bAnswering ? qMax(0, qLines.size() - 65536) : 0;
         qLines.erase(qLines.begin() + nKeep, qLines.end());
-        if (bAnswering && !KeepImportAnswering())
-            bAnswering = false;
+        if (bAnswering)
+            fnBetween();
     }
     return bAnswering;
 }

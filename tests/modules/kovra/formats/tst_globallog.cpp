@@ -292,6 +292,34 @@ private slots:
 
     // The index's scans of a long log answer every few thousand lines, and a
     // look-up made while one answers finds what it would otherwise.
+    void indexLetsGoInSlices()
+    {
+        // 40,000 keyed headings and their lines, let go of with an answer
+        // after each slice of 16,384 keys and of 65,536 lines the index alone
+        // holds, or at once after an answer of false; the index then finds
+        // nothing, and lines shared with another list stay that list's.
+        const auto fnLines = [] {
+            QStringList q;
+            for (int i = 0; i < 40000; ++i)
+                q << QStringLiteral("# Transformations for zone: z%1 ").arg(i) << QStringLiteral("# offset (1, 2, 3)");
+            return q;
+        };
+        const QString sLast = QStringLiteral("# Transformations for zone: z39999 ");
+        for (const bool bShared : {true, false})
+            for (const bool bStop : {false, true}) {
+                QStringList qShared = bShared ? fnLines() : QStringList();
+                CGlobalLogIndex qIndex(bShared ? qShared : fnLines());
+                QCOMPARE(qIndex.Extract(sLast, {QStringLiteral("# Trans")}, {}), QStringList{QStringLiteral("# offset (1, 2, 3)")});
+                int nAnswers = 0;
+                qIndex.LetGo([&] { return ++nAnswers < 2 || !bStop; });
+                QCOMPARE(nAnswers, bStop ? 2 : bShared ? 3 : 5);
+                QCOMPARE(qIndex.FindFirst(sLast), -1);
+                QVERIFY(qIndex.Extract(sLast, {QStringLiteral("# Trans")}, {}).isEmpty());
+                if (bShared)
+                    QCOMPARE(qShared, fnLines());
+            }
+    }
+
     void indexAnswersDuringScans()
     {
         // A keyed heading before the first answer and another of the same
