@@ -78,23 +78,40 @@ CSurfaceSelectable::CSurfaceSelectable(qint64 nMask, qint64 nSimulationId, qint6
 
 CSurfaceSelectable::~CSurfaceSelectable() = default;
 
+QExplicitlySharedDataPointer<CSurfaceSelectable::SPlacement> CSurfaceSelectable::PlacementRecord(const SPlacement& q)
+{
+    const auto Same = [&](const SPlacement& r) {
+        return r.m_nPosition == q.m_nPosition && r.m_nRangeMin == q.m_nRangeMin && r.m_nRangeMax == q.m_nRangeMax &&
+               r.m_nFaceCode == q.m_nFaceCode && r.m_nKindNumbers[0] == q.m_nKindNumbers[0] &&
+               r.m_nKindNumbers[1] == q.m_nKindNumbers[1] && r.m_nKindNumbers[2] == q.m_nKindNumbers[2];
+    };
+    return RecentRecord<SPlacement, 16>(Same, [&] { return new SPlacement(q); });
+}
+
 void CSurfaceSelectable::SetPlacement(const IVector3D& nPosition, const IVector3D& nRangeMin,
                                       const IVector3D& nRangeMax, qint64 nFaceCode)
 {
-    const auto Same = [&](const SPlacement& r) {
-        return r.m_nPosition == nPosition && r.m_nRangeMin == nRangeMin && r.m_nRangeMax == nRangeMax &&
-               r.m_nFaceCode == nFaceCode;
-    };
-    if (m_pPlacement && Same(*m_pPlacement))
+    if (m_pPlacement && m_pPlacement->m_nPosition == nPosition && m_pPlacement->m_nRangeMin == nRangeMin &&
+        m_pPlacement->m_nRangeMax == nRangeMax && m_pPlacement->m_nFaceCode == nFaceCode)
         return;
-    m_pPlacement = RecentRecord<SPlacement, 16>(Same, [&] {
-        auto* p = new SPlacement;
-        p->m_nPosition = nPosition;
-        p->m_nRangeMin = nRangeMin;
-        p->m_nRangeMax = nRangeMax;
-        p->m_nFaceCode = nFaceCode;
-        return p;
-    });
+    SPlacement q = m_pPlacement ? SPlacement(*m_pPlacement) : SPlacement();
+    q.m_nPosition = nPosition;
+    q.m_nRangeMin = nRangeMin;
+    q.m_nRangeMax = nRangeMax;
+    q.m_nFaceCode = nFaceCode;
+    m_pPlacement = PlacementRecord(q);
+}
+
+void CSurfaceSelectable::SetKindNumbers(qint64 a, qint64 b, qint64 c)
+{
+    if (m_pPlacement && m_pPlacement->m_nKindNumbers[0] == a && m_pPlacement->m_nKindNumbers[1] == b &&
+        m_pPlacement->m_nKindNumbers[2] == c)
+        return;
+    SPlacement q = m_pPlacement ? SPlacement(*m_pPlacement) : SPlacement();
+    q.m_nKindNumbers[0] = a;
+    q.m_nKindNumbers[1] = b;
+    q.m_nKindNumbers[2] = c;
+    m_pPlacement = PlacementRecord(q);
 }
 
 void CSurfaceSelectable::Setup(qint64 nMask)

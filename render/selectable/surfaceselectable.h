@@ -111,6 +111,10 @@ protected:
         IVector3D m_nRangeMin{1, 1, 1};
         IVector3D m_nRangeMax{1, 1, 1};
         qint64 m_nFaceCode = -1;
+        // Numbers a kind keeps with its placement, shared with it (a Kovra
+        // condition's family, index and partner index): a word less in each
+        // of its selectables; the placement's setters keep them.
+        qint64 m_nKindNumbers[3] = {0, 0, 0};
     };
     // The face code kept as it is.
     void SetPlacement(const IVector3D& nPosition, const IVector3D& nRangeMin, const IVector3D& nRangeMax)
@@ -119,6 +123,10 @@ protected:
     }
     void SetPlacement(const IVector3D& nPosition, const IVector3D& nRangeMin, const IVector3D& nRangeMax,
                       qint64 nFaceCode);
+    // The placement as it is with the kind's numbers a, b and c.
+    void SetKindNumbers(qint64 a, qint64 b, qint64 c);
+    // A record of those values: one this thread made or used lately, or a new one.
+    static QExplicitlySharedDataPointer<SPlacement> PlacementRecord(const SPlacement& q);
     // Stores the face code with the placement as it is.
     void StoreFaceCode(qint64 nCode)
     {

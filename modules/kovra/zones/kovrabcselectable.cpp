@@ -28,8 +28,8 @@ QString KovraBCDirectionName(int nDirection)
 CKovraBCSelectable::CKovraBCSelectable(qint64 nMask, qint64 nSimulationId, qint64 nViewId, qint64 nItemId, int nFace,
                                        int nBCType, qint64 nBCIndex, bool bRegister)
     : CFaceSelectable(nMask, nSimulationId, nViewId, nItemId, nFace, false)
-    , m_pCondition(ConditionRecord(nBCType, nBCIndex, MadePartnerIndex(nBCType)))
 {
+    SetCondition(nBCType, nBCIndex, MadePartnerIndex(nBCType));
     // A condition's keys over a face's first ones, one shared copy per
     // family, so that a zone's conditions cost no key lists of their own.
     static std::unique_ptr<const CDataPack> s_pFamilyKeys[9];
@@ -53,35 +53,11 @@ CKovraBCSelectable::CKovraBCSelectable(qint64 nMask, qint64 nSimulationId, qint6
         CSelectableManager::Instance()->RegisterSelectable(this);
 }
 
-QExplicitlySharedDataPointer<const CKovraBCSelectable::SCondition>
-CKovraBCSelectable::ConditionRecord(int nBCType, qint64 nBCIndex, qint64 nPartnerIndex)
-{
-    QExplicitlySharedDataPointer<SCondition> p = RecentRecord<SCondition, 8>(
-        [&](const SCondition& r) {
-            return r.m_nBCType == nBCType && r.m_nBCIndex == nBCIndex && r.m_nPartnerIndex == nPartnerIndex;
-        },
-        [&] {
-            auto* pNew = new SCondition;
-            pNew->m_nBCType = nBCType;
-            pNew->m_nBCIndex = nBCIndex;
-            pNew->m_nPartnerIndex = nPartnerIndex;
-            return pNew;
-        });
-    return QExplicitlySharedDataPointer<const SCondition>(p.data());
-}
-
 qint64 CKovraBCSelectable::MadePartnerIndex(int nBCType) const
 {
     const int nDirection = GetDirection();
     const qint64 p = Component(GetPositionIJK(), nDirection);
     return IsPairedFamily(nBCType) ? Component(GetZoneDimensions(), nDirection) - p + 1 : p;
-}
-
-void CKovraBCSelectable::SetCondition(int nBCType, qint64 nBCIndex, qint64 nPartnerIndex)
-{
-    const SCondition& r = *m_pCondition;
-    if (r.m_nBCType != nBCType || r.m_nBCIndex != nBCIndex || r.m_nPartnerIndex != nPartnerIndex)
-        m_pCondition = ConditionRecord(nBCType, nBCIndex, nPartnerIndex);
 }
 
 void CKovraBCSelectable::PlacePartner()
@@ -90,7 +66,7 @@ void CKovraBCSelectable::PlacePartner()
     if (!pPartner)
         return;
     const int d = GetDirection();
-    SetCondition(m_pCondition->m_nBCType, m_pCondition->m_nBCIndex, PairedIndex());
+    SetCondition(ConditionType(), ConditionIndex(), PairedIndex());
     const IVector3D nPartner = GetPartnerPositionIJK();
     const SSelectableServices& s = SelectableServices();
     if (s.m_fnPlaceSurfaceDrawable) {
@@ -99,14 +75,14 @@ void CKovraBCSelectable::PlacePartner()
         pSurface->SetDirection(d);
         pSurface->SetSurface(OwnItemId(), nPartner, GetRangeMinIJK(), GetRangeMaxIJK());
     }
-    pPartner->SetForceInvisible(!IsPairedFamily(m_pCondition->m_nBCType));
+    pPartner->SetForceInvisible(!IsPairedFamily(ConditionType()));
 }
 
 qint64 CKovraBCSelectable::PairedIndex() const
 {
     const int d = GetDirection();
     const qint64 p = GetPosition(d);
-    if (!IsPairedFamily(m_pCondition->m_nBCType))
+    if (!IsPairedFamily(ConditionType()))
         return p;
     // Without the zone its dimension counts as 1.
     const qint64 n = std::max<qint64>(1, Component(GetZoneDimensions(), d));
@@ -117,12 +93,12 @@ bool CKovraBCSelectable::IsMadeAt(const IVector3D& nMin, const IVector3D& nMax) 
 {
     // The partner was made over the face's range at the made index, as
     // visible as a placement leaves it.
-    return GetRangeMinIJK() == nMin && GetRangeMaxIJK() == nMax && m_pCondition->m_nPartnerIndex == PairedIndex();
+    return GetRangeMinIJK() == nMin && GetRangeMaxIJK() == nMax && ConditionPartnerIndex() == PairedIndex();
 }
 
 void CKovraBCSelectable::SetBCType(int nBCType)
 {
-    SetCondition(nBCType, m_pCondition->m_nBCIndex, m_pCondition->m_nPartnerIndex);
+    SetCondition(nBCType, ConditionIndex(), ConditionPartnerIndex());
     SetUnifyType(nBCType);
     PlacePartner();
     Update();
@@ -180,17 +156,17 @@ void CKovraBCSelectable::SetRangeMax(int nAxis, qint64 nIndex)
 
 QString CKovraBCSelectable::FamilyText() const
 {
-    return GetKovraBCTypeTexts().value(m_pCondition->m_nBCType);
+    return GetKovraBCTypeTexts().value(ConditionType());
 }
 
 qint64 CKovraBCSelectable::GetItemOrder() const
 {
-    return GetInt(QStringLiteral("ItemOrder"), qint64(m_pCondition->m_nBCType) * 10000 + OwnItemId());
+    return GetInt(QStringLiteral("ItemOrder"), qint64(ConditionType()) * 10000 + OwnItemId());
 }
 
 QString CKovraBCSelectable::GetStatusbarString() const
 {
-    const QString sWhere = IsPairedFamily(m_pCondition->m_nBCType) ? KovraBCDirectionName(GetDirection())
+    const QString sWhere = IsPairedFamily(ConditionType()) ? KovraBCDirectionName(GetDirection())
                                                      : CFaceSelectable::GetStatusbarString();
     return QString("Boundary %2 [%1]").arg(sWhere, FamilyText());
 }
@@ -205,7 +181,7 @@ QString CKovraBCSelectable::GetColumnText(int nColumn) const
     // import makes).
     const int d = GetDirection();
     QLatin1String sWhere;
-    if (IsPairedFamily(m_pCondition->m_nBCType)) {
+    if (IsPairedFamily(ConditionType())) {
         if (d >= 0 && d <= 2)
             sWhere = QLatin1String(s_aKovraBCDirectionNames[d]);
     } else {
@@ -237,7 +213,7 @@ QByteArray CKovraBCSelectable::EncodeItemData() const
 {
     QByteArray qData;
     QDataStream s(&qData, QIODevice::WriteOnly);
-    s << CFaceSelectable::EncodeItemData() << m_pCondition->m_nBCIndex;
+    s << CFaceSelectable::EncodeItemData() << ConditionIndex();
     return qData;
 }
 
@@ -250,13 +226,13 @@ bool CKovraBCSelectable::MatchesItemData(const QByteArray& qData) const
         return false;
     qint64 nIndex = -1;
     s >> nIndex;
-    return s.status() == QDataStream::Ok && nIndex == m_pCondition->m_nBCIndex;
+    return s.status() == QDataStream::Ok && nIndex == ConditionIndex();
 }
 
 ISelectable* CKovraBCSelectable::Clone(qint64 nViewId, qint64 nItemId) const
 {
     auto* pClone = new CKovraBCSelectable(m_nMask, OwnSimulationId(), nViewId, nItemId, int(GetFaceCode()),
-                                          m_pCondition->m_nBCType, m_pCondition->m_nBCIndex, true);
+                                          ConditionType(), ConditionIndex(), true);
     pClone->SetRangeMinIJK(GetRangeMinIJK());
     pClone->SetRangeMaxIJK(GetRangeMaxIJK());
     FinishClone(pClone);

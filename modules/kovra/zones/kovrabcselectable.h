@@ -22,8 +22,8 @@ public:
     // The family (0 wall ... 8 none); also the selectable's unify type. The
     // display type is kept: only a new wall is drawn shaded.
     void SetBCType(int nBCType);
-    int GetBCType() const { return m_pCondition->m_nBCType; }
-    qint64 GetBCIndex() const { return m_pCondition->m_nBCIndex; }
+    int GetBCType() const { return ConditionType(); }
+    qint64 GetBCIndex() const { return ConditionIndex(); }
     // Whether the family draws a partner patch on the opposite face.
     static bool IsPairedFamily(int nBCType) { return nBCType == 4 || nBCType == 5; }
     // The partner patch's place (drawn for the paired families only): the
@@ -31,7 +31,7 @@ public:
     IVector3D GetPartnerPositionIJK() const
     {
         IVector3D n = GetPositionIJK();
-        SetComponent(n, GetDirection(), m_pCondition->m_nPartnerIndex);
+        SetComponent(n, GetDirection(), ConditionPartnerIndex());
         return n;
     }
 
@@ -77,22 +77,18 @@ private:
     // The family, the condition's id and the partner's index along the
     // direction (set with every placement: each change of the face's
     // direction or position places the partner again; one number instead of
-    // the place's three). Shared and never changed in place: the conditions
-    // of the zones of one size hold the same, one after another, and take
-    // the record this thread made lately (a zone of a large case makes six
-    // conditions, which held the three numbers each).
-    struct SCondition : QSharedData
-    {
-        int m_nBCType = 0;
-        qint64 m_nBCIndex = -1;
-        qint64 m_nPartnerIndex = 1;
-    };
-    static QExplicitlySharedDataPointer<const SCondition> ConditionRecord(int nBCType, qint64 nBCIndex,
-                                                                          qint64 nPartnerIndex);
+    // the place's three), kept as the kind's numbers of the placement record
+    // (SPlacement::m_nKindNumbers): shared and never changed in place, the
+    // conditions of the zones of one size hold the same records, one after
+    // another (a zone of a large case makes six conditions, which held the
+    // three numbers each, and then a record of their own beside the
+    // placement's).
+    int ConditionType() const { return int(m_pPlacement->m_nKindNumbers[0]); }
+    qint64 ConditionIndex() const { return m_pPlacement->m_nKindNumbers[1]; }
+    qint64 ConditionPartnerIndex() const { return m_pPlacement->m_nKindNumbers[2]; }
     // The partner's index along the direction as the constructor places it:
     // the face's, or for a paired family the opposite one in the zone.
     qint64 MadePartnerIndex(int nBCType) const;
-    // Gives the selectable the record of these numbers (its own if it holds them).
-    void SetCondition(int nBCType, qint64 nBCIndex, qint64 nPartnerIndex);
-    QExplicitlySharedDataPointer<const SCondition> m_pCondition;
+    // Gives the selectable these numbers.
+    void SetCondition(int nBCType, qint64 nBCIndex, qint64 nPartnerIndex) { SetKindNumbers(nBCType, nBCIndex, nPartnerIndex); }
 };
