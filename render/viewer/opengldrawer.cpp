@@ -539,6 +539,14 @@ void COpenGLDrawer::ReturnFreedMemory()
         m_pIdleTimer->start();
         return;
     }
+    // So does a view whose updates are held while a long load fills it
+    // (an import of many zones): the heap handed back now would be taken
+    // again at once, a fresh page at a time, and the driver's slots
+    // emptied for frames that follow.
+    if (!updatesEnabled()) {
+        m_pIdleTimer->start();
+        return;
+    }
     // While a view that just showed a new time step is on screen, its
     // next step's frame will take the same memory again: what the driver
     // keeps of its frames and the freed heap are handed back once the hold
