@@ -1970,11 +1970,8 @@ private slots:
     // Zones of cells of a thousandth far from the origin (around 1e5 and
     // -3e5) and zones of unit size: the view fitted to them draws what it
     // draws of the same zones at the origin, and a click on a zone's centre
-    // selects that zone. The views hold positions and cameras in single
-    // precision, whose step at 1e5 (1/128) is larger than those cells: the
-    // far zones of a thousandth draw merged, and at -3e5 their picks miss
-    // (the checks expected to fail until the views draw relative to a
-    // nearby origin).
+    // selects that zone. A float's step at 1e5 (1/128) is larger than those
+    // cells: the view draws them relative to an origin near them.
     void zonesFarFromTheOrigin_data()
     {
         QTest::addColumn<double>("dCell");
@@ -2033,8 +2030,6 @@ private slots:
             for (int y = 0; y < qShown.height(); ++y)
                 for (int x = 0; x < qShown.width(); ++x)
                     nDiffering += qShown.pixel(x, y) != qNear.pixel(x, y);
-            if (dCell < 0.01)
-                QEXPECT_FAIL("", "positions and cameras in single precision", Continue);
             QVERIFY2(nDiffering < qShown.width() * qShown.height() / 100, qPrintable(QString::number(nDiffering)));
             QStringList qMissed;
             for (int n = 0; n < qPicked.size(); ++n) {
@@ -2046,7 +2041,6 @@ private slots:
                 if (qSelected.size() != 1 || qSelected.first()->GetItemId() != nZone)
                     qMissed << QString::number(qPicked[n]);
             }
-            QEXPECT_FAIL("cells of a thousandth at -3e5", "positions and cameras in single precision", Continue);
             QVERIFY2(qMissed.isEmpty(), qPrintable("picks missed zones " + qMissed.join(", ")));
         }
     }
