@@ -89,6 +89,32 @@ QColor ViewBackgroundColor(int nIndex)
     return CPreferences::Instance().GetViewBackgroundColor(nIndex);
 }
 
+// The model point an affine matrix maps to the view point, in double
+// (false when its 3 x 3 part is singular).
+bool ViewToModel(const QMatrix4x4& q, const DVector3D& dView, double* pModel)
+{
+    double a[3][3];
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c)
+            a[r][c] = double(q(r, c));
+    const double b[3] = {dView.x - double(q(0, 3)), dView.y - double(q(1, 3)), dView.z - double(q(2, 3))};
+    const double dDet = a[0][0] * (a[1][1] * a[2][2] - a[1][2] * a[2][1])
+        - a[0][1] * (a[1][0] * a[2][2] - a[1][2] * a[2][0]) + a[0][2] * (a[1][0] * a[2][1] - a[1][1] * a[2][0]);
+    if (!(std::abs(dDet) > 0.0) || !std::isfinite(dDet))
+        return false;
+    // Cramer's rule.
+    for (int k = 0; k < 3; ++k) {
+        double m[3][3];
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 3; ++c)
+                m[r][c] = c == k ? b[r] : a[r][c];
+        pModel[k] = (m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) - m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0])
+                     + m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]))
+            / dDet;
+    }
+    return true;
+}
+
 // Rows of the upper 3 x 3 of a matrix.
 DVector3D Row(const QMatrix4x4& q, int nRow)
 {
@@ -2666,15 +2692,9 @@ DVector3D COpenGLDrawer::OriginForBox(const DVector3D& dMin, const DVector3D& dM
         || !std::isfinite(dMax.z))
         return m_dOrigin;
     // The box's centre in model coordinates (the view matrix undone).
-    bool bInvertible = false;
-    const QMatrix4x4 qInverse = m_qViewMatrix.inverted(&bInvertible);
-    if (!bInvertible)
-        return m_dOrigin;
-    const double c[3] = {(dMin.x + dMax.x) / 2.0, (dMin.y + dMax.y) / 2.0, (dMin.z + dMax.z) / 2.0};
     double w[3];
-    for (int r = 0; r < 3; ++r)
-        w[r] = double(qInverse(r, 0)) * c[0] + double(qInverse(r, 1)) * c[1] + double(qInverse(r, 2)) * c[2]
-            + double(qInverse(r, 3));
+    if (!ViewToModel(m_qViewMatrix, (dMin + dMax) * 0.5, w))
+        return m_dOrigin;
     const double dSize = std::max({dMax.x - dMin.x, dMax.y - dMin.y, dMax.z - dMin.z, 1e-300});
     const double dFar = std::max({std::abs(w[0]), std::abs(w[1]), std::abs(w[2])});
     // Near (0, 0, 0) for its size, floats are exact enough (a point's
@@ -2695,7 +2715,9 @@ void COpenGLDrawer::SetOrigin(const DVector3D& dOrigin)
 {
     if (dOrigin == m_dOrigin)
         return;
-    const bool bCurrent = context() && isValid();
+    // (The lists go with the context current; one made current here is
+    // let go of again.)
+    const bool bCurrent = context() && isValid() && QOpenGLContext::currentContext() != context();
     if (bCurrent)
         makeCurrent();
     m_dOrigin = dOrigin;
@@ -2816,6 +2838,28 @@ void COpenGLDrawer::RotateAbout(const DVector3D& dPoint, const DVector3D& dAxis,
     q.translate(ToQ(dPoint));
     q.rotate(float(dAngle), ToQ(dAxis));
     q.translate(-ToQ(dPoint));
+    if (DrawsFromOrigin()) {
+        // Far from (0, 0, 0) the matrix's translation in float would move
+        // the scene by the float's step at the point: formed in double
+        // (V * T(p) * R * T(-p) = [V R, V p + t - V R p]), its x and y move
+        // the view's rectangle and only its depth stays in the matrix.
+        const double p[3] = {dPoint.x, dPoint.y, dPoint.z};
+        double t[3];
+        for (int r = 0; r < 3; ++r) {
+            t[r] = double(m_qViewMatrix(r, 3));
+            for (int c = 0; c < 3; ++c)
+                t[r] += (double(m_qViewMatrix(r, c)) - double(q(r, c))) * p[c];
+        }
+        const double dx = t[0] - double(m_qViewMatrix(0, 3)), dy = t[1] - double(m_qViewMatrix(1, 3));
+        q(0, 3) = m_qViewMatrix(0, 3);
+        q(1, 3) = m_qViewMatrix(1, 3);
+        q(2, 3) = float(t[2]);
+        m_dLeft -= dx;
+        m_dRight -= dx;
+        m_dBottom -= dy;
+        m_dTop -= dy;
+        RebuildProjection();
+    }
     m_qViewMatrix = q;
     m_qNormalMatrix = m_qViewMatrix.normalMatrix();
     CameraChanged();
@@ -2847,6 +2891,28 @@ void COpenGLDrawer::TurnViewMatrix(const QMatrix4x4& qMatrix)
     GetSceneBounds(dMin, dMax, false);
     const double dDepth = dMin.z <= dMax.z ? (dMin.z + dMax.z) / 2.0 : 0.0;
     const double cx = (m_dLeft + m_dRight) / 2.0, cy = (m_dTop + m_dBottom) / 2.0;
+    double w[3];
+    if (DrawsFromOrigin() && ViewToModel(m_qViewMatrix, DVector3D(cx, cy, dDepth), w)) {
+        // In double far from (0, 0, 0), where the float inverse and map
+        // would move the scene by the float's step; the point keeps its
+        // depth too (the matrix's depth translation set), so that the
+        // scene, turned far from the origin, stays between the near and far
+        // planes.
+        double c[3];
+        for (int r = 0; r < 3; ++r)
+            c[r] = double(qMatrix(r, 0)) * w[0] + double(qMatrix(r, 1)) * w[1] + double(qMatrix(r, 2)) * w[2]
+                + double(qMatrix(r, 3));
+        const double dx = c[0] - cx, dy = c[1] - cy;
+        m_dLeft += dx;
+        m_dRight += dx;
+        m_dBottom += dy;
+        m_dTop += dy;
+        RebuildProjection();
+        QMatrix4x4 q = qMatrix;
+        q(2, 3) = float(double(qMatrix(2, 3)) + dDepth - c[2]);
+        SetViewMatrix(q);
+        return;
+    }
     bool bInvertible = false;
     const QMatrix4x4 qInverse = m_qViewMatrix.inverted(&bInvertible);
     if (bInvertible) {
