@@ -313,38 +313,37 @@ std::vector<SContextOrigin>& ContextOrigins()
 }
 } // namespace
 
-bool AnyDrawingOrigin()
-{
-    return !ContextOrigins().empty();
-}
+bool g_bAnyDrawingOrigin = false;
+const DVector3D g_dNoDrawingOrigin(0.0, 0.0, 0.0);
 
-const DVector3D& DrawingOrigin()
+const DVector3D& DrawingOriginOfCurrentContext()
 {
-    static const DVector3D s_dZero(0.0, 0.0, 0.0);
     const std::vector<SContextOrigin>& q = ContextOrigins();
     if (q.empty())
-        return s_dZero;
+        return g_dNoDrawingOrigin;
     const void* pContext = QOpenGLContext::currentContext();
     for (const SContextOrigin& s : q)
         if (s.m_pContext == pContext)
             return s.m_dOrigin;
-    return s_dZero;
+    return g_dNoDrawingOrigin;
 }
 
 void SetDrawingOrigin(const void* pContext, const DVector3D& dOrigin)
 {
     std::vector<SContextOrigin>& q = ContextOrigins();
     const bool bZero = dOrigin == DVector3D(0.0, 0.0, 0.0);
-    for (size_t i = 0; i < q.size(); ++i)
+    bool bFound = false;
+    for (size_t i = 0; i < q.size() && !bFound; ++i)
         if (q[i].m_pContext == pContext) {
             if (bZero)
                 q.erase(q.begin() + qint64(i));
             else
                 q[i].m_dOrigin = dOrigin;
-            return;
+            bFound = true;
         }
-    if (!bZero && pContext)
+    if (!bFound && !bZero && pContext)
         q.push_back(SContextOrigin{pContext, dOrigin});
+    g_bAnyDrawingOrigin = !q.empty();
 }
 
 QMatrix4x4 ModelMatrixFromOrigin(const QMatrix4x4& q, const DVector3D& o)

@@ -139,10 +139,21 @@ struct STransform
 // cells far from (0, 0, 0) keep their size. Zero (the origin itself) while the
 // view's scene lies near (0, 0, 0), which leaves every float as it was. Kept
 // per context; a context with none set answers zero.
-const DVector3D& DrawingOrigin();
-// Whether any context has an origin other than zero (when none has,
-// DrawingOrigin asks no context).
-bool AnyDrawingOrigin();
+inline const DVector3D& DrawingOrigin();
+// Whether any context has an origin other than zero (set by
+// SetDrawingOrigin; while none has, DrawingOrigin asks no context: it is
+// asked at every upload and model matrix).
+extern bool g_bAnyDrawingOrigin;
+inline bool AnyDrawingOrigin()
+{
+    return g_bAnyDrawingOrigin;
+}
+extern const DVector3D g_dNoDrawingOrigin;
+const DVector3D& DrawingOriginOfCurrentContext();
+inline const DVector3D& DrawingOrigin()
+{
+    return g_bAnyDrawingOrigin ? DrawingOriginOfCurrentContext() : g_dNoDrawingOrigin;
+}
 // Sets (zero: forgets) the origin of what is drawn with the context.
 void SetDrawingOrigin(const void* pContext, const DVector3D& dOrigin);
 // The matrix T(-origin) * q * T(origin): a model matrix for positions sent

@@ -155,7 +155,10 @@ void SetupModelAndNormalMatrices(CSurfaceShaderProgram* pProgram, const CDrawabl
 void SetupModelMatrix(CSurfaceShaderProgram* pProgram, const QMatrix4x4& qModel)
 {
     // (Of positions sent relative to the drawing origin.)
-    pProgram->SetModelMatrix(ModelMatrixFromOrigin(qModel, DrawingOrigin()));
+    if (AnyDrawingOrigin())
+        pProgram->SetModelMatrix(ModelMatrixFromOrigin(qModel, DrawingOrigin()));
+    else
+        pProgram->SetModelMatrix(qModel);
     if (qModel.isIdentity())
         pProgram->SetNormalMatrix(pProgram->GetBaseNormalMatrix(), false);
     else

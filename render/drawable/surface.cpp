@@ -2050,7 +2050,10 @@ void CSurface::GetPickInfo(const SPickHit& qHit, DVector3D& dPosition, IVector3D
 
 void CSurface::SetModelMatrix(CSurfaceShaderProgram* pProgram, const QMatrix4x4& qModel)
 {
-    pProgram->SetModelMatrix(ModelMatrixFromOrigin(qModel, DrawingOrigin()));
+    if (AnyDrawingOrigin())
+        pProgram->SetModelMatrix(ModelMatrixFromOrigin(qModel, DrawingOrigin()));
+    else
+        pProgram->SetModelMatrix(qModel);
     if (qModel.isIdentity())
         pProgram->RestoreNormalMatrix();
     else
