@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -294,6 +295,87 @@ QString STransform::ToString() const
             QCryptographicHash::hash(sText.toUtf8(), QCryptographicHash::Md5).toHex());
     }
     return sText;
+}
+
+// ---------------------------------------------------------------- drawing origin
+
+namespace {
+struct SContextOrigin
+{
+    const void* m_pContext;
+    DVector3D m_dOrigin;
+};
+// A few views at most: a list looked through.
+std::vector<SContextOrigin>& ContextOrigins()
+{
+    static std::vector<SContextOrigin> s_qOrigins;
+    return s_qOrigins;
+}
+} // namespace
+
+bool g_bAnyDrawingOrigin = false;
+const DVector3D g_dNoDrawingOrigin(0.0, 0.0, 0.0);
+
+const DVector3D& DrawingOriginOfCurrentContext()
+{
+    const std::vector<SContextOrigin>& q = ContextOrigins();
+    if (q.empty())
+        return g_dNoDrawingOrigin;
+    const void* pContext = QOpenGLContext::currentContext();
+    for (const SContextOrigin& s : q)
+        if (s.m_pContext == pContext)
+            return s.m_dOrigin;
+    return g_dNoDrawingOrigin;
+}
+
+void SetDrawingOrigin(const void* pContext, const DVector3D& dOrigin)
+{
+    std::vector<SContextOrigin>& q = ContextOrigins();
+    const bool bZero = dOrigin == DVector3D(0.0, 0.0, 0.0);
+    bool bFound = false;
+    for (size_t i = 0; i < q.size() && !bFound; ++i)
+        if (q[i].m_pContext == pContext) {
+            if (bZero)
+                q.erase(q.begin() + qint64(i));
+            else
+                q[i].m_dOrigin = dOrigin;
+            bFound = true;
+        }
+    if (!bFound && !bZero && pContext)
+        q.push_back(SContextOrigin{pContext, dOrigin});
+    g_bAnyDrawingOrigin = !q.empty();
+}
+
+QMatrix4x4 ModelMatrixFromOrigin(const QMatrix4x4& q, const DVector3D& o)
+{
+    if (o == DVector3D(0.0, 0.0, 0.0) || q.isIdentity())
+        return q;
+    // T(-o) q T(o): the linear part as it is, the translation q o + t - o
+    // formed in double.
+    double m[4][4];
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c)
+            m[r][c] = double(q(r, c));
+    const double d[3] = {o.x, o.y, o.z};
+    double w = m[3][3];
+    for (int c = 0; c < 3; ++c)
+        w += m[3][c] * d[c];
+    float f[16];
+    for (int r = 0; r < 4; ++r) {
+        double t = m[r][3];
+        for (int c = 0; c < 3; ++c)
+            t += m[r][c] * d[c];
+        if (r < 3)
+            t -= d[r] * w;
+        for (int c = 0; c < 3; ++c) {
+            double v = m[r][c];
+            if (r < 3)
+                v -= d[r] * m[3][c];
+            f[r * 4 + c] = float(v);
+        }
+        f[r * 4 + 3] = float(t);
+    }
+    return QMatrix4x4(f);
 }
 
 // ---------------------------------------------------------------- streams

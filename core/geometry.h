@@ -133,6 +133,33 @@ struct STransform
     QString ToString() const;
 };
 
+// The point of the scene a view draws relative to: while a view's context is
+// current, every vertex goes to the driver as float(p - origin), and the view
+// forms its matrices in double with the origin added back, so that small
+// cells far from (0, 0, 0) keep their size. Zero (the origin itself) while the
+// view's scene lies near (0, 0, 0), which leaves every float as it was. Kept
+// per context; a context with none set answers zero.
+inline const DVector3D& DrawingOrigin();
+// Whether any context has an origin other than zero (set by
+// SetDrawingOrigin; while none has, DrawingOrigin asks no context: it is
+// asked at every upload and model matrix).
+extern bool g_bAnyDrawingOrigin;
+inline bool AnyDrawingOrigin()
+{
+    return g_bAnyDrawingOrigin;
+}
+extern const DVector3D g_dNoDrawingOrigin;
+const DVector3D& DrawingOriginOfCurrentContext();
+inline const DVector3D& DrawingOrigin()
+{
+    return g_bAnyDrawingOrigin ? DrawingOriginOfCurrentContext() : g_dNoDrawingOrigin;
+}
+// Sets (zero: forgets) the origin of what is drawn with the context.
+void SetDrawingOrigin(const void* pContext, const DVector3D& dOrigin);
+// The matrix T(-origin) * q * T(origin): a model matrix for positions sent
+// relative to the origin (q itself while the origin is zero or q the identity).
+QMatrix4x4 ModelMatrixFromOrigin(const QMatrix4x4& q, const DVector3D& dOrigin);
+
 QDataStream& operator<<(QDataStream& s, const IVector3D& v);
 QDataStream& operator>>(QDataStream& s, IVector3D& v);
 QDataStream& operator<<(QDataStream& s, const DVector3D& v);

@@ -961,8 +961,10 @@ void CDrawable::ExtendBoundsByPoint(const DVector3D& p)
 
 void CDrawable::EmitVertex(const DVector3D& p)
 {
-    if (QOpenGLFunctions_2_1* pGl = LegacyGl())
-        pGl->glVertex3f(float(p.x), float(p.y), float(p.z));
+    if (QOpenGLFunctions_2_1* pGl = LegacyGl()) {
+        const DVector3D& o = DrawingOrigin();
+        pGl->glVertex3f(float(p.x - o.x), float(p.y - o.y), float(p.z - o.z));
+    }
 }
 
 DVector3D CDrawable::Transformed(const DVector3D& p, const STransform& t)

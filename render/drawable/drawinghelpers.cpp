@@ -154,7 +154,11 @@ void SetupModelAndNormalMatrices(CSurfaceShaderProgram* pProgram, const CDrawabl
 
 void SetupModelMatrix(CSurfaceShaderProgram* pProgram, const QMatrix4x4& qModel)
 {
-    pProgram->SetModelMatrix(qModel);
+    // (Of positions sent relative to the drawing origin.)
+    if (AnyDrawingOrigin())
+        pProgram->SetModelMatrix(ModelMatrixFromOrigin(qModel, DrawingOrigin()));
+    else
+        pProgram->SetModelMatrix(qModel);
     if (qModel.isIdentity())
         pProgram->SetNormalMatrix(pProgram->GetBaseNormalMatrix(), false);
     else
@@ -404,11 +408,15 @@ void DrawSpheres(const QVector<DVector3D>& qCentres, double dRadius, const float
             pGl->glEnd();
             pGl->glEndList();
         }
+        // The model matrix set takes positions relative to the drawing
+        // origin: so do the centres.
         const QMatrix4x4 qSaved = pProgram->GetModelMatrix();
         const float fSavedValue = pProgram->GetValueAttribute();
+        const DVector3D dOrigin = DrawingOrigin();
         for (int i = 0; i < n; ++i) {
             QMatrix4x4 qModel = qSaved;
-            qModel.translate(float(qCentres[i].x), float(qCentres[i].y), float(qCentres[i].z));
+            const DVector3D c = qCentres[i] - dOrigin;
+            qModel.translate(float(c.x), float(c.y), float(c.z));
             qModel.scale(float(dRadius));
             pProgram->SetModelMatrix(qModel);
             if (pValues)
@@ -433,8 +441,9 @@ void DrawSpheres(const QVector<DVector3D>& qCentres, double dRadius, const float
             g_qScratchValues.resize(size_t(nVertices) * k);
         float* pV = g_qScratchVertices.data();
         unsigned int* pI = g_qScratchIndices.data();
+        const DVector3D& dOrigin = DrawingOrigin();
         for (int s = 0; s < k; ++s) {
-            const DVector3D& c = qCentres[nFirst + s];
+            const DVector3D c = qCentres[nFirst + s] - dOrigin;
             const float* pMesh = m.m_qVertices.constData();
             for (int v = 0; v < nVertices; ++v, pMesh += 6, pV += 6) {
                 pV[0] = float(pMesh[0] * dRadius + c.x);
@@ -516,11 +525,11 @@ void ExtendBoxByMappedPoint(double* pMin, double* pMax, const QMatrix4x4& qMatri
 {
     if (!std::isfinite(dPoint.x) || !std::isfinite(dPoint.y) || !std::isfinite(dPoint.z))
         return;
-    const QVector4D q = qMatrix * QVector4D(float(dPoint.x), float(dPoint.y), float(dPoint.z), 1.0f);
-    double c[3] = {q.x(), q.y(), q.z()};
+    double c[3];
+    const double w = MapForBounds(qMatrix, dPoint, c);
     if (qMatrix.row(3) != QVector4D(0, 0, 0, 1))
         for (double& d : c)
-            d /= double(q.w());
+            d /= w;
     for (int i = 0; i < 3; ++i) {
         if (!std::isfinite(c[i]))
             return;
@@ -549,7 +558,7 @@ constexpr size_t KeptArrayFloats = size_t(1) << 14;
 thread_local std::vector<float> t_qKeptArrayData;
 } // namespace
 
-CListArrays::CListArrays()
+CListArrays::CListArrays() : m_dOrigin(DrawingOrigin())
 {
     m_qData.swap(t_qKeptArrayData);
     m_qData.clear();
@@ -1035,11 +1044,9 @@ int CompileVertexList(CDrawable&, unsigned int eMode, const QVector<quint32>* pI
     const int oV = qArrays.Offset(CSurfaceShaderProgram::AttrValue);
     const int oF = qArrays.Offset(CSurfaceShaderProgram::AttrIsOutline);
     const int oT = qArrays.Offset(CSurfaceShaderProgram::AttrThreshold);
+    const DVector3D dOrigin = qArrays.Origin();
     for (int v = 0; v < n; ++v, pOut += nFloats) {
-        const DVector3D& p = qPositions[v];
-        pOut[0] = float(p.x);
-        pOut[1] = float(p.y);
-        pOut[2] = float(p.z);
+        ToFloatPosition(qPositions[v], dOrigin, pOut);
         if (pNormals) {
             const DVector3D& d = (*pNormals)[v];
             pOut[oN] = float(d.x);
@@ -1086,6 +1093,13 @@ void SetFloatVec3Attribute(CSurfaceRawModel& qModel, int nAttr, const DVector3D*
     if (nVertices <= 0 || !FitsInList(nVertices, 12))
         return;
     // Converted straight into the buffer: no scratch copy of the floats.
+    if (nAttr == CSurfaceShaderProgram::AttrPosition) {
+        const DVector3D dOrigin = DrawingOrigin();
+        qModel.FillVertexAttribute(nAttr, 3, 12, nVertices, GL_FLOAT, [&](void* p) {
+            ToFloatPositions(pData, nVertices, static_cast<float*>(p), dOrigin);
+        });
+        return;
+    }
     qModel.FillVertexAttribute(nAttr, 3, 12, nVertices, GL_FLOAT,
                                [&](void* p) { ToFloatTriples(pData, nVertices, static_cast<float*>(p)); });
 }
@@ -1094,6 +1108,13 @@ float* ToFloatTriples(const DVector3D* pData, qint64 nVertices, float* pOut)
 {
     for (qint64 v = 0; v < nVertices; ++v, pOut += 3)
         ToFloatTriple(pData[v], pOut);
+    return pOut;
+}
+
+float* ToFloatPositions(const DVector3D* pData, qint64 nVertices, float* pOut, const DVector3D& dOrigin)
+{
+    for (qint64 v = 0; v < nVertices; ++v, pOut += 3)
+        ToFloatPosition(pData[v], dOrigin, pOut);
     return pOut;
 }
 

@@ -163,8 +163,30 @@ private:
 // program no longer holds afterwards.
 void CallDisplayList(int nList, const IDrawable& qDrawable);
 
+// A point mapped through the matrix as the bounds take it: x, y and z into
+// c, the w returned. In single precision near (0, 0, 0), in double from
+// BoundsInDoubleFrom on, where a float's step outgrows small cells (a view
+// fitted to such a scene draws it relative to an origin near it).
+constexpr double BoundsInDoubleFrom = 64.0;
+inline double MapForBounds(const QMatrix4x4& M, const DVector3D& p, double* c)
+{
+    if (std::abs(p.x) < BoundsInDoubleFrom && std::abs(p.y) < BoundsInDoubleFrom
+        && std::abs(p.z) < BoundsInDoubleFrom) {
+        const QVector4D q = M * QVector4D(float(p.x), float(p.y), float(p.z), 1.0f);
+        c[0] = double(q.x());
+        c[1] = double(q.y());
+        c[2] = double(q.z());
+        return double(q.w());
+    }
+    // Column-major.
+    const float* m = M.constData();
+    for (int r = 0; r < 3; ++r)
+        c[r] = double(m[r]) * p.x + double(m[4 + r]) * p.y + double(m[8 + r]) * p.z + double(m[12 + r]);
+    return double(m[3]) * p.x + double(m[7]) * p.y + double(m[11]) * p.z + double(m[15]);
+}
+
 // Widens the box (pMin, pMax, three doubles each) by the point mapped
-// through the matrix in single precision, with the perspective divide when
+// through the matrix (MapForBounds), with the perspective divide when
 // the matrix's last row is not (0, 0, 0, 1). A point or mapped point that is
 // not finite is left out.
 void ExtendBoxByMappedPoint(double* pMin, double* pMax, const QMatrix4x4& qMatrix, const DVector3D& dPoint);
@@ -289,9 +311,19 @@ public:
     int FloatsPerVertex() const { return m_nFloats; }
     float* Vertex(qint64 v) { return m_qData.data() + v * m_nFloats; }
     int Offset(int nAttr) const { return m_nOffset[nAttr]; }
+    // What positions written through Vertex() are taken relative to.
+    const DVector3D& Origin() const { return m_dOrigin; }
+    // Positions (a_position, attribute 0) go relative to the drawing origin
+    // of the context current when the arrays were made.
     void Put(qint64 v, int nAttr, const DVector3D& d)
     {
         float* p = Vertex(v) + m_nOffset[nAttr];
+        if (nAttr == 0) {
+            p[0] = float(d.x - m_dOrigin.x);
+            p[1] = float(d.y - m_dOrigin.y);
+            p[2] = float(d.z - m_dOrigin.z);
+            return;
+        }
         p[0] = float(d.x);
         p[1] = float(d.y);
         p[2] = float(d.z);
@@ -312,6 +344,7 @@ private:
     // A draw inside a CListBatchScope: into its recording.
     void Record(unsigned int eMode, const quint32* pIndices, qint64 nCount) const;
     std::vector<float> m_qData;
+    DVector3D m_dOrigin;
     qint64 m_nVertices = 0;
     int m_nFloats = 0;
     int m_nOffset[7];
@@ -333,15 +366,24 @@ int CompileVertexList(CDrawable& qDrawable, unsigned int eMode, const QVector<qu
 
 // Uploads three doubles per vertex into the model's attribute as floats,
 // what the programs read: half the buffer, and no conversion by the driver.
+// Positions (AttrPosition) go relative to the drawing origin.
 void SetFloatVec3Attribute(CSurfaceRawModel& qModel, int nAttr, const DVector3D* pData, qint64 nVertices);
 // Writes the vertices' three doubles as floats to pOut; returns the end.
 float* ToFloatTriples(const DVector3D* pData, qint64 nVertices, float* pOut);
+// The same for positions, less the origin (DrawingOrigin for the upload).
+float* ToFloatPositions(const DVector3D* pData, qint64 nVertices, float* pOut, const DVector3D& dOrigin);
 // One vertex of it, inline for the upload loops.
 inline void ToFloatTriple(const DVector3D& d, float* pOut)
 {
     pOut[0] = float(d.x);
     pOut[1] = float(d.y);
     pOut[2] = float(d.z);
+}
+inline void ToFloatPosition(const DVector3D& d, const DVector3D& dOrigin, float* pOut)
+{
+    pOut[0] = float(d.x - dOrigin.x);
+    pOut[1] = float(d.y - dOrigin.y);
+    pOut[2] = float(d.z - dOrigin.z);
 }
 
 // Asks the memory for the first bytes of an object that a walk reads a few

@@ -1279,11 +1279,11 @@ void CISOSurface::ExtendBounds(double* pMin, double* pMax, const QMatrix4x4& qVi
 {
     const QMatrix4x4 M = qView * GetGridTransform().m_qMatrixF;
     auto ExtendBy = [&](const DVector3D& p) {
-        const QVector4D q = M * QVector4D(float(p.x), float(p.y), float(p.z), 1.0f);
-        double c[3] = {q.x(), q.y(), q.z()};
-        if (q.w() != 1.0f && q.w() != 0.0f)
+        double c[3];
+        const double w = MapForBounds(M, p, c);
+        if (w != 1.0 && w != 0.0)
             for (double& d : c)
-                d /= double(q.w());
+                d /= w;
         for (int i = 0; i < 3; ++i) {
             pMin[i] = std::min(pMin[i], c[i]);
             pMax[i] = std::max(pMax[i], c[i]);
@@ -1743,6 +1743,7 @@ void CISOSurface::UploadSurfaceModel(bool bPull)
             qPieces.push_back({&r, u, std::min(u + PieceCorners, r.VertexCount()), v + u});
         v += r.VertexCount();
     }
+    const DVector3D dOrigin = DrawingOrigin();
     auto Fill = [&](const SPiece& c, float* pPositions, float* pNormals, quint32* pIndices) {
         for (qint64 u = c.u0; u < c.u1; ++u)
             pIndices[c.v0 + u - c.u0] = quint32(c.v0 + u - c.u0);
@@ -1752,9 +1753,9 @@ void CISOSurface::UploadSurfaceModel(bool bPull)
             const DVector3D& p1 = c.r->Position(u + 1);
             const DVector3D& p2 = c.r->Position(u + 2);
             float* f = pPositions + 3 * (c.v0 + u - c.u0);
-            ToFloatTriple(p0, f);
-            ToFloatTriple(p1, f + 3);
-            ToFloatTriple(p2, f + 6);
+            ToFloatPosition(p0, dOrigin, f);
+            ToFloatPosition(p1, dOrigin, f + 3);
+            ToFloatPosition(p2, dOrigin, f + 6);
             const DVector3D d = IsoUnitNormal(p0, p1, p2);
             float* g = pNormals + 3 * (c.v0 + u - c.u0);
             ToFloatTriple(d, g);
@@ -1762,7 +1763,7 @@ void CISOSurface::UploadSurfaceModel(bool bPull)
             ToFloatTriple(d, g + 6);
         }
         for (; u < c.u1; ++u) {
-            ToFloatTriple(c.r->Position(u), pPositions + 3 * (c.v0 + u - c.u0));
+            ToFloatPosition(c.r->Position(u), dOrigin, pPositions + 3 * (c.v0 + u - c.u0));
             ToFloatTriple(DVector3D(), pNormals + 3 * (c.v0 + u - c.u0));
         }
     };
@@ -1843,12 +1844,13 @@ bool CISOSurface::UploadPulledSurface(qint64 N)
         && (reinterpret_cast<quintptr>(pOnly->m_qCorners.constData()) & 4095) == 0)
         pCornerLease = Owner()->LendZoneCorners(nFirstZone);
     bool bLent = pCornerLease != nullptr;
-    auto Fill = [&bLent](const SPiece& c, void* pOut[3]) {
+    const DVector3D dOrigin = DrawingOrigin();
+    auto Fill = [&bLent, &dOrigin](const SPiece& c, void* pOut[3]) {
         const SIsoZoneResult& r = *c.r;
         if (!c.bTriangles) {
             float* pPositions = static_cast<float*>(pOut[1]) + 3 * c.nVertexBase;
             for (qint64 n = c.n0; n < c.n1; ++n)
-                ToFloatTriple(r.m_qVertices[n].m_dPosition, pPositions + 3 * n);
+                ToFloatPosition(r.m_qVertices[n].m_dPosition, dOrigin, pPositions + 3 * n);
             return;
         }
         quint32* pCorners = static_cast<quint32*>(pOut[0]) + 3 * c.nTriangleBase;

@@ -16,11 +16,11 @@ void CPointListDrawable::ExtendBounds(double* pMin, double* pMax, const QMatrix4
     const QMatrix4x4 M = qView * GetGridTransform().m_qMatrixF;
     const bool bAffine = M(3, 0) == 0.0f && M(3, 1) == 0.0f && M(3, 2) == 0.0f && M(3, 3) == 1.0f;
     for (const DVector3D& p : m_qPoints) {
-        const QVector4D q = M * QVector4D(float(p.x), float(p.y), float(p.z), 1.0f);
-        double c[3] = {q.x(), q.y(), q.z()};
-        if (!bAffine && q.w() != 0.0f)
+        double c[3];
+        const double w = MapForBounds(M, p, c);
+        if (!bAffine && w != 0.0)
             for (double& d : c)
-                d /= double(q.w());
+                d /= w;
         for (int i = 0; i < 3; ++i) {
             pMin[i] = std::min(pMin[i], c[i]);
             pMax[i] = std::max(pMax[i], c[i]);

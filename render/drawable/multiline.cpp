@@ -167,13 +167,14 @@ void DrawTube(CSurfaceShaderProgram* pProgram, const DVector3D* p, const float* 
     ComputeTubeFrames(p, n, s_sFrames);
     ComputeTubeRings(p, n, nSides, dRadius, s_sFrames, s_qRing, s_qNormals);
     CValueSender sValues(pGl);
+    const DVector3D o = DrawingOrigin();
     auto Vertex = [&](int i, int j) {
         if (pValues)
             sValues.Send(pValues[i]);
         const DVector3D& d = s_qNormals[i * nSides + j];
         const DVector3D& v = s_qRing[i * nSides + j];
         pGl->glVertexAttrib3f(CSurfaceShaderProgram::AttrNormal, float(d.x), float(d.y), float(d.z));
-        pGl->glVertex3f(float(v.x), float(v.y), float(v.z));
+        pGl->glVertex3f(float(v.x - o.x), float(v.y - o.y), float(v.z - o.z));
     };
     pGl->glBegin(GL_TRIANGLES);
     for (int i = 0; i + 1 < n; ++i) {

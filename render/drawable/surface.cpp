@@ -537,12 +537,15 @@ bool CSurface::UploadPerCellShading()
     CSurfaceRawModel& m = *RareLists().m_pSurfaceModel;
     m.Create();
     m_bThresholdUploaded = false;
+    // Positions relative to the drawing origin (zero for the others).
+    const DVector3D dOrigin = DrawingOrigin();
     auto Vec3 = [&](int nAttr, const DVector3D* pData, bool bHole) {
+        const DVector3D o = nAttr == CSurfaceShaderProgram::AttrPosition ? dOrigin : DVector3D(0.0, 0.0, 0.0);
         m.FillVertexAttribute(nAttr, 3, 12, nVertices, GL_FLOAT, [&](void* p) {
-            float* f = ToFloatTriples(pData, n, static_cast<float*>(p));
+            float* f = ToFloatPositions(pData, n, static_cast<float*>(p), o);
             for (size_t c = 0; c < qCopyOf.size(); ++c) {
                 float* pCopy = f;
-                f = ToFloatTriples(&pData[qCopyOf[c]], 1, f);
+                f = ToFloatPositions(&pData[qCopyOf[c]], 1, f, o);
                 if (bHole)
                     pCopy[2] = qCopyHole[c];
             }
@@ -1877,11 +1880,11 @@ namespace {
 // A point of the lattice under M, as the bounds take it.
 inline void ExtendByPoint(double* pMin, double* pMax, const QMatrix4x4& M, const DVector3D& p)
 {
-    const QVector4D q = M * QVector4D(float(p.x), float(p.y), float(p.z), 1.0f);
-    double c[3] = {q.x(), q.y(), q.z()};
-    if (q.w() != 1.0f)
+    double c[3];
+    const double w = MapForBounds(M, p, c);
+    if (w != 1.0)
         for (double& d : c)
-            d /= double(q.w());
+            d /= w;
     for (int i = 0; i < 3; ++i) {
         pMin[i] = std::min(pMin[i], c[i]);
         pMax[i] = std::max(pMax[i], c[i]);
@@ -2047,7 +2050,10 @@ void CSurface::GetPickInfo(const SPickHit& qHit, DVector3D& dPosition, IVector3D
 
 void CSurface::SetModelMatrix(CSurfaceShaderProgram* pProgram, const QMatrix4x4& qModel)
 {
-    pProgram->SetModelMatrix(qModel);
+    if (AnyDrawingOrigin())
+        pProgram->SetModelMatrix(ModelMatrixFromOrigin(qModel, DrawingOrigin()));
+    else
+        pProgram->SetModelMatrix(qModel);
     if (qModel.isIdentity())
         pProgram->RestoreNormalMatrix();
     else
@@ -2755,11 +2761,9 @@ void CSurface::BuildShadedList()
     const int oV = qArrays.Offset(CSurfaceShaderProgram::AttrValue);
     const int oN = qArrays.Offset(CSurfaceShaderProgram::AttrNormal);
     const int oT = qArrays.Offset(CSurfaceShaderProgram::AttrThreshold);
+    const DVector3D dOrigin = qArrays.Origin();
     auto Fill = [&](float* pOut, int v, double dHole) {
-        const DVector3D& p = pPositions[v];
-        pOut[0] = float(p.x);
-        pOut[1] = float(p.y);
-        pOut[2] = float(p.z);
+        ToFloatPosition(pPositions[v], dOrigin, pOut);
         if (bValues)
             pOut[oV] = pValues[v];
         if (bNormals) {

@@ -89,6 +89,32 @@ QColor ViewBackgroundColor(int nIndex)
     return CPreferences::Instance().GetViewBackgroundColor(nIndex);
 }
 
+// The model point an affine matrix maps to the view point, in double
+// (false when its 3 x 3 part is singular).
+bool ViewToModel(const QMatrix4x4& q, const DVector3D& dView, double* pModel)
+{
+    double a[3][3];
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c)
+            a[r][c] = double(q(r, c));
+    const double b[3] = {dView.x - double(q(0, 3)), dView.y - double(q(1, 3)), dView.z - double(q(2, 3))};
+    const double dDet = a[0][0] * (a[1][1] * a[2][2] - a[1][2] * a[2][1])
+        - a[0][1] * (a[1][0] * a[2][2] - a[1][2] * a[2][0]) + a[0][2] * (a[1][0] * a[2][1] - a[1][1] * a[2][0]);
+    if (!(std::abs(dDet) > 0.0) || !std::isfinite(dDet))
+        return false;
+    // Cramer's rule.
+    for (int k = 0; k < 3; ++k) {
+        double m[3][3];
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 3; ++c)
+                m[r][c] = c == k ? b[r] : a[r][c];
+        pModel[k] = (m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) - m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0])
+                     + m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]))
+            / dDet;
+    }
+    return true;
+}
+
 // Rows of the upper 3 x 3 of a matrix.
 DVector3D Row(const QMatrix4x4& q, int nRow)
 {
@@ -262,6 +288,8 @@ COpenGLDrawer::~COpenGLDrawer()
         g_pHeapHeldBy = nullptr;
     m_pRedrawTimer->stop();
     m_pRedrawTimer->deleteLater();
+    if (context())
+        SetDrawingOrigin(context(), DVector3D(0.0, 0.0, 0.0));
     if (context() && isValid()) {
         makeCurrent();
         // With its fence, which lives in the share group beyond this context.
@@ -325,6 +353,12 @@ void COpenGLDrawer::Fatal(const QString& sMessage, const QString& sConsole)
 void COpenGLDrawer::initializeGL()
 {
     initializeOpenGLFunctions();
+    // (A context made again, as when the view changes windows, takes the
+    // origin; one that goes lets go of it.)
+    SetDrawingOrigin(context(), m_dOrigin);
+    QOpenGLContext* pContext = context();
+    connect(pContext, &QOpenGLContext::aboutToBeDestroyed, this,
+            [pContext]() { SetDrawingOrigin(pContext, DVector3D(0.0, 0.0, 0.0)); }, Qt::UniqueConnection);
     m_pShown.reset();
     glClearColor(0, 0, 0, 0);
     m_pDefaultTexture = new QOpenGLTexture(QOpenGLTexture::Target2D);
@@ -386,7 +420,9 @@ void COpenGLDrawer::paintGL()
     }
     // A highlight change alone redraws the rectangle it covers, at once.
     QRect qDamage;
-    const bool bDamage = m_bScreenFrame && FindDamage(qDamage);
+    // (Damage is found in single precision: a view drawn from its origin
+    // draws whole frames.)
+    const bool bDamage = m_bScreenFrame && !DrawsFromOrigin() && FindDamage(qDamage);
     if (bDamage)
         m_bAnswerClick = false;
     else if (PaintInRounds())
@@ -1324,6 +1360,25 @@ bool COpenGLDrawer::IsCulled(const IDrawable* pDrawable, const QMatrix4x4& qMode
     const DVector3D& dMax = pDrawable->GetBoundsMax();
     if (!(dMin.x <= dMax.x && dMin.y <= dMax.y))
         return false;
+    if (DrawsFromOrigin()) {
+        // The box relative to the origin through the model-view sent, in
+        // double, against the rectangle about the view's centre.
+        const DVector3D a = dMin - m_dOrigin, b = dMax - m_dOrigin;
+        double dXMin = DBL_MAX, dXMax = -DBL_MAX, dYMin = DBL_MAX, dYMax = -DBL_MAX;
+        for (int i = 0; i < 8; ++i) {
+            const double x = (i & 1) ? b.x : a.x, y = (i & 2) ? b.y : a.y, z = (i & 4) ? b.z : a.z;
+            const double dx = double(qModelView(0, 0)) * x + double(qModelView(0, 1)) * y
+                + double(qModelView(0, 2)) * z + double(qModelView(0, 3));
+            const double dy = double(qModelView(1, 0)) * x + double(qModelView(1, 1)) * y
+                + double(qModelView(1, 2)) * z + double(qModelView(1, 3));
+            dXMin = std::min(dXMin, dx);
+            dXMax = std::max(dXMax, dx);
+            dYMin = std::min(dYMin, dy);
+            dYMax = std::max(dYMax, dy);
+        }
+        const double w = (m_dRight - m_dLeft) / 2.0, h = (m_dTop - m_dBottom) / 2.0;
+        return -w > dXMax || dXMin > w || -h > dYMax || dYMin > h;
+    }
     float fXMin = 1e30f, fXMax = -1e30f, fYMin = 1e30f, fYMax = -1e30f;
     for (int i = 0; i < 8; ++i) {
         const float x = float((i & 1) ? dMax.x : dMin.x);
@@ -1354,7 +1409,7 @@ void COpenGLDrawer::DrawPass(int nProgramKind, bool bDrawMeasureLine, const QVec
     CSurfaceShaderProgram* pProgram = CShaderManager::Instance()->GetProgram(nProgramKind);
     if (!pProgram || !pProgram->bind())
         return;
-    pProgram->SetProjectionMatrix(m_qProjectionMatrix);
+    pProgram->SetProjectionMatrix(SentProjection());
     const bool bOutlineMode = CPreferences::Instance().m_bHighlightSelectOutline;
     pProgram->SetOutlineSelectMode(bOutlineMode ? 1.0f : 0.0f);
 
@@ -1362,7 +1417,7 @@ void COpenGLDrawer::DrawPass(int nProgramKind, bool bDrawMeasureLine, const QVec
     for (qint64 nSimulationId : qSimulations) {
         SInstanceMatrices s;
         for (const QMatrix4x4& t : ViewerServices().InstanceTransforms(m_nViewId, nSimulationId)) {
-            const QMatrix4x4 mv = m_qViewMatrix * t;
+            const QMatrix4x4 mv = SentModelView(m_qViewMatrix, t);
             s.m_qModelView << mv;
             s.m_qNormal << mv.normalMatrix();
         }
@@ -1462,7 +1517,7 @@ void COpenGLDrawer::DrawPass(int nProgramKind, bool bDrawMeasureLine, const QVec
         }
     }
     if (bDrawMeasureLine && m_pMeasureLine->IsVisible())
-        DrawMeasureLine(pProgram, m_qViewMatrix, s);
+        DrawMeasureLine(pProgram, SentModelView(m_qViewMatrix, QMatrix4x4()), s);
     pProgram->release();
 }
 
@@ -2396,7 +2451,7 @@ void COpenGLDrawer::DrawHighlightOutline()
     glDisable(GL_BLEND);
     bool bDrawn = false;
     if (pSurface->bind()) {
-        pSurface->SetProjectionMatrix(m_qProjectionMatrix);
+        pSurface->SetProjectionMatrix(SentProjection());
         pSurface->SetOutlineSelectMode(0.0f);
         pSurface->SetMaskMode(1.0f);
         BindPassTextures();
@@ -2414,7 +2469,7 @@ void COpenGLDrawer::DrawHighlightOutline()
                 if (qCollected.isEmpty())
                     continue;
                 for (const QMatrix4x4& t : ViewerServices().InstanceTransforms(m_nViewId, nSimulationId)) {
-                    const QMatrix4x4 mv = m_qViewMatrix * t;
+                    const QMatrix4x4 mv = SentModelView(m_qViewMatrix, t);
                     pSurface->SetViewMatrix(mv);
                     pSurface->SetNormalMatrix(mv.normalMatrix(), true);
                     for (IDrawable* p : qCollected) {
@@ -2598,6 +2653,99 @@ QRectF COpenGLDrawer::PixelRectToView(const QRect& qRect) const
 
 // Camera -----------------------------------------------------------------
 
+QMatrix4x4 COpenGLDrawer::SentProjection() const
+{
+    if (!DrawsFromOrigin())
+        return m_qProjectionMatrix;
+    // P * T(centre): the rectangle about the view's centre.
+    const double w = (m_dRight - m_dLeft) / 2.0, h = (m_dTop - m_dBottom) / 2.0;
+    QMatrix4x4 q;
+    q.ortho(float(-w), float(w), float(-h), float(h), float(m_dNear), float(m_dFar));
+    return q;
+}
+
+QMatrix4x4 COpenGLDrawer::SentModelView(const QMatrix4x4& qView, const QMatrix4x4& t) const
+{
+    if (!DrawsFromOrigin())
+        return qView * t;
+    // T(-centre) * view * t * T(origin) in double: the translation is then
+    // where the origin lies from the view's centre, small for a scene near
+    // its origin, and only it is rounded to float.
+    double v[4][4], m[4][4];
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c) {
+            double d = 0.0;
+            for (int k = 0; k < 4; ++k)
+                d += double(qView(r, k)) * double(t(k, c));
+            v[r][c] = d;
+        }
+    const double o[3] = {m_dOrigin.x, m_dOrigin.y, m_dOrigin.z};
+    const double dCentre[3] = {(m_dLeft + m_dRight) / 2.0, (m_dBottom + m_dTop) / 2.0, 0.0};
+    for (int r = 0; r < 4; ++r) {
+        for (int c = 0; c < 3; ++c)
+            m[r][c] = v[r][c];
+        m[r][3] = v[r][3] + v[r][0] * o[0] + v[r][1] * o[1] + v[r][2] * o[2];
+    }
+    float f[16];
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c)
+            f[r * 4 + c] = float(r < 3 ? m[r][c] - dCentre[r] * m[3][c] : m[r][c]);
+    return QMatrix4x4(f);
+}
+
+DVector3D COpenGLDrawer::OriginForBox(const DVector3D& dMin, const DVector3D& dMax) const
+{
+    if (!(dMin.x <= dMax.x && dMin.y <= dMax.y && dMin.z <= dMax.z) || !std::isfinite(dMin.x)
+        || !std::isfinite(dMin.y) || !std::isfinite(dMin.z) || !std::isfinite(dMax.x) || !std::isfinite(dMax.y)
+        || !std::isfinite(dMax.z))
+        return m_dOrigin;
+    // The box's centre in model coordinates (the view matrix undone).
+    double w[3];
+    if (!ViewToModel(m_qViewMatrix, (dMin + dMax) * 0.5, w))
+        return m_dOrigin;
+    const double dSize = std::max({dMax.x - dMin.x, dMax.y - dMin.y, dMax.z - dMin.z, 1e-300});
+    const double dFar = std::max({std::abs(w[0]), std::abs(w[1]), std::abs(w[2])});
+    // Near (0, 0, 0) for its size, floats are exact enough (a point's
+    // rounding under a thousandth of the scene): the origin stays zero.
+    if (dFar <= FarFromOriginSizes * dSize)
+        return DVector3D(0.0, 0.0, 0.0);
+    const double o[3] = {m_dOrigin.x, m_dOrigin.y, m_dOrigin.z};
+    if (DrawsFromOrigin()
+        && std::max({std::abs(w[0] - o[0]), std::abs(w[1] - o[1]), std::abs(w[2] - o[2])}) <= 16.0 * dSize)
+        return m_dOrigin;
+    // The centre rounded to a power of two at least the scene's size.
+    const double dStep = std::exp2(std::ceil(std::log2(dSize)));
+    return DVector3D(std::round(w[0] / dStep) * dStep, std::round(w[1] / dStep) * dStep,
+                     std::round(w[2] / dStep) * dStep);
+}
+
+void COpenGLDrawer::SetOrigin(const DVector3D& dOrigin)
+{
+    if (dOrigin == m_dOrigin)
+        return;
+    // (The lists go with the context current; one made current here is
+    // let go of again.)
+    const bool bCurrent = context() && isValid() && QOpenGLContext::currentContext() != context();
+    if (bCurrent)
+        makeCurrent();
+    m_dOrigin = dOrigin;
+    if (context())
+        SetDrawingOrigin(context(), m_dOrigin);
+    // What was compiled or uploaded relative to the old origin is built
+    // again, as after a change of geometry.
+    if (m_pBatches)
+        m_pBatches->Clear();
+    m_pPlanRounds.reset();
+    for (IDrawable* p : CDrawableManager::Instance()->GetDrawables(m_nViewId, -1)) {
+        p->DeleteDisplayLists();
+        p->InvalidateGeometry();
+    }
+    m_bBuildsLeft = true;
+    if (bCurrent)
+        doneCurrent();
+    update();
+}
+
 void COpenGLDrawer::RebuildProjection()
 {
     m_qProjectionMatrix.setToIdentity();
@@ -2698,6 +2846,28 @@ void COpenGLDrawer::RotateAbout(const DVector3D& dPoint, const DVector3D& dAxis,
     q.translate(ToQ(dPoint));
     q.rotate(float(dAngle), ToQ(dAxis));
     q.translate(-ToQ(dPoint));
+    if (DrawsFromOrigin()) {
+        // Far from (0, 0, 0) the matrix's translation in float would move
+        // the scene by the float's step at the point: formed in double
+        // (V * T(p) * R * T(-p) = [V R, V p + t - V R p]), its x and y move
+        // the view's rectangle and only its depth stays in the matrix.
+        const double p[3] = {dPoint.x, dPoint.y, dPoint.z};
+        double t[3];
+        for (int r = 0; r < 3; ++r) {
+            t[r] = double(m_qViewMatrix(r, 3));
+            for (int c = 0; c < 3; ++c)
+                t[r] += (double(m_qViewMatrix(r, c)) - double(q(r, c))) * p[c];
+        }
+        const double dx = t[0] - double(m_qViewMatrix(0, 3)), dy = t[1] - double(m_qViewMatrix(1, 3));
+        q(0, 3) = m_qViewMatrix(0, 3);
+        q(1, 3) = m_qViewMatrix(1, 3);
+        q(2, 3) = float(t[2]);
+        m_dLeft -= dx;
+        m_dRight -= dx;
+        m_dBottom -= dy;
+        m_dTop -= dy;
+        RebuildProjection();
+    }
     m_qViewMatrix = q;
     m_qNormalMatrix = m_qViewMatrix.normalMatrix();
     CameraChanged();
@@ -2729,6 +2899,28 @@ void COpenGLDrawer::TurnViewMatrix(const QMatrix4x4& qMatrix)
     GetSceneBounds(dMin, dMax, false);
     const double dDepth = dMin.z <= dMax.z ? (dMin.z + dMax.z) / 2.0 : 0.0;
     const double cx = (m_dLeft + m_dRight) / 2.0, cy = (m_dTop + m_dBottom) / 2.0;
+    double w[3];
+    if (DrawsFromOrigin() && ViewToModel(m_qViewMatrix, DVector3D(cx, cy, dDepth), w)) {
+        // In double far from (0, 0, 0), where the float inverse and map
+        // would move the scene by the float's step; the point keeps its
+        // depth too (the matrix's depth translation set), so that the
+        // scene, turned far from the origin, stays between the near and far
+        // planes.
+        double c[3];
+        for (int r = 0; r < 3; ++r)
+            c[r] = double(qMatrix(r, 0)) * w[0] + double(qMatrix(r, 1)) * w[1] + double(qMatrix(r, 2)) * w[2]
+                + double(qMatrix(r, 3));
+        const double dx = c[0] - cx, dy = c[1] - cy;
+        m_dLeft += dx;
+        m_dRight += dx;
+        m_dBottom += dy;
+        m_dTop += dy;
+        RebuildProjection();
+        QMatrix4x4 q = qMatrix;
+        q(2, 3) = float(double(qMatrix(2, 3)) + dDepth - c[2]);
+        SetViewMatrix(q);
+        return;
+    }
     bool bInvertible = false;
     const QMatrix4x4 qInverse = m_qViewMatrix.inverted(&bInvertible);
     if (bInvertible) {

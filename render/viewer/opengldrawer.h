@@ -47,6 +47,9 @@ class COpenGLDrawer : public QOpenGLWidget, protected QOpenGLFunctions
 public:
     // The share of the fitted extent left free on each side by a fit.
     static constexpr double FitMargin = 0.025;
+    // A scene whose centre lies farther from (0, 0, 0) than this many times
+    // its size is drawn relative to an origin near it (OriginForBox).
+    static constexpr double FarFromOriginSizes = 2048.0;
 
     explicit COpenGLDrawer(QWidget* pParent = nullptr);
     ~COpenGLDrawer() override;
@@ -110,6 +113,9 @@ public:
     // it. A view of few drawables, or with nothing to build, fits at once.
     void FitAllInRounds();
     bool IsFitPending() const { return m_bFitPending; }
+    // What the view's vertices are sent relative to (DrawingOrigin while its
+    // context is current).
+    const DVector3D& GetDrawingOrigin() const { return m_dOrigin; }
     // Fits the view to the scene, or to the selection of the active
     // simulation, with a small margin; out-of-date geometry is built first.
     void FitScene(bool bSelectedOnly);
@@ -689,7 +695,23 @@ private:
     void RebuildProjection();
     void CameraChanged();
     void Fatal(const QString& sMessage, const QString& sConsole);
+    // Of the model-view sent (SentModelView).
     bool IsCulled(const IDrawable* pDrawable, const QMatrix4x4& qModelView) const;
+    // Drawing relative to the view's origin (m_dOrigin, zero while the scene
+    // lies near (0, 0, 0)): the projection sent is the view's rectangle about
+    // its centre, and the model-view sent is T(-centre) * view * t * T(origin)
+    // formed in double, so both stay small far from (0, 0, 0). With the
+    // origin zero, today's matrices as they are.
+    bool DrawsFromOrigin() const { return !(m_dOrigin == DVector3D(0.0, 0.0, 0.0)); }
+    QMatrix4x4 SentProjection() const;
+    QMatrix4x4 SentModelView(const QMatrix4x4& qView, const QMatrix4x4& t) const;
+    // The origin for a fit to the box (view coordinates): zero while the box
+    // lies near (0, 0, 0) for its size, else its centre rounded; the current
+    // origin while it is still near the box.
+    DVector3D OriginForBox(const DVector3D& dMin, const DVector3D& dMax) const;
+    // A new origin: every drawable of the view built for the old one is built
+    // again, the batches too.
+    void SetOrigin(const DVector3D& dOrigin);
     // Steps 5 to 9 of a frame: legends, axes, rotation marker, scale bar,
     // extreme labels and rubber band, as the frame and the preferences ask.
     void DrawOverlays(QPainter& qPainter, bool bInteracting);
@@ -732,6 +754,7 @@ private:
     QMatrix4x4 m_qProjectionMatrix;
     QMatrix4x4 m_qViewMatrix;
     QMatrix3x3 m_qNormalMatrix;
+    DVector3D m_dOrigin{0.0, 0.0, 0.0};
     DVector3D m_dRotationPoint;
     DVector3D m_dRotationAxis;
     double m_dRotationSpeed = 0.0;

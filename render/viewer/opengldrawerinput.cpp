@@ -993,6 +993,9 @@ void COpenGLDrawer::FitToBounds(DVector3D dMin, DVector3D dMax, bool bSelectedOn
         dMax = DVector3D(dMax.x + dMarginX, dMax.y + dMarginY, dMax.z);
     }
     const SCameraState sBefore = GetCameraOperator();
+    // A scene far from (0, 0, 0) for its size is drawn relative to an
+    // origin near it.
+    SetOrigin(OriginForBox(dMin, dMax));
     FitBox(dMin, dMax);
     // A fit of what is fitted moves the camera by rounding at most.
     const SCameraState sAfter = GetCameraOperator();

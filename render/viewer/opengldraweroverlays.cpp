@@ -157,11 +157,18 @@ bool COpenGLDrawer::ProjectToPixel(const DVector3D& dPoint, QPoint& qPixel) cons
     if (m_dRight == m_dLeft || m_dTop == m_dBottom)
         return false;
     const float* m = m_qViewMatrix.constData();
-    const float x = float(dPoint.x), y = float(dPoint.y), z = float(dPoint.z);
-    const float vx = m[0] * x + m[4] * y + m[8] * z + m[12];
-    const float vy = m[1] * x + m[5] * y + m[9] * z + m[13];
-    const double px = (double(vx) - m_dLeft) / (m_dRight - m_dLeft) * double(m_nViewWidth);
-    const double py = (m_dTop - double(vy)) / (m_dTop - m_dBottom) * double(m_nViewHeight);
+    double vx, vy;
+    if (DrawsFromOrigin()) {
+        // (In double far from (0, 0, 0), as the view draws there.)
+        vx = double(m[0]) * dPoint.x + double(m[4]) * dPoint.y + double(m[8]) * dPoint.z + double(m[12]);
+        vy = double(m[1]) * dPoint.x + double(m[5]) * dPoint.y + double(m[9]) * dPoint.z + double(m[13]);
+    } else {
+        const float x = float(dPoint.x), y = float(dPoint.y), z = float(dPoint.z);
+        vx = double(m[0] * x + m[4] * y + m[8] * z + m[12]);
+        vy = double(m[1] * x + m[5] * y + m[9] * z + m[13]);
+    }
+    const double px = (vx - m_dLeft) / (m_dRight - m_dLeft) * double(m_nViewWidth);
+    const double py = (m_dTop - vy) / (m_dTop - m_dBottom) * double(m_nViewHeight);
     // A pixel no widget can have (or no number at all) is no pixel.
     constexpr double Limit = double(INT_MAX / 2);
     if (!(std::fabs(px) < Limit) || !(std::fabs(py) < Limit))

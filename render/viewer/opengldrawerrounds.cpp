@@ -508,12 +508,12 @@ bool COpenGLDrawer::RoundsDrawSlice(const QElapsedTimer& qRound, int nMillisecon
                 f.m_nAt = 0;
                 continue;
             }
-            pProgram->SetProjectionMatrix(sScene.m_qProjection);
+            pProgram->SetProjectionMatrix(DrawsFromOrigin() ? SentProjection() : sScene.m_qProjection);
             pProgram->SetOutlineSelectMode(sScene.m_bOutlineMode ? 1.0f : 0.0f);
             BindPassTextures();
         }
         if (sStep.m_nGroup < 0) {
-            DrawMeasureLine(pProgram, sScene.m_qView, dScale);
+            DrawMeasureLine(pProgram, SentModelView(sScene.m_qView, QMatrix4x4()), dScale);
             ++f.m_nStep;
             continue;
         }
@@ -532,7 +532,7 @@ bool COpenGLDrawer::RoundsDrawSlice(const QElapsedTimer& qRound, int nMillisecon
         const bool bBatches = bLegacy && CDrawBatches::IsEnabled();
         const bool bFlag = sStep.m_nSub != 0;
         while (f.m_nInstance < qTransforms.size() && !bOut) {
-            const QMatrix4x4 qModelView = sScene.m_qView * qTransforms[f.m_nInstance];
+            const QMatrix4x4 qModelView = SentModelView(sScene.m_qView, qTransforms[f.m_nInstance]);
             pProgram->SetViewMatrix(qModelView);
             pProgram->SetNormalMatrix(qModelView.normalMatrix(), true);
             while (f.m_nAt < qGroup.size()) {

@@ -2,6 +2,8 @@
 
 #include "render/viewer/glrelease.h"
 
+#include "core/geometry.h"
+
 #include <QOpenGLContext>
 #include <QOpenGLVertexArrayObject>
 
@@ -140,6 +142,25 @@ void CRawModel::UploadAttribute(int nIndex, int nComponents, qint64 nStride, GLe
 void CRawModel::SetVertexAttribute(int nIndex, int nComponents, qint64 nStride, qint64 nVertexCount,
                                    const void* pData, GLenum eType, GLenum eUsage)
 {
+    // Positions in double (attribute 0) go relative to the drawing origin,
+    // as floats: the driver's own conversion would round them far from it.
+    if (nIndex == 0 && eType == GL_DOUBLE && nComponents == 3 && nStride == 24 && pData && AnyDrawingOrigin()) {
+        const DVector3D o = DrawingOrigin();
+        if (!(o == DVector3D(0.0, 0.0, 0.0))) {
+            const auto* pIn = static_cast<const double*>(pData);
+            UploadAttribute(nIndex, 3, 12, GL_FLOAT, [&]() {
+                FillBoundBuffer(GL_ARRAY_BUFFER, 12 * nVertexCount, [&](void* p) {
+                    auto* f = static_cast<float*>(p);
+                    for (qint64 v = 0; v < nVertexCount; ++v, pIn += 3, f += 3) {
+                        f[0] = float(pIn[0] - o.x);
+                        f[1] = float(pIn[1] - o.y);
+                        f[2] = float(pIn[2] - o.z);
+                    }
+                });
+            });
+            return;
+        }
+    }
     UploadAttribute(nIndex, nComponents, nStride, eType, [&]() {
         glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(nStride * nVertexCount), pData, eUsage);
     });

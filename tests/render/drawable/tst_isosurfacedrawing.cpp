@@ -10,7 +10,10 @@
 #include "support/isoworld.h"
 #include "support/pixelframe.h"
 
+#include <QOpenGLContext>
 #include <QtTest>
+
+#include <cstring>
 
 namespace {
 
@@ -39,13 +42,14 @@ struct SIsoDrawScene
     qint64 nZone = -1;
     CISOSurfaceSelectable* p = nullptr;
 
-    SIsoDrawScene()
+    // (dAt: the same nodes and fields moved by it.)
+    explicit SIsoDrawScene(const DVector3D& dAt = DVector3D(0.0, 0.0, 0.0))
     {
-        nZone = w.AddZone(5, 5, 3, [](qint64 i, qint64 j, qint64 k) {
-            return DVector3D(-0.8 + 0.4 * double(i), -0.8 + 0.4 * double(j), -0.5 + 0.5 * double(k));
+        nZone = w.AddZone(5, 5, 3, [dAt](qint64 i, qint64 j, qint64 k) {
+            return dAt + DVector3D(-0.8 + 0.4 * double(i), -0.8 + 0.4 * double(j), -0.5 + 0.5 * double(k));
         });
-        w.SetField(IsoVariable, nZone, [](const DVector3D& q) { return q.z; });
-        w.SetField(ColourVariable, nZone, [](const DVector3D& q) { return q.x; });
+        w.SetField(IsoVariable, nZone, [dAt](const DVector3D& q) { return q.z - dAt.z; });
+        w.SetField(ColourVariable, nZone, [dAt](const DVector3D& q) { return q.x - dAt.x; });
         w.SetVectorAlongX(VectorVariable, nZone, 0.25);
         w.m_qNames = {{IsoVariable, "Z"}, {ColourVariable, "X"}};
         p = new CISOSurfaceSelectable(4, w.m_nSimulationId, CSelectableWorld::ViewId, -1, true);
@@ -225,6 +229,56 @@ private slots:
         }
         CISOSurface::SetVertexPulling(true);
         QVERIFY(qPixels[0] == qPixels[1]);
+    }
+
+    // The scene moved far from the origin (where a float's step is 1 and
+    // more) and drawn with the context's drawing origin there, as a view
+    // fitted to it draws it: the pixels of the scene at the origin, on
+    // every path and in every display type.
+    void farFromTheOrigin_data()
+    {
+        QTest::addColumn<int>("nPath");
+        QTest::addColumn<int>("nType");
+        const char* szPaths[] = {"lists", "pulled buffers", "buffers per corner"};
+        for (int nPath = 0; nPath < 3; ++nPath)
+            for (int nType : {1, 2, 4, 5, 6})
+                QTest::addRow("%s, type %d", szPaths[nPath], nType) << nPath << nType;
+    }
+    void farFromTheOrigin()
+    {
+        QFETCH(int, nPath);
+        QFETCH(int, nType);
+        UsePath(nPath == 0);
+        CISOSurface::SetVertexPulling(nPath != 2);
+        auto qRestore = qScopeGuard([] {
+            CISOSurface::SetVertexPulling(true);
+            SetDrawingOrigin(QOpenGLContext::currentContext(), DVector3D(0.0, 0.0, 0.0));
+        });
+        QVector<uchar> qPixels[2];
+        const DVector3D dFar(1e7, -3e7, 4e6);
+        for (int n = 0; n < 2; ++n) {
+            const DVector3D dAt = n == 0 ? DVector3D(0.0, 0.0, 0.0) : dFar;
+            SetDrawingOrigin(QOpenGLContext::currentContext(), dAt);
+            SIsoDrawScene s(dAt);
+            CISOSurface& d = s.d();
+            // (Contour levels away from the nodes' x, which the far nodes
+            // hold to a billionth.)
+            d.SetScalarVariableId(ColourVariable);
+            d.SetColormapRange(-0.7, 0.9);
+            d.SetContourCount(4);
+            d.SetVectorVariableId(VectorVariable);
+            d.SetVectorBodyScale(21.0);
+            d.SetDisplayType(nType);
+            Frame(d);
+            if (nType == 2)
+                QCOMPARE(d.IsSurfacePulled(), nPath != 2);
+            qPixels[n] = m_qFrame.Pixels();
+            QVERIFY(Count(Clear) < Size * Size);
+        }
+        int nDiffering = 0;
+        for (int i = 0; i < qPixels[0].size(); i += 4)
+            nDiffering += std::memcmp(qPixels[0].constData() + i, qPixels[1].constData() + i, 3) != 0;
+        QVERIFY2(nDiffering <= Size / 4, qPrintable(QString::number(nDiffering)));
     }
 
     // A pulled surface cut again takes new storage for its buffers (the

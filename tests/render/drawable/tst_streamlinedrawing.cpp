@@ -22,6 +22,7 @@
 #include <QtTest>
 
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -209,6 +210,61 @@ private slots:
         // Lit: the middle of the sphere is not flat.
         QVERIFY(Pixel(32, 32) != Pixel(32 + 7, 32));
         CPreferences::Instance().SetBool("Basic.UseDisplayLists", true, true);
+    }
+
+    // Points (as points and as spheres, on both paths), lines and tubes
+    // moved far from the origin (where a float's step is 1 and more) and
+    // drawn with the context's drawing origin there, as a view fitted to
+    // them draws them: the pixels of those at the origin.
+    void FarFromTheOrigin_data()
+    {
+        QTest::addColumn<QString>("sKind");
+        QTest::addColumn<bool>("bLists");
+        for (const char* szKind : {"points", "spheres", "lines", "tubes"})
+            for (bool bLists : {true, false})
+                QTest::addRow("%s, %s", szKind, bLists ? "lists" : "buffers") << QString(szKind) << bLists;
+    }
+    void FarFromTheOrigin()
+    {
+        QFETCH(QString, sKind);
+        QFETCH(bool, bLists);
+        CPreferences::Instance().SetBool("Basic.UseDisplayLists", bLists, true);
+        auto qRestore = qScopeGuard([] {
+            SetDrawingOrigin(QOpenGLContext::currentContext(), DVector3D(0.0, 0.0, 0.0));
+            CPreferences::Instance().SetBool("Basic.UseDisplayLists", true, true);
+        });
+        QVector<uchar> qPixels[2];
+        for (int n = 0; n < 2; ++n) {
+            const DVector3D dAt = n == 0 ? DVector3D(0.0, 0.0, 0.0) : DVector3D(3e7, -1e7, -2e6);
+            SetDrawingOrigin(QOpenGLContext::currentContext(), dAt);
+            CStreamlineWorld w;
+            const QVector<DVector3D> qPoints{dAt + DVector3D(-0.5, -0.25, 0.0), dAt + DVector3D(0.25, 0.5, 0.0)};
+            std::unique_ptr<IDrawable> p;
+            if (sKind == "points" || sKind == "spheres") {
+                auto* d = new CPointCloudDrawable(qPoints, w.m_nSimulationId, CStreamlineWorld::ViewId, -1);
+                p.reset(d);
+                d->SetWireframeColor(Wire);
+                d->m_dPointSize = 3.0;
+                d->m_bSphereMode = sKind == "spheres";
+                d->m_dSphereRadiusScale = 10.0;
+            } else {
+                auto* d = new CMultiLineDrawable(w.m_nSimulationId, CStreamlineWorld::ViewId, -1);
+                p.reset(d);
+                d->SetWireframeColor(Wire);
+                d->SetDisplayType(1);
+                d->SetLines({Segment(dAt + DVector3D(-0.8, 0.1, 0.0), dAt + DVector3D(0.8, -0.3, 0.0), 5),
+                             Segment(dAt + DVector3D(0.0, -0.8, 0.0), dAt + DVector3D(0.1, 0.8, 0.0), 5)});
+                d->m_bTubes = sKind == "tubes";
+                d->SetLineThickness(d->m_bTubes ? 400.0 : 1.0);
+            }
+            Frame(*p);
+            qPixels[n] = m_qPixels;
+            QVERIFY(Count(Clear) < Size * Size);
+        }
+        int nDiffering = 0;
+        for (int i = 0; i < qPixels[0].size(); i += 4)
+            nDiffering += std::memcmp(qPixels[0].constData() + i, qPixels[1].constData() + i, 3) != 0;
+        QVERIFY2(nDiffering <= Size / 4, qPrintable(QString::number(nDiffering)));
     }
 
     // The lower row takes the first colour of the table (blue) and the

@@ -10,9 +10,11 @@
 #include "support/pixelframe.h"
 #include "support/surfaceworld.h"
 
+#include <QOpenGLContext>
 #include <QtTest>
 
 #include <cfloat>
+#include <cstring>
 
 namespace {
 
@@ -48,11 +50,12 @@ private:
     bool AroundOther(int x, int y, const QColor& q) const { return m_qFrame.AroundOther(x, y, q); }
     int Count(const QColor& q) const { return m_qFrame.Count(q); }
 
-    // A 3 x 3 lattice over [-0.6, 0.6]^2 in the plane K = 1 of zone 5.
-    static void AddLattice(CSurfaceWorld& w, double dX0 = -0.6)
+    // A 3 x 3 lattice over [-0.6, 0.6]^2 in the plane K = 1 of zone 5 (moved
+    // by dAt).
+    static void AddLattice(CSurfaceWorld& w, double dX0 = -0.6, const DVector3D& dAt = DVector3D(0.0, 0.0, 0.0))
     {
-        w.AddZone(5, IVector3D(3, 3, 1), [dX0](qint64 i, qint64 j, qint64) {
-            return DVector3D(dX0 + 0.6 * double(i - 1), -0.6 + 0.6 * double(j - 1), 0.0);
+        w.AddZone(5, IVector3D(3, 3, 1), [dX0, dAt](qint64 i, qint64 j, qint64) {
+            return dAt + DVector3D(dX0 + 0.6 * double(i - 1), -0.6 + 0.6 * double(j - 1), 0.0);
         });
     }
     static std::unique_ptr<CSurfaceDrawable> MakeSurface()
@@ -65,6 +68,54 @@ private:
     }
 
 private slots:
+    // The lattice moved far from the origin (where a float's step is 1 and
+    // more) and drawn with the context's drawing origin there, as a view
+    // fitted to it draws it: the pixels of the lattice at the origin, on
+    // both paths, in every display type and in the line pass.
+    void farFromTheOrigin_data()
+    {
+        QTest::addColumn<bool>("bLists");
+        QTest::addColumn<int>("nType");
+        for (bool bLists : {true, false})
+            for (int nType : {0, 1, 2, 3, 4, 5, 6})
+                QTest::addRow("%s, type %d", bLists ? "lists" : "buffers", nType) << bLists << nType;
+    }
+    void farFromTheOrigin()
+    {
+        QFETCH(bool, bLists);
+        QFETCH(int, nType);
+        CPreferences::Instance().SetBool("Basic.UseDisplayLists", bLists, true);
+        auto qRestore =
+            qScopeGuard([] { SetDrawingOrigin(QOpenGLContext::currentContext(), DVector3D(0.0, 0.0, 0.0)); });
+        QVector<uchar> qPixels[2][2];
+        for (int n = 0; n < 2; ++n) {
+            const DVector3D dAt = n == 0 ? DVector3D(0.0, 0.0, 0.0) : DVector3D(-2e7, 1e7, 3e6);
+            SetDrawingOrigin(QOpenGLContext::currentContext(), dAt);
+            CSurfaceWorld w;
+            AddLattice(w, -0.6, dAt);
+            w.SetScalar(7, [](qint64 i, qint64, qint64) { return double(i); });
+            w.SetVector(3, [](qint64, qint64, qint64) { return DVector3D(0.25, 0, 0); });
+            auto s = MakeSurface();
+            s->SetScalarVariableId(7);
+            s->SetColormapRange(1.0, 3.0);
+            s->SetContourCount(4);
+            s->SetVectorVariableId(3);
+            s->SetVectorBodyScale(21.0);
+            s->SetDisplayType(nType);
+            for (int nPass = 0; nPass < 2; ++nPass) {
+                Frame(*s, nPass == 1);
+                qPixels[n][nPass] = m_qFrame.Pixels();
+            }
+            QVERIFY(Count(Clear) < Size * Size || qPixels[n][0] != qPixels[n][1]);
+        }
+        for (int nPass = 0; nPass < 2; ++nPass) {
+            int nDiffering = 0;
+            for (int i = 0; i < qPixels[0][nPass].size(); i += 4)
+                nDiffering += std::memcmp(qPixels[0][nPass].constData() + i, qPixels[1][nPass].constData() + i, 3) != 0;
+            QVERIFY2(nDiffering <= Size / 4, qPrintable(QString("pass %1: %2").arg(nPass).arg(nDiffering)));
+        }
+    }
+
     void DisplayTypes_data()
     {
         QTest::addColumn<bool>("bLists");

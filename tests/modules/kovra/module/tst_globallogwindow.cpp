@@ -1970,11 +1970,9 @@ private slots:
     // Zones of cells of a thousandth far from the origin (around 1e5 and
     // -3e5) and zones of unit size: the view fitted to them draws what it
     // draws of the same zones at the origin, and a click on a zone's centre
-    // selects that zone. The views hold positions and cameras in single
-    // precision, whose step at 1e5 (1/128) is larger than those cells: the
-    // far zones of a thousandth draw merged, and at -3e5 their picks miss
-    // (the checks expected to fail until the views draw relative to a
-    // nearby origin).
+    // selects that zone; so too with the view turned about the zones'
+    // middle and with a view matrix set. A float's step at 1e5 (1/128) is larger than those cells: the
+    // view draws them relative to an origin near them.
     void zonesFarFromTheOrigin_data()
     {
         QTest::addColumn<double>("dCell");
@@ -1997,8 +1995,12 @@ private slots:
         // Blocks of 2 x 3 x 4 cells in rows of 20, a cell apart.
         const int nZones = 200;
         const QList<int> qPicked{0, 19, 57, 199};
-        QImage qNear;
-        QVector<QPoint> qCentres;
+        // The pictures and zone centres at the origin, fitted and turned.
+        QImage qNear[3];
+        QVector<QPoint> qCentres[3];
+        QStringList qNearPicks[3];
+        // (The view seen along z again for the tests after.)
+        auto qAlongZ = qScopeGuard([this] { m_pWindow->GetActiveViewer()->GetDrawer()->SetViewMatrix(QMatrix4x4()); });
         for (const double dAt : {0.0, dOrigin}) {
             const auto fnPoint = [=](int b, qint64 i, qint64 j, qint64 k) {
                 return DVector3D(dAt + dCell * (double(i) + 4.0 * (b % 20)), dAt + dCell * (double(j) + 5.0 * (b / 20)),
@@ -2015,39 +2017,66 @@ private slots:
             CKovraSimulation* pSimulation = CKovraModule::FindKovraSimulation(nSimulation);
             QVERIFY(pSimulation);
             QCOMPARE(pSimulation->GetItems(0).size(), nZones);
-            // (Fitted whatever the view held before.)
+            // (Fitted whatever the view held before, seen along z.)
             COpenGLDrawer* pDrawer = m_pWindow->GetActiveViewer()->GetDrawer();
             QTRY_VERIFY_WITH_TIMEOUT(!pDrawer->IsFitPending(), SettleMs);
+            pDrawer->SetViewMatrix(QMatrix4x4());
             m_pWindow->GetAction("Zoom To Fit")->trigger();
             QVERIFY(SettleView(pDrawer));
-            const QImage qShown = pDrawer->grabFramebuffer().convertToFormat(QImage::Format_RGB32);
-            if (dAt == 0.0) {
-                qNear = qShown;
-                for (int b : qPicked)
-                    qCentres << WindowPixels::Project(*m_pWindow, fnPoint(b, 2, 2, 5) + DVector3D(0.5, 0.5, 0.0) * dCell);
-                continue;
+            const DVector3D dMiddle = (fnPoint(0, 0, 0, 0) + fnPoint(nZones - 1, 2, 3, 4)) * 0.5;
+            for (int nTurned = 0; nTurned < 3; ++nTurned) {
+                if (nTurned == 1) {
+                    // In the screen's plane, then tilted.
+                    pDrawer->RotateAboutViewAxis(30.0, dMiddle, 2);
+                    pDrawer->RotateAboutViewAxis(25.0, dMiddle, 0);
+                    QVERIFY(SettleView(pDrawer));
+                }
+                if (nTurned == 2) {
+                    // A view matrix set, as a standard view sets it.
+                    QMatrix4x4 qTurn;
+                    qTurn.rotate(40.0f, 1.0f, 0.5f, 0.0f);
+                    pDrawer->TurnViewMatrix(qTurn);
+                    QVERIFY(SettleView(pDrawer));
+                }
+                const QImage qShown = pDrawer->grabFramebuffer().convertToFormat(QImage::Format_RGB32);
+                if (dAt == 0.0) {
+                    // (The middle of each zone's top face.)
+                    qNear[nTurned] = qShown;
+                    for (int b : qPicked)
+                        qCentres[nTurned] << WindowPixels::Project(*m_pWindow, fnPoint(b, 1, 1, 4)
+                                                                       + DVector3D(0.0, 0.5, 0.0) * dCell);
+                } else {
+                    // The same picture, but for the odd pixel at the zones'
+                    // edges.
+                    QCOMPARE(qShown.size(), qNear[nTurned].size());
+                    int nDiffering = 0;
+                    for (int y = 0; y < qShown.height(); ++y)
+                        for (int x = 0; x < qShown.width(); ++x)
+                            nDiffering += qShown.pixel(x, y) != qNear[nTurned].pixel(x, y);
+                    QVERIFY2(nDiffering < qShown.width() * qShown.height() / 100,
+                             qPrintable(QString("turned %1: %2").arg(nTurned).arg(nDiffering)));
+                }
+                // What each click selects: the zone clicked (the view turned,
+                // what it selects at the origin).
+                QStringList qPicks;
+                for (int n = 0; n < qPicked.size(); ++n) {
+                    CSelectableManager::Instance()->DeselectAll(View(), nSimulation);
+                    WindowPixels::ClickAt(*m_pWindow, qCentres[nTurned][n]);
+                    const QList<ISelectable*> qSelected =
+                        CSelectableManager::Instance()->GetSelectedSelectables(View(), nSimulation, -1);
+                    int nPicked = -1;
+                    for (int b = 0; b < nZones && qSelected.size() == 1; ++b)
+                        if (pSimulation->GetItems(0).at(b)->GetId() == qSelected.first()->GetItemId())
+                            nPicked = b;
+                    qPicks << QString::number(nPicked);
+                }
+                if (dAt == 0.0)
+                    qNearPicks[nTurned] = qPicks;
+                QStringList qExpected = qNearPicks[nTurned];
+                if (nTurned == 0)
+                    qExpected = QStringList{"0", "19", "57", "199"};
+                QCOMPARE(qPicks.join(", "), qExpected.join(", "));
             }
-            // The same picture, but for the odd pixel at the zones' edges.
-            QCOMPARE(qShown.size(), qNear.size());
-            int nDiffering = 0;
-            for (int y = 0; y < qShown.height(); ++y)
-                for (int x = 0; x < qShown.width(); ++x)
-                    nDiffering += qShown.pixel(x, y) != qNear.pixel(x, y);
-            if (dCell < 0.01)
-                QEXPECT_FAIL("", "positions and cameras in single precision", Continue);
-            QVERIFY2(nDiffering < qShown.width() * qShown.height() / 100, qPrintable(QString::number(nDiffering)));
-            QStringList qMissed;
-            for (int n = 0; n < qPicked.size(); ++n) {
-                CSelectableManager::Instance()->DeselectAll(View(), nSimulation);
-                WindowPixels::ClickAt(*m_pWindow, qCentres[n]);
-                const QList<ISelectable*> qSelected =
-                    CSelectableManager::Instance()->GetSelectedSelectables(View(), nSimulation, -1);
-                const qint64 nZone = pSimulation->GetItems(0).at(qPicked[n])->GetId();
-                if (qSelected.size() != 1 || qSelected.first()->GetItemId() != nZone)
-                    qMissed << QString::number(qPicked[n]);
-            }
-            QEXPECT_FAIL("cells of a thousandth at -3e5", "positions and cameras in single precision", Continue);
-            QVERIFY2(qMissed.isEmpty(), qPrintable("picks missed zones " + qMissed.join(", ")));
         }
     }
 
