@@ -346,36 +346,30 @@ void SetDrawingOrigin(const void* pContext, const DVector3D& dOrigin)
     g_bAnyDrawingOrigin = !q.empty();
 }
 
+QMatrix4x4 TranslatedInDouble(const DVector3D& dBefore, const DMatrix4x4& m, const DVector3D& dAfter)
+{
+    const DMatrix4x4 p = Translation(dBefore) * m * Translation(dAfter);
+    float f[16];
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c)
+            f[r * 4 + c] = float(p.m[r][c]);
+    // (Row-major values.)
+    return QMatrix4x4(f);
+}
+
+DMatrix4x4 InDouble(const QMatrix4x4& q)
+{
+    DMatrix4x4 d;
+    d = q.constData();
+    return d;
+}
+
 QMatrix4x4 ModelMatrixFromOrigin(const QMatrix4x4& q, const DVector3D& o)
 {
     if (o == DVector3D(0.0, 0.0, 0.0) || q.isIdentity())
         return q;
-    // T(-o) q T(o): the linear part as it is, the translation q o + t - o
-    // formed in double.
-    double m[4][4];
-    for (int r = 0; r < 4; ++r)
-        for (int c = 0; c < 4; ++c)
-            m[r][c] = double(q(r, c));
-    const double d[3] = {o.x, o.y, o.z};
-    double w = m[3][3];
-    for (int c = 0; c < 3; ++c)
-        w += m[3][c] * d[c];
-    float f[16];
-    for (int r = 0; r < 4; ++r) {
-        double t = m[r][3];
-        for (int c = 0; c < 3; ++c)
-            t += m[r][c] * d[c];
-        if (r < 3)
-            t -= d[r] * w;
-        for (int c = 0; c < 3; ++c) {
-            double v = m[r][c];
-            if (r < 3)
-                v -= d[r] * m[3][c];
-            f[r * 4 + c] = float(v);
-        }
-        f[r * 4 + 3] = float(t);
-    }
-    return QMatrix4x4(f);
+    // The linear part as it is, the translation q o + t - o formed in double.
+    return TranslatedInDouble(-o, InDouble(q), o);
 }
 
 // ---------------------------------------------------------------- streams

@@ -156,6 +156,11 @@ inline const DVector3D& DrawingOrigin()
 }
 // Sets (zero: forgets) the origin of what is drawn with the context.
 void SetDrawingOrigin(const void* pContext, const DVector3D& dOrigin);
+// The matrix T(dBefore) * m * T(dAfter), formed in double and only then
+// rounded to floats.
+QMatrix4x4 TranslatedInDouble(const DVector3D& dBefore, const DMatrix4x4& m, const DVector3D& dAfter);
+// The float matrix's values in double.
+DMatrix4x4 InDouble(const QMatrix4x4& q);
 // The matrix T(-origin) * q * T(origin): a model matrix for positions sent
 // relative to the origin (q itself while the origin is zero or q the identity).
 QMatrix4x4 ModelMatrixFromOrigin(const QMatrix4x4& q, const DVector3D& dOrigin);

@@ -1,5 +1,6 @@
 #include "render/viewer/opengldrawer.h"
 
+#include "core/geometryhelpers.h"
 #include "core/preferences.h"
 #include "core/userprompt.h"
 #include "postprocessing/surfaceshaderprogram.h"
@@ -93,25 +94,13 @@ QColor ViewBackgroundColor(int nIndex)
 // (false when its 3 x 3 part is singular).
 bool ViewToModel(const QMatrix4x4& q, const DVector3D& dView, double* pModel)
 {
-    double a[3][3];
-    for (int r = 0; r < 3; ++r)
-        for (int c = 0; c < 3; ++c)
-            a[r][c] = double(q(r, c));
-    const double b[3] = {dView.x - double(q(0, 3)), dView.y - double(q(1, 3)), dView.z - double(q(2, 3))};
-    const double dDet = a[0][0] * (a[1][1] * a[2][2] - a[1][2] * a[2][1])
-        - a[0][1] * (a[1][0] * a[2][2] - a[1][2] * a[2][0]) + a[0][2] * (a[1][0] * a[2][1] - a[1][1] * a[2][0]);
-    if (!(std::abs(dDet) > 0.0) || !std::isfinite(dDet))
+    DMatrix4x4 dInverse;
+    if (!InvertAffineMatrix(InDouble(q), dInverse))
         return false;
-    // Cramer's rule.
-    for (int k = 0; k < 3; ++k) {
-        double m[3][3];
-        for (int r = 0; r < 3; ++r)
-            for (int c = 0; c < 3; ++c)
-                m[r][c] = c == k ? b[r] : a[r][c];
-        pModel[k] = (m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) - m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0])
-                     + m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]))
-            / dDet;
-    }
+    const DVector3D d = dInverse.Map(dView);
+    pModel[0] = d.x;
+    pModel[1] = d.y;
+    pModel[2] = d.z;
     return true;
 }
 
@@ -2671,26 +2660,8 @@ QMatrix4x4 COpenGLDrawer::SentModelView(const QMatrix4x4& qView, const QMatrix4x
     // T(-centre) * view * t * T(origin) in double: the translation is then
     // where the origin lies from the view's centre, small for a scene near
     // its origin, and only it is rounded to float.
-    double v[4][4], m[4][4];
-    for (int r = 0; r < 4; ++r)
-        for (int c = 0; c < 4; ++c) {
-            double d = 0.0;
-            for (int k = 0; k < 4; ++k)
-                d += double(qView(r, k)) * double(t(k, c));
-            v[r][c] = d;
-        }
-    const double o[3] = {m_dOrigin.x, m_dOrigin.y, m_dOrigin.z};
-    const double dCentre[3] = {(m_dLeft + m_dRight) / 2.0, (m_dBottom + m_dTop) / 2.0, 0.0};
-    for (int r = 0; r < 4; ++r) {
-        for (int c = 0; c < 3; ++c)
-            m[r][c] = v[r][c];
-        m[r][3] = v[r][3] + v[r][0] * o[0] + v[r][1] * o[1] + v[r][2] * o[2];
-    }
-    float f[16];
-    for (int r = 0; r < 4; ++r)
-        for (int c = 0; c < 4; ++c)
-            f[r * 4 + c] = float(r < 3 ? m[r][c] - dCentre[r] * m[3][c] : m[r][c]);
-    return QMatrix4x4(f);
+    const DVector3D dCentre((m_dLeft + m_dRight) / 2.0, (m_dBottom + m_dTop) / 2.0, 0.0);
+    return TranslatedInDouble(-dCentre, InDouble(qView) * InDouble(t), m_dOrigin);
 }
 
 DVector3D COpenGLDrawer::OriginForBox(const DVector3D& dMin, const DVector3D& dMax) const
