@@ -3,6 +3,7 @@
 #include "render/viewer/glrelease.h"
 
 #include "core/geometry.h"
+#include "render/drawable/drawinghelpers.h"
 
 #include <QOpenGLContext>
 #include <QOpenGLVertexArrayObject>
@@ -147,16 +148,10 @@ void CRawModel::SetVertexAttribute(int nIndex, int nComponents, qint64 nStride, 
     if (nIndex == 0 && eType == GL_DOUBLE && nComponents == 3 && nStride == 24 && pData && AnyDrawingOrigin()) {
         const DVector3D o = DrawingOrigin();
         if (!(o == DVector3D(0.0, 0.0, 0.0))) {
-            const auto* pIn = static_cast<const double*>(pData);
+            const auto* pIn = static_cast<const DVector3D*>(pData);
             UploadAttribute(nIndex, 3, 12, GL_FLOAT, [&]() {
-                FillBoundBuffer(GL_ARRAY_BUFFER, 12 * nVertexCount, [&](void* p) {
-                    auto* f = static_cast<float*>(p);
-                    for (qint64 v = 0; v < nVertexCount; ++v, pIn += 3, f += 3) {
-                        f[0] = float(pIn[0] - o.x);
-                        f[1] = float(pIn[1] - o.y);
-                        f[2] = float(pIn[2] - o.z);
-                    }
-                });
+                FillBoundBuffer(GL_ARRAY_BUFFER, 12 * nVertexCount,
+                                [&](void* p) { ToFloatPositions(pIn, nVertexCount, static_cast<float*>(p), o); });
             });
             return;
         }

@@ -394,12 +394,19 @@ void CGlobalLogIndex::LetGo(const std::function<bool()>& fnBetween)
     // shared list would copy it first).
     QStringList qLines = std::move(m_qLines);
     m_qLines.clear();
-    if (!qLines.isDetached())
-        return;
-    while (!qLines.isEmpty()) {
-        const int nKeep = bBetween ? qMax(0, qLines.size() - 4 * Slice) : 0;
-        qLines.erase(qLines.begin() + nKeep, qLines.end());
-        fnCount(Slice);
+    if (qLines.isDetached())
+        LetGoOfLinesInSlices(std::move(qLines), bBetween ? fnBetween : std::function<bool()>());
+}
+
+void LetGoOfLinesInSlices(QStringList&& qLines, const std::function<bool()>& fnBetween)
+{
+    QStringList q = std::move(qLines);
+    bool bBetween = static_cast<bool>(fnBetween);
+    while (!q.isEmpty()) {
+        const int nKeep = bBetween ? qMax(0, q.size() - 65536) : 0;
+        q.erase(q.begin() + nKeep, q.end());
+        if (bBetween)
+            bBetween = fnBetween();
     }
 }
 

@@ -73,6 +73,11 @@ QStringList ReadLastExecution(const QByteArray& qBytes);
 // <type>: <name> ", "## Disturbances <name> ##") are indexed in one pass, so
 // that a reading stays linear in the size of the log. The lines must not
 // change while the index is in use.
+// Lets go of the lines from their end, 65,536 at a time with fnBetween
+// called after each slice (all at once without it, or once it answered
+// false).
+void LetGoOfLinesInSlices(QStringList&& qLines, const std::function<bool()>& fnBetween);
+
 class CGlobalLogIndex
 {
 public:

@@ -323,12 +323,7 @@ bool CKovraSimulation::LetGoOfGlobalLogLines()
     if (pIndex && pIndex.use_count() == 1)
         pIndex->LetGo(fnBetween);
     pIndex.reset();
-    while (!qLines.isEmpty()) {
-        const int nKeep = bAnswering ? qMax(0, qLines.size() - 65536) : 0;
-        qLines.erase(qLines.begin() + nKeep, qLines.end());
-        if (bAnswering)
-            fnBetween();
-    }
+    LetGoOfLinesInSlices(std::move(qLines), bAnswering ? fnBetween : std::function<bool()>());
     return bAnswering;
 }
 
