@@ -19,7 +19,7 @@ CCellPackDrawable::~CCellPackDrawable() = default;
 
 STransform CCellPackDrawable::GetGridTransform() const
 {
-    return SurfaceServices().ItemTransform(OwnerSimulationId(), OwnerItemId(), m_dTimeCode);
+    return SurfaceServices().ItemTransform(OwnerSimulationId(), OwnerItemId(), GetTimeCode());
 }
 
 void CCellPackDrawable::SetCells(const QVector<IVector3D>& qCells)
@@ -59,7 +59,7 @@ double CCellPackDrawable::GetCellValue(qint64 nCell, ISurfaceField* pField) cons
 bool CCellPackDrawable::NeedsUpdate()
 {
     const double t = SurfaceServices().Time(OwnerViewId(), OwnerSimulationId());
-    if (!(t == m_dTimeCode) || m_pRawModel->IsNull() || !m_bGeometryBuilt || !m_bValuesBuilt)
+    if (!(t == GetTimeCode()) || m_pRawModel->IsNull() || !m_bGeometryBuilt || !m_bValuesBuilt)
         return true;
     return !m_bThresholdBuilt;
 }
@@ -67,9 +67,9 @@ bool CCellPackDrawable::NeedsUpdate()
 void CCellPackDrawable::UpdateGeometry()
 {
     const double t = SurfaceServices().Time(OwnerViewId(), OwnerSimulationId());
-    if (!(t == m_dTimeCode) || m_pRawModel->IsNull()) {
+    if (!(t == GetTimeCode()) || m_pRawModel->IsNull()) {
         Invalidate();
-        m_dTimeCode = t;
+        StoreTimeCode(t);
     }
     if (!m_bGeometryBuilt)
         BuildPositions();
@@ -86,7 +86,7 @@ void CCellPackDrawable::BuildPositions()
     m_boundsMin = DVector3D(DBL_MAX, DBL_MAX, DBL_MAX);
     m_boundsMax = DVector3D(-DBL_MAX, -DBL_MAX, -DBL_MAX);
     const double dTolerance = SurfaceServices().CellPointTolerance(OwnerSimulationId(), OwnerItemId());
-    SGridHold qHold(OwnerSimulationId(), OwnerItemId(), m_dTimeCode);
+    SGridHold qHold(OwnerSimulationId(), OwnerItemId(), GetTimeCode());
     IGrid* pGrid = qHold.Grid();
 
     m_qDrawnCells.clear();
@@ -113,18 +113,19 @@ void CCellPackDrawable::BuildValues()
 {
     const int nDrawn = m_qDrawnCells.size();
     m_qValues.resize(nDrawn);
-    m_dMinValue = DBL_MAX;
-    m_dMaxValue = -DBL_MAX;
+    SValueExtremes q = ValueExtremes();
+    q.ResetValues();
     std::unique_ptr<ISurfaceField> pField = SurfaceServices().GetField(
-        Look().m_nScalarVariableId, OwnerSimulationId(), OwnerItemId(), WholeZoneBoxLow, WholeZoneBoxHigh, m_dTimeCode);
+        Look().m_nScalarVariableId, OwnerSimulationId(), OwnerItemId(), WholeZoneBoxLow, WholeZoneBoxHigh, GetTimeCode());
     for (int d = 0; d < nDrawn; ++d) {
         const float f = float(GetCellValue(m_qDrawnCells[d], pField.get()));
         m_qValues[d] = f;
         const double v = double(f);
         const DVector3D& p = d < m_qPositions.size() ? m_qPositions[d] : DVector3D();
-        TakeValueExtreme(v, p);
+        q.Take(v, p);
     }
-    UpdateColormapLocalRange(m_dMinValue, m_dMaxValue);
+    StoreValueExtremes(q);
+    UpdateColormapLocalRange(q.m_dMinValue, q.m_dMaxValue);
 }
 
 void CCellPackDrawable::BuildThresholdValues()
@@ -136,7 +137,7 @@ void CCellPackDrawable::BuildThresholdValues()
     for (int c = 0; c < 3 && c < k; ++c) {
         std::unique_ptr<ISurfaceField> pField =
             SurfaceServices().GetField(qFilter.m_qEntries[c].m_nVariableId, OwnerSimulationId(), OwnerItemId(),
-                                       WholeZoneBoxLow, WholeZoneBoxHigh, m_dTimeCode);
+                                       WholeZoneBoxLow, WholeZoneBoxHigh, GetTimeCode());
         if (!pField)
             continue;
         for (int d = 0; d < nDrawn; ++d)

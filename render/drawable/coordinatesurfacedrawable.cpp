@@ -90,7 +90,7 @@ bool CCoordinateSurfaceDrawable::IsComputationPending() const
 bool CCoordinateSurfaceDrawable::NeedsUpdate()
 {
     const double t = SelectableServices().GetTime(OwnerViewId(), OwnerSimulationId());
-    if (!(t == m_dTimeCode))
+    if (!(t == GetTimeCode()))
         return true;
     if (IsModelMissing())
         return true;
@@ -111,9 +111,9 @@ void CCoordinateSurfaceDrawable::UpdateGeometry()
     const bool bSurface = IsSurfaceMode();
     if (!m_pIntersector)
         return;
-    if (!(t == m_dTimeCode) || m_pIntersector->GetPendingCount() >= 1 || IsModelMissing()) {
+    if (!(t == GetTimeCode()) || m_pIntersector->GetPendingCount() >= 1 || IsModelMissing()) {
         Invalidate();
-        m_dTimeCode = t;
+        StoreTimeCode(t);
         m_pIntersector->CalculateAll();
     }
     if (bSurface) {
@@ -166,7 +166,7 @@ std::vector<CSolutionRef> CCoordinateSurfaceDrawable::ZoneSolutions(qint64 nVari
     const SSelectableServices& s = SelectableServices();
     for (int e = 0; e < nEntries; ++e) {
         const qint64 nZone = nVariableId == -1 ? -1 : ZoneOfEntry(e);
-        qSolutions.emplace_back(nZone == -1 ? nullptr : s.GetSolution(nVariableId, OwnerSimulationId(), nZone, m_dTimeCode));
+        qSolutions.emplace_back(nZone == -1 ? nullptr : s.GetSolution(nVariableId, OwnerSimulationId(), nZone, GetTimeCode()));
     }
     return qSolutions;
 }
@@ -378,10 +378,8 @@ void CCoordinateSurfaceDrawable::BuildVectorGeometry()
 
 bool CCoordinateSurfaceDrawable::BeginValuePass(bool bSampled, bool bResetExtremes, qint64& nTotal)
 {
-    if (bResetExtremes) {
-        m_dMinValue = DBL_MAX;
-        m_dMaxValue = -DBL_MAX;
-    }
+    if (bResetExtremes)
+        ResetValueExtremes();
     return m_pIntersector && CountPoints(bSampled, nTotal);
 }
 
@@ -396,16 +394,18 @@ void CCoordinateSurfaceDrawable::BuildColorValues(bool bSampled)
     const double dFallback = FallbackValue();
     m_qValues.resize(int(nTotal));
     int n = 0;
+    SValueExtremes q = ValueExtremes();
     VisitPoints(bSampled, [&](int e, int k) {
         const CSolutionRef& s = qColour[size_t(e)];
         const double x = s ? CutPointValue(c, s, e, k) : dFallback;
         m_qValues[n++] = float(x);
         if (x == DBL_MAX || IsCutPointHole(c, qHoles, e, k))
             return;
-        TakeValueExtreme(x, c.m_Points[e][k]);
+        q.Take(x, c.m_Points[e][k]);
     });
     m_qValues.resize(n);
-    UpdateColormapLocalRange(m_dMinValue, m_dMaxValue);
+    StoreValueExtremes(q);
+    UpdateColormapLocalRange(q.m_dMinValue, q.m_dMaxValue);
 }
 
 void CCoordinateSurfaceDrawable::BuildThresholdValues(bool bSampled)
@@ -459,8 +459,7 @@ void CCoordinateSurfaceDrawable::BuildVectorValues(bool bSampled)
 void CCoordinateSurfaceDrawable::BuildContourLines()
 {
     ResetGeometryPass();
-    m_dMinValue = DBL_MAX;
-    m_dMaxValue = -DBL_MAX;
+    ResetValueExtremes();
     m_qPositions.clear();
     m_qValues.clear();
     if (!m_pIntersector)
@@ -478,6 +477,7 @@ void CCoordinateSurfaceDrawable::BuildContourLines()
     const double dFirst = qLevels.isEmpty() ? -DBL_MAX : qLevels.first();
     const double dLast = qLevels.isEmpty() ? DBL_MAX : qLevels.last();
     QVector<IVector3D> qPickIds;
+    SValueExtremes qExtremes = ValueExtremes();
 
     for (int e = 0; e < c.m_SelectableIds.size(); ++e) {
         if (!IsShownEntry(e))
@@ -507,16 +507,16 @@ void CCoordinateSurfaceDrawable::BuildContourLines()
                     continue;
                 if (f[i] < tmin) {
                     tmin = f[i];
-                    if (tmin < m_dMinValue) {
-                        m_dMinValue = tmin;
-                        m_dMinPoint = P[i];
+                    if (tmin < qExtremes.m_dMinValue) {
+                        qExtremes.m_dMinValue = tmin;
+                        qExtremes.m_dMinPoint = P[i];
                     }
                 }
                 if (f[i] > tmax) {
                     tmax = f[i];
-                    if (tmax > m_dMaxValue) {
-                        m_dMaxValue = tmax;
-                        m_dMaxPoint = P[i];
+                    if (tmax > qExtremes.m_dMaxValue) {
+                        qExtremes.m_dMaxValue = tmax;
+                        qExtremes.m_dMaxPoint = P[i];
                     }
                 }
             }
@@ -567,6 +567,7 @@ void CCoordinateSurfaceDrawable::BuildContourLines()
     m_qNormals.fill(c.GetNormal().Normalized(), nVertices);
     m_qOutlineFlags.fill(0.0f, nVertices);
 
+    StoreValueExtremes(qExtremes);
     FinishBounds();
     ResetPickAccumulator();
     for (int v = 0; v < nVertices; ++v) {
@@ -624,7 +625,7 @@ void CCoordinateSurfaceDrawable::GetPickInfo(const SPickHit& qHit, DVector3D& dP
     const qint64 nVariable = GetColorVariableId();
     if (!p || p->GetItemId() == -1 || nVariable == -1)
         return;
-    const CSolutionRef s(SelectableServices().GetSolution(nVariable, OwnerSimulationId(), p->GetItemId(), m_dTimeCode));
+    const CSolutionRef s(SelectableServices().GetSolution(nVariable, OwnerSimulationId(), p->GetItemId(), GetTimeCode()));
     if (s)
         dValue = CutPointValue(c, s, int(nEntry), int(nPoint));
 }

@@ -230,23 +230,50 @@ bool CDrawable::SLook::SameColormap(const SColormap& a, const SColormap& b)
         && a.m_nIndex == b.m_nIndex && a.m_bBindToLocal == b.m_bBindToLocal && a.m_bDataRange == b.m_bDataRange;
 }
 
-void CDrawable::SetColormapLocalRange(double dMin, double dMax)
+void CDrawable::StoreBuilt(double dTimeCode, double dMin, double dMax)
 {
-    if (SameBits(dMin, DBL_MAX) && SameBits(dMax, -DBL_MAX)) {
-        m_pLocalRange.reset();
+    const auto fnSame = [&](const SBuilt& r) {
+        return SameBits(r.m_dTimeCode, dTimeCode) && SameBits(r.m_dMin, dMin) && SameBits(r.m_dMax, dMax);
+    };
+    if (fnSame(SBuilt())) {
+        m_pBuilt.reset();
         return;
     }
-    if (m_pLocalRange && SameBits(m_pLocalRange->m_dMin, dMin) && SameBits(m_pLocalRange->m_dMax, dMax))
+    if (m_pBuilt && fnSame(*m_pBuilt))
         return;
-    const QExplicitlySharedDataPointer<SLocalRange> p = RecentRecord<SLocalRange, 4>(
-        [&](const SLocalRange& r) { return SameBits(r.m_dMin, dMin) && SameBits(r.m_dMax, dMax); },
-        [&] {
-            auto* pNew = new SLocalRange;
-            pNew->m_dMin = dMin;
-            pNew->m_dMax = dMax;
-            return pNew;
-        });
-    m_pLocalRange = QExplicitlySharedDataPointer<const SLocalRange>(p.data());
+    const QExplicitlySharedDataPointer<SBuilt> p = RecentRecord<SBuilt, 4>(fnSame, [&] {
+        auto* pNew = new SBuilt;
+        pNew->m_dTimeCode = dTimeCode;
+        pNew->m_dMin = dMin;
+        pNew->m_dMax = dMax;
+        return pNew;
+    });
+    m_pBuilt = QExplicitlySharedDataPointer<const SBuilt>(p.data());
+}
+
+bool CDrawable::SValueExtremes::SameAs(const SValueExtremes& o) const
+{
+    return SameBits(m_dMinValue, o.m_dMinValue) && SameBits(m_dMaxValue, o.m_dMaxValue)
+        && SameBits(m_dMinPoint, o.m_dMinPoint) && SameBits(m_dMaxPoint, o.m_dMaxPoint);
+}
+
+const CDrawable::SValueExtremes& CDrawable::NoValueExtremes()
+{
+    static const SValueExtremes s_none;
+    return s_none;
+}
+
+void CDrawable::StoreValueExtremes(const SValueExtremes& q)
+{
+    if (q.SameAs(ValueExtremes()))
+        return;
+    if (q.SameAs(NoValueExtremes())) {
+        m_pExtremes.reset();
+        return;
+    }
+    const QExplicitlySharedDataPointer<SExtremesRecord> p = RecentRecord<SExtremesRecord, 8>(
+        [&](const SExtremesRecord& r) { return r.m_q.SameAs(q); }, [&] { return new SExtremesRecord(q); });
+    m_pExtremes = QExplicitlySharedDataPointer<const SExtremesRecord>(p.data());
 }
 
 void CDrawable::StoreColormap(const SColormap& q)
@@ -313,9 +340,6 @@ CDrawable::CDrawable(int nRenderKind, qint64 nSimulationId, qint64 nViewId, qint
     m_bShowHoles = true;
     m_bGeometricColor = true;
     m_bGeometryBuilt = m_bValuesBuilt = m_bThresholdBuilt = m_bVectorsBuilt = m_bColormapBuilt = false;
-    m_dTimeCode = -1.0;
-    m_dMinValue = DBL_MAX;
-    m_dMaxValue = -DBL_MAX;
     CDrawableManager::Instance()->Register(nViewId, nSimulationId, this);
 }
 
@@ -658,7 +682,7 @@ QPair<double, double> CDrawable::GetScalarRange()
 {
     if (!m_bValuesBuilt)
         UpdateGeometry();
-    return qMakePair(m_dMinValue, m_dMaxValue);
+    return GetMinMaxValues();
 }
 
 const CDrawable::SRareState& CDrawable::DefaultRare()
@@ -783,14 +807,14 @@ int CDrawable::GetRenderPass() const
 
 const DVector3D& CDrawable::GetMinValue(double& dValue) const
 {
-    dValue = m_dMinValue;
-    return m_dMinPoint;
+    dValue = ValueExtremes().m_dMinValue;
+    return ValueExtremes().m_dMinPoint;
 }
 
 const DVector3D& CDrawable::GetMaxValue(double& dValue) const
 {
-    dValue = m_dMaxValue;
-    return m_dMaxPoint;
+    dValue = ValueExtremes().m_dMaxValue;
+    return ValueExtremes().m_dMaxPoint;
 }
 
 namespace {

@@ -534,7 +534,10 @@ public:
     void InvalidateVectors() override { TouchState(); m_bVectorsBuilt = false; }
     void InvalidateColormap() override { TouchState(); m_bColormapBuilt = false; }
     int GetRenderPass() const override;
-    QPair<double, double> GetMinMaxValues() const override { return qMakePair(m_dMinValue, m_dMaxValue); }
+    QPair<double, double> GetMinMaxValues() const override
+    {
+        return qMakePair(ValueExtremes().m_dMinValue, ValueExtremes().m_dMaxValue);
+    }
     const DVector3D& GetMinValue(double& dValue) const override;
     const DVector3D& GetMaxValue(double& dValue) const override;
     const DVector3D& GetBoundsMin() const override { return m_boundsMin; }
@@ -584,7 +587,7 @@ public:
     private:
         const CDrawable* m_pOuter;
     };
-    double GetTimeCode() const { return m_dTimeCode; }
+    double GetTimeCode() const { return m_pBuilt ? m_pBuilt->m_dTimeCode : -1.0; }
     const QMatrix4x4& GetModelMatrix() const { return m_modelMatrix; }
     const QVector<int>& GetAllowedDisplayTypes() const { return Look().m_allowedDisplayTypes; }
 
@@ -826,21 +829,26 @@ protected:
     CAnnotationColormap* Legend() const { return m_pRare ? m_pRare->m_pLegend.get() : nullptr; }
     std::unique_ptr<SRareState> m_pRare;
     CModelMatrix m_modelMatrix;
-    // The local range its builds set (the data range of what it shows): a
-    // shared record, null while it is (DBL_MAX, -DBL_MAX), as it stays for
-    // every drawable of a case without results (two doubles of their own
-    // took a step of the allocator of each surface).
-    struct SLocalRange : QSharedData
+    // What its builds set, the time they read and the local range (the data
+    // range of what it shows): a shared record, null while they are -1 and
+    // (DBL_MAX, -DBL_MAX), as they stay for every drawable of a case without
+    // results (two doubles of their own took a step of the allocator of each
+    // surface, and the time another).
+    struct SBuilt : QSharedData
     {
+        double m_dTimeCode = -1.0;
         double m_dMin = DBL_MAX;
         double m_dMax = -DBL_MAX;
     };
-    QExplicitlySharedDataPointer<const SLocalRange> m_pLocalRange;
-    double ColormapLocalMin() const { return m_pLocalRange ? m_pLocalRange->m_dMin : DBL_MAX; }
-    double ColormapLocalMax() const { return m_pLocalRange ? m_pLocalRange->m_dMax : -DBL_MAX; }
-    // Stores the local range, bit for bit: the defaults drop the record, other
-    // values take one this thread made lately with the same bits, or a new one.
-    void SetColormapLocalRange(double dMin, double dMax);
+    QExplicitlySharedDataPointer<const SBuilt> m_pBuilt;
+    double ColormapLocalMin() const { return m_pBuilt ? m_pBuilt->m_dMin : DBL_MAX; }
+    double ColormapLocalMax() const { return m_pBuilt ? m_pBuilt->m_dMax : -DBL_MAX; }
+    // Store the local range, the time: bit for bit, the defaults dropping the
+    // record, other values taking one this thread made lately with the same
+    // bits, or a new one.
+    void SetColormapLocalRange(double dMin, double dMax) { StoreBuilt(GetTimeCode(), dMin, dMax); }
+    void StoreTimeCode(double t) { StoreBuilt(t, ColormapLocalMin(), ColormapLocalMax()); }
+    void StoreBuilt(double dTimeCode, double dMin, double dMax);
     // The look's colormap, without the local range (its local fields are
     // the defaults).
     const SColormap& SharedColormap() const { return Look().m_qColormap; }
@@ -871,25 +879,61 @@ protected:
         f(q);
         StoreColormap(q);
     }
-    double m_dTimeCode = -1.0;
     CDisplayListSlots m_nDisplayLists;
-    // Widens the colour range's extremes (m_dMinValue, m_dMaxValue) to x,
-    // taken at p.
-    void TakeValueExtreme(double x, const DVector3D& p)
+    // The colour range's extremes a build found and the points it took them
+    // at. Their record is shared, never changed in place, and null while it
+    // holds the defaults ((DBL_MAX, -DBL_MAX) at the origin), as for every
+    // drawable never built with values: a build works on a copy
+    // (ValueExtremes) and stores it back (StoreValueExtremes).
+    struct SValueExtremes
     {
-        if (x < m_dMinValue) {
-            m_dMinValue = x;
-            m_dMinPoint = p;
+        double m_dMinValue = DBL_MAX;
+        DVector3D m_dMinPoint;
+        double m_dMaxValue = -DBL_MAX;
+        DVector3D m_dMaxPoint;
+        // Widens the extremes to x, taken at p.
+        void Take(double x, const DVector3D& p)
+        {
+            if (x < m_dMinValue) {
+                m_dMinValue = x;
+                m_dMinPoint = p;
+            }
+            if (x > m_dMaxValue) {
+                m_dMaxValue = x;
+                m_dMaxPoint = p;
+            }
         }
-        if (x > m_dMaxValue) {
-            m_dMaxValue = x;
-            m_dMaxPoint = p;
+        // The values back at (DBL_MAX, -DBL_MAX); the points stay (a build
+        // that takes no value keeps those of before).
+        void ResetValues()
+        {
+            m_dMinValue = DBL_MAX;
+            m_dMaxValue = -DBL_MAX;
+        }
+        // Bit for bit.
+        bool SameAs(const SValueExtremes& o) const;
+    };
+    const SValueExtremes& ValueExtremes() const { return m_pExtremes ? m_pExtremes->m_q : NoValueExtremes(); }
+    // Stores q, bit for bit: the defaults drop the record, other values take
+    // one this thread made lately with the same bits, or a new one (a face
+    // and the condition over all of it find the same extremes).
+    void StoreValueExtremes(const SValueExtremes& q);
+    // Sets the values back (SValueExtremes::ResetValues).
+    void ResetValueExtremes()
+    {
+        if (m_pExtremes) {
+            SValueExtremes q = m_pExtremes->m_q;
+            q.ResetValues();
+            StoreValueExtremes(q);
         }
     }
-    double m_dMinValue;
-    DVector3D m_dMinPoint;
-    double m_dMaxValue;
-    DVector3D m_dMaxPoint;
+    static const SValueExtremes& NoValueExtremes();
+    struct SExtremesRecord : QSharedData
+    {
+        explicit SExtremesRecord(const SValueExtremes& q) : m_q(q) {}
+        const SValueExtremes m_q;
+    };
+    QExplicitlySharedDataPointer<const SExtremesRecord> m_pExtremes;
     DVector3D m_boundsMin;
     DVector3D m_boundsMax;
     // The pick tree if one was made, else null.

@@ -300,7 +300,7 @@ void CDrawable::AppendDisplaySignature(QByteArray& q) const
     b.Put(l.m_nScalarVariableId);
     b.Put(l.m_nVectorVariableId);
     b.Put(l.m_nThresholdVariableId);
-    b.Put(m_dTimeCode);
+    b.Put(GetTimeCode());
     b.AppendTo(q);
 }
 
@@ -343,11 +343,12 @@ QJsonObject CDrawable::WriteDisplayState() const
     o[QLatin1String("scalarVariable")] = s.VariableName(Look().m_nScalarVariableId);
     o[QLatin1String("vectorVariable")] = s.VariableName(Look().m_nVectorVariableId);
     o[QLatin1String("thresholdVariable")] = s.VariableName(Look().m_nThresholdVariableId);
-    o[QLatin1String("timeCode")] = m_dTimeCode;
-    o[QLatin1String("minValue")] = m_dMinValue;
-    o[QLatin1String("minPoint")] = PointArray(m_dMinPoint);
-    o[QLatin1String("maxValue")] = m_dMaxValue;
-    o[QLatin1String("maxPoint")] = PointArray(m_dMaxPoint);
+    o[QLatin1String("timeCode")] = GetTimeCode();
+    const SValueExtremes& qExtremes = ValueExtremes();
+    o[QLatin1String("minValue")] = qExtremes.m_dMinValue;
+    o[QLatin1String("minPoint")] = PointArray(qExtremes.m_dMinPoint);
+    o[QLatin1String("maxValue")] = qExtremes.m_dMaxValue;
+    o[QLatin1String("maxPoint")] = PointArray(qExtremes.m_dMaxPoint);
     return o;
 }
 
@@ -449,13 +450,17 @@ bool CDrawable::ReadDisplayState(const QJsonObject& o, double dVersion)
     const SDrawableServices& s = DrawableServices();
     for (int i = 0; i < 3; ++i)
         *pIds[i] = s.ResolveVariableName(OwnerSimulationId(), sNames[i]);
-    ReadDouble(o, "timeCode", m_dTimeCode);
-    ReadDouble(o, "minValue", m_dMinValue);
-    ReadDouble(o, "maxValue", m_dMaxValue);
+    double dTimeCode = GetTimeCode();
+    ReadDouble(o, "timeCode", dTimeCode);
+    StoreTimeCode(dTimeCode);
+    SValueExtremes qExtremes = ValueExtremes();
+    ReadDouble(o, "minValue", qExtremes.m_dMinValue);
+    ReadDouble(o, "maxValue", qExtremes.m_dMaxValue);
     if (o.contains("minPoint"))
-        m_dMinPoint = ReadPoint(o.value("minPoint"));
+        qExtremes.m_dMinPoint = ReadPoint(o.value("minPoint"));
     if (o.contains("maxPoint"))
-        m_dMaxPoint = ReadPoint(o.value("maxPoint"));
+        qExtremes.m_dMaxPoint = ReadPoint(o.value("maxPoint"));
+    StoreValueExtremes(qExtremes);
     // The colormap as the reads above left it in the look.
     qLook.m_qColormap = SharedColormap();
     if (!qLook.SameAs(Look()))
@@ -502,8 +507,9 @@ QByteArray CDrawable::SaveToByteArray() const
         w.Put(bool(SharedColormap().m_bBindToLocal));
         for (const QByteArray* p : {&qLegend, &qScalarKey, &qVectorKey, &qThresholdKey})
             w.Put(*p);
-        for (double d : {m_dTimeCode, m_dMinValue, m_dMinPoint.x, m_dMinPoint.y, m_dMinPoint.z, m_dMaxValue,
-                         m_dMaxPoint.x, m_dMaxPoint.y, m_dMaxPoint.z})
+        const SValueExtremes& e = ValueExtremes();
+        for (double d : {GetTimeCode(), e.m_dMinValue, e.m_dMinPoint.x, e.m_dMinPoint.y, e.m_dMinPoint.z, e.m_dMaxValue,
+                         e.m_dMaxPoint.x, e.m_dMaxPoint.y, e.m_dMaxPoint.z})
             w.Put(d);
     });
 }
@@ -624,11 +630,13 @@ bool CDrawable::LoadFromByteArray(const QByteArray& qData, double dVersion)
     qLook.m_nScalarVariableId = s.ResolveVariableKey(qScalarKey);
     qLook.m_nVectorVariableId = s.ResolveVariableKey(qVectorKey);
     qLook.m_nThresholdVariableId = s.ResolveVariableKey(qThresholdKey);
-    m_dTimeCode = dTime;
-    m_dMinValue = dMin;
-    m_dMinPoint = dMinPoint;
-    m_dMaxValue = dMax;
-    m_dMaxPoint = dMaxPoint;
+    StoreTimeCode(dTime);
+    SValueExtremes qExtremes;
+    qExtremes.m_dMinValue = dMin;
+    qExtremes.m_dMinPoint = dMinPoint;
+    qExtremes.m_dMaxValue = dMax;
+    qExtremes.m_dMaxPoint = dMaxPoint;
+    StoreValueExtremes(qExtremes);
     // The colormap as the reads above left it in the look.
     qLook.m_qColormap = SharedColormap();
     if (!qLook.SameAs(Look()))

@@ -454,7 +454,7 @@ void CISOSurface::GetZoneFields(qint64 nVariableId, SZoneFields& s) const
         s.m_qUnstructured.push_back(pItem && pItem->GetGridType() == 2);
         s.m_qFields.push_back(nZone == -1 ? nullptr
                                           : qServices.GetField(nVariableId, OwnerSimulationId(), nZone, WholeZoneBoxLow,
-                                                               WholeZoneBoxHigh, m_dTimeCode));
+                                                               WholeZoneBoxHigh, GetTimeCode()));
         ISurfaceField* f = s.m_qFields.back().get();
         s.m_qStored.push_back(f && !s.m_qUnstructured.back() ? f->StoredValues() : SSurfaceFieldValues());
     }
@@ -492,7 +492,7 @@ qint64 CISOSurface::TotalVertexCount() const
 bool CISOSurface::NeedsUpdate()
 {
     const double t = SurfaceServices().Time(OwnerViewId(), OwnerSimulationId());
-    if (!(t == m_dTimeCode))
+    if (!(t == GetTimeCode()))
         return true;
     const QVector<Mode_e> qModes = ShownModes();
     CSurfaceRawModel* pModels[3] = {m_pSurfaceModel.get(), m_pVectorModel.get(), m_pContourModel.get()};
@@ -521,11 +521,11 @@ void CISOSurface::UpdateGeometry()
         for (Mode_e e : qModes)
             bModelMissing = bModelMissing || pModels[e]->IsNull();
     CISOSurfaceSelectable* pOwner = Owner();
-    const bool bTimeChanged = !(t == m_dTimeCode);
+    const bool bTimeChanged = !(t == GetTimeCode());
     const bool bPathChanged = m_nBuiltPath != -1 && m_nBuiltPath != int(bLists);
     if (bTimeChanged || IsComputationPending() || bModelMissing || bPathChanged) {
         Invalidate();
-        m_dTimeCode = t;
+        StoreTimeCode(t);
         if (pOwner) {
             // Results of another time are of no use.
             if (bTimeChanged)
@@ -920,8 +920,7 @@ void CISOSurface::BuildContourLines()
 {
     SModeArrays& a = m_qArrays[ModeContour];
     StartGeometry(a);
-    m_dMinValue = DBL_MAX;
-    m_dMaxValue = -DBL_MAX;
+    ResetValueExtremes();
     const CISOSurfaceSelectable* pOwner = Owner();
     if (!pOwner) {
         PickTree().Clear();
@@ -935,6 +934,7 @@ void CISOSurface::BuildContourLines()
     const double dLast = qLevels.isEmpty() ? DBL_MAX : qLevels.last();
     const double dFallback = FallbackValue();
 
+    SValueExtremes qExtremes = ValueExtremes();
     for (int z = 0; z < pOwner->GetZoneIds().size(); ++z) {
         const qint64 nZone = pOwner->GetZoneIds()[z];
         const SIsoZoneResult& qCut = pOwner->GetZoneResult(z);
@@ -968,13 +968,13 @@ void CISOSurface::BuildContourLines()
                     nMax = c;
                 }
             }
-            if (nMin >= 0 && tmin < m_dMinValue) {
-                m_dMinValue = tmin;
-                m_dMinPoint = p[nMin];
+            if (nMin >= 0 && tmin < qExtremes.m_dMinValue) {
+                qExtremes.m_dMinValue = tmin;
+                qExtremes.m_dMinPoint = p[nMin];
             }
-            if (nMax >= 0 && tmax > m_dMaxValue) {
-                m_dMaxValue = tmax;
-                m_dMaxPoint = p[nMax];
+            if (nMax >= 0 && tmax > qExtremes.m_dMaxValue) {
+                qExtremes.m_dMaxValue = tmax;
+                qExtremes.m_dMaxPoint = p[nMax];
             }
             if (!(dFirst <= tmax && tmin <= dLast))
                 continue;
@@ -1012,6 +1012,7 @@ void CISOSurface::BuildContourLines()
     const int nPoints = a.m_qPositions.size();
     a.m_qNormals.fill(DVector3D(0, 0, 1), nPoints);
     a.m_qOutlineFlags.fill(0.0f, nPoints);
+    StoreValueExtremes(qExtremes);
     FinishBounds();
     const STransform qTransform = GetGridTransform();
     for (int i = 0; i < nPoints; ++i) {
@@ -1034,16 +1035,17 @@ qint64 CISOSurface::ValuePassCount(int r) const
 void CISOSurface::ApplyColourExtremes()
 {
     // A constant colour leaves the colormap as it is.
-    if (m_dMinValue < m_dMaxValue) {
-        UpdateColormapLocalRange(m_dMinValue, m_dMaxValue);
-        EditColormap([&](SColormap& c) { c.SetRange(m_dMinValue, m_dMaxValue); });
+    const SValueExtremes& q = ValueExtremes();
+    if (q.m_dMinValue < q.m_dMaxValue) {
+        const double dMin = q.m_dMinValue, dMax = q.m_dMaxValue;
+        UpdateColormapLocalRange(dMin, dMax);
+        EditColormap([&](SColormap& c) { c.SetRange(dMin, dMax); });
     }
 }
 
 void CISOSurface::BuildSurfaceValues()
 {
-    m_dMinValue = DBL_MAX;
-    m_dMaxValue = -DBL_MAX;
+    ResetValueExtremes();
     SSurfacePayload& p = m_sSurface;
     std::vector<float>().swap(p.m_qValues);
     p.m_bValues = false;
@@ -1081,7 +1083,9 @@ void CISOSurface::BuildSurfaceValues()
             if (bHidden)
                 return;
             bFound = true;
-            TakeValueExtreme(dFallback, q.Position());
+            SValueExtremes qExtremes = ValueExtremes();
+            qExtremes.Take(dFallback, q.Position());
+            StoreValueExtremes(qExtremes);
         });
         return;
     }
@@ -1108,13 +1112,15 @@ void CISOSurface::BuildSurfaceValues()
     for (qint64 m = 0; m < nVertices; ++m)
         p.m_qValues[size_t(m)] = float(qValues[size_t(m)]);
     const qint64* pBase = p.m_qBase.data();
+    SValueExtremes qExtremes = ValueExtremes();
     ForEachIsoVertex(s, [&](const SIsoVertexRef& q) {
         const size_t m = size_t(pBase[q.z] + q.Index());
         const double x = qValues[m];
         if (x == DBL_MAX || qHidden[m])
             return;
-        TakeValueExtreme(x, q.Position());
+        qExtremes.Take(x, q.Position());
     });
+    StoreValueExtremes(qExtremes);
     ApplyColourExtremes();
 }
 
@@ -1201,8 +1207,7 @@ void CISOSurface::BuildSurfaceThreshold()
 
 void CISOSurface::BuildColorValues(Mode_e eMode, int r)
 {
-    m_dMinValue = DBL_MAX;
-    m_dMaxValue = -DBL_MAX;
+    ResetValueExtremes();
     SModeArrays& a = m_qArrays[eMode];
     const qint64 n = ValuePassCount(r);
     a.m_qValues.clear();
@@ -1215,13 +1220,15 @@ void CISOSurface::BuildColorValues(Mode_e eMode, int r)
     const double dFallback = FallbackValue();
     a.m_qValues.resize(int(n * r));
     float* pOut = a.m_qValues.data();
+    SValueExtremes qExtremes = ValueExtremes();
     ForEachIsoVertex(*Owner(), [&](const SIsoVertexRef& q) {
         const double x = qColour.Edge(q.z, q.First(), q.Second(), q.Weight(), dFallback);
         std::fill(pOut + qint64(q.v) * r, pOut + qint64(q.v + 1) * r, float(x));
         if (x == DBL_MAX || qHoles.IsHole(q.z, q.First(), q.Second()))
             return;
-        TakeValueExtreme(x, q.Position());
+        qExtremes.Take(x, q.Position());
     });
+    StoreValueExtremes(qExtremes);
     ApplyColourExtremes();
 }
 
@@ -1252,8 +1259,7 @@ void CISOSurface::BuildThresholdValues(Mode_e eMode, int r)
 
 void CISOSurface::BuildVectorValues(Mode_e eMode, int r)
 {
-    m_dMinValue = DBL_MAX;
-    m_dMaxValue = -DBL_MAX;
+    ResetValueExtremes();
     SModeArrays& a = m_qArrays[eMode];
     const qint64 n = ValuePassCount(r);
     a.m_qVectors.clear();
@@ -1444,7 +1450,7 @@ void CISOSurface::SetupProgram(CSurfaceShaderProgram* pProgram)
             if (nVariable == -1 || pOwner->GetZoneIds().isEmpty())
                 return false;
             for (qint64 nZone : pOwner->GetZoneIds())
-                if (!s.HasSolution(nVariable, OwnerSimulationId(), nZone, m_dTimeCode))
+                if (!s.HasSolution(nVariable, OwnerSimulationId(), nZone, GetTimeCode()))
                     return false;
             return true;
         };

@@ -325,7 +325,7 @@ bool CMultiLineDrawable::NeedsUpdate()
 {
     const double t = SurfaceServices().Time(OwnerViewId(), OwnerSimulationId());
     if (m_bDrawWireframe || m_bDrawShaded || m_bDrawOutlines || m_bDrawNodes)
-        return !(t == m_dTimeCode && m_bGeometryBuilt && m_bValuesBuilt && m_bThresholdBuilt);
+        return !(t == GetTimeCode() && m_bGeometryBuilt && m_bValuesBuilt && m_bThresholdBuilt);
     return true;
 }
 
@@ -333,9 +333,9 @@ void CMultiLineDrawable::UpdateGeometry()
 {
     // Values are read at the view's time: a new time rebuilds them.
     const double t = SurfaceServices().Time(OwnerViewId(), OwnerSimulationId());
-    if (!(t == m_dTimeCode)) {
+    if (!(t == GetTimeCode())) {
         InvalidateScalarRange();
-        m_dTimeCode = t;
+        StoreTimeCode(t);
     }
     if (!m_bGeometryBuilt)
         BuildLineGeometry();
@@ -387,8 +387,7 @@ void CMultiLineDrawable::BuildLineGeometry()
 
 void CMultiLineDrawable::BuildLineValues()
 {
-    m_dMinValue = DBL_MAX;
-    m_dMaxValue = -DBL_MAX;
+    ResetValueExtremes();
     const qint64 nCount = CountPoints();
     m_qPointValues.clear();
     if (nCount == 0)
@@ -412,9 +411,10 @@ void CMultiLineDrawable::BuildLineValues()
         pGrid = nullptr;
         pUnstructured = nullptr;
     };
+    SValueExtremes qExtremes = ValueExtremes();
     auto Widen = [&](double v) {
-        m_dMinValue = std::min(m_dMinValue, v);
-        m_dMaxValue = std::max(m_dMaxValue, v);
+        qExtremes.m_dMinValue = std::min(qExtremes.m_dMinValue, v);
+        qExtremes.m_dMaxValue = std::max(qExtremes.m_dMaxValue, v);
     };
 
     int nPoint = 0;
@@ -426,7 +426,7 @@ void CMultiLineDrawable::BuildLineValues()
             // value stays 0 and no grid needs to be fetched.
             if (Look().m_nScalarVariableId != -1 && (!bStarted || nZone != nPreviousZone)) {
                 Release();
-                pSolution = DrawableServices().GetSolution(Look().m_nScalarVariableId, OwnerSimulationId(), nZone, m_dTimeCode);
+                pSolution = DrawableServices().GetSolution(Look().m_nScalarVariableId, OwnerSimulationId(), nZone, GetTimeCode());
                 qGrids = s.GetGrids(OwnerSimulationId(), nZone, -1, -1.0);
                 pGrid = qGrids.isEmpty() ? nullptr : qGrids.last();
                 if (pGrid && pGrid->GetGridType() == 2) {
@@ -478,10 +478,11 @@ void CMultiLineDrawable::BuildLineValues()
     }
     Release();
 
-    UpdateColormapLocalRange(m_dMinValue, m_dMaxValue);
+    StoreValueExtremes(qExtremes);
+    UpdateColormapLocalRange(qExtremes.m_dMinValue, qExtremes.m_dMaxValue);
     // No point had a value: the range in force stays as it was.
-    if (m_dMinValue != DBL_MAX)
-        EditColormap([&](SColormap& c) { c.SetRange(m_dMinValue, m_dMaxValue); });
+    if (qExtremes.m_dMinValue != DBL_MAX)
+        EditColormap([&](SColormap& c) { c.SetRange(qExtremes.m_dMinValue, qExtremes.m_dMaxValue); });
 }
 
 bool CMultiLineDrawable::HasValues() const

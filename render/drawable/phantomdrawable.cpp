@@ -179,20 +179,20 @@ bool CPhantomDrawable::NeedsUpdate()
     if (m_nBuiltPath != -1 && m_nBuiltPath != int(bLists))
         return true;
     const double t = PhantomTime(OwnerViewId(), OwnerSimulationId());
-    return !(t == m_dTimeCode) || !m_bGeometryBuilt;
+    return !(t == GetTimeCode()) || !m_bGeometryBuilt;
 }
 
 void CPhantomDrawable::UpdateGeometry()
 {
     const bool bLists = UseDisplayLists();
     const double t = PhantomTime(OwnerViewId(), OwnerSimulationId());
-    bool bReset = !(t == m_dTimeCode) || (m_nBuiltPath != -1 && m_nBuiltPath != int(bLists));
+    bool bReset = !(t == GetTimeCode()) || (m_nBuiltPath != -1 && m_nBuiltPath != int(bLists));
     if (!bLists)
         for (const auto& p : m_qModels)
             bReset = bReset || p->IsNull();
     if (bReset) {
         Invalidate();
-        m_dTimeCode = t;
+        StoreTimeCode(t);
     }
     if (!m_bGeometryBuilt)
         BuildGeometry();
@@ -896,7 +896,7 @@ bool CRegionDrawable::NeedsUpdate()
 {
     const bool bLists = UseDisplayLists();
     const double t = PhantomTime(OwnerViewId(), OwnerSimulationId());
-    if (!(t == m_dTimeCode) || (!bLists && m_pModel->IsNull()))
+    if (!(t == GetTimeCode()) || (!bLists && m_pModel->IsNull()))
         return true;
     if (m_nBuiltPath != -1 && m_nBuiltPath != int(bLists))
         return true;
@@ -907,10 +907,10 @@ void CRegionDrawable::UpdateGeometry()
 {
     const bool bLists = UseDisplayLists();
     const double t = PhantomTime(OwnerViewId(), OwnerSimulationId());
-    if (!(t == m_dTimeCode) || (!bLists && m_pModel->IsNull())
+    if (!(t == GetTimeCode()) || (!bLists && m_pModel->IsNull())
         || (m_nBuiltPath != -1 && m_nBuiltPath != int(bLists))) {
         Invalidate();
-        m_dTimeCode = t;
+        StoreTimeCode(t);
     }
     if (!m_bGeometryBuilt)
         BuildGeometry();

@@ -33,7 +33,7 @@ CPolygonPackDrawable::~CPolygonPackDrawable() = default;
 bool CPolygonPackDrawable::NeedsUpdate()
 {
     const double t = SurfaceServices().Time(OwnerViewId(), OwnerSimulationId());
-    if (!(t == m_dTimeCode) || !m_bGeometryBuilt)
+    if (!(t == GetTimeCode()) || !m_bGeometryBuilt)
         return true;
     // Drawn from buffers only: a new GL context needs the buffers again.
     return m_pRawModel->IsNull();
@@ -42,9 +42,9 @@ bool CPolygonPackDrawable::NeedsUpdate()
 void CPolygonPackDrawable::UpdateGeometry()
 {
     const double t = SurfaceServices().Time(OwnerViewId(), OwnerSimulationId());
-    if (!(t == m_dTimeCode)) {
+    if (!(t == GetTimeCode())) {
         Invalidate();
-        m_dTimeCode = t;
+        StoreTimeCode(t);
     }
     if (m_pRawModel->IsNull())
         Invalidate();

@@ -597,13 +597,13 @@ std::unique_ptr<ISurfaceField> CSurface::LatticeField(qint64 nVariableId) const
     const qint64 n1 = GetRowPointCount();
     const qint64 n2 = GetColumnPointCount();
     return SurfaceServices().GetField(nVariableId, OwnerSimulationId(), OwnerItemId(), SurfaceIJK(1, 1), SurfaceIJK(n1, n2),
-                                      m_dTimeCode);
+                                      GetTimeCode());
 }
 
 std::unique_ptr<ISurfaceField> CSurface::ColourField() const
 {
     return SurfaceServices().GetField(Look().m_nScalarVariableId, OwnerSimulationId(), OwnerItemId(), WholeZoneBoxLow, WholeZoneBoxHigh,
-                                      m_dTimeCode);
+                                      GetTimeCode());
 }
 
 void CSurface::RowValues(ISurfaceField* pField, qint64 a, qint64 nc, double* pOut, bool bAtIndexes) const
@@ -681,7 +681,7 @@ thread_local CSurface::SBuildGrid* CSurface::t_pBuildGrid = nullptr;
 IGrid* CSurface::getDisplayGrid(QList<IGrid*>& qGrids)
 {
     if (t_pBuildOwner != this || !t_pBuildGrid)
-        return DisplayGridAt(m_dTimeCode, qGrids, m_bCellGridInUse);
+        return DisplayGridAt(GetTimeCode(), qGrids, m_bCellGridInUse);
     // Within a build the first look-up serves the others: the time is the
     // build's, and the hold keeps the grid until the build ends. The
     // caller's list stays empty (it gives back nothing).
@@ -689,7 +689,7 @@ IGrid* CSurface::getDisplayGrid(QList<IGrid*>& qGrids)
     SurfaceServices().ReleaseGrids(qGrids);
     qGrids.clear();
     if (!g.m_bFound) {
-        g.m_pGrid = DisplayGridAt(m_dTimeCode, g.m_qHold.m_qGrids, g.m_bCellGrid);
+        g.m_pGrid = DisplayGridAt(GetTimeCode(), g.m_qHold.m_qGrids, g.m_bCellGrid);
         g.m_bFound = true;
     }
     m_bCellGridInUse = g.m_bCellGrid;
@@ -753,7 +753,7 @@ IGrid* CSurface::LookUpDisplayGrid(double dTime, QList<IGrid*>& qGrids, bool& bC
 bool CSurface::NeedsUpdate()
 {
     const double t = FrameTime(OwnerViewId(), OwnerSimulationId());
-    if (!SameTime(t, m_dTimeCode))
+    if (!SameTime(t, GetTimeCode()))
         return true;
     const bool bSurface = IsSurfaceMode();
     const bool bVectors = IsVectorShown();
@@ -792,7 +792,7 @@ void CSurface::UpdateGeometry()
     const int nPath = int(IsDisplayListMode());
     const bool bPathChanged = m_nBuiltPath != -1 && m_nBuiltPath != nPath;
     bool bValuesOnly = false;
-    if (!SameTime(t, m_dTimeCode) || bModelMissing || bPathChanged) {
+    if (!SameTime(t, GetTimeCode()) || bModelMissing || bPathChanged) {
         // Another time over the same grid: only what the values give.
         bValuesOnly = !bModelMissing && !bPathChanged && KeepsGeometryAt(t);
         if (bValuesOnly) {
@@ -803,7 +803,7 @@ void CSurface::UpdateGeometry()
         } else {
             Invalidate();
         }
-        m_dTimeCode = t;
+        StoreTimeCode(t);
     }
     m_nBuiltPath = qint8(nPath);
     const int nVectorRepeat = IsDisplayListMode() ? 1 : 5;
@@ -919,13 +919,13 @@ void CSurface::KeepGeometryLevels(const QVector<char>& qHidden, std::shared_ptr<
     const SSurfaceServices& s = SurfaceServices();
     const bool bCounted = !s.m_fnGridLevels && !s.m_fnGetGrids && OwnerItemId() != -1;
     const SItemLookup sLookup{bCounted ? CDisplayGridScope::Changes() : 0, OwnerSimulationId(), OwnerItemId(),
-                              m_dTimeCode};
+                              GetTimeCode()};
     if (bCounted && t_sLast.m_pSource && t_sLast.m_pServices == &s && t_sLast.m_sLookup == sLookup
         && t_sLast.m_pSource->m_pTransform == pTransform) {
         Lists().m_pGeometrySource = t_sLast.m_pSource;
     } else {
         Lists().m_pGeometrySource =
-            ShareGeometrySource(SharedLevels(s.GridLevels(OwnerSimulationId(), OwnerItemId(), m_dTimeCode)),
+            ShareGeometrySource(SharedLevels(s.GridLevels(OwnerSimulationId(), OwnerItemId(), GetTimeCode())),
                                 std::move(pTransform));
         if (bCounted)
             t_sLast = {Lists().m_pGeometrySource, &s, sLookup};
@@ -1215,7 +1215,7 @@ void CSurface::BuildSurfaceGeometry()
     // grid gives back the last zone's, which changes the grid manager's
     // records, and the transform read after it serves the zone's other
     // faces (SharedGridTransformAt).
-    std::shared_ptr<const STransform> pTransform = SharedGridTransformAt(m_dTimeCode);
+    std::shared_ptr<const STransform> pTransform = SharedGridTransformAt(GetTimeCode());
     const STransform& sTransform = *pTransform;
     m_modelMatrix = sTransform.m_qMatrixF;
     m_bBuildFoundNoGrid = !pGrid;
@@ -1420,8 +1420,7 @@ void CSurface::FilePicks(const SPendingPicks& q, CGLItemTree& qTree, qint64 nDra
 void CSurface::BuildColorValues(int r)
 {
     m_bScratchValuesCurrent = false;
-    m_dMinValue = DBL_MAX;
-    m_dMaxValue = -DBL_MAX;
+    ResetValueExtremes();
     // The geometry build just before found no grid (and left the cell-grid
     // flag as a look-up now would).
     if (m_bBuildFoundNoGrid)
@@ -1441,9 +1440,11 @@ void CSurface::BuildColorValues(int r)
     if (m_bShowHoles)
         pHole = HoleField(m_bDisplayOnNodes ? 1 : 2);
     float* pValues = qBuilt.Data();
+    SValueExtremes e = ValueExtremes();
     const auto fnFinish = [&] {
         qBuilt.Finish(Lists().m_qValues);
-        UpdateColormapLocalRange(m_dMinValue, m_dMaxValue);
+        StoreValueExtremes(e);
+        UpdateColormapLocalRange(e.m_dMinValue, e.m_dMaxValue);
         if (r == 1) {
             m_bScratchValuesCurrent = true;
             m_nScratchValueFlags = ScratchBuildFlags();
@@ -1471,8 +1472,8 @@ void CSurface::BuildColorValues(int r)
         }
         // A point outside the grid keeps what the extreme's point held
         // (nodes and cell grids): neither takes a new one then.
-        const bool bMin = x < m_dMinValue;
-        const bool bMax = x > m_dMaxValue;
+        const bool bMin = x < e.m_dMinValue;
+        const bool bMax = x > e.m_dMaxValue;
         bool bValid = false;
         // The point as this build's geometry read it, else read now.
         const SBuildGrid* pBuild = t_pBuildOwner == this ? t_pBuildGrid : nullptr;
@@ -1485,16 +1486,16 @@ void CSurface::BuildColorValues(int r)
             }
         };
         if (bMin) {
-            m_dMinValue = x;
-            fnFirstPoint(m_dMinPoint);
+            e.m_dMinValue = x;
+            fnFirstPoint(e.m_dMinPoint);
             if (bMax) {
-                m_dMaxValue = x;
+                e.m_dMaxValue = x;
                 if (bValid || !(m_bDisplayOnNodes || m_bCellGridInUse))
-                    m_dMaxPoint = m_dMinPoint;
+                    e.m_dMaxPoint = e.m_dMinPoint;
             }
         } else if (bMax) {
-            m_dMaxValue = x;
-            fnFirstPoint(m_dMaxPoint);
+            e.m_dMaxValue = x;
+            fnFirstPoint(e.m_dMaxPoint);
         }
         fnFinish();
         return;
@@ -1523,34 +1524,34 @@ void CSurface::BuildColorValues(int r)
                 pValues[v * r + i] = float(x);
             if (pHole && qHoleRow[int(b - 1)] != 1.0)
                 continue;
-            if (x < m_dMinValue) {
-                m_dMinValue = x;
+            if (x < e.m_dMinValue) {
+                e.m_dMinValue = x;
                 nMinAt[0] = a;
                 nMinAt[1] = b;
                 bool bValid = false;
                 if (!bPointsAfter)
-                    GetSurfacePoint(m_dMinPoint, a, b, bValid, pGrid, dTolerance);
+                    GetSurfacePoint(e.m_dMinPoint, a, b, bValid, pGrid, dTolerance);
             }
-            if (x > m_dMaxValue) {
-                m_dMaxValue = x;
+            if (x > e.m_dMaxValue) {
+                e.m_dMaxValue = x;
                 nMaxAt[0] = a;
                 nMaxAt[1] = b;
                 bool bValid = false;
                 if (!bPointsAfter)
-                    GetSurfacePoint(m_dMaxPoint, a, b, bValid, pGrid, dTolerance);
+                    GetSurfacePoint(e.m_dMaxPoint, a, b, bValid, pGrid, dTolerance);
             }
         }
     }
     if (bPointsAfter) {
         bool bValid = false;
         if (nMinAt[0] > 0)
-            GetSurfacePoint(m_dMinPoint, nMinAt[0], nMinAt[1], bValid, pGrid, dTolerance);
+            GetSurfacePoint(e.m_dMinPoint, nMinAt[0], nMinAt[1], bValid, pGrid, dTolerance);
         // Every point read gives one here: the extremes at one point (all
         // of a face in a plain colour) take it from one read.
         if (nMaxAt[0] > 0 && nMaxAt[0] == nMinAt[0] && nMaxAt[1] == nMinAt[1])
-            m_dMaxPoint = m_dMinPoint;
+            e.m_dMaxPoint = e.m_dMinPoint;
         else if (nMaxAt[0] > 0)
-            GetSurfacePoint(m_dMaxPoint, nMaxAt[0], nMaxAt[1], bValid, pGrid, dTolerance);
+            GetSurfacePoint(e.m_dMaxPoint, nMaxAt[0], nMaxAt[1], bValid, pGrid, dTolerance);
     }
     fnFinish();
 }
@@ -1650,7 +1651,7 @@ void CSurface::BuildVectorValues(int r)
     RareLists().m_qVectors.resize(int(n * r));
     std::unique_ptr<ISurfaceField> pField = SurfaceServices().GetField(Look().m_nVectorVariableId, OwnerSimulationId(),
                                                                        OwnerItemId(), WholeZoneBoxLow, WholeZoneBoxHigh,
-                                                                       m_dTimeCode);
+                                                                       GetTimeCode());
     if (!pField) {
         // No vectors: arrows of no length rather than whatever the list held.
         std::fill(RareLists().m_qVectors.begin(), RareLists().m_qVectors.end(), DVector3D());
@@ -1727,7 +1728,7 @@ void CSurface::BuildVectorGeometry()
     ComputeCellNormals(nr, nc, r);
 
     FinishBounds();
-    std::shared_ptr<const STransform> pTransform = SharedGridTransformAt(m_dTimeCode);
+    std::shared_ptr<const STransform> pTransform = SharedGridTransformAt(GetTimeCode());
     const STransform& t = *pTransform;
     for (qint64 a = 1; a <= nr; ++a) {
         for (qint64 b = 1; b <= nc; ++b) {
@@ -1762,7 +1763,7 @@ void CSurface::BuildContourLines()
     IGrid* pGrid = getDisplayGrid(qHold.m_qGrids);
     const SSurfaceServices& s = SurfaceServices();
     std::unique_ptr<ISurfaceField> pColour = s.GetField(GetColorVariableId(), OwnerSimulationId(), OwnerItemId(), WholeZoneBoxLow,
-                                                        WholeZoneBoxHigh, m_dTimeCode);
+                                                        WholeZoneBoxHigh, GetTimeCode());
     int nKind = s.VariableIndex(GetColorVariableId());
     if (nKind == -1)
         nKind = 1;
@@ -1974,7 +1975,7 @@ void CSurface::ExtendBounds(double* pMin, double* pMax, const QMatrix4x4& qView)
     const int nPositions = l.m_qPositions.size();
     if (nPositions == 0)
         return;
-    const QMatrix4x4 M = qView * SharedGridTransformAt(m_dTimeCode)->m_qMatrixF;
+    const QMatrix4x4 M = qView * SharedGridTransformAt(GetTimeCode())->m_qMatrixF;
     // Hole values exist per vertex only while the hole channel is built.
     const bool bHoles = m_bShowHoles && m_bThresholdChannel[2];
     // Vector lists of the display-list path hold one entry per point, which
@@ -2030,7 +2031,7 @@ void CSurface::GetPickInfo(const SPickHit& qHit, DVector3D& dPosition, IVector3D
     } else {
         const IVector3D ijk = SurfaceIJK(a, b);
         std::unique_ptr<ISurfaceField> pField = SurfaceServices().GetField(Look().m_nScalarVariableId, OwnerSimulationId(),
-                                                                           OwnerItemId(), ijk, ijk, m_dTimeCode);
+                                                                           OwnerItemId(), ijk, ijk, GetTimeCode());
         dValue = GetSurfaceValue(a, b, pField.get());
     }
     if (sVariable.isEmpty() && Look().m_nScalarVariableId == -1)

@@ -97,7 +97,7 @@ public:
     // surface places its item's grid); GetGridTransform gives it at the
     // surface's own time.
     virtual STransform GetGridTransformAt(double dTime) const;
-    STransform GetGridTransform() const override { return GetGridTransformAt(m_dTimeCode); }
+    STransform GetGridTransform() const override { return GetGridTransformAt(GetTimeCode()); }
     // GetGridTransformAt's transform, shared with the last one made on this
     // thread when they are equal bit for bit.
     virtual std::shared_ptr<const STransform> SharedGridTransformAt(double dTime) const;

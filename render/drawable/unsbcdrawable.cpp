@@ -269,7 +269,7 @@ double CUnsBCDrawable::FallbackValue() const
 
 STransform CUnsBCDrawable::GetGridTransform() const
 {
-    return CGridManager::Instance()->getItemTransform(OwnerSimulationId(), OwnerItemId(), m_dTimeCode);
+    return CGridManager::Instance()->getItemTransform(OwnerSimulationId(), OwnerItemId(), GetTimeCode());
 }
 
 // ------------------------------------------------------------------ update
@@ -277,7 +277,7 @@ STransform CUnsBCDrawable::GetGridTransform() const
 bool CUnsBCDrawable::NeedsUpdate()
 {
     const double t = CSimulationManager::Instance()->GetTime(OwnerViewId(), OwnerSimulationId(), false);
-    if (!(t == m_dTimeCode))
+    if (!(t == GetTimeCode()))
         return true;
     const bool bLists = UseDisplayLists();
     if (!bLists && IsModelMissing())
@@ -295,9 +295,9 @@ void CUnsBCDrawable::UpdateGeometry()
 {
     const double t = CSimulationManager::Instance()->GetTime(OwnerViewId(), OwnerSimulationId(), false);
     const bool bLists = UseDisplayLists();
-    if (!(t == m_dTimeCode) || (!bLists && IsModelMissing()) || (m_nBuiltPath != -1 && m_nBuiltPath != int(bLists))) {
+    if (!(t == GetTimeCode()) || (!bLists && IsModelMissing()) || (m_nBuiltPath != -1 && m_nBuiltPath != int(bLists))) {
         Invalidate();
-        m_dTimeCode = t;
+        StoreTimeCode(t);
     }
     const bool bSurface = IsSurfaceMode();
     const bool bVectors = IsVectorShown();
@@ -347,7 +347,7 @@ void CUnsBCDrawable::BuildFaceGeometry()
 
     SUnsBCGridHold qHold;
     if (OwnerItemId() != -1 && CSimulationManager::Instance()->FindItem(OwnerSimulationId(), OwnerItemId()))
-        qHold.m_pGrid = CGridManager::Instance()->getGrid(OwnerSimulationId(), OwnerItemId(), -1, m_dTimeCode);
+        qHold.m_pGrid = CGridManager::Instance()->getGrid(OwnerSimulationId(), OwnerItemId(), -1, GetTimeCode());
     IGrid* pGrid = qHold.m_pGrid;
     const QVector<QVector<qint64>>* pFaces = nullptr;
     if (pGrid) {
@@ -510,22 +510,23 @@ void CUnsBCDrawable::RebuildPicks()
 void CUnsBCDrawable::BuildCornerValues()
 {
     Stamp(m_sValuesBuilt, (1u << StateGeometry) | (1u << StateValues));
-    m_dMinValue = DBL_MAX;
-    m_dMaxValue = -DBL_MAX;
+    ResetValueExtremes();
     const int nCorners = m_qPositions.size();
     m_qValues.resize(nCorners);
     if (nCorners == 0)
         return;
-    SUnsBCSolutionHold s(UnsBCSolution(Look().m_nScalarVariableId, OwnerSimulationId(), OwnerItemId(), m_dTimeCode));
+    SUnsBCSolutionHold s(UnsBCSolution(Look().m_nScalarVariableId, OwnerSimulationId(), OwnerItemId(), GetTimeCode()));
     const double dFallback = FallbackValue();
+    SValueExtremes q = ValueExtremes();
     for (int c = 0; c < nCorners; ++c) {
         const double x = s.m_pSolution ? s.m_pSolution->GetScalarAtIndex(m_qNodeIds[c]) : dFallback;
         m_qValues[c] = float(x);
         if (!std::isfinite(x))
             continue;
-        TakeValueExtreme(x, m_qPositions[c]);
+        q.Take(x, m_qPositions[c]);
     }
-    UpdateColormapLocalRange(m_dMinValue, m_dMaxValue);
+    StoreValueExtremes(q);
+    UpdateColormapLocalRange(q.m_dMinValue, q.m_dMaxValue);
 }
 
 void CUnsBCDrawable::BuildCornerThresholds()
@@ -538,9 +539,10 @@ void CUnsBCDrawable::BuildCornerThresholds()
         return;
     // Channel 0 is the threshold variable; whether it clips is decided at
     // every draw by the threshold switch. Channels 1 and 2 have no values.
-    SUnsBCSolutionHold s(UnsBCSolution(Look().m_nThresholdVariableId, OwnerSimulationId(), OwnerItemId(), m_dTimeCode));
+    SUnsBCSolutionHold s(UnsBCSolution(Look().m_nThresholdVariableId, OwnerSimulationId(), OwnerItemId(), GetTimeCode()));
     m_bThresholdValues = s.m_pSolution != nullptr;
     const double dFallback = FallbackValue();
+    SValueExtremes q = ValueExtremes();
     for (int c = 0; c < nCorners; ++c) {
         const double x = s.m_pSolution ? s.m_pSolution->GetScalarAtIndex(m_qNodeIds[c]) : dFallback;
         m_qThreshold[c] = DVector3D(x, dFallback, dFallback);
@@ -552,7 +554,7 @@ void CUnsBCDrawable::BuildCornerVectors()
     Stamp(m_sVectorsBuilt, (1u << StateGeometry) | (1u << StateVectors));
     const int nCorners = m_qPositions.size();
     m_qVectors.resize(nCorners);
-    SUnsBCSolutionHold s(UnsBCSolution(Look().m_nVectorVariableId, OwnerSimulationId(), OwnerItemId(), m_dTimeCode));
+    SUnsBCSolutionHold s(UnsBCSolution(Look().m_nVectorVariableId, OwnerSimulationId(), OwnerItemId(), GetTimeCode()));
     if (!s.m_pSolution)
         return;
     for (int c = 0; c < nCorners; ++c)
@@ -601,7 +603,7 @@ void CUnsBCDrawable::BuildContourGeometry()
     if (nCorners == 0)
         return;
     // The values in full precision, so that every crossing lies on its level.
-    SUnsBCSolutionHold s(UnsBCSolution(GetColorVariableId(), OwnerSimulationId(), OwnerItemId(), m_dTimeCode));
+    SUnsBCSolutionHold s(UnsBCSolution(GetColorVariableId(), OwnerSimulationId(), OwnerItemId(), GetTimeCode()));
     if (!s.m_pSolution)
         return;
     QVector<double> qValues(nCorners);
@@ -687,7 +689,7 @@ void CUnsBCDrawable::GetPickInfo(const SPickHit& qHit, DVector3D& dPosition, IVe
     if (bContour) {
         dValue = qHit.m_dValue;
     } else {
-        SUnsBCSolutionHold s(UnsBCSolution(nVariable, OwnerSimulationId(), OwnerItemId(), m_dTimeCode));
+        SUnsBCSolutionHold s(UnsBCSolution(nVariable, OwnerSimulationId(), OwnerItemId(), GetTimeCode()));
         if (s.m_pSolution)
             dValue = s.m_pSolution->GetScalarAtIndex(qHit.m_nPayload.i);
     }

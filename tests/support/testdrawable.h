@@ -31,10 +31,12 @@ public:
     }
     void SetValues(double dMin, double dMax)
     {
-        m_dMinValue = dMin;
-        m_dMaxValue = dMax;
-        m_dMinPoint = DVector3D(1, 2, 3);
-        m_dMaxPoint = DVector3D(4, 5, 6);
+        SValueExtremes q;
+        q.m_dMinValue = dMin;
+        q.m_dMaxValue = dMax;
+        q.m_dMinPoint = DVector3D(1, 2, 3);
+        q.m_dMaxPoint = DVector3D(4, 5, 6);
+        StoreValueExtremes(q);
         m_bValuesBuilt = true;
     }
     void SetLocalRange(double dMin, double dMax)
@@ -54,7 +56,7 @@ public:
         return m_bGeometryBuilt && m_bValuesBuilt && m_bThresholdBuilt && m_bVectorsBuilt && m_bColormapBuilt;
     }
     void BuildLocalRange(double dMin, double dMax) { UpdateColormapLocalRange(dMin, dMax); }
-    void SetTimeCode(double d) { m_dTimeCode = d; }
+    void SetTimeCode(double d) { StoreTimeCode(d); }
     void SetRevision(qint64 n) { m_nRevision = n; }
 
     int m_nUpdates = 0;

@@ -27,7 +27,7 @@ public:
     void MarkBuilt()
     {
         this->m_bGeometryBuilt = true;
-        this->m_dTimeCode = -1.0;
+        this->StoreTimeCode(-1.0);
     }
     void AddPickVertex(const DVector3D& p, const IVector3D& n, int nMode, const STransform& t, bool b) override
     {

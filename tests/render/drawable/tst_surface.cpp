@@ -1155,6 +1155,11 @@ for k, segs in enumerate(cs.allsegs):
         QCOMPARE(a.GetPositions().constData(), b.GetPositions().constData());
         QCOMPARE(a.GetValues(), b.GetValues());
         const QVector<float> qPlain = a.GetValues();
+        // Their extremes (a plain colour's, at the first vertex) are one record.
+        double dMin = 0.0, dMax = 0.0;
+        QCOMPARE(&a.GetMinValue(dMin), &b.GetMinValue(dMax));
+        const QPair<double, double> qPlainRange = a.GetMinMaxValues();
+        const DVector3D dPlainMin = a.GetMinValue(dMin), dPlainMax = a.GetMaxValue(dMax);
 
         // b moves and takes a scalar; a keeps its picks, matrix and values.
         w.m_transform.m_dMatrix.Translate(DVector3D(100, 0, 0));
@@ -1167,6 +1172,9 @@ for k, segs in enumerate(cs.allsegs):
         QCOMPARE(a.GetModelMatrix(), qFirst);
         QCOMPARE(a.GetValues(), qPlain);
         QCOMPARE(b.GetValues()[5], 22.0f);
+        QCOMPARE(b.GetMinMaxValues(), qMakePair(11.0, 34.0));
+        QCOMPARE(a.GetMinMaxValues(), qPlainRange);
+        QVERIFY(a.GetMinValue(dMin) == dPlainMin && a.GetMaxValue(dMax) == dPlainMax);
         QCOMPARE(a.GetPositions(), b.GetPositions());
         const QVector<CGLPoint*> qA = PickPoints(a), qB = PickPoints(b);
         QCOMPARE(qA.size(), 12);
