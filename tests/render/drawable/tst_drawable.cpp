@@ -297,6 +297,38 @@ private slots:
         QVERIFY(s.NoneBuilt());
     }
 
+    // The time and local range its builds set and its value extremes are
+    // records shared by drawables holding the same: a write to one leaves the
+    // others as they were, and the defaults read back as a fresh drawable's.
+    void BuiltRecordsSharedUntilWritten()
+    {
+        CTestDrawable a(1, 10, 5), b(1, 10, 5), c(1, 10, 5);
+        for (CTestDrawable* p : {&a, &b}) {
+            p->SetTimeCode(2.5);
+            p->BuildLocalRange(-1, 1);
+            p->SetValues(-1, 1);
+        }
+        double dA = 0.0, dB = 0.0;
+        QCOMPARE(&a.GetMinValue(dA), &b.GetMinValue(dB));
+        a.BuildLocalRange(-3, 3);
+        a.SetValues(-3, 3);
+        QCOMPARE(a.GetTimeCode(), 2.5);
+        QCOMPARE(b.GetTimeCode(), 2.5);
+        QCOMPARE(a.GetColormap().m_dLocalMin, -3.0);
+        QCOMPARE(b.GetColormap().m_dLocalMin, -1.0);
+        QCOMPARE(a.GetMinMaxValues(), qMakePair(-3.0, 3.0));
+        QCOMPARE(b.GetMinMaxValues(), qMakePair(-1.0, 1.0));
+        b.SetTimeCode(4.0);
+        QCOMPARE(a.GetTimeCode(), 2.5);
+        QCOMPARE(b.GetColormap().m_dLocalMax, 1.0);
+        // Back at the defaults: what a drawable never built holds.
+        a.SetTimeCode(-1.0);
+        a.BuildLocalRange(DBL_MAX, -DBL_MAX);
+        QCOMPARE(a.GetTimeCode(), c.GetTimeCode());
+        QVERIFY(a.GetColormap().m_dLocalMin == DBL_MAX && a.GetColormap().m_dLocalMax == -DBL_MAX);
+        QCOMPARE(b.GetTimeCode(), 4.0);
+    }
+
     void ColormapRecord()
     {
         CTestDrawable d(1, 10, 5);
