@@ -232,22 +232,21 @@ bool CDrawable::SLook::SameColormap(const SColormap& a, const SColormap& b)
 
 void CDrawable::StoreBuilt(double dTimeCode, double dMin, double dMax)
 {
+    SBuilt q;
     const auto fnSame = [&](const SBuilt& r) {
         return SameBits(r.m_dTimeCode, dTimeCode) && SameBits(r.m_dMin, dMin) && SameBits(r.m_dMax, dMax);
     };
-    if (fnSame(SBuilt())) {
+    if (fnSame(q)) {
         m_pBuilt.reset();
         return;
     }
     if (m_pBuilt && fnSame(*m_pBuilt))
         return;
-    const QExplicitlySharedDataPointer<SBuilt> p = RecentRecord<SBuilt, 4>(fnSame, [&] {
-        auto* pNew = new SBuilt;
-        pNew->m_dTimeCode = dTimeCode;
-        pNew->m_dMin = dMin;
-        pNew->m_dMax = dMax;
-        return pNew;
-    });
+    q.m_dTimeCode = dTimeCode;
+    q.m_dMin = dMin;
+    q.m_dMax = dMax;
+    const QExplicitlySharedDataPointer<SBuilt> p =
+        RecentRecord<SBuilt, 4>(fnSame, [&] { return new SBuilt(q); });
     m_pBuilt = QExplicitlySharedDataPointer<const SBuilt>(p.data());
 }
 
@@ -682,7 +681,7 @@ QPair<double, double> CDrawable::GetScalarRange()
 {
     if (!m_bValuesBuilt)
         UpdateGeometry();
-    return GetMinMaxValues();
+    return CDrawable::GetMinMaxValues();
 }
 
 const CDrawable::SRareState& CDrawable::DefaultRare()
