@@ -168,6 +168,8 @@ public:
         m_pData = m_bOnStack ? m_qStack.data() : q.data();
     }
     T* Data() const { return m_pData; }
+    // Whether the elements are filled on the stack (q untouched).
+    bool OnStack() const { return m_bOnStack; }
     // The build's elements in q.
     void Finish(QVector<T>& q) const
     {
@@ -401,7 +403,7 @@ void CSurface::DeleteDisplayLists()
 
 void CSurface::EnsureShadedInputs()
 {
-    const int n = Lists().m_qPositions.size();
+    const int n = PositionCount();
     const qint64 nr = RowCount(), nc = ColumnCount();
     if (qint64(n) != nr * nc)
         return;
@@ -415,7 +417,7 @@ void CSurface::EnsureShadedInputs()
 
 bool CSurface::HoleValuesDiffer() const
 {
-    if (!IsThresholdChannelInUse() || Lists().m_qThreshold.size() < Lists().m_qPositions.size() || Lists().m_qThreshold.isEmpty())
+    if (!IsThresholdChannelInUse() || Lists().m_qThreshold.size() < PositionCount() || Lists().m_qThreshold.isEmpty())
         return false;
     const double dFirst = Lists().m_qThreshold.constFirst().z;
     for (const DVector3D& t : Lists().m_qThreshold)
@@ -432,7 +434,7 @@ bool CSurface::KeepShadingBuffers()
     if (!m_bGeometryBuilt || !m_bShadedFromBuffers || m_bPerCellShading || HoleValuesDiffer())
         return false;
     CSurfaceRawModel& m = *RareLists().m_pSurfaceModel;
-    if (!m.m_bHasGeometry || m.m_nVertexCount != qint64(Lists().m_qPositions.size()))
+    if (!m.m_bHasGeometry || m.m_nVertexCount != qint64(PositionCount()))
         return false;
     CDrawable::DeleteDisplayLists();
     if (!m_bValuesBuilt)
@@ -551,7 +553,7 @@ bool CSurface::UploadPerCellShading()
             }
         });
     };
-    Vec3(CSurfaceShaderProgram::AttrPosition, Lists().m_qPositions.constData(), false);
+    Vec3(CSurfaceShaderProgram::AttrPosition, Positions().constData(), false);
     if (Lists().m_qNormals.size() >= n)
         Vec3(CSurfaceShaderProgram::AttrNormal, Lists().m_qNormals.constData(), false);
     Vec3(CSurfaceShaderProgram::AttrThreshold, pT, true);
@@ -1091,6 +1093,7 @@ void CSurface::StartPickJob(std::unique_ptr<SPendingPicks> p)
 // made are emptied: a surface that never builds makes none.
 void CSurface::EmptyGeometry()
 {
+    m_nPackedPositions = 0;
     if (m_pLists) {
         m_pLists->m_qPositions.clear();
         m_pLists->ClearIndices();
@@ -1132,9 +1135,9 @@ CSurface::SPendingPicks CSurface::PendingFromLists() const
 {
     const SBuiltLists& l = Lists();
     SPendingPicks q;
-    q.m_qPositions = l.m_qPositions;
+    q.m_qPositions = Positions();
     q.m_nColumns = m_nPendingColumns;
-    q.m_nRows = l.m_qPositions.size() / m_nPendingColumns;
+    q.m_nRows = q.m_qPositions.size() / m_nPendingColumns;
     q.m_qEdges = l.EdgeIndices();
     q.m_qOutline = l.OutlineIndices();
     q.m_qHidden = RareLists().m_qGeometryHidden;
@@ -1147,9 +1150,86 @@ CSurface::SPendingPicks CSurface::PendingFromLists() const
     return q;
 }
 
+namespace {
+
+// The single-precision triples of n points packed two to a DVector3D
+// (memcpy: the bytes are read and written as what they hold).
+constexpr int PackedEntries(int n)
+{
+    return (n + 1) / 2;
+}
+
+void UnpackPoints(const DVector3D* pPacked, int n, DVector3D* pOut)
+{
+    const char* pBytes = reinterpret_cast<const char*>(pPacked);
+    for (int i = 0; i < n; ++i) {
+        float f[3];
+        std::memcpy(f, pBytes + size_t(i) * sizeof f, sizeof f);
+        pOut[i] = DVector3D(double(f[0]), double(f[1]), double(f[2]));
+    }
+}
+
+// Whether a float holds the double as it is (its bits back from a float).
+bool FloatHolds(double d)
+{
+    const double dBack = double(float(d));
+    return std::memcmp(&dBack, &d, sizeof d) == 0;
+}
+
+} // namespace
+
+bool CSurface::PackPositions(const DVector3D* p, int n)
+{
+    if (n <= 0 || n > BuiltOnStack)
+        return false;
+    for (int i = 0; i < n; ++i)
+        if (!FloatHolds(p[i].x) || !FloatHolds(p[i].y) || !FloatHolds(p[i].z))
+            return false;
+    DVector3D qPacked[PackedEntries(BuiltOnStack)];
+    char* pBytes = reinterpret_cast<char*>(qPacked);
+    std::memset(pBytes, 0, sizeof qPacked);
+    for (int i = 0; i < n; ++i) {
+        const float f[3] = {float(p[i].x), float(p[i].y), float(p[i].z)};
+        std::memcpy(pBytes + size_t(i) * sizeof f, f, sizeof f);
+    }
+    // (Equal packed lists are equal points: shared as any like list.)
+    SetLikeList<DVector3D, 12>(Lists().m_qPositions, qPacked, PackedEntries(n));
+    m_nPackedPositions = quint16(n);
+    return true;
+}
+
+const QVector<DVector3D>& CSurface::Positions() const
+{
+    if (m_nPackedPositions == 0)
+        return Lists().m_qPositions;
+    thread_local QVector<DVector3D> t_qUnpacked;
+    t_qUnpacked.resize(m_nPackedPositions);
+    UnpackPoints(Lists().m_qPositions.constData(), m_nPackedPositions, t_qUnpacked.data());
+    return t_qUnpacked;
+}
+
+const QVector<DVector3D>& CSurface::KeptPositions() const
+{
+    if (m_nPackedPositions == 0)
+        return Lists().m_qPositions;
+    // (A read that keeps them: the lists exist, as the build made them.)
+    CSurface& s = const_cast<CSurface&>(*this);
+    QVector<DVector3D> q(m_nPackedPositions);
+    UnpackPoints(Lists().m_qPositions.constData(), m_nPackedPositions, q.data());
+    s.m_nPackedPositions = 0;
+    s.Lists().m_qPositions = std::move(q);
+    return Lists().m_qPositions;
+}
+
+QVector<DVector3D>& CSurface::EditPositions()
+{
+    KeptPositions();
+    return Lists().m_qPositions;
+}
+
 void CSurface::ComputeCellNormals(qint64 nr, qint64 nc, int nStride)
 {
-    CellNormals(qAsConst(Lists().m_qPositions).constData(), Lists().m_qNormals.data(), nr, nc, nStride);
+    CellNormals(Positions().constData(), Lists().m_qNormals.data(), nr, nc, nStride);
 }
 
 void CSurface::CellNormals(const DVector3D* pPositions, DVector3D* pNormals, qint64 nr, qint64 nc, int nStride)
@@ -1230,6 +1310,10 @@ void CSurface::BuildSurfaceGeometry()
     }
     const double dTolerance = PointTolerance();
     const int nPoints = int(n);
+    // (A build over the lists' positions finds them as they were built:
+    // a point outside the grid keeps what they held.)
+    if (m_nPackedPositions != 0)
+        KeptPositions();
     const TBuildList<DVector3D, 12> qPlaced(Lists().m_qPositions, nPoints);
     // The lattice position of a surface vertex follows from its index: no
     // list is kept for it (the vector build fills its own).
@@ -1314,9 +1398,14 @@ void CSurface::BuildSurfaceGeometry()
     m_boundsMin = dLow;
     m_boundsMax = dHigh;
 
-    qPlaced.Finish(Lists().m_qPositions);
+    // A first build of a small lattice packs its points where a float
+    // holds them (a grid of single-precision coordinates, or round ones).
+    if (!qPlaced.OnStack() || !PackPositions(pPositions, nPoints))
+        qPlaced.Finish(Lists().m_qPositions);
     if (bShadedNormals) {
-        CellNormals(qAsConst(Lists().m_qPositions).constData(), qShadedNormals->Data(), nr, nc, 1);
+        // (From the build's points: the list may hold them packed.)
+        CellNormals(m_nPackedPositions != 0 ? pPositions : qAsConst(Lists().m_qPositions).constData(),
+                    qShadedNormals->Data(), nr, nc, 1);
         // (Kept apart from the positions, so that those still find their
         // like.)
         qShadedNormals->Finish(Lists().m_qNormals);
@@ -1369,7 +1458,7 @@ int CSurface::PendingPickKinds() const
     const bool bOutlines = (m_nPendingFlags & PendingOutlines) != 0;
     const bool bWireframe = (m_nPendingFlags & PendingWireframe) != 0;
     const bool bShaded = (m_nPendingFlags & PendingShaded) != 0;
-    const int n = l.m_qPositions.size();
+    const int n = PositionCount();
     if (RareLists().m_qGeometryHidden.size() == n && n > 0)
         return -1;
     int nKinds = 0;
@@ -1689,7 +1778,7 @@ void CSurface::BuildVectorGeometry()
     if (m_bShowHoles)
         pHole = HoleField(m_bDisplayOnNodes ? 1 : 2);
     const int nVertices = int(n * r);
-    Lists().m_qPositions.resize(nVertices);
+    EditPositions().resize(nVertices);
     Lists().m_qNormals.resize(nVertices);
     RareLists().m_qLattice.resize(nVertices);
     Lists().EditIndices().m_qOutlineFlags.fill(0.0f, nVertices);
@@ -1746,7 +1835,7 @@ void CSurface::BuildContourLines()
     m_bScratchValuesCurrent = false;
     // The lines take the positions: no lattice geometry is kept.
     DropGeometryLevels();
-    Lists().m_qPositions.clear();
+    EditPositions().clear();
     Lists().m_qValues.clear();
     RareLists().m_qContourPayloads.clear();
     Lists().ClearIndices();
@@ -1972,7 +2061,7 @@ void CSurface::ExtendBounds(double* pMin, double* pMax, const QMatrix4x4& qView)
     // No point, no bound (a zone without its grid): its transform is not
     // looked up, nor lists made for it.
     const SBuiltLists& l = qAsConst(*this).Lists();
-    const int nPositions = l.m_qPositions.size();
+    const int nPositions = PositionCount();
     if (nPositions == 0)
         return;
     const QMatrix4x4 M = qView * SharedGridTransformAt(GetTimeCode())->m_qMatrixF;
@@ -1995,7 +2084,7 @@ void CSurface::ExtendBounds(double* pMin, double* pMax, const QMatrix4x4& qView)
             nWalk = nPositions;
     }
     const quint32* pWalk = qWalk.constData();
-    const DVector3D* pPositions = l.m_qPositions.constData();
+    const DVector3D* pPositions = Positions().constData();
     double dMin[3] = {pMin[0], pMin[1], pMin[2]};
     double dMax[3] = {pMax[0], pMax[1], pMax[2]};
     for (int i = 0; i < nWalk; ++i) {
@@ -2128,9 +2217,9 @@ void CSurface::DrawSurfaceLists(CSurfaceShaderProgram* pProgram, bool bLinePass)
     // A frame's slice of build time spent, a list not yet compiled draws
     // nothing until a later frame compiles it (FrameBuildAllowed).
     // (Without positions no list is compiled, and none is waited for.)
-    const bool bNoInput = Lists().m_qPositions.isEmpty();
+    const bool bNoInput = PositionCount() == 0;
     // A small lattice's list is one of the few a frame compiles beside its slice.
-    const int nSmall = Lists().m_qPositions.size() <= BatchVertices ? 1 : 0;
+    const int nSmall = PositionCount() <= BatchVertices ? 1 : 0;
     if ((m_bDrawNodes || m_bNodeVisible)
         && (m_nDisplayLists[ListNodes] != -1 || bNoInput || FrameBuildAllowed(nSmall))) {
         if (m_nDisplayLists[ListNodes] == -1)
@@ -2156,7 +2245,7 @@ void CSurface::DrawSurfaceLists(CSurfaceShaderProgram* pProgram, bool bLinePass)
         // deleted: no shaded list is compiled, and no frame waits for one.
         const qint64 nr = RowCount(), nc = ColumnCount();
         if (m_nDisplayLists[ListShaded] == -1 && !m_bShadedFromBuffers && nr >= 2 && nc >= 2
-            && qint64(Lists().m_qPositions.size()) == nr * nc && nr * nc >= BufferedShadedVertices)
+            && qint64(PositionCount()) == nr * nc && nr * nc >= BufferedShadedVertices)
             StartBufferedShading();
         if (m_bShadedFromBuffers) {
             CSurfaceRawModel& m = *RareLists().m_pSurfaceModel;
@@ -2188,18 +2277,18 @@ bool CSurface::BuildListsBeforeDraw()
     // settled them).
     if (m_nBatchedAtStamp != 0 && m_nBatchedAtStamp == GetStateStamp() + 1u)
         return false;
-    const QVector<DVector3D>& qPositions = qAsConst(*this).Lists().m_qPositions;
-    if (!IsDisplayListMode() || !IsSurfaceMode() || IsVectorShown() || IsContourShown() || qPositions.isEmpty()
+    const int nPositions = PositionCount();
+    if (!IsDisplayListMode() || !IsSurfaceMode() || IsVectorShown() || IsContourShown() || nPositions == 0
         || m_bShadedFromBuffers || !GetDrawProgram(*this) || !LegacyGl())
         return false;
     const qint64 nr = RowCount(), nc = ColumnCount();
-    if (m_bDrawShaded && nr >= 2 && nc >= 2 && qint64(qPositions.size()) == nr * nc
+    if (m_bDrawShaded && nr >= 2 && nc >= 2 && qint64(nPositions) == nr * nc
         && nr * nc >= BufferedShadedVertices)
         return false;
     SettleSurfaceLists();
     // A small lattice of one list in plain colours is drawn with like ones
     // from their shared list (the view's batches): its own is not made.
-    if (BatchSlot() != -1 && qPositions.size() <= BatchVertices && !m_bMirrored && !IsScalarColored()) {
+    if (BatchSlot() != -1 && nPositions <= BatchVertices && !m_bMirrored && !IsScalarColored()) {
         m_nBatchedAtStamp = GetStateStamp() + 1u;
         return false;
     }
@@ -2259,7 +2348,7 @@ int CSurface::BatchSlot(bool bHighlightPass) const
 
 bool CSurface::GetBatchKey(SDrawBatchKey& sKey, bool bHighlightPass)
 {
-    if (m_bMirrored || m_bShadedFromBuffers || Lists().m_qPositions.isEmpty() || Lists().m_qPositions.size() > BatchVertices
+    if (m_bMirrored || m_bShadedFromBuffers || PositionCount() == 0 || PositionCount() > BatchVertices
         || !IsSurfaceMode() || IsVectorShown() || IsContourShown() || !IsDisplayListMode())
         return false;
     const int nSlot = BatchSlot(bHighlightPass);
@@ -2267,7 +2356,7 @@ bool CSurface::GetBatchKey(SDrawBatchKey& sKey, bool bHighlightPass)
         return false;
     // The highlight SetupProgram sets (members of a key draw alike).
     const int nHighlight = (IsSelectionHighlighted(true) ? 1 : 0) | (IsPreviewHighlighted(true) ? 2 : 0);
-    const int n = Lists().m_qPositions.size();
+    const int n = PositionCount();
     // The attributes the list holds per vertex or sets once (as the list
     // compiles make them): drawables of one list draw from one layout.
     const bool bValues = Lists().m_qValues.size() >= n;
@@ -2417,7 +2506,7 @@ void CSurface::DrawSurfaceModel(CSurfaceShaderProgram* pProgram, bool bLinePass)
 
 bool CSurface::DrawsNoLattice() const
 {
-    return Lists().m_qPositions.isEmpty() && !m_bShadedFromBuffers && IsSurfaceMode() && !IsVectorShown()
+    return PositionCount() == 0 && !m_bShadedFromBuffers && IsSurfaceMode() && !IsVectorShown()
         && !IsContourShown() && IsDisplayListMode()
         && std::all_of(std::begin(m_nDisplayLists), std::end(m_nDisplayLists), [](int n) { return n == -1; });
 }
@@ -2578,7 +2667,7 @@ void CSurface::Draw(bool bLinePass)
 
 qint64 CSurface::UploadVertices(CSurfaceRawModel& qModel)
 {
-    return UploadVertexArrays(qModel, Lists().m_qPositions, Lists().m_qNormals, Lists().OutlineFlags());
+    return UploadVertexArrays(qModel, Positions(), Lists().m_qNormals, Lists().OutlineFlags());
 }
 
 void CSurface::UploadSurfaceModel()
@@ -2596,7 +2685,7 @@ void CSurface::UploadSurfaceModel()
     m.m_nTriangleStripCount = 0;
     const qint64 nr = RowCount(), nc = ColumnCount();
     if (nr >= 2 && nc >= 2 && qint64(Lists().TriangleIndices().size()) == 6 * (nr - 1) * (nc - 1)
-        && nr * nc <= qint64(Lists().m_qPositions.size())) {
+        && nr * nc <= qint64(PositionCount())) {
         const qint64 nStrip = LatticeStripLength(nr, nc);
         m.FillIndexBuffer(nStrip, 3, [&](quint32* p) { FillLatticeStrip(nr, nc, p); });
         m.m_nTriangleStripCount = nStrip;
@@ -2611,7 +2700,7 @@ void CSurface::UploadSurfaceModel()
     m_bGeometryBuilt = true;
     // The buffer holds the normals now; they are uploaded again only after
     // a new geometry build, which computes them again.
-    if (m.m_bHasGeometry && !Lists().m_qPositions.isEmpty() && qint64(Lists().m_qPositions.size()) == RowCount() * ColumnCount()) {
+    if (m.m_bHasGeometry && PositionCount() != 0 && qint64(PositionCount()) == RowCount() * ColumnCount()) {
         Lists().m_qNormals = QVector<DVector3D>();
         Lists().DropTriangles();
     }
@@ -2679,7 +2768,7 @@ void CSurface::UploadVectorValues(CSurfaceRawModel& qModel)
 int CSurface::CompileIndexedList(unsigned int eMode, const QVector<quint32>& qIndices, float fIsOutline)
 {
     SVertexListSource sSource;
-    sSource.pPositions = &Lists().m_qPositions;
+    sSource.pPositions = &Positions();
     sSource.pValues = &Lists().m_qValues;
     sSource.pThreshold = &Lists().m_qThreshold;
     sSource.pOutlineFlags = fIsOutline < 0.0f ? &Lists().OutlineFlags() : nullptr;
@@ -2689,7 +2778,7 @@ int CSurface::CompileIndexedList(unsigned int eMode, const QVector<quint32>& qIn
 
 void CSurface::BuildNodeList()
 {
-    if (Lists().m_qPositions.isEmpty() || !GetDrawProgram(*this) || !LegacyGl())
+    if (PositionCount() == 0 || !GetDrawProgram(*this) || !LegacyGl())
         return;
     m_nDisplayLists[ListNodes] =
         CompileIndexedList(GL_POINTS, m_bDrawOutlines ? Lists().OutlineIndices() : Lists().EdgeIndices(), 0.0f);
@@ -2697,23 +2786,23 @@ void CSurface::BuildNodeList()
 
 void CSurface::BuildOutlineList()
 {
-    if (!m_bDrawOutlines || Lists().m_qPositions.isEmpty() || !GetDrawProgram(*this) || !LegacyGl())
+    if (!m_bDrawOutlines || PositionCount() == 0 || !GetDrawProgram(*this) || !LegacyGl())
         return;
     m_nDisplayLists[ListOutline] = CompileIndexedList(GL_LINE_STRIP, Lists().OutlineIndices(), 1.0f);
 }
 
 void CSurface::BuildWireframeList()
 {
-    if (!(m_bDrawShaded || m_bDrawWireframe) || Lists().m_qPositions.isEmpty() || !GetDrawProgram(*this) || !LegacyGl())
+    if (!(m_bDrawShaded || m_bDrawWireframe) || PositionCount() == 0 || !GetDrawProgram(*this) || !LegacyGl())
         return;
     m_nDisplayLists[ListMesh] = CompileIndexedList(GL_LINE_STRIP, Lists().EdgeIndices(), -1.0f);
 }
 
 void CSurface::BuildShadedList()
 {
-    if (!m_bDrawShaded || Lists().m_qPositions.isEmpty() || !GetDrawProgram(*this) || !LegacyGl())
+    if (!m_bDrawShaded || PositionCount() == 0 || !GetDrawProgram(*this) || !LegacyGl())
         return;
-    const int n = Lists().m_qPositions.size();
+    const int n = PositionCount();
     const qint64 nr = RowCount(), nc = ColumnCount();
     // The normals and triangles are let go once the list holds them; a
     // rebuild (new colours or threshold) makes them again from the
@@ -2727,7 +2816,7 @@ void CSurface::BuildShadedList()
     const int nIndices = Lists().TriangleIndices().size() - Lists().TriangleIndices().size() % 6;
     // Read-only views: the pick data may share these vectors, and a
     // non-const subscript would copy them whole.
-    const DVector3D* pPositions = Lists().m_qPositions.constData();
+    const DVector3D* pPositions = Positions().constData();
     const float* pValues = bValues ? Lists().m_qValues.constData() : nullptr;
     const DVector3D* pNormals = bNormals ? Lists().m_qNormals.constData() : nullptr;
     const DVector3D* pThresholds = bThresholdList ? Lists().m_qThreshold.constData() : nullptr;

@@ -209,7 +209,11 @@ public:
     // point to hold (a zone whose grid is missing, however often drawn).
     bool HoldsLists() const { return m_pLists != nullptr; }
     // The scratch lists, read by the tests and the benchmark.
-    const QVector<DVector3D>& GetPositions() const { return Lists().m_qPositions; }
+    // (The positions as a list of their own: those packed are unpacked.)
+    QVector<DVector3D> GetPositions() const { return Positions(); }
+    // Where the lists keep the positions (packed or not), for the tests of
+    // what like surfaces share.
+    const void* PositionStorage() const { return Lists().m_qPositions.constData(); }
     const QVector<DVector3D>& GetNormals() const { return Lists().m_qNormals; }
     const QVector<DVector3D>& GetLatticeCoordinates() const { return RareLists().m_qLattice; }
     const QVector<DVector3D>& GetThresholdTriples() const { return Lists().m_qThreshold; }
@@ -524,6 +528,27 @@ private:
     // a byte of their own, as a build writes them on whatever thread it
     // runs.
     quint8 m_nPendingFlags = 0;
+    // The count of a small lattice's positions the lists keep packed, as
+    // single-precision triples two to an entry of m_qPositions (0: kept as
+    // they are). A first build whose every coordinate a float holds as it
+    // is packs them (PackPositions); what reads them unpacks the same
+    // doubles (Positions).
+    quint16 m_nPackedPositions = 0;
+    // The positions' count, packed or not.
+    int PositionCount() const
+    {
+        return m_nPackedPositions != 0 ? int(m_nPackedPositions) : Lists().m_qPositions.size();
+    }
+    // The positions: the lists' own, or those packed, unpacked into a list
+    // of this thread's (good until its next such read).
+    const QVector<DVector3D>& Positions() const;
+    // The positions, kept unpacked in the lists from now on.
+    const QVector<DVector3D>& KeptPositions() const;
+    // The lists' positions for a write (unpacked first).
+    QVector<DVector3D>& EditPositions();
+    // Packs the n points at p into the lists (shared with an equal kept
+    // list) when a float holds every coordinate as it is; false otherwise.
+    bool PackPositions(const DVector3D* p, int n);
     // One more than the state stamp at which BuildListsBeforeDraw last found
     // the surface settled and drawn with others from a batch (0: none):
     // while the stamp is the same it finds that again, and builds nothing.

@@ -113,7 +113,7 @@ void CDrawBatches::Compile(SBatch& s, IDrawable* const* pMembers, size_t nMember
     {
         const CListBatchScope qBatch(&m_qRecording);
         for (size_t k = 0; k < nMembers; ++k) {
-            s.m_qIds[k] = pMembers[k]->GetId();
+            s.m_qIds[k] = MemberSlot(pMembers[k]->GetId());
             pMembers[k]->EmitBatchList(bHighlightPass);
         }
     }
@@ -560,12 +560,16 @@ void CDrawBatches::Plan(qint64 nViewId, const std::vector<IDrawable*>& qDrawable
         }
         m_qScratchRevisions.resize(j - i);
         for (size_t k = i; k < j; ++k)
-            m_qScratchRevisions[k - i] = qDrawables[k]->PrepareBatchMember();
+            m_qScratchRevisions[k - i] = MemberRevision(qDrawables[k]->PrepareBatchMember());
         SBatch& s = m_qBatches[BatchId(p->GetId(), bHighlightPass)];
+        // (The run's members lie in the block of the id the batch is keyed
+        // by, as the batch's did.)
         bool bCurrent = s.m_nList != 0 && s.m_sKey == sKey && s.m_qIds.size() == j - i
-            && s.m_qRevisions == m_qScratchRevisions;
+            && s.m_qRevisions == m_qScratchRevisions
+            && std::find(m_qScratchRevisions.begin(), m_qScratchRevisions.end(), NoRevision)
+                == m_qScratchRevisions.end();
         for (size_t k = i; k < j && bCurrent; ++k)
-            bCurrent = s.m_qIds[k - i] == qDrawables[k]->GetId();
+            bCurrent = s.m_qIds[k - i] == MemberSlot(qDrawables[k]->GetId());
         SRun sRun{i, j - i, s.m_nList, &s.m_sBox, &s.m_sDraw, bHighlightPass};
         if (bCurrent)
             KeepRun(s, qDrawables, i, j, f);
@@ -623,7 +627,7 @@ bool CDrawBatches::CompilePending(qint64 nViewId, int nMilliseconds)
             bSame = q[k]->GetViewId() == nViewId && q[k]->IsVisible()
                 && q[k]->GetBatchKey(sKey, sPending.m_bHighlightPass) && sKey == sPending.m_sKey;
             if (bSame)
-                m_qScratchRevisions[k] = q[k]->PrepareBatchMember();
+                m_qScratchRevisions[k] = MemberRevision(q[k]->PrepareBatchMember());
         }
         if (!bSame)
             continue;

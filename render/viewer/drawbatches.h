@@ -182,8 +182,12 @@ private:
     };
     struct SBatch
     {
-        std::vector<qint64> m_qIds;
-        std::vector<qint64> m_qRevisions;
+        // The members' ids within their block of MembersPerBatch (MemberSlot:
+        // a batch's members lie in one block, that of the id it is keyed
+        // by) and their list revisions (MemberRevision), a quarter and a
+        // half of the bytes of the ids and revisions themselves.
+        std::vector<qint16> m_qIds;
+        std::vector<quint32> m_qRevisions;
         SDrawBatchKey m_sKey;
         // The batch's vertex buffer (0: not compiled).
         unsigned int m_nList = 0;
@@ -268,7 +272,17 @@ private:
     std::vector<SPending> m_qPending;
     // Keyed by BatchId.
     std::unordered_map<qint64, SBatch> m_qBatches;
-    std::vector<qint64> m_qScratchRevisions;
+    std::vector<quint32> m_qScratchRevisions;
+    // A member's id within its block of MembersPerBatch: equal for two ids
+    // of one block only when they are equal.
+    static qint16 MemberSlot(qint64 nId) { return qint16(nId % MembersPerBatch); }
+    // A member's list revision as a batch keeps it; NoRevision for one past
+    // what 32 bits hold (a batch with such a member is never current).
+    static constexpr quint32 NoRevision = ~quint32(0);
+    static quint32 MemberRevision(qint64 nRevision)
+    {
+        return nRevision >= 0 && nRevision < qint64(NoRevision) ? quint32(nRevision) : NoRevision;
+    }
     SListRecording m_qRecording;
     std::vector<quint32> m_qScratchIndices;
     // The indices as sent when they fit in 16 bits, kept from batch to

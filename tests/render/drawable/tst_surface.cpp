@@ -425,7 +425,7 @@ private slots:
             qShaded.SetPlaneIndex(2, 1);
             qShaded.SetDisplayType(2);
             qShaded.UpdateGeometry();
-            QCOMPARE(qShaded.GetPositions().constData(), s.GetPositions().constData());
+            QCOMPARE(qShaded.PositionStorage(), s.PositionStorage());
         }
         // Picks: the 11 outline vertices and 10 strip segments.
         QCOMPARE(CountKind(s, 1), 11);
@@ -1134,6 +1134,68 @@ for k, segs in enumerate(cs.allsegs):
         QVERIFY(h.GetPositions().isEmpty());
     }
 
+    // A small lattice's positions read back bit for bit as the grid gives
+    // them, whether a float holds every coordinate (the lists keep them
+    // packed) or not, outlined (the border loop picked, its first point
+    // again) or shaded; its bounds and picks lie on them, and a rebuild
+    // over them places them alike.
+    void PositionsReadBackAsBuilt_data()
+    {
+        QTest::addColumn<double>("dSpacing");
+        QTest::addColumn<double>("dOriginX");
+        QTest::addColumn<int>("nDisplayType");
+        QTest::newRow("round, outlined") << 1.0 << 0.0 << 0;
+        QTest::newRow("round far off, shaded") << 1.0 << 1073741824.0 << 2;
+        QTest::newRow("tenths, outlined") << 0.1 << 0.0 << 0;
+        QTest::newRow("halves far off, shaded") << 1.0 << 10000000.5 << 2;
+    }
+    void PositionsReadBackAsBuilt()
+    {
+        QFETCH(double, dSpacing);
+        QFETCH(double, dOriginX);
+        QFETCH(int, nDisplayType);
+        CSurfaceWorld w;
+        w.AddBoxZone(5, IVector3D(3, 4, 2), dSpacing, DVector3D(dOriginX, -2.0, 0.5));
+        CSurfaceDrawable s(1, 10, 5);
+        s.SetPlaneIndex(2, 2);
+        s.SetDisplayType(nDisplayType);
+        QList<IGrid*> qGrids;
+        IGrid* pGrid = s.getDisplayGrid(qGrids);
+        QVERIFY(pGrid);
+        const auto fnBitForBit = [&](const QVector<DVector3D>& q) {
+            if (q.size() != 12)
+                return false;
+            for (qint64 a = 1; a <= 3; ++a)
+                for (qint64 b = 1; b <= 4; ++b) {
+                    bool bValid = false;
+                    const DVector3D d = s.SurfacePoint(a, b, bValid, pGrid, 0.0);
+                    if (!bValid || std::memcmp(&d, &q[int((a - 1) * 4 + (b - 1))], sizeof d) != 0)
+                        return false;
+                }
+            return true;
+        };
+        for (int nBuild = 0; nBuild < 2; ++nBuild) {
+            s.InvalidateGeometry();
+            s.UpdateGeometry();
+            const QVector<DVector3D> q = s.GetPositions();
+            QVERIFY(fnBitForBit(q));
+            DVector3D dLow(DBL_MAX, DBL_MAX, DBL_MAX), dHigh(-DBL_MAX, -DBL_MAX, -DBL_MAX);
+            for (const DVector3D& d : q) {
+                dLow = DVector3D(std::min(dLow.x, d.x), std::min(dLow.y, d.y), std::min(dLow.z, d.z));
+                dHigh = DVector3D(std::max(dHigh.x, d.x), std::max(dHigh.y, d.y), std::max(dHigh.z, d.z));
+            }
+            QCOMPARE(s.GetBoundsMin(), dLow);
+            QCOMPARE(s.GetBoundsMax(), dHigh);
+            const QVector<CGLPoint*> qPicks = PickPoints(s);
+            QCOMPARE(qPicks.size(), nDisplayType == 0 ? 11 : 12);
+            for (const CGLPoint* p : qPicks)
+                QVERIFY(std::any_of(q.begin(), q.end(), [p](const DVector3D& d) {
+                    return std::memcmp(&d, &p->m_dPosition, sizeof d) == 0;
+                }));
+        }
+        SurfaceServices().ReleaseGrids(qGrids);
+    }
+
     // Surfaces built alike share their transform, model matrix, positions
     // and values; a later build of one under another transform or with
     // other values changes neither what the others draw nor what they pick.
@@ -1152,7 +1214,7 @@ for k, segs in enumerate(cs.allsegs):
             p->UpdateGeometry();
         }
         QCOMPARE(a.GetPositions(), b.GetPositions());
-        QCOMPARE(a.GetPositions().constData(), b.GetPositions().constData());
+        QCOMPARE(a.PositionStorage(), b.PositionStorage());
         QCOMPARE(a.GetValues(), b.GetValues());
         const QVector<float> qPlain = a.GetValues();
         // Their extremes (a plain colour's, at the first vertex) are one record.
