@@ -1,5 +1,6 @@
 #include "render/drawable/drawable.h"
 
+
 #include "core/preferences.h"
 #include "core/recentrecords.h"
 #include "render/drawable/drawablemanager.h"
@@ -21,10 +22,13 @@
 #include <cstring>
 #include <limits>
 #include <mutex>
+#include <utility>
 
 namespace {
 // Process-wide drawable counter: starts at 1, never reuses a value.
 qint64 g_nNextDrawableId = 1;
+// The reserved id the next drawable made takes (CMadeWithId), -1 for none.
+qint64 g_nMadeWithId = -1;
 // Drawables holding a legend of their own.
 std::atomic<int> g_nLegends{0};
 
@@ -328,7 +332,8 @@ CDrawable::CDrawable(int nRenderKind, qint64 nSimulationId, qint64 nViewId, qint
       m_bUnlisted(false), m_bNoHighlight(false)
 {
     SetOwner(nSimulationId, nViewId, nItemId);
-    m_nId = g_nNextDrawableId++;
+    const bool bReserved = g_nMadeWithId >= 0;
+    m_nId = bReserved ? std::exchange(g_nMadeWithId, qint64(-1)) : g_nNextDrawableId++;
     SLook qLook;
     qLook.m_dLineThickness = g_nDefaultsScopes > 0 ? g_dScopeLineThickness : PreferredLineThickness();
     qLook.m_allowedDisplayTypes = BaseDisplayTypes();
@@ -339,7 +344,27 @@ CDrawable::CDrawable(int nRenderKind, qint64 nSimulationId, qint64 nViewId, qint
     m_bShowHoles = true;
     m_bGeometricColor = true;
     m_bGeometryBuilt = m_bValuesBuilt = m_bThresholdBuilt = m_bVectorsBuilt = m_bColormapBuilt = false;
-    CDrawableManager::Instance()->Register(nViewId, nSimulationId, this);
+    if (bReserved)
+        CDrawableManager::Instance()->RegisterInIdOrder(nViewId, nSimulationId, this);
+    else
+        CDrawableManager::Instance()->Register(nViewId, nSimulationId, this);
+}
+
+qint64 CDrawable::ReserveIds(int n)
+{
+    const qint64 nFirst = g_nNextDrawableId;
+    g_nNextDrawableId += qMax(0, n);
+    return nFirst;
+}
+
+CDrawable::CMadeWithId::CMadeWithId(qint64 nId)
+{
+    g_nMadeWithId = nId;
+}
+
+CDrawable::CMadeWithId::~CMadeWithId()
+{
+    g_nMadeWithId = -1;
 }
 
 CDrawable::~CDrawable()

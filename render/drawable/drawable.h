@@ -379,6 +379,23 @@ public:
     ~CDrawable() override;
 
     void Destroy() override;
+    // Ids for drawables a selectable makes only once they are needed: the n
+    // ids they would have taken if made now (the first is returned), so that
+    // every later drawable's id is the one it has when all are made at once
+    // (n 0: the id the next drawable takes).
+    static qint64 ReserveIds(int n);
+    // While one lives, the next drawable made takes the reserved id nId, and
+    // the registry lists it where a drawable of that id stands in id order
+    // (CDrawableManager::RegisterInIdOrder): where it would stand if it had
+    // been made when its id was reserved.
+    class CMadeWithId
+    {
+    public:
+        explicit CMadeWithId(qint64 nId);
+        ~CMadeWithId();
+        CMadeWithId(const CMadeWithId&) = delete;
+        CMadeWithId& operator=(const CMadeWithId&) = delete;
+    };
     // Takes the drawable out of the registry now (its owner is about to be
     // deleted); Destroy and the destructor then leave the registry alone.
     void Withdraw();

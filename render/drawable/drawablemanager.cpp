@@ -98,6 +98,73 @@ void CDrawableManager::Register(qint64 nViewId, qint64 nSimulationId, IDrawable*
     m_drawableIds.append(nId);
 }
 
+void CDrawableManager::RegisterInIdOrder(qint64 nViewId, qint64 nSimulationId, IDrawable* pDrawable)
+{
+    Register(nViewId, nSimulationId, pDrawable);
+    m_inIdOrder.insert(pDrawable);
+}
+
+namespace {
+
+// Moves the entries of qList that qPlaced holds to where their ids stand:
+// each goes before the first other entry of a larger id, in id order among
+// themselves; the others keep their order. pIds, if given, runs beside
+// qList with the entries' ids.
+void PlaceEntriesInIdOrder(QVector<IDrawable*>& qList, QVector<qint64>* pIds, const TPointerSet<IDrawable*>& qPlaced)
+{
+    std::vector<std::pair<qint64, IDrawable*>> qMoved;
+    for (IDrawable* p : qAsConst(qList))
+        if (qPlaced.contains(p))
+            qMoved.emplace_back(p->GetId(), p);
+    if (qMoved.empty())
+        return;
+    std::stable_sort(qMoved.begin(), qMoved.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    QVector<IDrawable*> qOut;
+    QVector<qint64> qOutIds;
+    qOut.reserve(qList.size());
+    if (pIds)
+        qOutIds.reserve(qList.size());
+    size_t j = 0;
+    const auto fnPut = [&](IDrawable* p, qint64 nId) {
+        qOut.append(p);
+        if (pIds)
+            qOutIds.append(nId);
+    };
+    for (int i = 0; i < qList.size(); ++i) {
+        IDrawable* p = qList[i];
+        if (qPlaced.contains(p))
+            continue;
+        const qint64 nId = pIds ? pIds->at(i) : p->GetId();
+        for (; j < qMoved.size() && qMoved[j].first < nId; ++j)
+            fnPut(qMoved[j].second, qMoved[j].first);
+        fnPut(p, nId);
+    }
+    for (; j < qMoved.size(); ++j)
+        fnPut(qMoved[j].second, qMoved[j].first);
+    qList = qOut;
+    if (pIds)
+        *pIds = qOutIds;
+}
+
+} // namespace
+
+void CDrawableManager::PlaceInIdOrder() const
+{
+    if (m_inIdOrder.size() == 0)
+        return;
+    RemovePending();
+    CDrawableManager& m = const_cast<CDrawableManager&>(*this);
+    for (int v = 0; v < m.m_viewIds.size(); ++v) {
+        PlaceEntriesInIdOrder(m.m_viewDrawables[v], nullptr, m.m_inIdOrder);
+        for (QVector<IDrawable*>& qSimulation : m.m_viewSimulationDrawables[v])
+            PlaceEntriesInIdOrder(qSimulation, nullptr, m.m_inIdOrder);
+    }
+    PlaceEntriesInIdOrder(m.m_drawables, &m.m_drawableIds, m.m_inIdOrder);
+    m.m_inIdOrder.clear();
+    m.ShareEqualLists();
+}
+
 void CDrawableManager::Reserve(qint64 nViewId, qint64 nSimulationId, int nMore)
 {
     RemovePending();
@@ -451,6 +518,7 @@ void CDrawableManager::MoveToView(IDrawable* pDrawable, qint64 nViewId)
 const QVector<IDrawable*>& CDrawableManager::GetDrawables(qint64 nViewId, qint64 nSimulationId) const
 {
     RemovePending();
+    PlaceInIdOrder();
     const int v = m_viewIds.indexOf(nViewId);
     if (v < 0)
         return m_emptyList;
@@ -504,6 +572,7 @@ QVector<IDrawable*> CDrawableManager::TakeLateBuilds(qint64 nViewId)
 IDrawable* CDrawableManager::GetDrawable(qint64 nDrawableId) const
 {
     RemovePending();
+    PlaceInIdOrder();
     const int i = m_drawableIds.indexOf(nDrawableId);
     return i < 0 ? nullptr : m_drawables[i];
 }
@@ -511,6 +580,7 @@ IDrawable* CDrawableManager::GetDrawable(qint64 nDrawableId) const
 QVector<IDrawable*> CDrawableManager::GetDrawablesUsingVariable(qint64 nVariableId) const
 {
     RemovePending();
+    PlaceInIdOrder();
     QVector<IDrawable*> qOut;
     for (const QVector<IDrawable*>& qView : m_viewDrawables)
         for (IDrawable* p : qView)

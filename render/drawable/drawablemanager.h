@@ -21,6 +21,11 @@ public:
     virtual ~CDrawableManager();
 
     void Register(qint64 nViewId, qint64 nSimulationId, IDrawable* pDrawable);
+    // As Register, for a drawable made with an id reserved earlier
+    // (CDrawable::CMadeWithId): the lists hold it where its id stands among
+    // theirs, where it would stand had it been made then. Placed when the
+    // lists are next read, all such drawables in one walk of each list.
+    void RegisterInIdOrder(qint64 nViewId, qint64 nSimulationId, IDrawable* pDrawable);
     // Room for nMore registrations in the lists that exist (the view's and
     // the simulation's once they hold a drawable), so that making many
     // drawables at once does not grow them step by step. Changes no list.
@@ -87,6 +92,9 @@ private:
 
     // Takes the drawables let go of out of every list.
     void RemovePending() const;
+    // Puts the drawables registered in id order since the last read where
+    // their ids stand (after RemovePending).
+    void PlaceInIdOrder() const;
     // Lets the lists of equal contents share one block again.
     void ShareEqualLists();
     void RemoveNow(IDrawable* pDrawable);
@@ -124,6 +132,10 @@ private:
     QVector<QVector<QVector<IDrawable*>>> m_viewSimulationDrawables;
     QVector<qint64> m_drawableIds;
     QVector<IDrawable*> m_drawables;
+    // The drawables registered in id order and not yet placed (by pointer:
+    // one let go of meanwhile has left the lists, and only entries found in
+    // them are placed).
+    TPointerSet<IDrawable*> m_inIdOrder;
     // Each late build asked for, with the drawable's view then.
     QVector<QPair<IDrawable*, qint64>> m_lateBuilds;
     // Bulk deletion: open scopes, the drawables let go of in them in order,

@@ -343,7 +343,7 @@ QList<ISelectable*> CSelectable::GetAncestors(qint64 nMask, bool bAcrossAttached
 
 QList<IDrawable*> CSelectable::GetDrawables(bool bWithAttached) const
 {
-    QList<IDrawable*> qResult = m_qDrawables;
+    QList<IDrawable*> qResult = Drawables();
     const SRelations& r = Relations();
     for (const ISelectable* pChild : r.m_qChildren)
         qResult += pChild->GetDrawables(bWithAttached);
@@ -355,7 +355,7 @@ QList<IDrawable*> CSelectable::GetDrawables(bool bWithAttached) const
 
 IDrawable* CSelectable::GetFirstDrawable(bool bWithAttached) const
 {
-    if (!m_qDrawables.isEmpty())
+    if (!Drawables().isEmpty())
         return m_qDrawables.first();
     const SRelations& r = Relations();
     for (const ISelectable* pChild : r.m_qChildren)
@@ -370,7 +370,7 @@ IDrawable* CSelectable::GetFirstDrawable(bool bWithAttached) const
 
 void CSelectable::VisitDrawables(bool bWithAttached, const std::function<void(IDrawable*)>& fn) const
 {
-    for (IDrawable* d : m_qDrawables)
+    for (IDrawable* d : Drawables())
         fn(d);
     const SRelations& r = Relations();
     for (const ISelectable* pChild : r.m_qChildren)
@@ -378,6 +378,25 @@ void CSelectable::VisitDrawables(bool bWithAttached, const std::function<void(ID
     if (bWithAttached)
         for (const ISelectable* pChild : r.m_qAttachedChildren)
             pChild->VisitDrawables(true, fn);
+}
+
+void CSelectable::VisitVisibleDrawables(bool bWithAttached, const std::function<void(IDrawable*)>& fn) const
+{
+    for (IDrawable* d : m_bDeferredDrawables && !DeferredDrawablesVisible() ? m_qDrawables : Drawables())
+        if (d->IsVisible())
+            fn(d);
+    const SRelations& r = Relations();
+    for (const ISelectable* pChild : r.m_qChildren)
+        pChild->VisitVisibleDrawables(bWithAttached, fn);
+    if (bWithAttached)
+        for (const ISelectable* pChild : r.m_qAttachedChildren)
+            pChild->VisitVisibleDrawables(true, fn);
+}
+
+void CSelectable::MakeDrawablesNow()
+{
+    m_bDeferredDrawables = false;
+    MakeDeferredDrawables();
 }
 
 void CSelectable::AddDrawable(IDrawable* pDrawable)
@@ -705,7 +724,7 @@ QByteArray CSelectable::SaveDrawableStates() const
 {
     // The count, then each drawable's record as a byte array.
     QVarLengthArray<QByteArray, 4> qRecords;
-    for (const IDrawable* pDrawable : m_qDrawables)
+    for (const IDrawable* pDrawable : Drawables())
         qRecords.append(pDrawable->SaveToByteArray());
     return CStreamBytes::Write([&](CStreamBytes& w) {
         w.Put(qint64(qRecords.size()));
@@ -721,7 +740,7 @@ bool CSelectable::LoadDrawableStates(const QByteArray& qStates, double dVersion)
     QDataStream s(qStates);
     qint64 nCount = -1;
     s >> nCount;
-    if (s.status() != QDataStream::Ok || nCount != m_qDrawables.size())
+    if (s.status() != QDataStream::Ok || nCount != Drawables().size())
         return false;
     for (IDrawable* pDrawable : m_qDrawables) {
         QByteArray qState;
@@ -753,7 +772,7 @@ namespace {
 QList<IDrawable*> OwnDrawables(const ISelectable* pSelectable)
 {
     if (const auto* p = dynamic_cast<const CSelectable*>(pSelectable))
-        return p->GetOwnDrawables();
+        return p->Drawables();
     return pSelectable ? pSelectable->GetDrawables(false) : QList<IDrawable*>();
 }
 
@@ -1312,13 +1331,28 @@ CSelectable::SCommonLook CSelectable::GetCommonLook(const QList<ISelectable*>& q
         if (const auto* pOwn = dynamic_cast<const CSelectable*>(p)) {
             SLookScan qOwn;
             bool bFirst = true;
-            pOwn->VisitDrawables(false, [&](const IDrawable* d) {
+            const auto fnTake = [&](const SCommonLook& l) {
                 if (qOwn.AllMixed())
                     return;
-                qOwn.Take(bFirst, {d->GetScalarVariableId(), d->GetVectorVariableId(), d->GetThresholdVariableId(),
-                                   CheckState(d->IsThresholdEnable()), d->GetThresholdRange()});
+                qOwn.Take(bFirst, l);
                 bFirst = false;
-            });
+            };
+            const auto fnDrawable = [&](const IDrawable* d) {
+                fnTake({d->GetScalarVariableId(), d->GetVectorVariableId(), d->GetThresholdVariableId(),
+                        CheckState(d->IsThresholdEnable()), d->GetThresholdRange()});
+            };
+            // Drawables put off answer as they would made, after the made
+            // ones, without being made.
+            SCommonLook qPutOff;
+            if (pOwn->m_bDeferredDrawables && pOwn->DeferredLook(qPutOff)) {
+                for (const IDrawable* d : pOwn->m_qDrawables)
+                    fnDrawable(d);
+                fnTake(qPutOff);
+                for (const ISelectable* pChild : pOwn->Relations().m_qChildren)
+                    pChild->VisitDrawables(false, fnDrawable);
+            } else {
+                pOwn->VisitDrawables(false, fnDrawable);
+            }
             s = qOwn.m_s;
         } else {
             s = {p->GetScalarVariableId(), p->GetVectorVariableId(), p->GetThresholdVariableId(),

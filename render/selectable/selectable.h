@@ -120,6 +120,9 @@ public:
     // or children on the way.
     virtual IDrawable* GetFirstDrawable(bool bWithAttached) const = 0;
     virtual void VisitDrawables(bool bWithAttached, const std::function<void(IDrawable*)>& fn) const = 0;
+    // As VisitDrawables, for the visible ones only (IDrawable::IsVisible);
+    // a drawable put off that would not be visible is not made for it.
+    virtual void VisitVisibleDrawables(bool bWithAttached, const std::function<void(IDrawable*)>& fn) const = 0;
 
     virtual bool IsMainSelectable() const = 0;
     virtual void SetMainSelectable(bool bMain) = 0;
@@ -315,6 +318,7 @@ public:
     QList<IDrawable*> GetDrawables(bool bWithAttached) const override;
     IDrawable* GetFirstDrawable(bool bWithAttached) const override;
     void VisitDrawables(bool bWithAttached, const std::function<void(IDrawable*)>& fn) const override;
+    void VisitVisibleDrawables(bool bWithAttached, const std::function<void(IDrawable*)>& fn) const override;
 
     bool IsMainSelectable() const override;
     void SetMainSelectable(bool bMain) override;
@@ -483,8 +487,18 @@ public:
     static QJsonArray WriteDrawableStates(const ISelectable* pSelectable);
     static bool ReadDrawableStates(ISelectable* pSelectable, const QJsonArray& qStates, double dVersion);
 
-    // The drawables this selectable owns, in list order.
+    // The drawables this selectable owns and made so far, in list order: a
+    // kind may put some off until they are needed (MakeDeferredDrawables);
+    // those not made yet show nothing and hold what a fresh one holds.
     const CDrawableList& GetOwnDrawables() const { return m_qDrawables; }
+    // All the drawables it owns, those put off made first: for a reader of
+    // their states or a writer of any.
+    const CDrawableList& Drawables() const
+    {
+        if (m_bDeferredDrawables)
+            const_cast<CSelectable*>(this)->MakeDrawablesNow();
+        return m_qDrawables;
+    }
     const QList<ISelectable*>& GetAttachedChildren() const { return Relations().m_qAttachedChildren; }
 
     // Fetches into the cache what a walk over many selectables reads of
@@ -529,6 +543,22 @@ protected:
     }
     // Takes ownership of a drawable and makes this selectable its owner.
     void AddDrawable(IDrawable* pDrawable);
+    // A kind that puts drawables off sets the flag while some are not made,
+    // and makes them (in their places in the list, with the ids reserved for
+    // them) in MakeDeferredDrawables, which clears it.
+    virtual void MakeDeferredDrawables() {}
+    // Whether a drawable put off would be visible if made (then a walk over
+    // the visible ones makes it).
+    virtual bool DeferredDrawablesVisible() const { return true; }
+    // The common look (GetCommonLook) the drawables put off give, all the
+    // same, once it is known; false makes them for the answer.
+    virtual bool DeferredLook(SCommonLook& qLook) const
+    {
+        Q_UNUSED(qLook);
+        return false;
+    }
+    void SetDrawablesDeferred(bool bDeferred) { m_bDeferredDrawables = bDeferred; }
+    bool AreDrawablesDeferred() const { return m_bDeferredDrawables; }
     // The pattern every kind's Clone ends with: copy the base settings and
     // the drawable states (version 1.7) onto a registered copy.
     void FinishClone(ISelectable* pClone) const;
@@ -613,4 +643,8 @@ protected:
     bool m_bSelected = false;
     bool m_bPreview = false;
     bool m_bAttached = false;
+    bool m_bDeferredDrawables = false;
+
+private:
+    void MakeDrawablesNow();
 };

@@ -969,7 +969,7 @@ bool COpenGLDrawer::FitSlice(int nMilliseconds)
             if (n + PrefetchAhead < qSelectables.size())
                 PrefetchObject(qSelectables[n + PrefetchAhead]);
             qOwn.clear();
-            qSelectables[n]->VisitDrawables(false, [&qOwn](IDrawable* d) {
+            qSelectables[n]->VisitVisibleDrawables(false, [&qOwn](IDrawable* d) {
                 PrefetchObject(d);
                 qOwn.push_back(d);
             });

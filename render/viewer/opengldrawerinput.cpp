@@ -929,14 +929,12 @@ bool COpenGLDrawer::AccumulateBounds(const QList<ISelectable*>& qSelectables, co
     double pMax[3] = {dMax.x, dMax.y, dMax.z};
     bool bAny = false;
     for (ISelectable* s : qSelectables)
-        for (IDrawable* d : s->GetDrawables(false)) {
-            if (!d->IsVisible())
-                continue;
+        s->VisitVisibleDrawables(false, [&](IDrawable* d) {
             for (const QMatrix4x4& t : qTransforms) {
                 d->ExtendBounds(pMin, pMax, t);
                 bAny = true;
             }
-        }
+        });
     dMin = DVector3D(pMin[0], pMin[1], pMin[2]);
     dMax = DVector3D(pMax[0], pMax[1], pMax[2]);
     return bAny;

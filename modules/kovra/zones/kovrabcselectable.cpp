@@ -2,6 +2,8 @@
 
 #include "modules/kovra/simulation/kovratables.h"
 #include "core/recentrecords.h"
+#include "core/streambytes.h"
+#include "render/drawable/drawable.h"
 #include "render/drawable/surface.h"
 #include "render/selectable/itemselectable.h"
 #include "render/selectable/selectablemanager.h"
@@ -10,7 +12,9 @@
 #include <QDataStream>
 #include <QStringBuilder>
 
+#include <map>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -25,6 +29,19 @@ QString KovraBCDirectionName(int nDirection)
 
 } // namespace
 
+// What fresh partners answer, by shading and line thickness (all they
+// depend on), taken from the first one made.
+using TFreshPartners = std::map<std::pair<bool, float>, CKovraBCSelectable::SFreshPartner>;
+static TFreshPartners& FreshPartners()
+{
+    static TFreshPartners s_q;
+    return s_q;
+}
+
+namespace {
+
+} // namespace
+
 CKovraBCSelectable::CKovraBCSelectable(qint64 nMask, qint64 nSimulationId, qint64 nViewId, qint64 nItemId, int nFace,
                                        int nBCType, qint64 nBCIndex, bool bRegister)
     : CFaceSelectable(nMask, nSimulationId, nViewId, nItemId, nFace, false)
@@ -35,6 +52,34 @@ CKovraBCSelectable::CKovraBCSelectable(qint64 nMask, qint64 nSimulationId, qint6
     static std::unique_ptr<const CDataPack> s_pFamilyKeys[9];
     const bool bShared = m_bFirstKeys && nBCType >= 0 && nBCType < 9;
     TakeSharedKeys(bShared ? &s_pFamilyKeys[nBCType] : nullptr, [this, nBCType] { SetUnifyType(nBCType); });
+    // Walls are drawn shaded from the start.
+    m_bPartnerShaded = nBCType == 0;
+    // A partner that is never drawn is put off with its id kept, the one
+    // after the face's.
+    IDrawable* pFace = SurfaceDrawable();
+    if (pFace)
+        m_fPartnerLine = float(pFace->GetLineThickness());
+    // (The first of each shading and line thickness is made: what a fresh
+    // partner answers is taken from it.)
+    if (!IsPairedFamily(nBCType) && pFace && CDrawable::ReserveIds(0) == pFace->GetId() + 1
+        && double(m_fPartnerLine) == pFace->GetLineThickness() && FreshPartnerRecord()) {
+        CDrawable::ReserveIds(1);
+        SetDrawablesDeferred(true);
+        if (m_bPartnerShaded)
+            pFace->SetDisplayType(2);
+    } else {
+        IDrawable* pPartner = AddPartner();
+        if (m_bPartnerShaded)
+            SetDisplayType(2, false);
+        if (!IsPairedFamily(nBCType) && double(m_fPartnerLine) == pPartner->GetLineThickness())
+            NoteFreshPartner(pPartner);
+    }
+    if (bRegister)
+        CSelectableManager::Instance()->RegisterSelectable(this);
+}
+
+IDrawable* CKovraBCSelectable::AddPartner()
+{
     const IVector3D nDim = GetZoneDimensions();
     const int nDirection = GetDirection();
     const IVector3D nPartner = GetPartnerPositionIJK();
@@ -45,12 +90,94 @@ CKovraBCSelectable::CKovraBCSelectable(qint64 nMask, qint64 nSimulationId, qint6
         ? s.m_fnCreateSurfaceDrawable(OwnSimulationId(), OwnViewId(), OwnItemId(), nDirection, nPartner, nLower, nDim)
         : new CSurfaceDrawable(OwnSimulationId(), OwnViewId(), OwnItemId(), nDirection, nPartner, nLower, nDim);
     AddDrawable(pPartner);
-    pPartner->SetForceInvisible(!IsPairedFamily(nBCType));
-    // Walls are drawn shaded from the start.
-    if (nBCType == 0)
-        SetDisplayType(2, false);
-    if (bRegister)
-        CSelectableManager::Instance()->RegisterSelectable(this);
+    pPartner->SetForceInvisible(!IsPairedFamily(ConditionType()));
+    return pPartner;
+}
+
+void CKovraBCSelectable::MakeDeferredDrawables()
+{
+    IDrawable* pFace = SurfaceDrawable();
+    if (!pFace || PartnerDrawable())
+        return;
+    IDrawable* pPartner = nullptr;
+    {
+        const CDrawable::CMadeWithId qId(pFace->GetId() + 1);
+        pPartner = AddPartner();
+    }
+    if (pPartner->GetLineThickness() != double(m_fPartnerLine))
+        pPartner->SetLineThickness(double(m_fPartnerLine));
+    if (m_bPartnerShaded)
+        pPartner->SetDisplayType(2);
+    if (m_bPartnerPlaced)
+        PlacePartner();
+}
+
+void CKovraBCSelectable::NoteFreshPartner(const IDrawable* pPartner) const
+{
+    SFreshPartner qFresh;
+    qFresh.m_qRecord = pPartner->SaveToByteArray();
+    qFresh.m_qLook = {pPartner->GetScalarVariableId(), pPartner->GetVectorVariableId(),
+                      pPartner->GetThresholdVariableId(), pPartner->IsThresholdEnable() ? 2 : 0,
+                      pPartner->GetThresholdRange()};
+    FreshPartners().emplace(std::make_pair(m_bPartnerShaded, m_fPartnerLine), qFresh);
+}
+
+const QByteArray* CKovraBCSelectable::FreshPartnerRecord() const
+{
+    const TFreshPartners& q = FreshPartners();
+    const auto it = q.find(std::make_pair(m_bPartnerShaded, m_fPartnerLine));
+    return it == q.end() ? nullptr : &it->second.m_qRecord;
+}
+
+bool CKovraBCSelectable::DeferredLook(SCommonLook& qLook) const
+{
+    const TFreshPartners& q = FreshPartners();
+    const auto it = q.find(std::make_pair(m_bPartnerShaded, m_fPartnerLine));
+    if (it == q.end())
+        return false;
+    qLook = it->second.m_qLook;
+    return true;
+}
+
+QByteArray CKovraBCSelectable::SaveDrawableStates() const
+{
+    const QByteArray* pFresh = AreDrawablesDeferred() ? FreshPartnerRecord() : nullptr;
+    if (!pFresh)
+        return CFaceSelectable::SaveDrawableStates();
+    // As the base writes them: the count, then each record.
+    const QByteArray qFace = SurfaceDrawable()->SaveToByteArray();
+    return CStreamBytes::Write([&](CStreamBytes& w) {
+        w.Put(qint64(2));
+        w.Put(qFace);
+        w.Put(*pFresh);
+    });
+}
+
+bool CKovraBCSelectable::LoadDrawableStates(const QByteArray& qStates, double dVersion)
+{
+    const QByteArray* pFresh = AreDrawablesDeferred() ? FreshPartnerRecord() : nullptr;
+    if (pFresh) {
+        QDataStream s(qStates);
+        qint64 nCount = -1;
+        QByteArray qFace, qPartner;
+        s >> nCount >> qFace >> qPartner;
+        if (s.status() == QDataStream::Ok && nCount == 2 && s.atEnd() && qPartner == *pFresh)
+            return qFace == SurfaceDrawable()->SaveToByteArray() || SurfaceDrawable()->LoadFromByteArray(qFace, dVersion);
+    }
+    return CFaceSelectable::LoadDrawableStates(qStates, dVersion);
+}
+
+void CKovraBCSelectable::MakePartnerBefore(const IVector3D& nMin, const IVector3D& nMax, bool bMake)
+{
+    if (!AreDrawablesDeferred())
+        return;
+    const IVector3D nDim = GetZoneDimensions();
+    bool bSound = !bMake;
+    for (int a = 0; a < 3 && bSound; ++a)
+        bSound = 1 <= Component(nMin, a) && Component(nMin, a) <= Component(nMax, a)
+              && Component(nMax, a) <= Component(nDim, a);
+    if (!bSound)
+        (void)Drawables();
 }
 
 qint64 CKovraBCSelectable::MadePartnerIndex(int nBCType) const
@@ -63,8 +190,14 @@ qint64 CKovraBCSelectable::MadePartnerIndex(int nBCType) const
 void CKovraBCSelectable::PlacePartner()
 {
     IDrawable* pPartner = PartnerDrawable();
-    if (!pPartner)
+    if (!pPartner) {
+        // Put off: the partner's index is kept, for when it is made.
+        if (AreDrawablesDeferred()) {
+            SetCondition(ConditionType(), ConditionIndex(), PairedIndex());
+            m_bPartnerPlaced = true;
+        }
         return;
+    }
     const int d = GetDirection();
     SetCondition(ConditionType(), ConditionIndex(), PairedIndex());
     const IVector3D nPartner = GetPartnerPositionIJK();
@@ -98,6 +231,7 @@ bool CKovraBCSelectable::IsMadeAt(const IVector3D& nMin, const IVector3D& nMax) 
 
 void CKovraBCSelectable::SetBCType(int nBCType)
 {
+    MakePartnerBefore(GetRangeMinIJK(), GetRangeMaxIJK(), IsPairedFamily(nBCType));
     SetCondition(nBCType, ConditionIndex(), ConditionPartnerIndex());
     SetUnifyType(nBCType);
     PlacePartner();
@@ -106,6 +240,7 @@ void CKovraBCSelectable::SetBCType(int nBCType)
 
 void CKovraBCSelectable::SetDirection(int nDirection)
 {
+    MakePartnerBefore(GetRangeMinIJK(), GetRangeMaxIJK(), nDirection != GetDirection());
     CFaceSelectable::SetDirection(nDirection);
     PlacePartner();
     Update();
@@ -113,6 +248,7 @@ void CKovraBCSelectable::SetDirection(int nDirection)
 
 void CKovraBCSelectable::SetPosition(int nAxis, qint64 nIndex)
 {
+    MakePartnerBefore(GetRangeMinIJK(), GetRangeMaxIJK(), nAxis < 0 || nAxis > 2 || GetPosition(nAxis) != nIndex);
     CFaceSelectable::SetPosition(nAxis, nIndex);
     PlacePartner();
     Update();
@@ -120,6 +256,7 @@ void CKovraBCSelectable::SetPosition(int nAxis, qint64 nIndex)
 
 void CKovraBCSelectable::SetPositionIJK(const IVector3D& nPosition)
 {
+    MakePartnerBefore(GetRangeMinIJK(), GetRangeMaxIJK(), nPosition != GetPositionIJK());
     for (int a = 0; a < 3; ++a)
         CFaceSelectable::SetPosition(a, Component(nPosition, a));
     PlacePartner();
@@ -128,6 +265,7 @@ void CKovraBCSelectable::SetPositionIJK(const IVector3D& nPosition)
 
 void CKovraBCSelectable::SetRangeMinIJK(const IVector3D& nRange)
 {
+    MakePartnerBefore(nRange, GetRangeMaxIJK(), IsPairedFamily(ConditionType()));
     CFaceSelectable::SetRangeMinIJK(nRange);
     PlacePartner();
     Update();
@@ -135,6 +273,10 @@ void CKovraBCSelectable::SetRangeMinIJK(const IVector3D& nRange)
 
 void CKovraBCSelectable::SetRangeMin(int nAxis, qint64 nIndex)
 {
+    IVector3D nMin = GetRangeMinIJK();
+    if (nAxis >= 0 && nAxis <= 2)
+        SetComponent(nMin, nAxis, nIndex);
+    MakePartnerBefore(nMin, GetRangeMaxIJK(), IsPairedFamily(ConditionType()));
     CFaceSelectable::SetRangeMin(nAxis, nIndex);
     PlacePartner();
     Update();
@@ -142,6 +284,7 @@ void CKovraBCSelectable::SetRangeMin(int nAxis, qint64 nIndex)
 
 void CKovraBCSelectable::SetRangeMaxIJK(const IVector3D& nRange)
 {
+    MakePartnerBefore(GetRangeMinIJK(), nRange, IsPairedFamily(ConditionType()));
     CFaceSelectable::SetRangeMaxIJK(nRange);
     PlacePartner();
     Update();
@@ -149,6 +292,10 @@ void CKovraBCSelectable::SetRangeMaxIJK(const IVector3D& nRange)
 
 void CKovraBCSelectable::SetRangeMax(int nAxis, qint64 nIndex)
 {
+    IVector3D nMax = GetRangeMaxIJK();
+    if (nAxis >= 0 && nAxis <= 2)
+        SetComponent(nMax, nAxis, nIndex);
+    MakePartnerBefore(GetRangeMinIJK(), nMax, IsPairedFamily(ConditionType()));
     CFaceSelectable::SetRangeMax(nAxis, nIndex);
     PlacePartner();
     Update();

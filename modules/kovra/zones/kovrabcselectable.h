@@ -6,7 +6,10 @@
 //
 // The paired families (Periodic, Omesh) also draw a partner patch on the
 // opposite face of the zone, over the same ranges; for the other families
-// the partner lies on the face itself and is never drawn.
+// the partner lies on the face itself and is never drawn. For those it is
+// made only when it is needed (a paired family, a range it would keep
+// otherwise than a fresh one, or any reader of the drawables' states), with
+// the id and the place in the lists it has when made at once.
 
 #include "render/selectable/surfaceselectable.h"
 
@@ -48,6 +51,11 @@ public:
     // it spans the whole zone.
     QString GetColumnText(int nColumn) const override;
     ISelectable* Clone(qint64 nViewId, qint64 nItemId) const override;
+    // The drawables' records, a partner put off written as the record of a
+    // fresh one (which names no id nor place), as it would write made; a
+    // stored record of a fresh partner leaves it put off.
+    QByteArray SaveDrawableStates() const override;
+    bool LoadDrawableStates(const QByteArray& qStates, double dVersion) override;
 
     // Placement: the face patch as the base places it, the partner by the
     // pair rule; every range change notifies, also an unchanged one.
@@ -62,6 +70,12 @@ public:
     // it with nMin and nMax: its range is that one (the setters keep an equal
     // range) and its partner is where they would put it again.
     bool IsMadeAt(const IVector3D& nMin, const IVector3D& nMax) const;
+    // What a fresh partner answers: its record and its common look.
+    struct SFreshPartner
+    {
+        QByteArray m_qRecord;
+        SCommonLook m_qLook;
+    };
 
 private:
     // The family's text; empty outside the table.
@@ -72,8 +86,23 @@ private:
     qint64 PairedIndex() const;
 
     // The partner drawable: the second own drawable (the constructor adds
-    // it right after the face's).
+    // it right after the face's); null while it is put off.
     IDrawable* PartnerDrawable() const { return m_qDrawables.size() > 1 ? m_qDrawables.at(1) : nullptr; }
+    // Makes the partner as the constructor would have and, if it was placed
+    // since, places it where those placements left it (the face's place
+    // and ranges now).
+    void MakeDeferredDrawables() override;
+    // A partner put off is force-invisible.
+    bool DeferredDrawablesVisible() const override { return false; }
+    bool DeferredLook(SCommonLook& qLook) const override;
+    // Constructs the partner over the whole face and adds it.
+    IDrawable* AddPartner();
+    // Makes the partner now, before a change, if it is put off and the
+    // ranges (nMin, nMax) the face is about to take or bMake need it: a put
+    // off partner stands on its face's plane over a sound range within the
+    // zone, where a fresh one placed there holds what the made one would (a
+    // change of the face's plane makes it first, bMake).
+    void MakePartnerBefore(const IVector3D& nMin, const IVector3D& nMax, bool bMake);
     // The family, the condition's id and the partner's index along the
     // direction (set with every placement: each change of the face's
     // direction or position places the partner again; one number instead of
@@ -91,4 +120,19 @@ private:
     qint64 MadePartnerIndex(int nBCType) const;
     // Gives the selectable these numbers.
     void SetCondition(int nBCType, qint64 nBCIndex, qint64 nPartnerIndex) { SetKindNumbers(nBCType, nBCIndex, nPartnerIndex); }
+    // The record a fresh partner made now writes (SaveToByteArray), once one
+    // was made: it depends on the shading and the line thickness it is made
+    // with alone. Null before.
+    const QByteArray* FreshPartnerRecord() const;
+    // Keeps what a partner just made answers, as a fresh one's, unless one
+    // of its shading and line thickness was kept.
+    void NoteFreshPartner(const IDrawable* pPartner) const;
+
+    // The line thickness the face was made with, the partner's too (the
+    // preference then, a float's value).
+    float m_fPartnerLine = 0.0f;
+    // Made as a wall: the partner is drawn shaded from the start too.
+    bool m_bPartnerShaded = false;
+    // Placed while put off: made, it is placed where the face stands.
+    bool m_bPartnerPlaced = false;
 };

@@ -1872,6 +1872,105 @@ private slots:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
+    // The partner patch of a condition whose family is not paired is made
+    // only when it is needed: a case imported with symmetry on the I-min
+    // faces, those then made periodic and shaded, draws, lists and saves
+    // its drawables as a case imported periodic and shaded the same way,
+    // and takes that case's view states as they were written.
+    void partnerMadeWhenItsFamilyIsPaired()
+    {
+        CCurrentDirGuard qDirGuard;
+        CScriptedPrompt qPrompt;
+        const int nZones = 12;
+        const auto fnBox = [](int b, qint64 i, qint64 j, qint64 k) {
+            // The I faces slanted, so that a view along K sees them.
+            return DVector3D(double(i + 8 * (b % 4)) + 0.8 * double(k), double(j + 6 * (b / 4)), double(k));
+        };
+        QVERIFY(GridFixture::WritePlot3D(Path("paired.x"), QVector<IVector3D>(nZones, IVector3D(3, 4, 5)), fnBox));
+        QByteArray qLog = ZonesLog(nZones, "paired", Path("paired.x").toUtf8());
+        QVERIFY(Write("symmetry.log", QByteArray(qLog).replace("# Imin; j=1,4; k=1,5; noslip", "# Imin; j=1,4; k=1,5; symmetry")));
+        QVERIFY(Write("periodic.log", qLog.replace("# Imin; j=1,4; k=1,5; noslip", "# Imin; j=1,4; k=1,5; periodic")));
+        // What a case shows and keeps: its picture, each of its drawables'
+        // records in the registry's order, and its view state.
+        struct SCase
+        {
+            QImage qPicture;
+            QVector<QByteArray> qRecords;
+            QVector<QByteArray> qViewStates;
+        };
+        const auto fnZones = [](qint64 nSimulation) {
+            QVector<CZone*> q;
+            for (CItem* pItem : CKovraModule::FindKovraSimulation(nSimulation)->GetItems(0))
+                q << dynamic_cast<CZone*>(pItem);
+            return q;
+        };
+        const auto fnCase = [&](qint64 nSimulation, SCase& c) {
+            m_pWindow->GetAction("Zoom To Fit")->trigger();
+            QVERIFY(SettleView(m_pWindow->GetActiveViewer()->GetDrawer()));
+            c.qPicture = m_pWindow->GetActiveViewer()->GetDrawer()->grabFramebuffer();
+            c.qRecords.clear();
+            for (const IDrawable* p : CDrawableManager::Instance()->GetDrawables(View(), nSimulation))
+                c.qRecords << p->SaveToByteArray();
+            c.qViewStates.clear();
+            for (const CZone* pZone : fnZones(nSimulation))
+                c.qViewStates << pZone->GetViewState(View());
+        };
+        // The I-min conditions shaded (made periodic first when bTurn).
+        const auto fnShade = [&](qint64 nSimulation, bool bTurn) {
+            CKovraSimulation* pSimulation = CKovraModule::FindKovraSimulation(nSimulation);
+            QVERIFY(pSimulation);
+            for (CItem* pItem : pSimulation->GetItems(0)) {
+                auto* pZone = dynamic_cast<CZone*>(pItem);
+                QVERIFY(pZone);
+                for (qint64 nBC : pZone->GetBCIds()) {
+                    if (pZone->GetBCFace(nBC) != 0)
+                        continue;
+                    if (bTurn)
+                        pZone->SetBCType(nBC, 4);
+                    for (ISelectable* p : pZone->GetBCSelectables(View(), nBC))
+                        p->SetDisplayType(2, false);
+                }
+            }
+        };
+        SCase qSymmetry, qPeriodic, qTurned, qReopened;
+        // (A first import makes the partners of the first condition of each
+        // shading, as a fresh partner's answers are taken from them: both
+        // cases compared come after it.)
+        for (const char* szLog : {"symmetry.log", "periodic.log"}) {
+            const qint64 nSimulation = NewCaseImporting(qPrompt, szLog);
+            QCOMPARE(CKovraModule::FindKovraSimulation(nSimulation)->GetItems(0).size(), nZones);
+            fnShade(nSimulation, false);
+            fnCase(nSimulation, szLog == QByteArray("periodic.log") ? qPeriodic : qSymmetry);
+            CSimulationManager::Instance()->DiscardSimulation(nSimulation);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        // The periodic partners shaded show (on the I-max faces).
+        QVERIFY(qSymmetry.qPicture != qPeriodic.qPicture);
+        const qint64 nSimulation = NewCaseImporting(qPrompt, "symmetry.log");
+        auto qDiscard = qScopeGuard([&] {
+            CSimulationManager::Instance()->DiscardSimulation(nSimulation);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        });
+        // Six conditions a zone, the partners of the first family of each
+        // shading made (what a fresh partner answers is taken from them).
+        const int nMade = CDrawableManager::Instance()->GetDrawables(View(), nSimulation).size();
+        QVERIFY2(nMade < int(qPeriodic.qRecords.size()), qPrintable(QString::number(nMade)));
+        fnShade(nSimulation, true);
+        fnCase(nSimulation, qTurned);
+
+        QCOMPARE(qTurned.qRecords.size(), qPeriodic.qRecords.size());
+        QVERIFY(qTurned.qRecords == qPeriodic.qRecords);
+        QVERIFY(qTurned.qViewStates == qPeriodic.qViewStates);
+        QCOMPARE(qTurned.qPicture, qPeriodic.qPicture);
+        // The states stored read back as they were written.
+        const QVector<CZone*> qZones = fnZones(nSimulation);
+        for (int z = 0; z < qZones.size(); ++z)
+            QVERIFY(qZones[z]->SetViewState(View(), qPeriodic.qViewStates[z]));
+        fnCase(nSimulation, qReopened);
+        QVERIFY(qReopened.qRecords == qPeriodic.qRecords);
+        QCOMPARE(qReopened.qPicture, qPeriodic.qPicture);
+    }
+
     // A log whose zones name a grid file that is missing, one cut short and
     // one whose header names a block larger than a grid file may hold: the
     // import's question names each file and why its grids are not shown,

@@ -193,9 +193,9 @@ private slots:
         QTest::newRow("rows at once, saved and opened again") << 5 << 2 << 1.0 << false << true << false;
         QTest::newRow("rows in slices") << 1600 << 2 << 1.0 << true << false << false;
         QTest::newRow("rows in slices, pick index, 3 x 3 x 3 nodes, cells of 1e-3")
-            << 4000 << 3 << 1e-3 << true << false << false;
+            << 6000 << 3 << 1e-3 << true << false << false;
         QTest::newRow("rows in slices, pick index, clicked before the view made it")
-            << 4000 << 2 << 1.0 << true << false << true;
+            << 6000 << 2 << 1.0 << true << false << true;
     }
     void selectionAfterAnImport()
     {

@@ -6,10 +6,12 @@
 #include "modules/kovra/simulation/kovrahelptexts.h"
 #include "modules/kovra/zones/zone.h"
 #include "render/drawable/drawable.h"
+#include "render/drawable/drawablemanager.h"
 #include "render/drawable/surface.h"
 #include "render/selectable/selectablemanager.h"
 #include "support/kovrazoneworld.h"
 
+#include <QtEndian>
 #include <QtTest>
 
 Q_DECLARE_METATYPE(IVector3D)
@@ -22,9 +24,19 @@ CKovraBCSelectable* BCOf(const CZone* pZone, qint64 nView, qint64 nBC)
     return q.size() == 1 ? static_cast<CKovraBCSelectable*>(q.first()) : nullptr;
 }
 
+// The partner, made if it was put off.
 IDrawable* Partner(const CKovraBCSelectable* p)
 {
-    return p->GetOwnDrawables().value(1, nullptr);
+    return p->Drawables().value(1, nullptr);
+}
+
+// The record of a drawable's state without its id (its fresh legend's).
+QByteArray StateWithoutId(const IDrawable* p)
+{
+    QByteArray q = p->SaveToByteArray();
+    QByteArray qId(8, 0);
+    qToBigEndian(p->GetId(), qId.data());
+    return q.replace(qId, QByteArray(8, 0));
 }
 
 } // namespace
@@ -192,6 +204,98 @@ private slots:
         QCOMPARE(pClone->GetDisplayType(), 1);
         QCOMPARE(pClone->GetBCIndex(), nFirst);
         CSelectableManager::Instance()->UnregisterSelectable(pClone, true);
+    }
+
+    void partnerPutOff_data()
+    {
+        QTest::addColumn<int>("nFamily");
+        QTest::addColumn<int>("nAction");
+        QTest::addColumn<bool>("bMade");
+        QTest::newRow("wall, nothing read") << 0 << 0 << false;
+        QTest::newRow("farfield, same family again") << 1 << 1 << false;
+        QTest::newRow("wall, sound range") << 0 << 2 << false;
+        QTest::newRow("farfield, turned periodic") << 1 << 3 << true;
+        QTest::newRow("wall, turned omesh") << 0 << 4 << true;
+        QTest::newRow("farfield, state saved") << 1 << 5 << false;
+        QTest::newRow("wall, state saved and read back") << 0 << 9 << false;
+        QTest::newRow("farfield, another state read") << 1 << 10 << true;
+        QTest::newRow("wall, placed on its own face again") << 0 << 11 << false;
+        QTest::newRow("wall, display type set") << 0 << 6 << true;
+        QTest::newRow("farfield, range beyond the zone") << 1 << 7 << true;
+        QTest::newRow("wall, moved to another face") << 0 << 8 << true;
+    }
+
+    // A partner that is never drawn is made only when something needs it,
+    // then with the id, the place in the registry's lists and the state it
+    // has when made with the condition (a second condition, made at once by
+    // reading its drawables, and given the same changes).
+    void partnerPutOff()
+    {
+        QFETCH(int, nFamily);
+        QFETCH(int, nAction);
+        QFETCH(bool, bMade);
+        CKovraZoneWorld qWorld(false);
+        CZone* pZone = qWorld.AddZone(IVector3D(9, 7, 5));
+        // The first condition of a family is made with its partner (what a
+        // fresh one answers is taken from it).
+        pZone->AddBC(2, nFamily, true);
+        const qint64 nLazy = pZone->AddBC(0, nFamily, true);
+        const qint64 nAtOnce = pZone->AddBC(0, nFamily, false);
+        const qint64 nView = CKovraZoneWorld::FirstView;
+        auto* pLazy = BCOf(pZone, nView, nLazy);
+        QVERIFY(pLazy);
+        QCOMPARE(pLazy->GetOwnDrawables().size(), 1);
+        const qint64 nFaceId = pLazy->GetOwnDrawables().first()->GetId();
+        // The next drawable made takes the id after the partner's.
+        pZone->UpdateBCSelectables(nView, nAtOnce);
+        auto* pAtOnce = BCOf(pZone, nView, nAtOnce);
+        QVERIFY(pAtOnce);
+        QCOMPARE(pAtOnce->GetOwnDrawables().first()->GetId(), nFaceId + 2);
+        QVERIFY(Partner(pAtOnce));
+        const auto fnAct = [&](qint64 nBC, CKovraBCSelectable* p) {
+            switch (nAction) {
+            case 1: pZone->SetBCType(nBC, nFamily); break;
+            case 2: pZone->SetBCRange(nBC, IVector3D(1, 2, 2), IVector3D(1, 6, 4)); break;
+            case 3: pZone->SetBCType(nBC, 4); break;
+            case 4: pZone->SetBCType(nBC, 5); break;
+            case 5: p->SaveDrawableStates(); break;
+            case 6: p->SetDisplayType(1, false); break;
+            case 7: pZone->SetBCRange(nBC, IVector3D(1, 2, 2), IVector3D(1, 12, 4)); break;
+            case 8: pZone->SetBCFace(nBC, 3); break;
+            case 9: QVERIFY(p->LoadDrawableStates(p->SaveDrawableStates(), 1.7)); break;
+            case 10: {
+                // The states of a condition whose partner shows another colour.
+                auto* pOther = BCOf(pZone, nView, pZone->AddBC(1, nFamily, true));
+                pOther->SetShadeColor(Qt::red, false);
+                QVERIFY(p->LoadDrawableStates(pOther->SaveDrawableStates(), 1.7));
+                break;
+            }
+            case 11: pZone->SetBCFace(nBC, 0); break;
+            default: break;
+            }
+        };
+        fnAct(nLazy, pLazy);
+        fnAct(nAtOnce, pAtOnce);
+        QCOMPARE(pLazy->GetOwnDrawables().size(), bMade ? 2 : 1);
+        // What is saved is the same, made or put off.
+        QCOMPARE(pLazy->SaveDrawableStates(), pAtOnce->SaveDrawableStates());
+        QCOMPARE(pLazy->GetOwnDrawables().size(), bMade ? 2 : 1);
+        IDrawable* pPartner = Partner(pLazy);
+        QVERIFY(pPartner);
+        QCOMPARE(pPartner->GetId(), nFaceId + 1);
+        const QVector<IDrawable*>& qListed = CDrawableManager::Instance()->GetDrawables(nView, qWorld.m_nSimulation);
+        const int nAt = qListed.indexOf(pLazy->GetOwnDrawables().first());
+        QVERIFY(nAt >= 0 && nAt + 1 < qListed.size());
+        QCOMPARE(qListed.at(nAt + 1), pPartner);
+        QCOMPARE(StateWithoutId(pPartner), StateWithoutId(Partner(pAtOnce)));
+        auto* pSurface = dynamic_cast<CSurfaceDrawable*>(pPartner);
+        auto* pReference = dynamic_cast<CSurfaceDrawable*>(Partner(pAtOnce));
+        QVERIFY(pSurface && pReference);
+        QCOMPARE(pSurface->GetDirection(), pReference->GetDirection());
+        QCOMPARE(pSurface->GetPlaneIndex(), pReference->GetPlaneIndex());
+        QCOMPARE(pSurface->GetRangeMin(), pReference->GetRangeMin());
+        QCOMPARE(pSurface->GetRangeMax(), pReference->GetRangeMax());
+        QCOMPARE(pSurface->IsForceInvisible(), pReference->IsForceInvisible());
     }
 
     // Without its zone a condition has a zero-sized partner, empty range
