@@ -1758,8 +1758,11 @@ void CItemPanel::MakeParkedSlice(int nRows)
     m_nParked = nParked;
     m_nParkedFrom = n;
     if (m_nParkedFrom >= m_nParked) {
-        if (m_nParked == m_qPending.size())
+        // (A table that held the rows of a large import is let go of.)
+        if (m_nParked == m_qPending.size()) {
             m_qPending.clear();
+            m_qPendingIndex.clear();
+        }
         m_nParked = m_nParkedFrom = 0;
     }
 }
