@@ -438,6 +438,7 @@ void CItemPanel::ClearRows()
     m_qHeld.clear();
     m_qHeldRuns.clear();
     m_qPending.clear();
+    m_nParked = m_nParkedFrom = 0;
     m_qPendingIndex.clear();
     m_qDoomedCategory.clear();
     m_qDoomedHierarchy.clear();
@@ -1046,7 +1047,8 @@ bool CItemPanel::LetGoOfAllRows()
     m_qMoveLater.clear();
     m_qMoveLaterSet.clear();
     for (SPendingRow& sRow : m_qPending)
-        sRow.m_pSelectable = nullptr;
+        sRow = SPendingRow();
+    m_nParked = m_nParkedFrom = 0;
     // Every made row leaves with the next flush, the trees emptied whole
     // (TakeOutAllRows) instead of searched for each row.
     m_bAllRowsGo = true;
@@ -1067,7 +1069,12 @@ void CItemPanel::SlotSelectableDeleted(ISelectable* pSelectable)
         // Rows not made yet are never made; made rows lose their owner now
         // and leave the trees with the next flush.
         if (const int* pPending = m_qPendingIndex.find(pSelectable)) {
-            m_qPending[*pPending].m_pSelectable = nullptr;
+            SPendingRow& sRow = m_qPending[*pPending];
+            if (sRow.m_bCounted) {
+                --m_qHeaderCounts[sRow.m_nType].m_nRegistered;
+                ShowCategoryText(sRow.m_nType);
+            }
+            sRow = SPendingRow();
             m_qPendingIndex.remove(pSelectable);
             return;
         }
@@ -1198,7 +1205,7 @@ void CItemPanel::FlushRows()
 
 bool CItemPanel::HasHeldRows() const
 {
-    return std::any_of(m_qHeld.cbegin(), m_qHeld.cend(), [](const QVector<SNewRow>& q) { return !q.isEmpty(); });
+    return HasParkedRows() || std::any_of(m_qHeld.cbegin(), m_qHeld.cend(), [](const QVector<SNewRow>& q) { return !q.isEmpty(); });
 }
 
 void CItemPanel::DeleteHeldRows()
@@ -1306,6 +1313,31 @@ void CItemPanel::PutHeldRowsSlice()
     const bool bNoneSelected = !m_pUi->m_pCategoryTreeList->selectionModel()->hasSelection();
     const QScopedValueRollback<bool> qApplying(m_bApplyingRows, m_bApplyingRows || bNoneSelected);
     const bool bFilterEmpty = m_pUi->m_pFilterE->text().isEmpty();
+    if (HasParkedRows()) {
+        // The rows that waited unmade go under closed headers, which show
+        // only their counts: the views' whole frame goes first (its fit and
+        // builds), then a slice a turn. A view that does not draw is waited
+        // for a while at most.
+        constexpr qint64 ParkedWaitMs = 2000;
+        constexpr int ParkedRetryMs = 5;
+        if (!m_qParkedWait.isValid())
+            m_qParkedWait.start();
+        const bool bWait = m_qParkedWait.elapsed() < ParkedWaitMs
+            && CWidgetManager::Instance()->AreSimulationViewsBuilding(m_nSimulationId);
+        if (!bWait) {
+            if (!bFilterEmpty || m_bHierarchyRows || m_bChildrenWaiting || m_bAllRowsGo
+                || !m_qDoomedHierarchy.isEmpty() || !m_qDoomedCategory.isEmpty()) {
+                Flush(false);
+                return;
+            }
+            MakeParkedSlice(HeldRowsSlice);
+            m_pUi->m_pCategoryTreeList->SettleLayout();
+        }
+        m_bSlicing = true;
+        QTimer::singleShot(bWait ? ParkedRetryMs : 0, this, [this] { PutHeldRowsSlice(); });
+        return;
+    }
+    m_qParkedWait.invalidate();
     // At most a slice of rows, in parts, and no part begun once the round
     // has taken its time (rows cost more as the trees and models grow).
     constexpr int RowsPerPart = 1024;
@@ -1655,9 +1687,91 @@ void CItemPanel::TakeOutDoomedRows(QSet<int>& qHeaders)
     m_qDoomedCategory.clear();
 }
 
+bool CItemPanel::ParkPendingRows(const QSet<int>& qHeaders)
+{
+    // Only new rows that would all go under closed headers showing rows
+    // already (their expand mark), nothing taken out or moved, no filter
+    // and no hierarchy rows: those want the rows made.
+    if (m_bMakingParked || !qHeaders.isEmpty() || !m_qDoomedHierarchy.isEmpty() || m_bAllRowsGo || m_bHierarchyRows
+        || m_bChildrenWaiting || !m_pUi->m_pFilterE->text().isEmpty() || !Simulation() || !Module())
+        return false;
+    for (int n = m_nParked; n < m_qPending.size(); ++n) {
+        const SPendingRow& sPending = m_qPending[n];
+        if (!sPending.m_pSelectable)
+            continue;
+        const int nType = sPending.m_nType;
+        if (nType < 0 || nType >= m_qCategoryHeaders.size() || nType >= m_qHeld.size()
+            || m_qHeaderCounts[nType].m_nSelected < 0)
+            return false;
+        const QTreeWidgetItem* pHeader = m_qCategoryHeaders[nType];
+        if (pHeader->isExpanded() || pHeader->childCount() == 0)
+            return false;
+    }
+    // Counted as the rows made would be (they come unselected).
+    const CSelectableManager* pManager = CSelectableManager::Instance();
+    QVector<bool> qTouched(m_qCategoryHeaders.size(), false);
+    for (int n = m_nParked; n < m_qPending.size(); ++n) {
+        SPendingRow& sPending = m_qPending[n];
+        if (!sPending.m_pSelectable || !pManager->IsRegistered(sPending.m_pSelectable))
+            continue;
+        ++m_qHeaderCounts[sPending.m_nType].m_nRegistered;
+        sPending.m_bCounted = true;
+        qTouched[sPending.m_nType] = true;
+    }
+    m_nParked = m_qPending.size();
+    for (int nType = 0; nType < qTouched.size(); ++nType)
+        if (qTouched[nType])
+            ShowCategoryText(nType);
+    return true;
+}
+
+void CItemPanel::MakeParkedSlice(int nRows)
+{
+    // The slice's entries leave the list (emptied where they stood, so the
+    // index of the others holds), and are made as a round makes rows.
+    QVector<SPendingRow> qSlice;
+    qSlice.reserve(qMin(nRows, m_nParked - m_nParkedFrom));
+    int n = m_nParkedFrom;
+    for (; n < m_nParked && qSlice.size() < nRows; ++n) {
+        SPendingRow& sPending = m_qPending[n];
+        if (sPending.m_pSelectable) {
+            qSlice.append(sPending);
+            m_qPendingIndex.remove(sPending.m_pSelectable);
+        }
+        sPending = SPendingRow();
+    }
+    const int nParked = m_nParked;
+    QVector<SPendingRow> qRest;
+    qRest.swap(m_qPending);
+    TPointerMap<ISelectable*, int> qRestIndex = std::move(m_qPendingIndex);
+    m_qPendingIndex = decltype(m_qPendingIndex)();
+    m_qPending = std::move(qSlice);
+    {
+        const QScopedValueRollback<bool> qMaking(m_bMakingParked, true);
+        QSet<int> qHeaders;
+        MakePendingRows(qHeaders, true);
+        for (int nType : qAsConst(qHeaders))
+            UpdateCategoryText(m_qCategoryTypes[nType]);
+    }
+    m_qPending.swap(qRest);
+    m_qPendingIndex = std::move(qRestIndex);
+    m_nParked = nParked;
+    m_nParkedFrom = n;
+    if (m_nParkedFrom >= m_nParked) {
+        // (A table that held the rows of a large import is let go of.)
+        if (m_nParked == m_qPending.size()) {
+            m_qPending.clear();
+            m_qPendingIndex.clear();
+        }
+        m_nParked = m_nParkedFrom = 0;
+    }
+}
+
 void CItemPanel::MakePendingRows(QSet<int>& qHeaders, bool bMayHold)
 {
     if (m_qPending.isEmpty() && m_qDoomedHierarchy.isEmpty() && (bMayHold || !HasHeldRows()))
+        return;
+    if (bMayHold && ParkPendingRows(qHeaders))
         return;
     // The list taken keeps its room for the next round's (grown from
     // nothing each round, it was copied a dozen times over fresh pages).
@@ -1666,6 +1780,13 @@ void CItemPanel::MakePendingRows(QSet<int>& qHeaders, bool bMayHold)
     m_qPending.swap(m_qPendingSpare);
     m_qPending.clear();
     m_qPendingIndex.clear();
+    m_nParked = m_nParkedFrom = 0;
+    // Rows that waited were counted then: they count again as they are made.
+    for (SPendingRow& sPending : qPending)
+        if (sPending.m_pSelectable && sPending.m_bCounted) {
+            --m_qHeaderCounts[sPending.m_nType].m_nRegistered;
+            sPending.m_bCounted = false;
+        }
     const QVector<QTreeWidgetItem*> qDoomedRows = std::move(m_qDoomedHierarchy);
     const QVector<int> qDoomedAt = std::move(m_qDoomedAt);
     m_qDoomedHierarchy.clear();

@@ -11,6 +11,7 @@
 #include "core/pointerhash.h"
 #include "mainwindow/mimedatasupplier.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QList>
 #include <QSet>
@@ -363,8 +364,24 @@ private:
         qint64 m_nMask = 0;
         qint64 m_nOrder = 0;
         int m_nType = -1;
+        // Counted in its header's text while its row waits (ParkPendingRows).
+        bool m_bCounted = false;
     };
     QVector<SPendingRow> m_qPending;
+    // In a round, the selectables of closed headers that have rows keep
+    // waiting, their rows not made (counted in the header's text, which is
+    // all a closed header shows): the pending rows before m_nParked. After
+    // an import they are made in slices from m_nParkedFrom on (the entries
+    // before it emptied), once the views have drawn their whole frame.
+    int m_nParked = 0;
+    int m_nParkedFrom = 0;
+    bool m_bMakingParked = false;
+    QElapsedTimer m_qParkedWait;
+    bool HasParkedRows() const { return m_nParkedFrom < m_nParked; }
+    // Whether the new pending rows all wait (and are counted), in a round.
+    bool ParkPendingRows(const QSet<int>& qHeaders);
+    // The next slice of the rows that wait, made as a round makes rows.
+    void MakeParkedSlice(int nRows);
     // The room of the last list of pending rows flushed, for the next.
     QVector<SPendingRow> m_qPendingSpare;
     // Category rows made, not in the tree yet, per header (see CRoundScope), sorted.

@@ -226,6 +226,21 @@ bool CWidgetManager::IsSimulationFrameInRounds(qint64 nSimulationId) const
     return false;
 }
 
+bool CWidgetManager::AreSimulationViewsBuilding(qint64 nSimulationId) const
+{
+    const CMainWindow* pWindow = MainWindow();
+    if (!pWindow)
+        return false;
+    for (qint64 nView : CSimulationManager::Instance()->GetViewerIdsOfSimulation(nSimulationId))
+        if (const COglViewer* pViewer = pWindow->FindViewerById(nView)) {
+            const COpenGLDrawer* pDrawer = pViewer->GetDrawer();
+            if (pDrawer && pDrawer->isVisible() && pDrawer->updatesEnabled()
+                && (pDrawer->HasBuildsLeft() || pDrawer->IsBuildRoundQueued()))
+                return true;
+        }
+    return false;
+}
+
 void CWidgetManager::ZoomToFitSimulation(qint64 nSimulationId)
 {
     if (!MainWindow())

@@ -57,6 +57,9 @@ public:
     int SetRoundsFramesFrom(int nDrawables);
     // Whether a view of the simulation has a frame drawn in rounds under way.
     bool IsSimulationFrameInRounds(qint64 nSimulationId) const;
+    // Whether a shown view of the simulation is still building toward its
+    // whole frame (a fit, rounds between frames, or builds left).
+    bool AreSimulationViewsBuilding(qint64 nSimulationId) const;
     void ZoomToFitSimulation(qint64 nSimulationId);
     // The toggle mask of the active simulation's module; 0 without one.
     qint64 GetActiveModuleActionMask() const;

@@ -560,6 +560,51 @@ private slots:
         QCOMPARE(Header(Face)->text(0), QString("Faces (0 / 8)"));
     }
 
+    // A round's rows that would all go under closed headers showing rows
+    // wait unmade, even those that would go at the end, counted in their
+    // header's text; a waiting one deleted leaves the count; they come as
+    // a flush at once leaves them, through the slices after an import or
+    // at once when their header opens.
+    void roundRowsOfClosedHeadersWaitUnmade()
+    {
+        CSelectableManager* pManager = CSelectableManager::Instance();
+        for (const bool bSlices : {true, false}) {
+            Make(Face, "f0", 0);
+            ISelectable* pGone = nullptr;
+            for (int r = 1; r <= 3; ++r) {
+                CItemPanel::CRoundScope qRound;
+                CItemPanel::CDeferScope qDefer(m_nSimulationId);
+                for (int i = 0; i < 3; ++i) {
+                    ISelectable* p = Make(Face, QString("f%1").arg(3 * r + i), 3 * r + i);
+                    if (r == 2 && i == 1)
+                        pGone = p;
+                }
+            }
+            QCOMPARE(Header(Face)->childCount(), 1);
+            QCOMPARE(Header(Face)->text(0), QString("Faces (0 / 10)"));
+            {
+                CItemPanel::CDeferScope qDefer(m_nSimulationId);
+                pManager->UnregisterSelectable(pGone, true);
+            }
+            QCOMPARE(Header(Face)->text(0), QString("Faces (0 / 9)"));
+            if (bSlices) {
+                CItemPanel::PutHeldRowsInSlices(m_nSimulationId);
+                QTRY_COMPARE(Header(Face)->childCount(), 9);
+            } else {
+                Header(Face)->setExpanded(true);
+            }
+            QCOMPARE(Texts(Header(Face)),
+                     QStringList({"f0", "f3", "f4", "f5", "f6", "f8", "f9", "f10", "f11"}));
+            QCOMPARE(Header(Face)->text(0), QString("Faces (0 / 9)"));
+            for (ISelectable* p : pManager->GetSelectables(ViewId, m_nSimulationId))
+                pManager->UnregisterSelectable(p, true);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QCOMPARE(Header(Face)->childCount(), 0);
+            QCOMPARE(Header(Face)->text(0), QString("Faces"));
+            Header(Face)->setExpanded(false);
+        }
+    }
+
     // Rows left aside over many rounds of a closed header, in orders that
     // go back and forth, go in sorted with rows of one order in the order
     // they came; one deleted in between leaves them so.
