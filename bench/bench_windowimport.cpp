@@ -511,6 +511,23 @@ public:
         });
         qTimeout.start(120000);
         qLoop.exec();
+        // The rows the panel still makes after the window answers (under
+        // closed headers, in slices) count in the memory read and in the
+        // longest wait: both are read once they are all made.
+        if (CItemPanel::HasRowsToPut(m_nSimulation)) {
+            QEventLoop qRowsLoop;
+            QTimer qPoll;
+            QElapsedTimer qRowsWait;
+            qRowsWait.start();
+            QObject::connect(&qPoll, &QTimer::timeout, [&] {
+                if (!CItemPanel::HasRowsToPut(m_nSimulation) || qRowsWait.elapsed() > 60000)
+                    qRowsLoop.quit();
+            });
+            qPoll.start(10);
+            qRowsLoop.exec();
+            if (CItemPanel::HasRowsToPut(m_nSimulation))
+                std::fprintf(stderr, "the panel's rows were not all made within 60 s of the answer\n");
+        }
         qWaits.Stop();
         m_nLongestWait = qWaits.Longest();
         QObject::disconnect(qFrames);

@@ -1179,6 +1179,16 @@ bool CItemPanel::HasRowsToRelease()
     return CRowRelease::HasRows();
 }
 
+bool CItemPanel::HasRowsToPut(qint64 nSimulationId)
+{
+    CSimulationManager* pManager = CSimulationManager::Instance();
+    for (qint64 nView : pManager->GetViewerIdsOfSimulation(nSimulationId))
+        if (CItemPanel* pPanel = pManager->GetItemPanel(nView, nSimulationId))
+            if (pPanel->HasHeldRows())
+                return true;
+    return false;
+}
+
 void CItemPanel::FlushRowsInRound(qint64 nSimulationId)
 {
     CSimulationManager* pManager = CSimulationManager::Instance();

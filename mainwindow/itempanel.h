@@ -104,6 +104,9 @@ public:
     static void FlushRowsInRound(qint64 nSimulationId);
     // Whether rows of panels gone are still to be deleted by the event loop.
     static bool HasRowsToRelease();
+    // Whether a panel of the simulation still has rows left aside or
+    // waiting to be made (PutHeldRowsInSlices makes them).
+    static bool HasRowsToPut(qint64 nSimulationId);
     // Rows appended per round.
     static constexpr int HeldRowsSlice = 8192;
 
