@@ -38,10 +38,6 @@ static TFreshPartners& FreshPartners()
     return s_q;
 }
 
-namespace {
-
-} // namespace
-
 CKovraBCSelectable::CKovraBCSelectable(qint64 nMask, qint64 nSimulationId, qint64 nViewId, qint64 nItemId, int nFace,
                                        int nBCType, qint64 nBCIndex, bool bRegister)
     : CFaceSelectable(nMask, nSimulationId, nViewId, nItemId, nFace, false)
