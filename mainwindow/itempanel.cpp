@@ -1701,9 +1701,12 @@ bool CItemPanel::ParkPendingRows(const QSet<int>& qHeaders)
 {
     // Only new rows that would all go under closed headers showing rows
     // already (their expand mark), nothing taken out or moved, no filter
-    // and no hierarchy rows: those want the rows made.
-    if (m_bMakingParked || !qHeaders.isEmpty() || !m_qDoomedHierarchy.isEmpty() || m_bAllRowsGo || m_bHierarchyRows
-        || m_bChildrenWaiting || !m_pUi->m_pFilterE->text().isEmpty() || !Simulation() || !Module())
+    // and no hierarchy rows: those want the rows made. And only in an
+    // import's rounds, whose end puts them in by slices
+    // (PutHeldRowsInSlices): the rounds of a case opened end with a flush at
+    // once, which would make all the rows that waited in one piece.
+    if (s_nRounds == 0 || m_bMakingParked || !qHeaders.isEmpty() || !m_qDoomedHierarchy.isEmpty() || m_bAllRowsGo
+        || m_bHierarchyRows || m_bChildrenWaiting || !m_pUi->m_pFilterE->text().isEmpty() || !Simulation() || !Module())
         return false;
     for (int n = m_nParked; n < m_qPending.size(); ++n) {
         const SPendingRow& sPending = m_qPending[n];
