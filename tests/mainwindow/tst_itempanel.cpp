@@ -605,6 +605,30 @@ private slots:
         }
     }
 
+    // The rounds of a case opened (rows made in each, no import round
+    // around them) make their rows at once even under a closed header: the
+    // open's end flushes at once, and would make every waiting row there.
+    void openRoundsMakeTheirRows()
+    {
+        CSelectableManager* pManager = CSelectableManager::Instance();
+        Make(Face, "f0", 0);
+        {
+            CItemPanel::CDeferScope qDefer(m_nSimulationId);
+            for (int r = 1; r <= 3; ++r) {
+                for (int i = 0; i < 3; ++i)
+                    Make(Face, QString("f%1").arg(3 * r + i), 3 * r + i);
+                CItemPanel::FlushRowsInRound(m_nSimulationId);
+                QCOMPARE(Header(Face)->childCount(), 1 + 3 * r);
+            }
+        }
+        QVERIFY(!CItemPanel::HasRowsToPut(m_nSimulationId));
+        QCOMPARE(Header(Face)->text(0), QString("Faces (0 / 10)"));
+        for (ISelectable* p : pManager->GetSelectables(ViewId, m_nSimulationId))
+            pManager->UnregisterSelectable(p, true);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(Header(Face)->childCount(), 0);
+    }
+
     // Rows left aside over many rounds of a closed header, in orders that
     // go back and forth, go in sorted with rows of one order in the order
     // they came; one deleted in between leaves them so.
