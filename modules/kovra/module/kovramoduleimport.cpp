@@ -38,6 +38,11 @@ constexpr qint64 ImportFrameInterval = 100000000;
 constexpr qint64 ImportIdleFrameInterval = 2000000000;
 // Milliseconds of import before its progress box shows.
 constexpr qint64 ImportBoxDelay = 500;
+// Milliseconds of import before its rounds paint the zones made so far: a
+// shorter import shows them in its end's frame, which came after a frame of
+// part of them at once (at 8,000 zones a frame of the first 64 zones, 0.46 s
+// into an import of 0.7 s, and one of all of them at its end).
+constexpr qint64 ImportZonesFrameDelay = 1000;
 // The milliseconds a frame of the rounds spends on builds: with the rows
 // made before it, its paint and the window's composition, a frame that built
 // as long as one outside the rounds held the window for over a tenth of a
@@ -194,7 +199,8 @@ void CKovraModule::SlotImportGlobalLog()
                 // The first due round paints, and an unchanged view is
                 // still painted every few seconds.
                 const bool bFrame = qSinceFrame.nsecsElapsed() >= nFrameDue
-                    && (!sShown || !(ShownState(nSimulationId) == *sShown)
+                    && (!sShown
+                        || (qSinceStart.elapsed() >= ImportZonesFrameDelay && !(ShownState(nSimulationId) == *sShown))
                         || qSinceFrame.nsecsElapsed() >= ImportIdleFrameInterval);
                 QElapsedTimer qEvents;
                 qEvents.start();

@@ -485,6 +485,49 @@ private slots:
     // bOffsets: the view is fitted in rounds of the loop to the camera a
     // fit of the built geometry gives, the zones' corners (read from the
     // files the test wrote) spanning the view within its margin.
+    // An import that ends within its first second shows its zones in the
+    // frame after its end: its rounds paint none of them (a frame of part
+    // of the zones came just before the frame of all of them). The frames
+    // of a longer one's rounds may come after that second.
+    void shortImportShowsItsZonesAtItsEnd()
+    {
+        const int nZones = 8000;
+        CScriptedPrompt qPrompt;
+        QVERIFY(WriteZonesWithGrids("short.log", "short.x", nZones));
+        const qint64 nSimulation = NewKovraSimulation();
+        CKovraSimulation* pSimulation = CKovraModule::FindKovraSimulation(nSimulation);
+        QVERIFY(pSimulation);
+        WindowPixels::Render(*m_pWindow);
+        COpenGLDrawer* pDrawer = m_pWindow->GetActiveViewer()->GetDrawer();
+        // Each paint of the view while the import runs: when, and how many
+        // of its zones the view then held.
+        QElapsedTimer qSince;
+        bool bImporting = false;
+        QVector<QPair<qint64, int>> qPaints;
+        CPaintCounter qViewPaints(pDrawer);
+        qViewPaints.m_fPainted = [&] {
+            if (bImporting)
+                qPaints << qMakePair(qSince.elapsed(),
+                                     CSelectableManager::Instance()->GetSelectables(View(), nSimulation).size());
+        };
+        qPrompt.m_qFiles << Path("short.log");
+        bImporting = true;
+        qSince.start();
+        Module()->GetAction("Global.log...")->trigger();
+        bImporting = false;
+        const qint64 nTook = qSince.elapsed();
+        QCOMPARE(pSimulation->GetItems(0).size(), nZones);
+        QStringList qEarly;
+        for (const auto& q : qAsConst(qPaints))
+            if (q.first < 1000 && q.second > 0)
+                qEarly << QString("%1 ms: %2 selectables").arg(q.first).arg(q.second);
+        QVERIFY2(qEarly.isEmpty(), qPrintable(QString("import of %1 ms; ").arg(nTook) + qEarly.join(", ")));
+        // And the frame after it shows them all.
+        QVERIFY(QTest::qWaitFor([&] { return !pDrawer->HasBuildsLeft() && !pDrawer->IsFitPending(); }, SettleMs));
+        CSimulationManager::Instance()->DiscardSimulation(nSimulation);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
     void fitOfManyZonesInRounds_data()
     {
         // The turns of the loop before a grab of the view (-1: none, the fit
