@@ -167,7 +167,7 @@ QString CCoordinateSurfaceSelectable::GetColumnText(int nColumn) const
 
 ISelectable* CCoordinateSurfaceSelectable::Clone(qint64 nViewId, qint64 nItemId) const
 {
-    auto* pClone = new CCoordinateSurfaceSelectable(m_nMask, OwnSimulationId(), nViewId, nItemId, true);
+    auto* pClone = new CCoordinateSurfaceSelectable(GetMask(), OwnSimulationId(), nViewId, nItemId, true);
     if (m_pIntersector) {
         CPlaneIntersector* pTarget = pClone->GetPlaneIntersector();
         const QPointF qRange = m_pIntersector->GetStoredRange();

@@ -29,7 +29,7 @@ CExtremePointSelectable::CExtremePointSelectable(qint64 nMask, qint64 nSimulatio
     : CSelectable(nMask, nSimulationId, nViewId, nItemId, false)
 {
     SetColumnCount(2);
-    m_nMask = nMask;
+    StoreMask(nMask);
     SetBaseMask(4);
     SetBaseDataDockMask(4);
     m_pMinMarker = new CPointDrawable(nSimulationId, nViewId, nItemId);
@@ -344,7 +344,7 @@ bool CExtremePointSelectable::LoadDrawableStates(const QByteArray& qStates, doub
 
 ISelectable* CExtremePointSelectable::Clone(qint64 nViewId, qint64) const
 {
-    auto* pClone = new CExtremePointSelectable(m_nMask, OwnSimulationId(), nViewId, -1, true);
+    auto* pClone = new CExtremePointSelectable(GetMask(), OwnSimulationId(), nViewId, -1, true);
     FinishClone(pClone);
     pClone->ComputeAll();
     pClone->RefreshDrawable();

@@ -133,9 +133,16 @@ void ISelectable::SetColumnText(int nColumn, const QString& sText)
 
 CSelectable::CSelectable(qint64 nMask, qint64 nSimulationId, qint64 nViewId, qint64 nItemId, bool bRegister)
     : m_nId(g_nNextSelectableId++)
-    , m_nMask(nMask)
+    , m_nMaskBits(0)
+    , m_bRegistered(true)
+    , m_bInteractive(false)
+    , m_bSelected(false)
+    , m_bPreview(false)
+    , m_bAttached(false)
+    , m_bDeferredDrawables(false)
 {
-    SetOwnerIds(nSimulationId, nViewId, nItemId);
+    SetOwnerIds(nSimulationId, nViewId, nItemId, 0);
+    StoreMask(nMask);
     Q_UNUSED(g_bDrawableServicesInstalled);
     if (bRegister)
         CSelectableManager::Instance()->RegisterSelectable(this);
@@ -330,7 +337,7 @@ bool CSelectable::SelectionChangesSince(quint64 nSince, std::vector<const ISelec
 QList<ISelectable*> CSelectable::GetAncestors(qint64 nMask, bool bAcrossAttached)
 {
     QList<ISelectable*> qResult;
-    if (nMask == -1 || (m_nMask & nMask) == m_nMask)
+    if (nMask == -1 || (GetMask() & nMask) == GetMask())
         qResult.append(this);
     if (!bAcrossAttached && m_bAttached)
         return qResult;
@@ -407,20 +414,22 @@ void CSelectable::AddDrawable(IDrawable* pDrawable)
     m_qDrawables.append(pDrawable);
 }
 
-void CSelectable::SetOwnerIds(qint64 nSimulationId, qint64 nViewId, qint64 nItemId)
+void CSelectable::SetOwnerIds(qint64 nSimulationId, qint64 nViewId, qint64 nItemId, qint64 nWideMask)
 {
     if (m_pOwnerIds && m_pOwnerIds->m_nSimulationId == nSimulationId && m_pOwnerIds->m_nViewId == nViewId &&
-        m_pOwnerIds->m_nItemId == nItemId)
+        m_pOwnerIds->m_nItemId == nItemId && m_pOwnerIds->m_nWideMask == nWideMask)
         return;
     const QExplicitlySharedDataPointer<SOwnerIds> p = RecentRecord<SOwnerIds, 4>(
         [&](const SOwnerIds& r) {
-            return r.m_nSimulationId == nSimulationId && r.m_nViewId == nViewId && r.m_nItemId == nItemId;
+            return r.m_nSimulationId == nSimulationId && r.m_nViewId == nViewId && r.m_nItemId == nItemId &&
+                r.m_nWideMask == nWideMask;
         },
         [&] {
             auto* pNew = new SOwnerIds;
             pNew->m_nSimulationId = nSimulationId;
             pNew->m_nViewId = nViewId;
             pNew->m_nItemId = nItemId;
+            pNew->m_nWideMask = nWideMask;
             return pNew;
         });
     m_pOwnerIds = QExplicitlySharedDataPointer<const SOwnerIds>(p.data());
@@ -501,11 +510,20 @@ void CSelectable::SetColumnCount(qint64 nCount)
     SetInt(QStringLiteral("ColumnCount"), nCount, 1);
 }
 
+void CSelectable::StoreMask(qint64 nMask)
+{
+    const bool bFits = nMask > WideMaskMark && nMask <= std::numeric_limits<qint32>::max();
+    m_nMaskBits = bFits ? qint32(nMask) : WideMaskMark;
+    const qint64 nWide = bFits ? 0 : nMask;
+    if (WideMask() != nWide)
+        SetOwnerIds(OwnSimulationId(), OwnViewId(), OwnItemId(), nWide);
+}
+
 void CSelectable::SetMask(qint64 nMask)
 {
-    if (nMask == m_nMask)
+    if (nMask == GetMask())
         return;
-    m_nMask = nMask;
+    StoreMask(nMask);
     emit CSelectableManager::Instance()->SignalSelectableMaskChanged(this);
 }
 
@@ -702,7 +720,7 @@ QByteArray CSelectable::EncodeItemData() const
             qKey = pItem->GetKey();
     QByteArray qData;
     QDataStream s(&qData, QIODevice::WriteOnly);
-    s << qint64(m_nMask) << qKey;
+    s << GetMask() << qKey;
     return qData;
 }
 
@@ -712,7 +730,7 @@ bool CSelectable::MatchesItemData(const QByteArray& qData) const
     qint64 nMask = 0;
     QByteArray qKey;
     s >> nMask;
-    if (s.status() != QDataStream::Ok || nMask != m_nMask)
+    if (s.status() != QDataStream::Ok || nMask != GetMask())
         return false;
     s >> qKey;
     if (s.status() != QDataStream::Ok)
@@ -1238,7 +1256,7 @@ void CSelectable::CopyDisplaySettings(ISelectable* pTarget)
 void CSelectable::ApplyDisplaySettingsToMask()
 {
     const QList<ISelectable*> qList =
-        CSelectableManager::Instance()->GetSelectablesByMask(OwnViewId(), OwnSimulationId(), m_nMask, false);
+        CSelectableManager::Instance()->GetSelectablesByMask(OwnViewId(), OwnSimulationId(), GetMask(), false);
     for (ISelectable* p : qList)
         if (p != this)
             CopyDisplaySettings(p);

@@ -25,6 +25,7 @@
 #include <QVector>
 
 #include <cfloat>
+#include <limits>
 
 class CAnnotationColormap;
 class IDrawable;
@@ -338,7 +339,7 @@ public:
     void SetStatusbarString(const QString& sText) override;
     void SetColumnCount(qint64 nCount) override;
     qint64 GetColumnCount() const override;
-    qint64 GetMask() const override { return m_nMask; }
+    qint64 GetMask() const override { return m_nMaskBits != WideMaskMark ? m_nMaskBits : m_pOwnerIds->m_nWideMask; }
     void SetMask(qint64 nMask) override;
     qint64 GetBaseMask() const override;
     void SetBaseMask(qint64 nMask) override;
@@ -510,7 +511,7 @@ public:
         const auto* pSelectable = static_cast<const CSelectable*>(p);
         __builtin_prefetch(pSelectable);
         __builtin_prefetch(&pSelectable->m_nRelated);
-        __builtin_prefetch(&pSelectable->m_bSelected);
+        __builtin_prefetch(&pSelectable->m_nMaskBits);
 #else
         (void)p;
 #endif
@@ -627,6 +628,10 @@ protected:
         qint64 m_nSimulationId = -1;
         qint64 m_nViewId = -1;
         qint64 m_nItemId = -1;
+        // The mask of a selectable whose mask takes more than 32 bits (see
+        // m_nMaskBits); 0 for the others. The record takes the allocator's
+        // step it took without it.
+        qint64 m_nWideMask = 0;
     };
     QExplicitlySharedDataPointer<const SOwnerIds> m_pOwnerIds;
     qint64 OwnSimulationId() const { return m_pOwnerIds->m_nSimulationId; }
@@ -634,17 +639,29 @@ protected:
     qint64 OwnItemId() const { return m_pOwnerIds->m_nItemId; }
     // Gives the selectable the record of these ids: one this thread made or
     // used lately, or a new one.
-    void SetOwnerIds(qint64 nSimulationId, qint64 nViewId, qint64 nItemId);
+    // The wide mask is kept with them.
+    void SetOwnerIds(qint64 nSimulationId, qint64 nViewId, qint64 nItemId) { SetOwnerIds(nSimulationId, nViewId, nItemId, WideMask()); }
+    // Keeps the mask, telling no one (SetMask tells the manager).
+    void StoreMask(qint64 nMask);
     qint64 m_nId;
-    qint64 m_nMask;
-    // The flags last, so that those of the kinds fill the same word.
-    bool m_bRegistered = true;
-    bool m_bInteractive = false;
-    bool m_bSelected = false;
-    bool m_bPreview = false;
-    bool m_bAttached = false;
-    bool m_bDeferredDrawables = false;
+    // The mask in 32 bits, as every kind's mask is (single bits up to
+    // 0x40000): a mask that does not fit, or this mark itself, is kept in the
+    // owner record (m_nWideMask) and the mark here. GetMask reads both.
+    static constexpr qint32 WideMaskMark = std::numeric_limits<qint32>::min();
+    qint32 m_nMaskBits;
+    // The flags last, one bit each in the mask's word (written on the GUI
+    // thread only), so that the small members of the kinds fill the rest of
+    // that word: a face selectable is 176 bytes (192 of the allocator instead
+    // of 208), a condition's 184 (192 instead of 208).
+    bool m_bRegistered : 1;
+    bool m_bInteractive : 1;
+    bool m_bSelected : 1;
+    bool m_bPreview : 1;
+    bool m_bAttached : 1;
+    bool m_bDeferredDrawables : 1;
 
 private:
     void MakeDrawablesNow();
+    void SetOwnerIds(qint64 nSimulationId, qint64 nViewId, qint64 nItemId, qint64 nWideMask);
+    qint64 WideMask() const { return m_pOwnerIds ? m_pOwnerIds->m_nWideMask : 0; }
 };

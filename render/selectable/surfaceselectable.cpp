@@ -138,7 +138,7 @@ void CSurfaceSelectable::Setup(qint64 nMask)
                                       m_pPlacement->m_nRangeMax)
         : new CSurfaceDrawable(OwnSimulationId(), OwnViewId(), OwnItemId(), m_nDirection, m_pPlacement->m_nPosition, m_pPlacement->m_nRangeMin,
                                m_pPlacement->m_nRangeMax));
-    m_nMask = nMask;
+    StoreMask(nMask);
     StoreFaceCode(-1);
 }
 
@@ -344,7 +344,7 @@ QString CSurfaceSelectable::GetColumnText(int nColumn) const
 
 ISelectable* CSurfaceSelectable::Clone(qint64 nViewId, qint64 nItemId) const
 {
-    auto* pClone = new CSurfaceSelectable(m_nMask, OwnSimulationId(), nViewId, nItemId, GetDirection(),
+    auto* pClone = new CSurfaceSelectable(GetMask(), OwnSimulationId(), nViewId, nItemId, GetDirection(),
                                           GetPosition(GetDirection()), GetRangeMinIJK(), GetRangeMaxIJK(), true);
     FinishClone(pClone);
     return pClone;
@@ -829,7 +829,7 @@ QString CFaceSelectable::GetColumnText(int nColumn) const
 
 ISelectable* CFaceSelectable::Clone(qint64 nViewId, qint64 nItemId) const
 {
-    auto* pClone = new CFaceSelectable(m_nMask, OwnSimulationId(), nViewId, nItemId, int(GetFaceCode()), true);
+    auto* pClone = new CFaceSelectable(GetMask(), OwnSimulationId(), nViewId, nItemId, int(GetFaceCode()), true);
     FinishClone(pClone);
     return pClone;
 }

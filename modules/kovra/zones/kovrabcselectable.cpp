@@ -374,7 +374,7 @@ bool CKovraBCSelectable::MatchesItemData(const QByteArray& qData) const
 
 ISelectable* CKovraBCSelectable::Clone(qint64 nViewId, qint64 nItemId) const
 {
-    auto* pClone = new CKovraBCSelectable(m_nMask, OwnSimulationId(), nViewId, nItemId, int(GetFaceCode()),
+    auto* pClone = new CKovraBCSelectable(GetMask(), OwnSimulationId(), nViewId, nItemId, int(GetFaceCode()),
                                           ConditionType(), ConditionIndex(), true);
     pClone->SetRangeMinIJK(GetRangeMinIJK());
     pClone->SetRangeMaxIJK(GetRangeMaxIJK());

@@ -122,18 +122,23 @@ private slots:
     }
 
     // A selectable's own drawables keep the order they came in, one held in
-    // place and more in a block that grows; one added again is not listed
-    // twice.
+    // place and more in a block that grows (or was given room ahead); one
+    // added again is not listed twice.
     void OwnDrawablesKeepTheirOrder_data()
     {
         QTest::addColumn<int>("nCount");
+        QTest::addColumn<int>("nReserved");
         for (int n : {0, 1, 2, 4, 5, 9})
-            QTest::newRow(qPrintable(QString("%1 drawables").arg(n))) << n;
+            QTest::newRow(qPrintable(QString("%1 drawables").arg(n))) << n << 0;
+        for (int n : {0, 1, 6, 9})
+            QTest::newRow(qPrintable(QString("%1 drawables, room for 6").arg(n))) << n << 6;
     }
     void OwnDrawablesKeepTheirOrder()
     {
         QFETCH(int, nCount);
+        QFETCH(int, nReserved);
         CTestSelectable p(1, 1, View);
+        p.ReserveDrawables(nReserved);
         QList<IDrawable*> qAdded;
         for (int i = 0; i < nCount; ++i)
             qAdded << p.AddTestDrawable();
@@ -251,6 +256,55 @@ private slots:
         QCOMPARE(pClone->GetMask(), qint64(64));
         QVERIFY(pClone->IsMainSelectable());
         delete pClone;
+    }
+
+    void MasksOfAnyWidth_data()
+    {
+        // Masks that fit the selectable's 32 bits and masks kept in the owner
+        // record the selectables of one item share.
+        QTest::addColumn<qint64>("nMask");
+        QTest::newRow("a kind's bit") << qint64(0x40000);
+        QTest::newRow("largest that fits") << qint64(std::numeric_limits<qint32>::max());
+        QTest::newRow("smallest 32-bit value") << qint64(std::numeric_limits<qint32>::min());
+        QTest::newRow("bit 40") << (qint64(1) << 40);
+        QTest::newRow("all bits") << qint64(-1);
+        QTest::newRow("below 32 bits") << -(qint64(1) << 40);
+    }
+    void MasksOfAnyWidth()
+    {
+        QFETCH(qint64, nMask);
+        CSelectableWorld w;
+        const qint64 nZone = w.AddZone(2, 2, 2, UnitPoint);
+        CTestSelectable a(64, w.m_nSimulationId, View, nZone), b(64, w.m_nSimulationId, View, nZone);
+        CTestSelectable c(nMask, w.m_nSimulationId, View, nZone);
+        QSignalSpy qChanged(CSelectableManager::Instance(), &CSelectableManager::SignalSelectableMaskChanged);
+        a.SetMask(nMask);
+        QCOMPARE(qChanged.count(), 1);
+        a.SetMask(nMask);
+        QCOMPARE(qChanged.count(), 1);
+        for (const CTestSelectable* p : {&a, &c}) {
+            QCOMPARE(p->GetMask(), nMask);
+            QCOMPARE(p->GetItemId(), nZone);
+            QCOMPARE(p->GetViewId(), View);
+        }
+        QCOMPARE(b.GetMask(), qint64(64));
+        QVERIFY(a.MatchesItemData(c.EncodeItemData()));
+        QVERIFY(!a.MatchesItemData(b.EncodeItemData()));
+        QCOMPARE(a.GetAncestors(nMask, true).size(), 1);
+
+        // The ids move with the mask, a clone takes it, and a narrow mask
+        // again leaves the wide one to the selectable still holding it.
+        a.SetItemId(-1);
+        QCOMPARE(a.GetMask(), nMask);
+        QCOMPARE(a.GetItemId(), qint64(-1));
+        std::unique_ptr<ISelectable> pClone(a.Clone(3, nZone));
+        QCOMPARE(pClone->GetMask(), nMask);
+        a.SetMask(8);
+        QCOMPARE(a.GetMask(), qint64(8));
+        QCOMPARE(a.GetItemId(), qint64(-1));
+        QCOMPARE(c.GetMask(), nMask);
+        QCOMPARE(b.GetMask(), qint64(64));
+        QCOMPARE(pClone->GetMask(), nMask);
     }
 
     void PlaneCutOfferedThroughChildItems()
