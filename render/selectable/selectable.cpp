@@ -115,6 +115,19 @@ int CheckState(bool b)
 const QPair<double, double> g_qNoRange(1.0, 0.0);
 const QPair<double, double> g_qMixedRange(-2.0, 0.0);
 
+// Appends to a relation list, a short one in blocks that fill the allocator's
+// steps: room for 1, 3, 7, 15 and 31 entries (blocks of 24, 40, 72, 136 and
+// 264 bytes with the list's head), then QList's own growth. QList's steps
+// (blocks of 32, 64 and 128 bytes) held a zone's seven conditions and
+// envelope in 128 bytes, 144 of the allocator instead of 80.
+void AppendRelation(QList<ISelectable*>& qList, ISelectable* p)
+{
+    const int n = qList.size();
+    if (n < 16 && ((n + 1) & n) == 0)
+        qList.reserve(2 * n + 1);
+    qList.append(p);
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- ISelectable
@@ -278,7 +291,7 @@ void CSelectable::AddChild(ISelectable* pChild, bool bAttached)
     QList<ISelectable*>& qList = bAttached ? r.m_qAttachedChildren : r.m_qChildren;
     if (qList.contains(pChild))
         return;
-    qList.append(pChild);
+    AppendRelation(qList, pChild);
     pChild->SetParent(this, bAttached);
 }
 

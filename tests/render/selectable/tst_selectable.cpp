@@ -63,6 +63,25 @@ private slots:
         QVERIFY(!a.GetParent() && !b.GetParent());
         QVERIFY(!a.IsAttached());
         QVERIFY(b.IsAttached());
+
+        // Children keep their order through the lists' growth, also after
+        // some at the front and within left.
+        CTestSelectable top(1, 1, View);
+        std::vector<std::unique_ptr<CTestSelectable>> qKids;
+        QList<ISelectable*> qExpected[2];
+        for (int i = 0; i < 40; ++i) {
+            qKids.push_back(std::make_unique<CTestSelectable>(2, 1, View));
+            const bool bAttached = i % 3 == 0;
+            top.AddChild(qKids.back().get(), bAttached);
+            qExpected[bAttached].append(qKids.back().get());
+            if (i == 2 || i == 8 || i == 21) {
+                for (int nList = 0; nList < 2; ++nList)
+                    top.RemoveChild(qExpected[nList].takeFirst());
+                top.RemoveChild(qExpected[0].takeAt(qExpected[0].size() / 2));
+            }
+        }
+        QCOMPARE(top.GetChildren(), qExpected[0]);
+        QCOMPARE(top.GetAttachedChildren(), qExpected[1]);
     }
 
     void AncestorsAndDrawables()
