@@ -1927,7 +1927,7 @@ SScalarExtreme CISOSurfaceSelectable::CalculateScalarExtreme(qint64 nVariableId)
         ComputePendingZones();
         InvalidateDrawable();
     }
-    SScalarExtreme sRecord(m_nId);
+    SScalarExtreme sRecord(GetId());
     const SSelectableServices& s = SelectableServices();
     const int nLocation = s.VariableDataLocation(nVariableId);
     if (nLocation < 0)

@@ -25,12 +25,31 @@
 #include <cmath>
 #include <deque>
 #include <mutex>
+#include <unordered_map>
 #include <vector>
 
 namespace {
 
 // Serial selectable ids, process-wide, never reused. GUI thread only.
 qint64 g_nNextSelectableId = 0;
+
+// The ids that do not fit a selectable's 32 bits (SetId, or a process past
+// 2^31 selectables), by selectable.
+struct SWideIds
+{
+    std::mutex qMutex;
+    std::unordered_map<const CSelectable*, qint64> qIds;
+};
+SWideIds& WideIds()
+{
+    static SWideIds s;
+    return s;
+}
+
+// How many places of the mask table (CSelectable::s_nMasks) are taken: a
+// place is written before the count that shows it.
+std::atomic<int> g_nMaskCount{0};
+std::mutex g_qMaskMutex;
 
 // Set once a selectable took a second parent: a flag of that parent then
 // reaches drawables outside its children, and every flag change counts as
@@ -144,9 +163,11 @@ void ISelectable::SetColumnText(int nColumn, const QString& sText)
 
 // ----------------------------------------------------------- life and relations
 
+qint64 CSelectable::s_nMasks[CSelectable::MaskTableSize] = {};
+
 CSelectable::CSelectable(qint64 nMask, qint64 nSimulationId, qint64 nViewId, qint64 nItemId, bool bRegister)
-    : m_nId(g_nNextSelectableId++)
-    , m_nMaskBits(0)
+    : m_nIdBits(0)
+    , m_nMaskIndex(0)
     , m_bRegistered(true)
     , m_bInteractive(false)
     , m_bSelected(false)
@@ -155,6 +176,7 @@ CSelectable::CSelectable(qint64 nMask, qint64 nSimulationId, qint64 nViewId, qin
     , m_bDeferredDrawables(false)
 {
     SetOwnerIds(nSimulationId, nViewId, nItemId, 0);
+    StoreId(g_nNextSelectableId++);
     StoreMask(nMask);
     Q_UNUSED(g_bDrawableServicesInstalled);
     if (bRegister)
@@ -196,6 +218,33 @@ CSelectable::~CSelectable()
     m_qDrawables.clear();
     delete PeekRelations();
     m_nRelated = 0;
+    if (m_nIdBits == WideIdMark) {
+        SWideIds& w = WideIds();
+        const std::lock_guard<std::mutex> qLock(w.qMutex);
+        w.qIds.erase(this);
+    }
+}
+
+qint64 CSelectable::WideId() const
+{
+    SWideIds& w = WideIds();
+    const std::lock_guard<std::mutex> qLock(w.qMutex);
+    const auto it = w.qIds.find(this);
+    return it != w.qIds.end() ? it->second : -1;
+}
+
+void CSelectable::StoreId(qint64 nId)
+{
+    const bool bFits = nId > WideIdMark && nId <= std::numeric_limits<qint32>::max();
+    if (!bFits || m_nIdBits == WideIdMark) {
+        SWideIds& w = WideIds();
+        const std::lock_guard<std::mutex> qLock(w.qMutex);
+        if (bFits)
+            w.qIds.erase(this);
+        else
+            w.qIds[this] = nId;
+    }
+    m_nIdBits = bFits ? qint32(nId) : WideIdMark;
 }
 
 void CSelectable::SetAttached(bool bAttached)
@@ -525,8 +574,27 @@ void CSelectable::SetColumnCount(qint64 nCount)
 
 void CSelectable::StoreMask(qint64 nMask)
 {
-    const bool bFits = nMask > WideMaskMark && nMask <= std::numeric_limits<qint32>::max();
-    m_nMaskBits = bFits ? qint32(nMask) : WideMaskMark;
+    // The table is read without the lock: its places up to the count are
+    // written once and stay.
+    const auto findMask = [&](int nCount) {
+        for (int i = 0; i < nCount; ++i)
+            if (s_nMasks[i] == nMask)
+                return i;
+        return -1;
+    };
+    int nIndex = findMask(g_nMaskCount.load(std::memory_order_acquire));
+    if (nIndex < 0) {
+        const std::lock_guard<std::mutex> qLock(g_qMaskMutex);
+        const int nCount = g_nMaskCount.load(std::memory_order_relaxed);
+        nIndex = findMask(nCount);
+        if (nIndex < 0 && nCount < MaskTableSize) {
+            s_nMasks[nCount] = nMask;
+            g_nMaskCount.store(nCount + 1, std::memory_order_release);
+            nIndex = nCount;
+        }
+    }
+    const bool bFits = nIndex >= 0;
+    m_nMaskIndex = bFits ? quint8(nIndex) : WideMaskIndex;
     const qint64 nWide = bFits ? 0 : nMask;
     if (WideMask() != nWide)
         SetOwnerIds(OwnSimulationId(), OwnViewId(), OwnItemId(), nWide);
@@ -1420,7 +1488,7 @@ bool CSelectable::HasGridItem(qint64* pGridType) const
 
 SScalarExtreme CSelectable::CalculateScalarExtreme(qint64 nVariableId)
 {
-    SScalarExtreme sRecord(m_nId);
+    SScalarExtreme sRecord(GetId());
     for (ISelectable* pChild : Relations().m_qChildren) {
         const SScalarExtreme s = pChild->CalculateScalarExtreme(nVariableId);
         if (s.IsEmpty())
@@ -1462,14 +1530,14 @@ SScalarExtreme CSelectable::CalculateScalarExtreme(qint64 nVariableId)
             sRecord.minPoint = dPoint;
             sRecord.minIJK = nIndex < 0 ? nNode : sRecord.minIJK;
             sRecord.minIndex = nIndex;
-            sRecord.minSourceId = m_nId;
+            sRecord.minSourceId = GetId();
         }
         if (dValue > sRecord.maxValue) {
             sRecord.maxValue = dValue;
             sRecord.maxPoint = dPoint;
             sRecord.maxIJK = nIndex < 0 ? nNode : sRecord.maxIJK;
             sRecord.maxIndex = nIndex;
-            sRecord.maxSourceId = m_nId;
+            sRecord.maxSourceId = GetId();
         }
     };
     if (nGridType == 1) {

@@ -49,6 +49,8 @@ void CSurfaceSelectable::SetComponent(IVector3D& n, int nAxis, qint64 nValue)
 CSurfaceSelectable::CSurfaceSelectable(qint64 nMask, qint64 nSimulationId, qint64 nViewId, qint64 nItemId,
                                        int nFaceCode, bool bRegister)
     : CSelectable(nMask, nSimulationId, nViewId, nItemId, false)
+    , m_bFirstKeys(false)
+    , m_bDisplayOnNodes(true)
 {
     const IVector3D nDim = GetZoneDimensions();
     const int nCode = qBound(0, nFaceCode, 5);
@@ -66,6 +68,8 @@ CSurfaceSelectable::CSurfaceSelectable(qint64 nMask, qint64 nSimulationId, qint6
                                        int nDirection, qint64 nIndex, const IVector3D& nLowerRange,
                                        const IVector3D& nUpperRange, bool bRegister)
     : CSelectable(nMask, nSimulationId, nViewId, nItemId, false)
+    , m_bFirstKeys(false)
+    , m_bDisplayOnNodes(true)
 {
     m_nDirection = qint8(qBound(0, nDirection, 2));
     IVector3D nPosition(1, 1, 1);
@@ -432,7 +436,7 @@ void CSurfaceSelectable::CalculatePlaneIntersection(const double dPlane[4], QVec
 
 SScalarExtreme CSurfaceSelectable::CalculateScalarExtreme(qint64 nVariableId)
 {
-    SScalarExtreme sRecord(m_nId);
+    SScalarExtreme sRecord(GetId());
     const SSelectableServices& s = SelectableServices();
     const int nLocation = s.VariableDataLocation(nVariableId);
     if (nLocation < 0)
@@ -649,7 +653,7 @@ QVector<SForceIntegrationData> CSurfaceSelectable::integrateForce(const DVector3
     const int nSegments = int(nBoundaryCount - 1);
     qRecords.resize(nSegments);
     for (SForceIntegrationData& r : qRecords)
-        r.selectableId = m_nId;
+        r.selectableId = GetId();
     QVector<double> qBounds(nSegments + 1);
     for (int k = 0; k <= nSegments; ++k)
         qBounds[k] = qSegmentRange.x() + double(k) * (qSegmentRange.y() - qSegmentRange.x()) / double(nSegments);

@@ -98,8 +98,8 @@ protected:
     // Whether the pack holds exactly the keys every new surface starts with
     // (set by Setup on a fresh pack), so that a kind may take its own first
     // keys from a shared copy too.
-    bool m_bFirstKeys = false;
-    bool m_bDisplayOnNodes = true;
+    bool m_bFirstKeys : 1;
+    bool m_bDisplayOnNodes : 1;
     qint8 m_nDirection = 0; // 0 to 2
     // The plane's position, the index ranges and the stored face code (-1:
     // none): shared, never changed in place (the faces of zones of the same

@@ -20,6 +20,50 @@ DVector3D UnitPoint(qint64 i, qint64 j, qint64 k)
     return DVector3D(double(i), double(j), double(k));
 }
 
+// Masks of one bit, at the ends of 32 bits and past them.
+QList<qint64> MaskValues()
+{
+    return {qint64(0x40000), qint64(std::numeric_limits<qint32>::max()), qint64(std::numeric_limits<qint32>::min()),
+            qint64(1) << 40, qint64(-1), -(qint64(1) << 40)};
+}
+
+// A mask given to one of three selectables of an item (so sharing their
+// owner record) and to the third at its making: the other keeps its own
+// through the writes, the ids move and a clone takes it along.
+void CheckMaskKeptApart(qint64 nMask)
+{
+    CSelectableWorld w;
+    const qint64 nZone = w.AddZone(2, 2, 2, UnitPoint);
+    CTestSelectable a(64, w.m_nSimulationId, View, nZone), b(64, w.m_nSimulationId, View, nZone);
+    CTestSelectable c(nMask, w.m_nSimulationId, View, nZone);
+    QSignalSpy qChanged(CSelectableManager::Instance(), &CSelectableManager::SignalSelectableMaskChanged);
+    a.SetMask(nMask);
+    QCOMPARE(qChanged.count(), nMask == 64 ? 0 : 1);
+    a.SetMask(nMask);
+    QCOMPARE(qChanged.count(), nMask == 64 ? 0 : 1);
+    for (const CTestSelectable* p : {&a, &c}) {
+        QCOMPARE(p->GetMask(), nMask);
+        QCOMPARE(p->GetItemId(), nZone);
+        QCOMPARE(p->GetViewId(), View);
+    }
+    QCOMPARE(b.GetMask(), qint64(64));
+    QVERIFY(a.MatchesItemData(c.EncodeItemData()));
+    QCOMPARE(a.MatchesItemData(b.EncodeItemData()), nMask == 64);
+    QCOMPARE(a.GetAncestors(nMask, true).size(), 1);
+
+    a.SetItemId(-1);
+    QCOMPARE(a.GetMask(), nMask);
+    QCOMPARE(a.GetItemId(), qint64(-1));
+    std::unique_ptr<ISelectable> pClone(a.Clone(3, nZone));
+    QCOMPARE(pClone->GetMask(), nMask);
+    a.SetMask(8);
+    QCOMPARE(a.GetMask(), qint64(8));
+    QCOMPARE(a.GetItemId(), qint64(-1));
+    QCOMPARE(c.GetMask(), nMask);
+    QCOMPARE(b.GetMask(), qint64(64));
+    QCOMPARE(pClone->GetMask(), nMask);
+}
+
 } // namespace
 
 class TestSelectable : public QObject
@@ -279,51 +323,54 @@ private slots:
 
     void MasksOfAnyWidth_data()
     {
-        // Masks that fit the selectable's 32 bits and masks kept in the owner
-        // record the selectables of one item share.
         QTest::addColumn<qint64>("nMask");
-        QTest::newRow("a kind's bit") << qint64(0x40000);
-        QTest::newRow("largest that fits") << qint64(std::numeric_limits<qint32>::max());
-        QTest::newRow("smallest 32-bit value") << qint64(std::numeric_limits<qint32>::min());
-        QTest::newRow("bit 40") << (qint64(1) << 40);
-        QTest::newRow("all bits") << qint64(-1);
-        QTest::newRow("below 32 bits") << -(qint64(1) << 40);
+        for (qint64 n : MaskValues())
+            QTest::newRow(qPrintable(QString::number(n))) << n;
     }
     void MasksOfAnyWidth()
     {
         QFETCH(qint64, nMask);
-        CSelectableWorld w;
-        const qint64 nZone = w.AddZone(2, 2, 2, UnitPoint);
-        CTestSelectable a(64, w.m_nSimulationId, View, nZone), b(64, w.m_nSimulationId, View, nZone);
-        CTestSelectable c(nMask, w.m_nSimulationId, View, nZone);
-        QSignalSpy qChanged(CSelectableManager::Instance(), &CSelectableManager::SignalSelectableMaskChanged);
-        a.SetMask(nMask);
-        QCOMPARE(qChanged.count(), 1);
-        a.SetMask(nMask);
-        QCOMPARE(qChanged.count(), 1);
-        for (const CTestSelectable* p : {&a, &c}) {
-            QCOMPARE(p->GetMask(), nMask);
-            QCOMPARE(p->GetItemId(), nZone);
-            QCOMPARE(p->GetViewId(), View);
-        }
-        QCOMPARE(b.GetMask(), qint64(64));
-        QVERIFY(a.MatchesItemData(c.EncodeItemData()));
-        QVERIFY(!a.MatchesItemData(b.EncodeItemData()));
-        QCOMPARE(a.GetAncestors(nMask, true).size(), 1);
+        CheckMaskKeptApart(nMask);
+    }
 
-        // The ids move with the mask, a clone takes it, and a narrow mask
-        // again leaves the wide one to the selectable still holding it.
-        a.SetItemId(-1);
-        QCOMPARE(a.GetMask(), nMask);
-        QCOMPARE(a.GetItemId(), qint64(-1));
-        std::unique_ptr<ISelectable> pClone(a.Clone(3, nZone));
-        QCOMPARE(pClone->GetMask(), nMask);
-        a.SetMask(8);
-        QCOMPARE(a.GetMask(), qint64(8));
-        QCOMPARE(a.GetItemId(), qint64(-1));
-        QCOMPARE(c.GetMask(), nMask);
-        QCOMPARE(b.GetMask(), qint64(64));
-        QCOMPARE(pClone->GetMask(), nMask);
+    void IdsOfAnyWidth()
+    {
+        // Ids past 32 bits are kept for their selectable alone, and let go
+        // of with it.
+        CTestSelectable a(1, 1, View), b(1, 1, View);
+        const qint64 nB = b.GetId();
+        QCOMPARE(nB, a.GetId() + 1);
+        for (qint64 nId : {qint64(1) << 40, qint64(std::numeric_limits<qint32>::min()), qint64(-1),
+                           qint64(std::numeric_limits<qint32>::max()), -(qint64(1) << 40), qint64(7)}) {
+            a.SetId(nId);
+            QCOMPARE(a.GetId(), nId);
+            QCOMPARE(b.GetId(), nB);
+        }
+        auto* pWide = new CTestSelectable(1, 1, View);
+        pWide->SetId(qint64(1) << 41);
+        delete pWide;
+        CTestSelectable c(1, 1, View);
+        QCOMPARE(c.GetId(), nB + 2);
+        QCOMPARE(a.GetId(), qint64(7));
+    }
+
+    // Last: the table of masks is full from here on, and every new mask is
+    // kept in the owner record of its item's selectables.
+    void MasksPastTheTable()
+    {
+        // Of a simulation no world makes (the worlds delete their own).
+        const qint64 nOther = 12345;
+        CTestSelectable s(1, nOther, View);
+        for (int i = 0; i < 300; ++i) {
+            s.SetMask(5000 + i);
+            QCOMPARE(s.GetMask(), qint64(5000 + i));
+        }
+        for (qint64 n : MaskValues())
+            CheckMaskKeptApart(n + 7);
+        CheckMaskKeptApart(0);
+        CTestSelectable t(4999, nOther, View);
+        QCOMPARE(t.GetMask(), qint64(4999));
+        QCOMPARE(s.GetMask(), qint64(5299));
     }
 
     void PlaneCutOfferedThroughChildItems()
