@@ -87,7 +87,8 @@ QExplicitlySharedDataPointer<CSurfaceSelectable::SPlacement> CSurfaceSelectable:
     const auto Same = [&](const SPlacement& r) {
         return r.m_nPosition == q.m_nPosition && r.m_nRangeMin == q.m_nRangeMin && r.m_nRangeMax == q.m_nRangeMax &&
                r.m_nFaceCode == q.m_nFaceCode && r.m_nKindNumbers[0] == q.m_nKindNumbers[0] &&
-               r.m_nKindNumbers[1] == q.m_nKindNumbers[1] && r.m_nKindNumbers[2] == q.m_nKindNumbers[2];
+               r.m_nKindNumbers[1] == q.m_nKindNumbers[1] && r.m_nKindNumbers[2] == q.m_nKindNumbers[2] &&
+               r.m_nKindNumbers[3] == q.m_nKindNumbers[3];
     };
     return RecentRecord<SPlacement, 16>(Same, [&] { return new SPlacement(q); });
 }
@@ -106,15 +107,16 @@ void CSurfaceSelectable::SetPlacement(const IVector3D& nPosition, const IVector3
     m_pPlacement = PlacementRecord(q);
 }
 
-void CSurfaceSelectable::SetKindNumbers(qint64 a, qint64 b, qint64 c)
+void CSurfaceSelectable::SetKindNumbers(qint64 a, qint64 b, qint64 c, qint64 d)
 {
     if (m_pPlacement && m_pPlacement->m_nKindNumbers[0] == a && m_pPlacement->m_nKindNumbers[1] == b &&
-        m_pPlacement->m_nKindNumbers[2] == c)
+        m_pPlacement->m_nKindNumbers[2] == c && m_pPlacement->m_nKindNumbers[3] == d)
         return;
     SPlacement q = m_pPlacement ? SPlacement(*m_pPlacement) : SPlacement();
     q.m_nKindNumbers[0] = a;
     q.m_nKindNumbers[1] = b;
     q.m_nKindNumbers[2] = c;
+    q.m_nKindNumbers[3] = d;
     m_pPlacement = PlacementRecord(q);
 }
 
