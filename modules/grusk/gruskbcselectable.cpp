@@ -21,7 +21,7 @@ QString CGruskBCSelectable::GetBCTypeText(qint64 nType) const
 
 ISelectable* CGruskBCSelectable::Clone(qint64 nViewId, qint64 nItemId) const
 {
-    auto* pClone = new CGruskBCSelectable(m_nMask, OwnSimulationId(), nViewId, nItemId, m_nBCIndex, true);
+    auto* pClone = new CGruskBCSelectable(GetMask(), OwnSimulationId(), nViewId, nItemId, m_nBCIndex, true);
     FinishClone(pClone);
     return pClone;
 }

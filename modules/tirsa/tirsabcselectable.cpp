@@ -23,7 +23,7 @@ QString CTirsaBCSelectable::GetBCTypeText(qint64 nType) const
 
 ISelectable* CTirsaBCSelectable::Clone(qint64 nViewId, qint64 nItemId) const
 {
-    auto* pClone = new CTirsaBCSelectable(m_nMask, OwnSimulationId(), nViewId, nItemId, m_nBCIndex, true);
+    auto* pClone = new CTirsaBCSelectable(GetMask(), OwnSimulationId(), nViewId, nItemId, m_nBCIndex, true);
     FinishClone(pClone);
     return pClone;
 }

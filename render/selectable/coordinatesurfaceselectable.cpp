@@ -35,7 +35,7 @@ CCoordinateSurfaceSelectable::CCoordinateSurfaceSelectable(qint64 nMask, qint64 
         if (pSimulation->GetModuleId() == 2 || pSimulation->GetModuleId() == 3)
             SetAnalyzeDataFilterList(QVector<qint64>() << 7);
 
-    m_pIntersector = new CPlaneIntersector(nSimulationId, nViewId, m_nId);
+    m_pIntersector = new CPlaneIntersector(nSimulationId, nViewId, GetId());
     m_pIntersector->SetTime(SelectableServices().GetTime(nViewId, nSimulationId));
     m_pIntersector->SetPlane(DVector3D(0, 0, 0), 0.0);
     m_pIntersector->SetStoredRange(QPointF(0.0, 0.0));
@@ -167,7 +167,7 @@ QString CCoordinateSurfaceSelectable::GetColumnText(int nColumn) const
 
 ISelectable* CCoordinateSurfaceSelectable::Clone(qint64 nViewId, qint64 nItemId) const
 {
-    auto* pClone = new CCoordinateSurfaceSelectable(m_nMask, OwnSimulationId(), nViewId, nItemId, true);
+    auto* pClone = new CCoordinateSurfaceSelectable(GetMask(), OwnSimulationId(), nViewId, nItemId, true);
     if (m_pIntersector) {
         CPlaneIntersector* pTarget = pClone->GetPlaneIntersector();
         const QPointF qRange = m_pIntersector->GetStoredRange();
@@ -215,15 +215,15 @@ void CCoordinateSurfaceSelectable::OnGridReread()
 SScalarExtreme CCoordinateSurfaceSelectable::CalculateScalarExtreme(qint64 nVariableId)
 {
     if (!m_pIntersector)
-        return SScalarExtreme(m_nId);
+        return SScalarExtreme(GetId());
     // The search reads the stored cut: bring the cuts of a plane or subjects
     // changed since the last frame up to date first.
     m_pIntersector->CalculateAll();
     SScalarExtreme sRecord = m_pIntersector->CalculateScalarExtreme(nVariableId);
     // The surface is the examined item, whichever block it cuts there.
     if (!sRecord.IsEmpty()) {
-        sRecord.minSourceId = m_nId;
-        sRecord.maxSourceId = m_nId;
+        sRecord.minSourceId = GetId();
+        sRecord.maxSourceId = GetId();
     }
     return sRecord;
 }

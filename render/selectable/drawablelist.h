@@ -32,7 +32,7 @@ public:
         const SMany* p = Many();
         return p ? p->m_nSize : m_p ? 1 : 0;
     }
-    bool isEmpty() const { return !m_p; }
+    bool isEmpty() const { return size() == 0; }
     IDrawable* first() const { return *begin(); }
     IDrawable* at(int i) const { return begin()[i]; }
     IDrawable* value(int i, IDrawable* pDefault = nullptr) const { return i >= 0 && i < size() ? at(i) : pDefault; }
@@ -51,21 +51,19 @@ public:
         }
         SMany* pMany = Many();
         const int n = size();
-        if (!pMany || n == pMany->m_nCapacity) {
-            // Room for twice as many in a block of its own (a condition owns
-            // two: its face and its partner).
-            const int nCapacity = 2 * n;
-            auto* pGrown = static_cast<SMany*>(std::malloc(sizeof(SMany) + sizeof(IDrawable*) * size_t(nCapacity)));
-            if (!pGrown)
-                throw std::bad_alloc();
-            std::memcpy(Items(pGrown), begin(), sizeof(IDrawable*) * size_t(n));
-            pGrown->m_nSize = n;
-            pGrown->m_nCapacity = nCapacity;
-            std::free(pMany);
-            pMany = pGrown;
-            m_p = reinterpret_cast<IDrawable*>(reinterpret_cast<quintptr>(pMany) | 1);
-        }
+        // Room for twice as many in a block of its own (a condition owns
+        // two: its face and its partner).
+        if (!pMany || n == pMany->m_nCapacity)
+            pMany = Grow(2 * n);
         Items(pMany)[pMany->m_nSize++] = p;
+    }
+    // Room for nCount in all, for a kind that adds more than one at once (an
+    // envelope's six faces take a block of 56 bytes, not one of 72).
+    void reserve(int nCount)
+    {
+        const SMany* p = Many();
+        if (nCount > (p ? p->m_nCapacity : 1))
+            Grow(nCount);
     }
     void clear()
     {
@@ -92,6 +90,23 @@ public:
     }
 
 private:
+    struct SMany;
+    // Moves the drawables into a block of room for nCapacity (at least
+    // their count).
+    SMany* Grow(int nCapacity)
+    {
+        SMany* pMany = Many();
+        const int n = size();
+        auto* pGrown = static_cast<SMany*>(std::malloc(sizeof(SMany) + sizeof(IDrawable*) * size_t(nCapacity)));
+        if (!pGrown)
+            throw std::bad_alloc();
+        std::memcpy(Items(pGrown), begin(), sizeof(IDrawable*) * size_t(n));
+        pGrown->m_nSize = n;
+        pGrown->m_nCapacity = nCapacity;
+        std::free(pMany);
+        m_p = reinterpret_cast<IDrawable*>(reinterpret_cast<quintptr>(pGrown) | 1);
+        return pGrown;
+    }
     // The block's head; the drawables follow it.
     struct SMany
     {

@@ -29,7 +29,7 @@ CExtremePointSelectable::CExtremePointSelectable(qint64 nMask, qint64 nSimulatio
     : CSelectable(nMask, nSimulationId, nViewId, nItemId, false)
 {
     SetColumnCount(2);
-    m_nMask = nMask;
+    StoreMask(nMask);
     SetBaseMask(4);
     SetBaseDataDockMask(4);
     m_pMinMarker = new CPointDrawable(nSimulationId, nViewId, nItemId);
@@ -64,7 +64,7 @@ void CExtremePointSelectable::SetSubjects(const QVector<qint64>& qIds)
 {
     m_qSubjects.clear();
     for (qint64 nId : qIds)
-        if (nId != m_nId && !m_qSubjects.contains(nId))
+        if (nId != GetId() && !m_qSubjects.contains(nId))
             m_qSubjects.append(nId);
     m_qValid.fill(false, m_qSubjects.size());
     m_qResults.fill(SScalarExtreme(), m_qSubjects.size());
@@ -74,7 +74,7 @@ void CExtremePointSelectable::SetSubjects(const QVector<qint64>& qIds)
 
 void CExtremePointSelectable::AddSubject(qint64 nId)
 {
-    if (nId == m_nId || m_qSubjects.contains(nId))
+    if (nId == GetId() || m_qSubjects.contains(nId))
         return;
     m_qSubjects.append(nId);
     m_qValid.append(false);
@@ -302,7 +302,7 @@ bool CExtremePointSelectable::LoadDrawableStates(const QByteArray& qStates, doub
     m_qValid.clear();
     m_qResults.clear();
     for (qint64 nId : CSelectableManager::Instance()->DecodeSelectables(qSubjects, OwnViewId(), OwnSimulationId())) {
-        if (nId == m_nId || m_qSubjects.contains(nId))
+        if (nId == GetId() || m_qSubjects.contains(nId))
             continue;
         m_qSubjects.append(nId);
         m_qValid.append(false);
@@ -344,7 +344,7 @@ bool CExtremePointSelectable::LoadDrawableStates(const QByteArray& qStates, doub
 
 ISelectable* CExtremePointSelectable::Clone(qint64 nViewId, qint64) const
 {
-    auto* pClone = new CExtremePointSelectable(m_nMask, OwnSimulationId(), nViewId, -1, true);
+    auto* pClone = new CExtremePointSelectable(GetMask(), OwnSimulationId(), nViewId, -1, true);
     FinishClone(pClone);
     pClone->ComputeAll();
     pClone->RefreshDrawable();

@@ -1927,7 +1927,7 @@ SScalarExtreme CISOSurfaceSelectable::CalculateScalarExtreme(qint64 nVariableId)
         ComputePendingZones();
         InvalidateDrawable();
     }
-    SScalarExtreme sRecord(m_nId);
+    SScalarExtreme sRecord(GetId());
     const SSelectableServices& s = SelectableServices();
     const int nLocation = s.VariableDataLocation(nVariableId);
     if (nLocation < 0)
@@ -1987,7 +1987,7 @@ SScalarExtreme CISOSurfaceSelectable::CalculateScalarExtreme(qint64 nVariableId)
 
 ISelectable* CISOSurfaceSelectable::Clone(qint64 nViewId, qint64 nItemId) const
 {
-    auto* pClone = new CISOSurfaceSelectable(m_nMask, OwnSimulationId(), nViewId, nItemId, true);
+    auto* pClone = new CISOSurfaceSelectable(GetMask(), OwnSimulationId(), nViewId, nItemId, true);
     pClone->CopyFrom(const_cast<CISOSurfaceSelectable*>(this));
     // The drawable's state (iso settings included) first: the zones copied
     // after it are then the ones it shows, without a new cut.

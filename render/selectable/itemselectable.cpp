@@ -52,7 +52,7 @@ QString CItemSelectable::GetColumnText(int nColumn) const
 
 ISelectable* CItemSelectable::Clone(qint64 nViewId, qint64 nItemId) const
 {
-    auto* pClone = new CItemSelectable(m_nMask, OwnSimulationId(), nViewId, nItemId, true);
+    auto* pClone = new CItemSelectable(GetMask(), OwnSimulationId(), nViewId, nItemId, true);
     // What the item let its selectable do (cut, search, integrate): a copied
     // cut or extreme point finds its subjects in the new view as in this one.
     pClone->SetCanCalculatePlaneIntersection(CanCalculatePlaneIntersection());
@@ -96,7 +96,7 @@ DVector3D CVertexSelectable::GetXYZ() const
 
 ISelectable* CVertexSelectable::Clone(qint64 nViewId, qint64 nItemId) const
 {
-    auto* pClone = new CVertexSelectable(m_nMask, OwnSimulationId(), nViewId, nItemId, true);
+    auto* pClone = new CVertexSelectable(GetMask(), OwnSimulationId(), nViewId, nItemId, true);
     pClone->SetXYZ(GetXYZ());
     FinishClone(pClone);
     return pClone;

@@ -98,7 +98,7 @@ QString CCellPackSelectable::GetColumnText(int nColumn) const
 
 ISelectable* CCellPackSelectable::Clone(qint64 nViewId, qint64 nItemId) const
 {
-    auto* pClone = new CCellPackSelectable(m_nMask, OwnSimulationId(), nViewId, nItemId, m_pDrawable->GetCells(), -1,
+    auto* pClone = new CCellPackSelectable(GetMask(), OwnSimulationId(), nViewId, nItemId, m_pDrawable->GetCells(), -1,
                                            QString());
     FinishPackClone(*this, pClone);
     return pClone;
@@ -148,7 +148,7 @@ QString CPolygonPackSelectable::GetColumnText(int nColumn) const
 
 ISelectable* CPolygonPackSelectable::Clone(qint64 nViewId, qint64 nItemId) const
 {
-    auto* pClone = new CPolygonPackSelectable(m_nMask, OwnSimulationId(), nViewId, nItemId, m_pDrawable->GetPolygons(),
+    auto* pClone = new CPolygonPackSelectable(GetMask(), OwnSimulationId(), nViewId, nItemId, m_pDrawable->GetPolygons(),
                                               m_pDrawable->GetTriangulations(), m_pDrawable->GetLabels());
     FinishPackClone(*this, pClone);
     return pClone;

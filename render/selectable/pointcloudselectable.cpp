@@ -32,7 +32,7 @@ void CPointCloudSelectable::SetPoints(const QVector<DVector3D>& qPoints)
 ISelectable* CPointCloudSelectable::Clone(qint64 nViewId, qint64 nItemId) const
 {
     auto* pClone =
-        new CPointCloudSelectable(m_nMask, OwnSimulationId(), nViewId, nItemId, m_pDrawable->GetPoints(), true);
+        new CPointCloudSelectable(GetMask(), OwnSimulationId(), nViewId, nItemId, m_pDrawable->GetPoints(), true);
     pClone->LoadDrawableStates(SaveDrawableStates(), 1.7);
     return pClone;
 }

@@ -25,12 +25,31 @@
 #include <cmath>
 #include <deque>
 #include <mutex>
+#include <unordered_map>
 #include <vector>
 
 namespace {
 
 // Serial selectable ids, process-wide, never reused. GUI thread only.
 qint64 g_nNextSelectableId = 0;
+
+// The ids that do not fit a selectable's 32 bits (SetId, or a process past
+// 2^31 selectables), by selectable.
+struct SWideIds
+{
+    std::mutex qMutex;
+    std::unordered_map<const CSelectable*, qint64> qIds;
+};
+SWideIds& WideIds()
+{
+    static SWideIds s;
+    return s;
+}
+
+// How many places of the mask table (CSelectable::s_nMasks) are taken: a
+// place is written before the count that shows it.
+std::atomic<int> g_nMaskCount{0};
+std::mutex g_qMaskMutex;
 
 // Set once a selectable took a second parent: a flag of that parent then
 // reaches drawables outside its children, and every flag change counts as
@@ -115,6 +134,19 @@ int CheckState(bool b)
 const QPair<double, double> g_qNoRange(1.0, 0.0);
 const QPair<double, double> g_qMixedRange(-2.0, 0.0);
 
+// Appends to a relation list, a short one in blocks that fill the allocator's
+// steps: room for 1, 3, 7, 15 and 31 entries (blocks of 24, 40, 72, 136 and
+// 264 bytes with the list's head), then QList's own growth. QList's steps
+// (blocks of 32, 64 and 128 bytes) held a zone's seven conditions and
+// envelope in 128 bytes, 144 of the allocator instead of 80.
+void AppendRelation(QList<ISelectable*>& qList, ISelectable* p)
+{
+    const int n = qList.size();
+    if (n < 16 && ((n + 1) & n) == 0)
+        qList.reserve(2 * n + 1);
+    qList.append(p);
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- ISelectable
@@ -131,11 +163,21 @@ void ISelectable::SetColumnText(int nColumn, const QString& sText)
 
 // ----------------------------------------------------------- life and relations
 
+qint64 CSelectable::s_nMasks[CSelectable::MaskTableSize] = {};
+
 CSelectable::CSelectable(qint64 nMask, qint64 nSimulationId, qint64 nViewId, qint64 nItemId, bool bRegister)
-    : m_nId(g_nNextSelectableId++)
-    , m_nMask(nMask)
+    : m_nIdBits(0)
+    , m_nMaskIndex(0)
+    , m_bRegistered(true)
+    , m_bInteractive(false)
+    , m_bSelected(false)
+    , m_bPreview(false)
+    , m_bAttached(false)
+    , m_bDeferredDrawables(false)
 {
-    SetOwnerIds(nSimulationId, nViewId, nItemId);
+    SetOwnerIds(nSimulationId, nViewId, nItemId, 0);
+    StoreId(g_nNextSelectableId++);
+    StoreMask(nMask);
     Q_UNUSED(g_bDrawableServicesInstalled);
     if (bRegister)
         CSelectableManager::Instance()->RegisterSelectable(this);
@@ -176,6 +218,33 @@ CSelectable::~CSelectable()
     m_qDrawables.clear();
     delete PeekRelations();
     m_nRelated = 0;
+    if (m_nIdBits == WideIdMark) {
+        SWideIds& w = WideIds();
+        const std::lock_guard<std::mutex> qLock(w.qMutex);
+        w.qIds.erase(this);
+    }
+}
+
+qint64 CSelectable::WideId() const
+{
+    SWideIds& w = WideIds();
+    const std::lock_guard<std::mutex> qLock(w.qMutex);
+    const auto it = w.qIds.find(this);
+    return it != w.qIds.end() ? it->second : -1;
+}
+
+void CSelectable::StoreId(qint64 nId)
+{
+    const bool bFits = nId > WideIdMark && nId <= std::numeric_limits<qint32>::max();
+    if (!bFits || m_nIdBits == WideIdMark) {
+        SWideIds& w = WideIds();
+        const std::lock_guard<std::mutex> qLock(w.qMutex);
+        if (bFits)
+            w.qIds.erase(this);
+        else
+            w.qIds[this] = nId;
+    }
+    m_nIdBits = bFits ? qint32(nId) : WideIdMark;
 }
 
 void CSelectable::SetAttached(bool bAttached)
@@ -271,7 +340,7 @@ void CSelectable::AddChild(ISelectable* pChild, bool bAttached)
     QList<ISelectable*>& qList = bAttached ? r.m_qAttachedChildren : r.m_qChildren;
     if (qList.contains(pChild))
         return;
-    qList.append(pChild);
+    AppendRelation(qList, pChild);
     pChild->SetParent(this, bAttached);
 }
 
@@ -330,7 +399,7 @@ bool CSelectable::SelectionChangesSince(quint64 nSince, std::vector<const ISelec
 QList<ISelectable*> CSelectable::GetAncestors(qint64 nMask, bool bAcrossAttached)
 {
     QList<ISelectable*> qResult;
-    if (nMask == -1 || (m_nMask & nMask) == m_nMask)
+    if (nMask == -1 || (GetMask() & nMask) == GetMask())
         qResult.append(this);
     if (!bAcrossAttached && m_bAttached)
         return qResult;
@@ -407,20 +476,22 @@ void CSelectable::AddDrawable(IDrawable* pDrawable)
     m_qDrawables.append(pDrawable);
 }
 
-void CSelectable::SetOwnerIds(qint64 nSimulationId, qint64 nViewId, qint64 nItemId)
+void CSelectable::SetOwnerIds(qint64 nSimulationId, qint64 nViewId, qint64 nItemId, qint64 nWideMask)
 {
     if (m_pOwnerIds && m_pOwnerIds->m_nSimulationId == nSimulationId && m_pOwnerIds->m_nViewId == nViewId &&
-        m_pOwnerIds->m_nItemId == nItemId)
+        m_pOwnerIds->m_nItemId == nItemId && m_pOwnerIds->m_nWideMask == nWideMask)
         return;
     const QExplicitlySharedDataPointer<SOwnerIds> p = RecentRecord<SOwnerIds, 4>(
         [&](const SOwnerIds& r) {
-            return r.m_nSimulationId == nSimulationId && r.m_nViewId == nViewId && r.m_nItemId == nItemId;
+            return r.m_nSimulationId == nSimulationId && r.m_nViewId == nViewId && r.m_nItemId == nItemId &&
+                r.m_nWideMask == nWideMask;
         },
         [&] {
             auto* pNew = new SOwnerIds;
             pNew->m_nSimulationId = nSimulationId;
             pNew->m_nViewId = nViewId;
             pNew->m_nItemId = nItemId;
+            pNew->m_nWideMask = nWideMask;
             return pNew;
         });
     m_pOwnerIds = QExplicitlySharedDataPointer<const SOwnerIds>(p.data());
@@ -501,11 +572,39 @@ void CSelectable::SetColumnCount(qint64 nCount)
     SetInt(QStringLiteral("ColumnCount"), nCount, 1);
 }
 
+void CSelectable::StoreMask(qint64 nMask)
+{
+    // The table is read without the lock: its places up to the count are
+    // written once and stay.
+    const auto findMask = [&](int nCount) {
+        for (int i = 0; i < nCount; ++i)
+            if (s_nMasks[i] == nMask)
+                return i;
+        return -1;
+    };
+    int nIndex = findMask(g_nMaskCount.load(std::memory_order_acquire));
+    if (nIndex < 0) {
+        const std::lock_guard<std::mutex> qLock(g_qMaskMutex);
+        const int nCount = g_nMaskCount.load(std::memory_order_relaxed);
+        nIndex = findMask(nCount);
+        if (nIndex < 0 && nCount < MaskTableSize) {
+            s_nMasks[nCount] = nMask;
+            g_nMaskCount.store(nCount + 1, std::memory_order_release);
+            nIndex = nCount;
+        }
+    }
+    const bool bFits = nIndex >= 0;
+    m_nMaskIndex = bFits ? quint8(nIndex) : WideMaskIndex;
+    const qint64 nWide = bFits ? 0 : nMask;
+    if (WideMask() != nWide)
+        SetOwnerIds(OwnSimulationId(), OwnViewId(), OwnItemId(), nWide);
+}
+
 void CSelectable::SetMask(qint64 nMask)
 {
-    if (nMask == m_nMask)
+    if (nMask == GetMask())
         return;
-    m_nMask = nMask;
+    StoreMask(nMask);
     emit CSelectableManager::Instance()->SignalSelectableMaskChanged(this);
 }
 
@@ -702,7 +801,7 @@ QByteArray CSelectable::EncodeItemData() const
             qKey = pItem->GetKey();
     QByteArray qData;
     QDataStream s(&qData, QIODevice::WriteOnly);
-    s << qint64(m_nMask) << qKey;
+    s << GetMask() << qKey;
     return qData;
 }
 
@@ -712,7 +811,7 @@ bool CSelectable::MatchesItemData(const QByteArray& qData) const
     qint64 nMask = 0;
     QByteArray qKey;
     s >> nMask;
-    if (s.status() != QDataStream::Ok || nMask != m_nMask)
+    if (s.status() != QDataStream::Ok || nMask != GetMask())
         return false;
     s >> qKey;
     if (s.status() != QDataStream::Ok)
@@ -1238,7 +1337,7 @@ void CSelectable::CopyDisplaySettings(ISelectable* pTarget)
 void CSelectable::ApplyDisplaySettingsToMask()
 {
     const QList<ISelectable*> qList =
-        CSelectableManager::Instance()->GetSelectablesByMask(OwnViewId(), OwnSimulationId(), m_nMask, false);
+        CSelectableManager::Instance()->GetSelectablesByMask(OwnViewId(), OwnSimulationId(), GetMask(), false);
     for (ISelectable* p : qList)
         if (p != this)
             CopyDisplaySettings(p);
@@ -1389,7 +1488,7 @@ bool CSelectable::HasGridItem(qint64* pGridType) const
 
 SScalarExtreme CSelectable::CalculateScalarExtreme(qint64 nVariableId)
 {
-    SScalarExtreme sRecord(m_nId);
+    SScalarExtreme sRecord(GetId());
     for (ISelectable* pChild : Relations().m_qChildren) {
         const SScalarExtreme s = pChild->CalculateScalarExtreme(nVariableId);
         if (s.IsEmpty())
@@ -1431,14 +1530,14 @@ SScalarExtreme CSelectable::CalculateScalarExtreme(qint64 nVariableId)
             sRecord.minPoint = dPoint;
             sRecord.minIJK = nIndex < 0 ? nNode : sRecord.minIJK;
             sRecord.minIndex = nIndex;
-            sRecord.minSourceId = m_nId;
+            sRecord.minSourceId = GetId();
         }
         if (dValue > sRecord.maxValue) {
             sRecord.maxValue = dValue;
             sRecord.maxPoint = dPoint;
             sRecord.maxIJK = nIndex < 0 ? nNode : sRecord.maxIJK;
             sRecord.maxIndex = nIndex;
-            sRecord.maxSourceId = m_nId;
+            sRecord.maxSourceId = GetId();
         }
     };
     if (nGridType == 1) {

@@ -25,6 +25,7 @@
 #include <QVector>
 
 #include <cfloat>
+#include <limits>
 
 class CAnnotationColormap;
 class IDrawable;
@@ -338,7 +339,10 @@ public:
     void SetStatusbarString(const QString& sText) override;
     void SetColumnCount(qint64 nCount) override;
     qint64 GetColumnCount() const override;
-    qint64 GetMask() const override { return m_nMask; }
+    qint64 GetMask() const override
+    {
+        return m_nMaskIndex != WideMaskIndex ? s_nMasks[m_nMaskIndex] : m_pOwnerIds->m_nWideMask;
+    }
     void SetMask(qint64 nMask) override;
     qint64 GetBaseMask() const override;
     void SetBaseMask(qint64 nMask) override;
@@ -355,8 +359,8 @@ public:
     qint64 GetItemId() const override { return OwnItemId(); }
     // A listed selectable is filed under its new item at once.
     void SetItemId(qint64 nId) override;
-    qint64 GetId() const override { return m_nId; }
-    void SetId(qint64 nId) override { m_nId = nId; }
+    qint64 GetId() const override { return m_nIdBits != WideIdMark ? m_nIdBits : WideId(); }
+    void SetId(qint64 nId) override { StoreId(nId); }
     ISelectable* Clone(qint64 nViewId, qint64 nItemId) const override = 0;
     bool IsInteractive() const override { return m_bInteractive; }
     void SetInteractive(bool bInteractive) override { m_bInteractive = bInteractive; }
@@ -510,7 +514,7 @@ public:
         const auto* pSelectable = static_cast<const CSelectable*>(p);
         __builtin_prefetch(pSelectable);
         __builtin_prefetch(&pSelectable->m_nRelated);
-        __builtin_prefetch(&pSelectable->m_bSelected);
+        __builtin_prefetch(&pSelectable->m_nIdBits);
 #else
         (void)p;
 #endif
@@ -627,6 +631,10 @@ protected:
         qint64 m_nSimulationId = -1;
         qint64 m_nViewId = -1;
         qint64 m_nItemId = -1;
+        // The mask of a selectable whose mask the table of masks has no room
+        // for (see m_nMaskIndex); 0 for the others. The record takes the
+        // allocator's step it took without it.
+        qint64 m_nWideMask = 0;
     };
     QExplicitlySharedDataPointer<const SOwnerIds> m_pOwnerIds;
     qint64 OwnSimulationId() const { return m_pOwnerIds->m_nSimulationId; }
@@ -634,17 +642,38 @@ protected:
     qint64 OwnItemId() const { return m_pOwnerIds->m_nItemId; }
     // Gives the selectable the record of these ids: one this thread made or
     // used lately, or a new one.
-    void SetOwnerIds(qint64 nSimulationId, qint64 nViewId, qint64 nItemId);
-    qint64 m_nId;
-    qint64 m_nMask;
-    // The flags last, so that those of the kinds fill the same word.
-    bool m_bRegistered = true;
-    bool m_bInteractive = false;
-    bool m_bSelected = false;
-    bool m_bPreview = false;
-    bool m_bAttached = false;
-    bool m_bDeferredDrawables = false;
+    // The wide mask is kept with them.
+    void SetOwnerIds(qint64 nSimulationId, qint64 nViewId, qint64 nItemId) { SetOwnerIds(nSimulationId, nViewId, nItemId, WideMask()); }
+    // Keeps the mask, telling no one (SetMask tells the manager).
+    void StoreMask(qint64 nMask);
+    // The id in 32 bits, as the serial ids of a process are: one that does
+    // not fit, or this mark itself, is kept in a table of the process
+    // (WideId) and the mark here. GetId reads both.
+    static constexpr qint32 WideIdMark = std::numeric_limits<qint32>::min();
+    qint32 m_nIdBits;
+    // The masks selectables were given, each once, in the order they were
+    // first given (a process has a few dozen kinds): a selectable keeps its
+    // mask's place in the table. Past the table's room a mask is kept in
+    // the owner record (m_nWideMask) and this mark here.
+    static constexpr int MaskTableSize = 255;
+    static constexpr quint8 WideMaskIndex = MaskTableSize;
+    static qint64 s_nMasks[MaskTableSize];
+    quint8 m_nMaskIndex;
+    // The flags last, one bit each in the word of the id and mask (written
+    // on the GUI thread only), so that the small members of the kinds fill
+    // the rest of that word: a face selectable is 168 bytes (176 of the
+    // allocator instead of 208), a condition's 176 (192 instead of 208).
+    bool m_bRegistered : 1;
+    bool m_bInteractive : 1;
+    bool m_bSelected : 1;
+    bool m_bPreview : 1;
+    bool m_bAttached : 1;
+    bool m_bDeferredDrawables : 1;
 
 private:
     void MakeDrawablesNow();
+    void SetOwnerIds(qint64 nSimulationId, qint64 nViewId, qint64 nItemId, qint64 nWideMask);
+    qint64 WideMask() const { return m_pOwnerIds ? m_pOwnerIds->m_nWideMask : 0; }
+    qint64 WideId() const;
+    void StoreId(qint64 nId);
 };

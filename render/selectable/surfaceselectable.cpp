@@ -49,6 +49,8 @@ void CSurfaceSelectable::SetComponent(IVector3D& n, int nAxis, qint64 nValue)
 CSurfaceSelectable::CSurfaceSelectable(qint64 nMask, qint64 nSimulationId, qint64 nViewId, qint64 nItemId,
                                        int nFaceCode, bool bRegister)
     : CSelectable(nMask, nSimulationId, nViewId, nItemId, false)
+    , m_bFirstKeys(false)
+    , m_bDisplayOnNodes(true)
 {
     const IVector3D nDim = GetZoneDimensions();
     const int nCode = qBound(0, nFaceCode, 5);
@@ -66,6 +68,8 @@ CSurfaceSelectable::CSurfaceSelectable(qint64 nMask, qint64 nSimulationId, qint6
                                        int nDirection, qint64 nIndex, const IVector3D& nLowerRange,
                                        const IVector3D& nUpperRange, bool bRegister)
     : CSelectable(nMask, nSimulationId, nViewId, nItemId, false)
+    , m_bFirstKeys(false)
+    , m_bDisplayOnNodes(true)
 {
     m_nDirection = qint8(qBound(0, nDirection, 2));
     IVector3D nPosition(1, 1, 1);
@@ -83,7 +87,8 @@ QExplicitlySharedDataPointer<CSurfaceSelectable::SPlacement> CSurfaceSelectable:
     const auto Same = [&](const SPlacement& r) {
         return r.m_nPosition == q.m_nPosition && r.m_nRangeMin == q.m_nRangeMin && r.m_nRangeMax == q.m_nRangeMax &&
                r.m_nFaceCode == q.m_nFaceCode && r.m_nKindNumbers[0] == q.m_nKindNumbers[0] &&
-               r.m_nKindNumbers[1] == q.m_nKindNumbers[1] && r.m_nKindNumbers[2] == q.m_nKindNumbers[2];
+               r.m_nKindNumbers[1] == q.m_nKindNumbers[1] && r.m_nKindNumbers[2] == q.m_nKindNumbers[2] &&
+               r.m_nKindNumbers[3] == q.m_nKindNumbers[3];
     };
     return RecentRecord<SPlacement, 16>(Same, [&] { return new SPlacement(q); });
 }
@@ -102,15 +107,16 @@ void CSurfaceSelectable::SetPlacement(const IVector3D& nPosition, const IVector3
     m_pPlacement = PlacementRecord(q);
 }
 
-void CSurfaceSelectable::SetKindNumbers(qint64 a, qint64 b, qint64 c)
+void CSurfaceSelectable::SetKindNumbers(qint64 a, qint64 b, qint64 c, qint64 d)
 {
     if (m_pPlacement && m_pPlacement->m_nKindNumbers[0] == a && m_pPlacement->m_nKindNumbers[1] == b &&
-        m_pPlacement->m_nKindNumbers[2] == c)
+        m_pPlacement->m_nKindNumbers[2] == c && m_pPlacement->m_nKindNumbers[3] == d)
         return;
     SPlacement q = m_pPlacement ? SPlacement(*m_pPlacement) : SPlacement();
     q.m_nKindNumbers[0] = a;
     q.m_nKindNumbers[1] = b;
     q.m_nKindNumbers[2] = c;
+    q.m_nKindNumbers[3] = d;
     m_pPlacement = PlacementRecord(q);
 }
 
@@ -138,7 +144,7 @@ void CSurfaceSelectable::Setup(qint64 nMask)
                                       m_pPlacement->m_nRangeMax)
         : new CSurfaceDrawable(OwnSimulationId(), OwnViewId(), OwnItemId(), m_nDirection, m_pPlacement->m_nPosition, m_pPlacement->m_nRangeMin,
                                m_pPlacement->m_nRangeMax));
-    m_nMask = nMask;
+    StoreMask(nMask);
     StoreFaceCode(-1);
 }
 
@@ -344,7 +350,7 @@ QString CSurfaceSelectable::GetColumnText(int nColumn) const
 
 ISelectable* CSurfaceSelectable::Clone(qint64 nViewId, qint64 nItemId) const
 {
-    auto* pClone = new CSurfaceSelectable(m_nMask, OwnSimulationId(), nViewId, nItemId, GetDirection(),
+    auto* pClone = new CSurfaceSelectable(GetMask(), OwnSimulationId(), nViewId, nItemId, GetDirection(),
                                           GetPosition(GetDirection()), GetRangeMinIJK(), GetRangeMaxIJK(), true);
     FinishClone(pClone);
     return pClone;
@@ -432,7 +438,7 @@ void CSurfaceSelectable::CalculatePlaneIntersection(const double dPlane[4], QVec
 
 SScalarExtreme CSurfaceSelectable::CalculateScalarExtreme(qint64 nVariableId)
 {
-    SScalarExtreme sRecord(m_nId);
+    SScalarExtreme sRecord(GetId());
     const SSelectableServices& s = SelectableServices();
     const int nLocation = s.VariableDataLocation(nVariableId);
     if (nLocation < 0)
@@ -649,7 +655,7 @@ QVector<SForceIntegrationData> CSurfaceSelectable::integrateForce(const DVector3
     const int nSegments = int(nBoundaryCount - 1);
     qRecords.resize(nSegments);
     for (SForceIntegrationData& r : qRecords)
-        r.selectableId = m_nId;
+        r.selectableId = GetId();
     QVector<double> qBounds(nSegments + 1);
     for (int k = 0; k <= nSegments; ++k)
         qBounds[k] = qSegmentRange.x() + double(k) * (qSegmentRange.y() - qSegmentRange.x()) / double(nSegments);
@@ -829,7 +835,7 @@ QString CFaceSelectable::GetColumnText(int nColumn) const
 
 ISelectable* CFaceSelectable::Clone(qint64 nViewId, qint64 nItemId) const
 {
-    auto* pClone = new CFaceSelectable(m_nMask, OwnSimulationId(), nViewId, nItemId, int(GetFaceCode()), true);
+    auto* pClone = new CFaceSelectable(GetMask(), OwnSimulationId(), nViewId, nItemId, int(GetFaceCode()), true);
     FinishClone(pClone);
     return pClone;
 }

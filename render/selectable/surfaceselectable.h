@@ -98,8 +98,8 @@ protected:
     // Whether the pack holds exactly the keys every new surface starts with
     // (set by Setup on a fresh pack), so that a kind may take its own first
     // keys from a shared copy too.
-    bool m_bFirstKeys = false;
-    bool m_bDisplayOnNodes = true;
+    bool m_bFirstKeys : 1;
+    bool m_bDisplayOnNodes : 1;
     qint8 m_nDirection = 0; // 0 to 2
     // The plane's position, the index ranges and the stored face code (-1:
     // none): shared, never changed in place (the faces of zones of the same
@@ -112,9 +112,11 @@ protected:
         IVector3D m_nRangeMax{1, 1, 1};
         qint64 m_nFaceCode = -1;
         // Numbers a kind keeps with its placement, shared with it (a Kovra
-        // condition's family, index and partner index): a word less in each
-        // of its selectables; the placement's setters keep them.
-        qint64 m_nKindNumbers[3] = {0, 0, 0};
+        // condition's family, index and partner index, and its partner's
+        // line thickness and flags): a word less in each of its selectables;
+        // the placement's setters keep them. (The fourth took no step of
+        // the allocator: a record is 120 bytes, 128 of it.)
+        qint64 m_nKindNumbers[4] = {0, 0, 0, 0};
     };
     // The face code kept as it is.
     void SetPlacement(const IVector3D& nPosition, const IVector3D& nRangeMin, const IVector3D& nRangeMax)
@@ -123,8 +125,13 @@ protected:
     }
     void SetPlacement(const IVector3D& nPosition, const IVector3D& nRangeMin, const IVector3D& nRangeMax,
                       qint64 nFaceCode);
-    // The placement as it is with the kind's numbers a, b and c.
-    void SetKindNumbers(qint64 a, qint64 b, qint64 c);
+    // The placement as it is with the kind's numbers a, b and c (the fourth
+    // kept), or a, b, c and d.
+    void SetKindNumbers(qint64 a, qint64 b, qint64 c)
+    {
+        SetKindNumbers(a, b, c, m_pPlacement ? m_pPlacement->m_nKindNumbers[3] : 0);
+    }
+    void SetKindNumbers(qint64 a, qint64 b, qint64 c, qint64 d);
     // A record of those values: one this thread made or used lately, or a new one.
     static QExplicitlySharedDataPointer<SPlacement> PlacementRecord(const SPlacement& q);
     // Stores the face code with the placement as it is.

@@ -15,6 +15,7 @@ public:
             CSelectableManager::Instance()->RegisterSelectable(this);
     }
     using CSelectable::AddDrawable;
+    void ReserveDrawables(int nCount) { m_qDrawables.reserve(nCount); }
     // Adds an owned test drawable and returns it.
     CTestDrawable* AddTestDrawable()
     {
@@ -24,7 +25,7 @@ public:
     }
     ISelectable* Clone(qint64 nViewId, qint64 nItemId) const override
     {
-        auto* p = new CTestSelectable(m_nMask, OwnSimulationId(), nViewId, nItemId, true);
+        auto* p = new CTestSelectable(GetMask(), OwnSimulationId(), nViewId, nItemId, true);
         FinishClone(p);
         return p;
     }

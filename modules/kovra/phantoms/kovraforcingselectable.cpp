@@ -224,7 +224,7 @@ QString CKovraForcingSelectable::GetColumnText(int nColumn) const
 
 ISelectable* CKovraForcingSelectable::Clone(qint64 nViewId, qint64 nItemId) const
 {
-    auto* pClone = new CKovraForcingSelectable(m_nMask, OwnSimulationId(), nViewId, nItemId, m_nZoneIds[0], m_nFaces[0],
+    auto* pClone = new CKovraForcingSelectable(GetMask(), OwnSimulationId(), nViewId, nItemId, m_nZoneIds[0], m_nFaces[0],
                                                m_nIJKMins[0], m_nIJKMaxs[0], m_nZoneIds[1], m_nFaces[1],
                                                m_nIJKMins[1], m_nIJKMaxs[1], m_nLogi, true);
     FinishClone(pClone);

@@ -17,7 +17,7 @@ CCylinderSelectable::CCylinderSelectable(qint64 nMask, qint64 nSimulationId, qin
 ISelectable* CCylinderSelectable::Clone(qint64 nViewId, qint64 nItemId) const
 {
     auto* pClone = new CCylinderSelectable(
-        m_nMask, OwnSimulationId(), nViewId, nItemId, m_pShape->GetStartInnerRadius(), m_pShape->GetStartOuterRadius(),
+        GetMask(), OwnSimulationId(), nViewId, nItemId, m_pShape->GetStartInnerRadius(), m_pShape->GetStartOuterRadius(),
         m_pShape->GetEndInnerRadius(), m_pShape->GetEndOuterRadius(), m_pShape->GetSpan());
     FinishClone(pClone);
     return pClone;
@@ -34,7 +34,7 @@ CEllipsoidSelectable::CEllipsoidSelectable(qint64 nMask, qint64 nSimulationId, q
 
 ISelectable* CEllipsoidSelectable::Clone(qint64 nViewId, qint64 nItemId) const
 {
-    auto* pClone = new CEllipsoidSelectable(m_nMask, OwnSimulationId(), nViewId, nItemId, m_pShape->GetSemiAxisA(),
+    auto* pClone = new CEllipsoidSelectable(GetMask(), OwnSimulationId(), nViewId, nItemId, m_pShape->GetSemiAxisA(),
                                             m_pShape->GetSemiAxisB());
     FinishClone(pClone);
     return pClone;
@@ -51,7 +51,7 @@ CEllipseSelectable::CEllipseSelectable(qint64 nMask, qint64 nSimulationId, qint6
 
 ISelectable* CEllipseSelectable::Clone(qint64 nViewId, qint64 nItemId) const
 {
-    auto* pClone = new CEllipseSelectable(m_nMask, OwnSimulationId(), nViewId, nItemId, m_pShape->GetSemiAxisA(),
+    auto* pClone = new CEllipseSelectable(GetMask(), OwnSimulationId(), nViewId, nItemId, m_pShape->GetSemiAxisA(),
                                           m_pShape->GetSemiAxisB(), m_pShape->GetSpan());
     FinishClone(pClone);
     return pClone;
@@ -69,7 +69,7 @@ CFanSelectable::CFanSelectable(qint64 nMask, qint64 nSimulationId, qint64 nViewI
 ISelectable* CFanSelectable::Clone(qint64 nViewId, qint64 nItemId) const
 {
     auto* pClone =
-        new CFanSelectable(m_nMask, OwnSimulationId(), nViewId, nItemId, m_pShape->GetPoints(), m_pShape->GetSpan());
+        new CFanSelectable(GetMask(), OwnSimulationId(), nViewId, nItemId, m_pShape->GetPoints(), m_pShape->GetSpan());
     FinishClone(pClone);
     return pClone;
 }
@@ -85,7 +85,7 @@ CRegionSelectable::CRegionSelectable(qint64 nMask, qint64 nSimulationId, qint64 
 
 ISelectable* CRegionSelectable::Clone(qint64 nViewId, qint64 nItemId) const
 {
-    auto* pClone = new CRegionSelectable(m_nMask, OwnSimulationId(), nViewId, nItemId, m_pShape->GetStart(),
+    auto* pClone = new CRegionSelectable(GetMask(), OwnSimulationId(), nViewId, nItemId, m_pShape->GetStart(),
                                          m_pShape->GetEnd());
     FinishClone(pClone);
     return pClone;

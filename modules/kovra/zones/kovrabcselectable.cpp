@@ -12,6 +12,7 @@
 #include <QDataStream>
 #include <QStringBuilder>
 
+#include <cstring>
 #include <map>
 #include <memory>
 #include <utility>
@@ -42,36 +43,49 @@ CKovraBCSelectable::CKovraBCSelectable(qint64 nMask, qint64 nSimulationId, qint6
                                        int nBCType, qint64 nBCIndex, bool bRegister)
     : CFaceSelectable(nMask, nSimulationId, nViewId, nItemId, nFace, false)
 {
-    SetCondition(nBCType, nBCIndex, MadePartnerIndex(nBCType));
+    // Walls are drawn shaded from the start.
+    IDrawable* pFace = SurfaceDrawable();
+    SetKindNumbers(nBCType, nBCIndex, MadePartnerIndex(nBCType),
+                   PartnerNumber(pFace ? float(pFace->GetLineThickness()) : 0.0f, nBCType == 0, false));
     // A condition's keys over a face's first ones, one shared copy per
     // family, so that a zone's conditions cost no key lists of their own.
     static std::unique_ptr<const CDataPack> s_pFamilyKeys[9];
     const bool bShared = m_bFirstKeys && nBCType >= 0 && nBCType < 9;
     TakeSharedKeys(bShared ? &s_pFamilyKeys[nBCType] : nullptr, [this, nBCType] { SetUnifyType(nBCType); });
-    // Walls are drawn shaded from the start.
-    m_bPartnerShaded = nBCType == 0;
     // A partner that is never drawn is put off with its id kept, the one
     // after the face's.
-    IDrawable* pFace = SurfaceDrawable();
-    if (pFace)
-        m_fPartnerLine = float(pFace->GetLineThickness());
     // (The first of each shading and line thickness is made: what a fresh
     // partner answers is taken from it.)
     if (!IsPairedFamily(nBCType) && pFace && CDrawable::ReserveIds(0) == pFace->GetId() + 1
-        && double(m_fPartnerLine) == pFace->GetLineThickness() && FreshPartnerRecord()) {
+        && double(PartnerLine()) == pFace->GetLineThickness() && FreshPartnerRecord()) {
         CDrawable::ReserveIds(1);
         SetDrawablesDeferred(true);
-        if (m_bPartnerShaded)
+        if (PartnerShaded())
             pFace->SetDisplayType(2);
     } else {
         IDrawable* pPartner = AddPartner();
-        if (m_bPartnerShaded)
+        if (PartnerShaded())
             SetDisplayType(2, false);
-        if (!IsPairedFamily(nBCType) && double(m_fPartnerLine) == pPartner->GetLineThickness())
+        if (!IsPairedFamily(nBCType) && double(PartnerLine()) == pPartner->GetLineThickness())
             NoteFreshPartner(pPartner);
     }
     if (bRegister)
         CSelectableManager::Instance()->RegisterSelectable(this);
+}
+
+float CKovraBCSelectable::PartnerLine() const
+{
+    const quint32 nBits = quint32(quint64(m_pPlacement->m_nKindNumbers[3]) & 0xFFFFFFFFu);
+    float fLine;
+    std::memcpy(&fLine, &nBits, sizeof fLine);
+    return fLine;
+}
+
+qint64 CKovraBCSelectable::PartnerNumber(float fLine, bool bShaded, bool bPlaced)
+{
+    quint32 nBits;
+    std::memcpy(&nBits, &fLine, sizeof nBits);
+    return qint64(quint64(nBits) | (quint64(bShaded) << 32) | (quint64(bPlaced) << 33));
 }
 
 IDrawable* CKovraBCSelectable::AddPartner()
@@ -100,11 +114,11 @@ void CKovraBCSelectable::MakeDeferredDrawables()
         const CDrawable::CMadeWithId qId(pFace->GetId() + 1);
         pPartner = AddPartner();
     }
-    if (pPartner->GetLineThickness() != double(m_fPartnerLine))
-        pPartner->SetLineThickness(double(m_fPartnerLine));
-    if (m_bPartnerShaded)
+    if (pPartner->GetLineThickness() != double(PartnerLine()))
+        pPartner->SetLineThickness(double(PartnerLine()));
+    if (PartnerShaded())
         pPartner->SetDisplayType(2);
-    if (m_bPartnerPlaced)
+    if (PartnerPlaced())
         PlacePartner();
 }
 
@@ -115,20 +129,20 @@ void CKovraBCSelectable::NoteFreshPartner(const IDrawable* pPartner) const
     qFresh.m_qLook = {pPartner->GetScalarVariableId(), pPartner->GetVectorVariableId(),
                       pPartner->GetThresholdVariableId(), pPartner->IsThresholdEnable() ? 2 : 0,
                       pPartner->GetThresholdRange()};
-    FreshPartners().emplace(std::make_pair(m_bPartnerShaded, m_fPartnerLine), qFresh);
+    FreshPartners().emplace(std::make_pair(PartnerShaded(), PartnerLine()), qFresh);
 }
 
 const QByteArray* CKovraBCSelectable::FreshPartnerRecord() const
 {
     const TFreshPartners& q = FreshPartners();
-    const auto it = q.find(std::make_pair(m_bPartnerShaded, m_fPartnerLine));
+    const auto it = q.find(std::make_pair(PartnerShaded(), PartnerLine()));
     return it == q.end() ? nullptr : &it->second.m_qRecord;
 }
 
 bool CKovraBCSelectable::DeferredLook(SCommonLook& qLook) const
 {
     const TFreshPartners& q = FreshPartners();
-    const auto it = q.find(std::make_pair(m_bPartnerShaded, m_fPartnerLine));
+    const auto it = q.find(std::make_pair(PartnerShaded(), PartnerLine()));
     if (it == q.end())
         return false;
     qLook = it->second.m_qLook;
@@ -189,8 +203,8 @@ void CKovraBCSelectable::PlacePartner()
     if (!pPartner) {
         // Put off: the partner's index is kept, for when it is made.
         if (AreDrawablesDeferred()) {
-            SetCondition(ConditionType(), ConditionIndex(), PairedIndex());
-            m_bPartnerPlaced = true;
+            SetKindNumbers(ConditionType(), ConditionIndex(), PairedIndex(),
+                           PartnerNumber(PartnerLine(), PartnerShaded(), true));
         }
         return;
     }
@@ -374,7 +388,7 @@ bool CKovraBCSelectable::MatchesItemData(const QByteArray& qData) const
 
 ISelectable* CKovraBCSelectable::Clone(qint64 nViewId, qint64 nItemId) const
 {
-    auto* pClone = new CKovraBCSelectable(m_nMask, OwnSimulationId(), nViewId, nItemId, int(GetFaceCode()),
+    auto* pClone = new CKovraBCSelectable(GetMask(), OwnSimulationId(), nViewId, nItemId, int(GetFaceCode()),
                                           ConditionType(), ConditionIndex(), true);
     pClone->SetRangeMinIJK(GetRangeMinIJK());
     pClone->SetRangeMaxIJK(GetRangeMaxIJK());

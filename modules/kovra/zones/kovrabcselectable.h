@@ -129,10 +129,14 @@ private:
     void NoteFreshPartner(const IDrawable* pPartner) const;
 
     // The line thickness the face was made with, the partner's too (the
-    // preference then, a float's value).
-    float m_fPartnerLine = 0.0f;
-    // Made as a wall: the partner is drawn shaded from the start too.
-    bool m_bPartnerShaded = false;
-    // Placed while put off: made, it is placed where the face stands.
-    bool m_bPartnerPlaced = false;
+    // preference then, a float's value); whether it was made as a wall (the
+    // partner is drawn shaded from the start too); whether the partner was
+    // placed while put off (made, it is placed where the face stands). The
+    // kind's fourth number of the placement record holds them (the float's
+    // bits, then bits 32 and 33), shared as the other three are: a
+    // condition selectable is 168 bytes (176 of the allocator instead of 192).
+    float PartnerLine() const;
+    bool PartnerShaded() const { return (m_pPlacement->m_nKindNumbers[3] >> 32) & 1; }
+    bool PartnerPlaced() const { return (m_pPlacement->m_nKindNumbers[3] >> 33) & 1; }
+    static qint64 PartnerNumber(float fLine, bool bShaded, bool bPlaced);
 };

@@ -42,6 +42,7 @@ CKovraEnvelopeSelectable::CKovraEnvelopeSelectable(qint64 nMask, qint64 nSimulat
         pFaces[2 * d + 1] = new CSurfaceDrawable(nSimulationId, nViewId, nItemId, d, nIJKMax, nIJKMin, nIJKMax);
     }
     // The lower faces first, then the upper ones (GetFaceDrawable).
+    m_qDrawables.reserve(6);
     for (int nEnd = 0; nEnd < 2; ++nEnd)
         for (int d = 0; d < 3; ++d)
             AddDrawable(pFaces[2 * d + nEnd]);
@@ -158,7 +159,7 @@ QString CKovraEnvelopeSelectable::GetColumnText(int nColumn) const
 
 ISelectable* CKovraEnvelopeSelectable::Clone(qint64 nViewId, qint64 nItemId) const
 {
-    auto* pClone = new CKovraEnvelopeSelectable(m_nMask, OwnSimulationId(), nViewId, nItemId, m_pBox->m_nIJKMin,
+    auto* pClone = new CKovraEnvelopeSelectable(GetMask(), OwnSimulationId(), nViewId, nItemId, m_pBox->m_nIJKMin,
                                                 m_pBox->m_nIJKMax, m_pBox->m_nEnvelopeIndex, true);
     FinishClone(pClone);
     return pClone;

@@ -20,6 +20,50 @@ DVector3D UnitPoint(qint64 i, qint64 j, qint64 k)
     return DVector3D(double(i), double(j), double(k));
 }
 
+// Masks of one bit, at the ends of 32 bits and past them.
+QList<qint64> MaskValues()
+{
+    return {qint64(0x40000), qint64(std::numeric_limits<qint32>::max()), qint64(std::numeric_limits<qint32>::min()),
+            qint64(1) << 40, qint64(-1), -(qint64(1) << 40)};
+}
+
+// A mask given to one of three selectables of an item (so sharing their
+// owner record) and to the third at its making: the other keeps its own
+// through the writes, the ids move and a clone takes it along.
+void CheckMaskKeptApart(qint64 nMask)
+{
+    CSelectableWorld w;
+    const qint64 nZone = w.AddZone(2, 2, 2, UnitPoint);
+    CTestSelectable a(64, w.m_nSimulationId, View, nZone), b(64, w.m_nSimulationId, View, nZone);
+    CTestSelectable c(nMask, w.m_nSimulationId, View, nZone);
+    QSignalSpy qChanged(CSelectableManager::Instance(), &CSelectableManager::SignalSelectableMaskChanged);
+    a.SetMask(nMask);
+    QCOMPARE(qChanged.count(), nMask == 64 ? 0 : 1);
+    a.SetMask(nMask);
+    QCOMPARE(qChanged.count(), nMask == 64 ? 0 : 1);
+    for (const CTestSelectable* p : {&a, &c}) {
+        QCOMPARE(p->GetMask(), nMask);
+        QCOMPARE(p->GetItemId(), nZone);
+        QCOMPARE(p->GetViewId(), View);
+    }
+    QCOMPARE(b.GetMask(), qint64(64));
+    QVERIFY(a.MatchesItemData(c.EncodeItemData()));
+    QCOMPARE(a.MatchesItemData(b.EncodeItemData()), nMask == 64);
+    QCOMPARE(a.GetAncestors(nMask, true).size(), 1);
+
+    a.SetItemId(-1);
+    QCOMPARE(a.GetMask(), nMask);
+    QCOMPARE(a.GetItemId(), qint64(-1));
+    std::unique_ptr<ISelectable> pClone(a.Clone(3, nZone));
+    QCOMPARE(pClone->GetMask(), nMask);
+    a.SetMask(8);
+    QCOMPARE(a.GetMask(), qint64(8));
+    QCOMPARE(a.GetItemId(), qint64(-1));
+    QCOMPARE(c.GetMask(), nMask);
+    QCOMPARE(b.GetMask(), qint64(64));
+    QCOMPARE(pClone->GetMask(), nMask);
+}
+
 } // namespace
 
 class TestSelectable : public QObject
@@ -63,6 +107,25 @@ private slots:
         QVERIFY(!a.GetParent() && !b.GetParent());
         QVERIFY(!a.IsAttached());
         QVERIFY(b.IsAttached());
+
+        // Children keep their order through the lists' growth, also after
+        // some at the front and within left.
+        CTestSelectable top(1, 1, View);
+        std::vector<std::unique_ptr<CTestSelectable>> qKids;
+        QList<ISelectable*> qExpected[2];
+        for (int i = 0; i < 40; ++i) {
+            qKids.push_back(std::make_unique<CTestSelectable>(2, 1, View));
+            const bool bAttached = i % 3 == 0;
+            top.AddChild(qKids.back().get(), bAttached);
+            qExpected[bAttached].append(qKids.back().get());
+            if (i == 2 || i == 8 || i == 21) {
+                for (int nList = 0; nList < 2; ++nList)
+                    top.RemoveChild(qExpected[nList].takeFirst());
+                top.RemoveChild(qExpected[0].takeAt(qExpected[0].size() / 2));
+            }
+        }
+        QCOMPARE(top.GetChildren(), qExpected[0]);
+        QCOMPARE(top.GetAttachedChildren(), qExpected[1]);
     }
 
     void AncestorsAndDrawables()
@@ -122,18 +185,23 @@ private slots:
     }
 
     // A selectable's own drawables keep the order they came in, one held in
-    // place and more in a block that grows; one added again is not listed
-    // twice.
+    // place and more in a block that grows (or was given room ahead); one
+    // added again is not listed twice.
     void OwnDrawablesKeepTheirOrder_data()
     {
         QTest::addColumn<int>("nCount");
+        QTest::addColumn<int>("nReserved");
         for (int n : {0, 1, 2, 4, 5, 9})
-            QTest::newRow(qPrintable(QString("%1 drawables").arg(n))) << n;
+            QTest::newRow(qPrintable(QString("%1 drawables").arg(n))) << n << 0;
+        for (int n : {0, 1, 6, 9})
+            QTest::newRow(qPrintable(QString("%1 drawables, room for 6").arg(n))) << n << 6;
     }
     void OwnDrawablesKeepTheirOrder()
     {
         QFETCH(int, nCount);
+        QFETCH(int, nReserved);
         CTestSelectable p(1, 1, View);
+        p.ReserveDrawables(nReserved);
         QList<IDrawable*> qAdded;
         for (int i = 0; i < nCount; ++i)
             qAdded << p.AddTestDrawable();
@@ -251,6 +319,58 @@ private slots:
         QCOMPARE(pClone->GetMask(), qint64(64));
         QVERIFY(pClone->IsMainSelectable());
         delete pClone;
+    }
+
+    void MasksOfAnyWidth_data()
+    {
+        QTest::addColumn<qint64>("nMask");
+        for (qint64 n : MaskValues())
+            QTest::newRow(qPrintable(QString::number(n))) << n;
+    }
+    void MasksOfAnyWidth()
+    {
+        QFETCH(qint64, nMask);
+        CheckMaskKeptApart(nMask);
+    }
+
+    void IdsOfAnyWidth()
+    {
+        // Ids past 32 bits are kept for their selectable alone, and let go
+        // of with it.
+        CTestSelectable a(1, 1, View), b(1, 1, View);
+        const qint64 nB = b.GetId();
+        QCOMPARE(nB, a.GetId() + 1);
+        for (qint64 nId : {qint64(1) << 40, qint64(std::numeric_limits<qint32>::min()), qint64(-1),
+                           qint64(std::numeric_limits<qint32>::max()), -(qint64(1) << 40), qint64(7)}) {
+            a.SetId(nId);
+            QCOMPARE(a.GetId(), nId);
+            QCOMPARE(b.GetId(), nB);
+        }
+        auto* pWide = new CTestSelectable(1, 1, View);
+        pWide->SetId(qint64(1) << 41);
+        delete pWide;
+        CTestSelectable c(1, 1, View);
+        QCOMPARE(c.GetId(), nB + 2);
+        QCOMPARE(a.GetId(), qint64(7));
+    }
+
+    // Last: the table of masks is full from here on, and every new mask is
+    // kept in the owner record of its item's selectables.
+    void MasksPastTheTable()
+    {
+        // Of a simulation no world makes (the worlds delete their own).
+        const qint64 nOther = 12345;
+        CTestSelectable s(1, nOther, View);
+        for (int i = 0; i < 300; ++i) {
+            s.SetMask(5000 + i);
+            QCOMPARE(s.GetMask(), qint64(5000 + i));
+        }
+        for (qint64 n : MaskValues())
+            CheckMaskKeptApart(n + 7);
+        CheckMaskKeptApart(0);
+        CTestSelectable t(4999, nOther, View);
+        QCOMPARE(t.GetMask(), qint64(4999));
+        QCOMPARE(s.GetMask(), qint64(5299));
     }
 
     void PlaneCutOfferedThroughChildItems()

@@ -298,6 +298,44 @@ private slots:
         QCOMPARE(pSurface->IsForceInvisible(), pReference->IsForceInvisible());
     }
 
+    // Conditions alike in zones of one size share one placement record,
+    // which holds their partners' line thickness and flags too: one given
+    // another range while its partner is put off places its own partner
+    // alone.
+    void partnerPlacedAlone()
+    {
+        CKovraZoneWorld qWorld(false);
+        const qint64 nView = CKovraZoneWorld::FirstView;
+        CZone* pZones[2] = {qWorld.AddZone(IVector3D(9, 7, 5)), qWorld.AddZone(IVector3D(9, 7, 5))};
+        qint64 nBC[2];
+        for (CZone* pZone : pZones) {
+            pZone->AddBC(2, 0, true);
+            nBC[pZone == pZones[1]] = pZone->AddBC(0, 0, true);
+        }
+        QCOMPARE(nBC[0], nBC[1]);
+        const qint64 nRef = pZones[1]->AddBC(0, 0, false);
+        pZones[1]->UpdateBCSelectables(nView, nRef);
+        CKovraBCSelectable* pMoved = BCOf(pZones[0], nView, nBC[0]);
+        CKovraBCSelectable* pKept = BCOf(pZones[1], nView, nBC[1]);
+        QVERIFY(pMoved && pKept);
+        QCOMPARE(pMoved->GetOwnDrawables().size(), 1);
+        QCOMPARE(pKept->GetOwnDrawables().size(), 1);
+        pZones[0]->SetBCRange(nBC[0], IVector3D(1, 2, 2), IVector3D(1, 6, 4));
+        QCOMPARE(pMoved->GetOwnDrawables().size(), 1);
+        const auto* pMovedPartner = dynamic_cast<const CSurfaceDrawable*>(Partner(pMoved));
+        const auto* pKeptPartner = dynamic_cast<const CSurfaceDrawable*>(Partner(pKept));
+        const auto* pReference = dynamic_cast<const CSurfaceDrawable*>(Partner(BCOf(pZones[1], nView, nRef)));
+        QVERIFY(pMovedPartner && pKeptPartner && pReference);
+        QCOMPARE(pMovedPartner->GetRangeMin(), IVector3D(1, 2, 2));
+        QCOMPARE(pMovedPartner->GetRangeMax(), IVector3D(1, 6, 4));
+        QCOMPARE(pKeptPartner->GetRangeMin(), pReference->GetRangeMin());
+        QCOMPARE(pKeptPartner->GetRangeMax(), pReference->GetRangeMax());
+        QCOMPARE(pKeptPartner->GetPlaneIndex(), pReference->GetPlaneIndex());
+        QCOMPARE(StateWithoutId(pKeptPartner), StateWithoutId(pReference));
+        QCOMPARE(pKeptPartner->GetLineThickness(), pReference->GetLineThickness());
+        QCOMPARE(pMovedPartner->GetDisplayType(), pReference->GetDisplayType());
+    }
+
     // Without its zone a condition has a zero-sized partner, empty range
     // texts, and a paired family puts the partner on plane 1.
     void zoneGone()
