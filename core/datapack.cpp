@@ -151,6 +151,16 @@ void PutSharedString(QStringList& qList, int nAt, QStringView sEntry, const QStr
     s.qTo = qList;
 }
 
+// The bits of a number mixed throughout: a round double (300, 1e5) has
+// its low bits all zero, and a product alone leaves them so, which put
+// every such value written at one place of one list into one set of steps.
+inline quint64 MixedBits(quint64 n)
+{
+    n = (n ^ (n >> 30)) * 0xBF58476D1CE4E5B9ull;
+    n = (n ^ (n >> 27)) * 0x94D049BB133111EBull;
+    return n ^ (n >> 31);
+}
+
 // The same for lists of numbers and flags (the same bits: the same value).
 template <typename T> void PutSharedValue(QVector<T>& qList, int nAt, const T& value)
 {
@@ -169,7 +179,7 @@ template <typename T> void PutSharedValue(QVector<T>& qList, int nAt, const T& v
     std::memcpy(&nBits, &value, sizeof(T));
     bool bFound = false;
     Step& s = FindStep(
-        s_pSteps.get(), s_nClock, qList.constData(), nAt, size_t(nBits * 0xC2B2AE3D27D4EB4Full), qList,
+        s_pSteps.get(), s_nClock, qList.constData(), nAt, size_t(MixedBits(nBits)), qList,
         [&](const T& v) { return std::memcmp(&v, &value, sizeof(T)) == 0; }, bFound);
     if (bFound) {
         qList = s.qTo;
@@ -740,20 +750,71 @@ struct SDataPackAccess
         }
     }
 
+    // Makes the slots this pack's own before one of them changes: a record
+    // shared with other packs (SharePacksAlike, or a copy of one) is copied
+    // first, as a shared list is, its packs pointing here.
+    static void OwnPacks(CDataPack& p)
+    {
+        if (p.m_qPacks.isEmpty() || p.m_qPacks.isDetached())
+            return;
+        p.m_qPacks.detach();
+        for (CDataPack& q : p.m_qPacks)
+            q.SetParentLink(&p);
+    }
+
+    // The nested pack at n, to write (its parent this pack).
     static CDataPack& PackAt(CDataPack& p, int n)
     {
-        if (!p.m_qPacks.isDetached()) {
-            p.m_qPacks.detach();
-            for (CDataPack& q : p.m_qPacks)
-                q.SetParent(&p);
-        }
-        return p.m_qPacks[n];
+        OwnPacks(p);
+        CDataPack& q = p.m_qPacks[n];
+        q.SetParentLink(&p);
+        return q;
+    }
+
+    // Drops every slot (a shared record is let go of, not copied first).
+    static void DropPacks(CDataPack& p)
+    {
+        if (p.m_qPacks.isDetached())
+            p.m_qPacks.clear();
+        else
+            p.m_qPacks = QVector<CDataPack>();
+    }
+
+    // Whether two nested packs hold the same shared storage throughout:
+    // their flags, every list, the index, the rare part and their slots.
+    static bool SameStorage(const CDataPack& a, const CDataPack& b)
+    {
+        return (a.m_nLink & CDataPack::LinkBits) == (b.m_nLink & CDataPack::LinkBits) &&
+               a.m_qStringKeys.isSharedWith(b.m_qStringKeys) && a.m_qStringValues.isSharedWith(b.m_qStringValues) &&
+               a.m_qDoubleKeys.isSharedWith(b.m_qDoubleKeys) && a.m_qDoubleValues.isSharedWith(b.m_qDoubleValues) &&
+               a.m_qIntKeys.isSharedWith(b.m_qIntKeys) && a.m_qIntValues.isSharedWith(b.m_qIntValues) &&
+               a.m_qBoolKeys.isSharedWith(b.m_qBoolKeys) && a.m_qBoolValues.isSharedWith(b.m_qBoolValues) &&
+               a.m_qPackKeys.isSharedWith(b.m_qPackKeys) && a.m_qPacks.isSharedWith(b.m_qPacks) &&
+               a.m_pIndex == b.m_pIndex && a.m_pRare == b.m_pRare;
+    }
+
+    // A hash of what SameStorage compares.
+    static size_t StorageHash(const CDataPack& p)
+    {
+        const void* aParts[] = {p.m_qStringKeys.cbegin().i, p.m_qStringValues.cbegin().i,
+                                p.m_qDoubleKeys.cbegin().i, p.m_qDoubleValues.constData(),
+                                p.m_qIntKeys.cbegin().i,    p.m_qIntValues.constData(),
+                                p.m_qBoolKeys.cbegin().i,   p.m_qBoolValues.constData(),
+                                p.m_qPackKeys.cbegin().i,   p.m_qPacks.constData(),
+                                p.m_pIndex.data(),          p.m_pRare.data()};
+        size_t n = size_t(p.m_nLink & CDataPack::LinkBits);
+        for (const void* pPart : aParts)
+            n = (n ^ (reinterpret_cast<size_t>(pPart) >> 4)) * size_t(0x9E3779B97F4A7C15ull);
+        return n ^ (n >> 29);
     }
 
     // Damaged data aside, keys and nested packs always come in pairs; this
     // restores the pairing (a key without a pack gets an empty one).
     static void AlignPacks(CDataPack& p)
     {
+        if (p.m_qPacks.size() == p.m_qPackKeys.size())
+            return;
+        OwnPacks(p);
         if (p.m_qPacks.size() > p.m_qPackKeys.size())
             p.m_qPacks.resize(p.m_qPackKeys.size());
         while (p.m_qPacks.size() < p.m_qPackKeys.size()) {
@@ -967,15 +1028,18 @@ struct SDataPackAccess
             sHead.chop(1); // the head SplitPath gives
         const bool bAll = sHead == QLatin1String("*");
         if (bRest) {
+            // A nested pack is taken for writing only where a value is
+            // clamped: slots shared with other packs stay shared.
             const int nCount = qMin(p.m_qPackKeys.size(), p.m_qPacks.size());
             if (!bAll) {
                 const int n = FindPack(p, sHead);
-                if (n >= 0 && n < nCount)
+                if (n >= 0 && n < nCount && ClampChanges(p.m_qPacks.at(n), sPath, nNext, nMin, nMax))
                     ClampIntFrom(PackAt(p, n), sPath, nNext, nMin, nMax, nDefault);
                 return;
             }
             for (int i = 0; i < nCount; ++i)
-                ClampIntFrom(PackAt(p, i), sPath, nNext, nMin, nMax, nDefault);
+                if (ClampChanges(p.m_qPacks.at(i), sPath, nNext, nMin, nMax))
+                    ClampIntFrom(PackAt(p, i), sPath, nNext, nMin, nMax, nDefault);
             return;
         }
         const auto Clamp = [&](const QString& sKey) {
@@ -1005,6 +1069,41 @@ struct SDataPackAccess
                 return;
         }
         Clamp(sHead.toString());
+    }
+
+    // Whether ClampIntFrom at the part of the path from nFrom on would
+    // write anything (a pack in text mode is taken to).
+    static bool ClampChanges(const CDataPack& p, const QString& sPath, int nFrom, qint64 nMin, qint64 nMax)
+    {
+        QStringView sHead;
+        int nNext = nFrom;
+        const bool bRest = SplitPathAt(sPath, nFrom, sHead, nNext);
+        if (!bRest && sHead.endsWith(QLatin1Char('.')))
+            sHead.chop(1);
+        const bool bAll = sHead == QLatin1String("*");
+        const auto fnOutside = [nMin, nMax](qint64 n) { return n != 999999 && (n < nMin || n > nMax); };
+        if (bRest) {
+            const int nCount = qMin(p.m_qPackKeys.size(), p.m_qPacks.size());
+            if (!bAll) {
+                const int n = FindPack(p, sHead);
+                return n >= 0 && n < nCount && ClampChanges(p.m_qPacks.at(n), sPath, nNext, nMin, nMax);
+            }
+            for (int i = 0; i < nCount; ++i)
+                if (ClampChanges(p.m_qPacks.at(i), sPath, nNext, nMin, nMax))
+                    return true;
+            return false;
+        }
+        if (p.IsStringMode())
+            return true;
+        if (bAll) {
+            const int nCount = qMin(p.m_qIntKeys.size(), p.m_qIntValues.size());
+            for (int i = 0; i < nCount; ++i)
+                if (fnOutside(p.m_qIntValues.at(i)))
+                    return true;
+            return false;
+        }
+        const int n = Find(p, Slot(&CDataPack::m_qIntKeys), sHead);
+        return n >= 0 && n < p.m_qIntValues.size() && fnOutside(p.m_qIntValues.at(n));
     }
 
     // Text form of a single value: empty (entry removed) when equal to the default.
@@ -1037,7 +1136,7 @@ struct SDataPackAccess
         p.m_qBoolKeys.clear();
         p.m_qBoolValues.clear();
         p.m_qPackKeys.clear();
-        p.m_qPacks.clear();
+        DropPacks(p);
         p.m_pRare.reset();
     }
 
@@ -1182,12 +1281,10 @@ CDataPack::CDataPack(CDataPack&& o) noexcept
 {
     static_assert(alignof(CDataPack) > LinkBits, "a pack's address leaves the flag bits free");
     // The nested packs stay where they are; they name this pack as their
-    // parent, of their own as a copy's are.
-    if (!m_qPacks.isEmpty()) {
-        m_qPacks.detach();
+    // parent, of their own as a copy's are (a shared record stays shared).
+    if (!m_qPacks.isEmpty() && m_qPacks.isDetached())
         for (CDataPack& p : m_qPacks)
             p.SetParent(this);
-    }
 }
 
 void CDataPack::TakeForRelease(CDataPack& o) noexcept
@@ -1216,9 +1313,12 @@ CDataPack& CDataPack::operator=(const CDataPack& o)
     if (this == &o)
         return *this;
     // The nested packs are copied before anything here changes: o may hold
-    // this pack, or be held by it.
+    // this pack, or be held by it. Slots of o's own are copied (a pointer
+    // into them stays o's alone); a record already shared stays shared
+    // until either side writes it (nothing points into one for writing).
+    const bool bSharedPacks = !o.m_qPacks.isEmpty() && !o.m_qPacks.isDetached();
     QVector<CDataPack> qPacks = o.m_qPacks;
-    if (!qPacks.isEmpty())
+    if (!qPacks.isEmpty() && !bSharedPacks)
         qPacks.detach();
     // The rare lists are shared until one side writes them.
     QExplicitlySharedDataPointer<SRareLists> pRare;
@@ -1241,8 +1341,9 @@ CDataPack& CDataPack::operator=(const CDataPack& o)
     const bool bChanged = o.IsChanged();
 
     m_qPacks = std::move(qPacks); // o may be gone after this line
-    for (CDataPack& p : m_qPacks)
-        p.SetParent(this);
+    if (!bSharedPacks)
+        for (CDataPack& p : m_qPacks)
+            p.SetParent(this);
     SetChanged(bChanged);
     return *this;
 }
@@ -1539,6 +1640,7 @@ int CDataPack::AddPackSlot()
     // Most nested packs hold a single one ("Parameter" of a condition, an
     // envelope's subjects), so the first takes one slot; then four, and half
     // as many again from there.
+    SDataPackAccess::OwnPacks(*this);
     if (m_qPacks.size() == m_qPacks.capacity()) {
         const int nSize = m_qPacks.size();
         m_qPacks.reserve(nSize == 0 ? 1 : nSize < 4 ? 4 : nSize + nSize / 2);
@@ -1553,10 +1655,65 @@ int CDataPack::AddPackSlot()
     return n;
 }
 
+void CDataPack::SharePacksAlike()
+{
+    // Records of up to this many packs take part, and packs without a key
+    // index (short lists): the thread's records hold their packs' lists
+    // alive until later ones push them out.
+    constexpr int SharedPacksUpTo = 16;
+    constexpr size_t Ways = 2;
+    constexpr size_t Sets = 256; // a power of two
+    struct SRecord
+    {
+        QVector<CDataPack> qPacks;
+        size_t nHash = 0;
+        quint32 nUsed = 0;
+    };
+    thread_local std::unique_ptr<SRecord[]> s_pRecords(new SRecord[Sets * Ways]);
+    thread_local quint32 s_nClock = 0;
+
+    const int nCount = m_qPacks.size();
+    if (nCount == 0 || nCount > SharedPacksUpTo || nCount != m_qPackKeys.size())
+        return;
+    size_t nHash = size_t(nCount);
+    for (const CDataPack& q : qAsConst(m_qPacks)) {
+        if (q.m_pIndex)
+            return;
+        nHash = (nHash ^ SDataPackAccess::StorageHash(q)) * size_t(0xC2B2AE3D27D4EB4Full);
+    }
+    nHash ^= nHash >> 31;
+    SRecord* pSet = s_pRecords.get() + (nHash & (Sets - 1)) * Ways;
+    SRecord* pOldest = pSet;
+    for (size_t w = 0; w < Ways; ++w) {
+        SRecord& r = pSet[w];
+        if (r.nHash == nHash && r.qPacks.size() == nCount) {
+            bool bSame = true;
+            for (int i = 0; i < nCount && bSame; ++i)
+                bSame = SDataPackAccess::SameStorage(r.qPacks.at(i), m_qPacks.at(i));
+            if (bSame) {
+                r.nUsed = ++s_nClock;
+                if (!r.qPacks.isSharedWith(m_qPacks))
+                    m_qPacks = r.qPacks;
+                return;
+            }
+        }
+        if (r.nUsed < pOldest->nUsed)
+            pOldest = &r;
+    }
+    // This pack's slots become the record (a shared one names no parent).
+    if (m_qPacks.isDetached())
+        for (CDataPack& q : m_qPacks)
+            q.SetParentLink(nullptr);
+    pOldest->qPacks = m_qPacks;
+    pOldest->nHash = nHash;
+    pOldest->nUsed = ++s_nClock;
+}
+
 void CDataPack::RemovePackIfEmpty(int nIndex)
 {
     if (nIndex < 0 || nIndex >= m_qPacks.size() || !m_qPacks.at(nIndex).IsEmpty())
         return;
+    SDataPackAccess::OwnPacks(*this);
     m_qPacks.removeAt(nIndex);
     if (nIndex < m_qPackKeys.size()) {
         const QString sKey = m_qPackKeys.at(nIndex);
@@ -1897,7 +2054,7 @@ void CDataPack::RemovePack(const QString& sPath)
     if (sHead == QLatin1String("*")) {
         if (!bRest) {
             m_qPackKeys.clear();
-            m_qPacks.clear();
+            SDataPackAccess::DropPacks(*this);
             SDataPackAccess::Reindex(*this, SDataPackAccess::PackSlot);
             return;
         }
@@ -1909,6 +2066,7 @@ void CDataPack::RemovePack(const QString& sPath)
     if (n < 0)
         return;
     if (!bRest) {
+        SDataPackAccess::OwnPacks(*this);
         m_qPackKeys.removeAt(n);
         m_qPacks.removeAt(n);
         SDataPackAccess::Removed(*this, SDataPackAccess::PackSlot, n, sHead);

@@ -102,6 +102,15 @@ public:
     void ClampInt(const QString& sPath, qint64 nMin, qint64 nMax, qint64 nDefault);
     void ClampIVector3D(const QString& sPath, const IVector3D& nMin, const IVector3D& nMax, const IVector3D& nDefault);
     void RemovePackIfEmpty(int nIndex);
+    // Makes the nested packs of this pack (its slots, not its own keys) one
+    // record shared with the slots of a like pack among the thread's last
+    // few: the same count of packs, each holding the same shared lists and
+    // nested slots as its counterpart (packs written alike, the groups of a
+    // kind in many zones). A write through this pack copies them first, as
+    // a write into any shared list does; pointers into the nested packs
+    // taken before must not be used after. The nested packs of a shared
+    // record name no parent.
+    void SharePacksAlike();
 
     bool IsStringMode() const { return (m_nLink & StringModeBit) != 0; }
     void SetStringMode(bool b) { SetLinkBit(StringModeBit, b); }

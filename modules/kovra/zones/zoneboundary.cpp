@@ -290,13 +290,21 @@ CDataPack& CZone::OpenBCGroup(qint64 nId, qint64 nFace, qint64 nBCType)
 
 void CZone::CloseBCGroup(qint64 nId)
 {
+    CDataPack* pKind = FindPack(QStringLiteral("BC"));
+    CDataPack* pGroup = pKind ? pKind->FindPack(QString::number(nId)) : nullptr;
+    if (!pGroup)
+        return;
+    if (!pGroup->IsEmpty()) {
+        // Conditions read alike in many zones keep one record of their
+        // nested packs ("Parameter"), and their kind one of its groups.
+        pGroup->SharePacksAlike();
+        pKind->SharePacksAlike();
+        return;
+    }
     // An empty group is no condition, as for SetBCGroup; a kind made for
     // it alone goes with it.
-    const CDataPack* pGroup = FindPack(BoundaryGroup(nId));
-    if (!pGroup || !pGroup->IsEmpty())
-        return;
     RemovePack(BoundaryGroup(nId));
-    const CDataPack* pKind = FindPack(QStringLiteral("BC"));
+    pKind = FindPack(QStringLiteral("BC"));
     if (pKind && pKind->IsEmpty())
         RemovePack(QStringLiteral("BC"));
 }
@@ -720,6 +728,11 @@ void CZone::ConvertBoundaryIndices(bool bOutputRanges, const QVector<CItem*>* pF
         if (pKovra && bOutputRanges)
             pKovra->GetSolver().ConvertZoneOutputRanges(GetId(), d);
     }
+    // The groups written were copied out of the record the kind shared with
+    // zones alike (CloseBCGroup): zones converted alike share one again.
+    if (nConvert != IVector3D(0, 0, 0))
+        if (CDataPack* pKind = FindPack(QStringLiteral("BC")))
+            pKind->SharePacksAlike();
 }
 
 double CZone::GetMulvComponentFraction(const CSolver& qSolver, qint64 nComponent)
