@@ -95,10 +95,10 @@ template <typename L, typename E> struct SStep
 // test (Same), or the place for a new one (Found false).
 template <typename L, typename E, typename Same>
 SStep<L, E>& FindStep(SStep<L, E>* pSteps, quint32& nClock, const void* pFrom, int nAt, size_t nEntryHash,
-                      const L& qFrom, Same same, bool& bFound)
+                      const L& qFrom, Same same, bool& bFound, size_t nSets = SharedStepSets)
 {
     size_t n = (reinterpret_cast<size_t>(pFrom) >> 4) * size_t(0x9E3779B97F4A7C15ull) ^ nEntryHash ^ size_t(nAt);
-    n = (n ^ (n >> 29)) & (SharedStepSets - 1);
+    n = (n ^ (n >> 29)) & (nSets - 1);
     SStep<L, E>* pSet = pSteps + n * SharedStepWays;
     SStep<L, E>* pOldest = pSet;
     for (size_t w = 0; w < SharedStepWays; ++w) {
@@ -195,6 +195,42 @@ template <typename T> void PutSharedValue(QVector<T>& qList, int nAt, const T& v
     s.entry = value;
     s.qTo = qList;
 }
+
+// The same for the step from a short list to that list without its entry
+// at nAt (a value written back to its default): the conditions and
+// envelopes whose ranges a conversion reverses drop a key alike.
+inline const void* ListStorage(const QStringList& q) { return q.cbegin().i; }
+template <typename T> const void* ListStorage(const QVector<T>& q) { return q.constData(); }
+
+template <typename L> void RemoveShared(L& qList, int nAt)
+{
+    if (qList.size() >= SharedStepsBelow) {
+        qList.removeAt(nAt);
+        return;
+    }
+    constexpr size_t Sets = 256; // a power of two; removals are rare
+    using Step = SStep<L, char>;
+    thread_local std::unique_ptr<Step[]> s_pSteps(new Step[Sets * SharedStepWays]);
+    thread_local quint32 s_nClock = 0;
+    bool bFound = false;
+    Step& s = FindStep(
+        s_pSteps.get(), s_nClock, ListStorage(qList), nAt, 0, qList, [](char) { return true; }, bFound, Sets);
+    if (bFound) {
+        qList = s.qTo;
+        return;
+    }
+    L qFrom = qList;
+    qList.removeAt(nAt);
+    s.qFrom = std::move(qFrom);
+    s.nAt = nAt;
+    s.qTo = qList;
+}
+
+inline void RemoveEntry(QStringList& qList, int nAt) { RemoveShared(qList, nAt); }
+inline void RemoveEntry(QVector<qint64>& qList, int nAt) { RemoveShared(qList, nAt); }
+inline void RemoveEntry(QVector<double>& qList, int nAt) { RemoveShared(qList, nAt); }
+inline void RemoveEntry(QVector<bool>& qList, int nAt) { RemoveShared(qList, nAt); }
+template <typename L> void RemoveEntry(L& qList, int nAt) { qList.removeAt(nAt); }
 
 inline void PutEntry(QStringList& qList, int nAt, const QString& s) { PutSharedString(qList, nAt, s, &s); }
 inline void PutEntry(QVector<qint64>& qList, int nAt, qint64 n) { PutSharedValue(qList, nAt, n); }
@@ -1009,8 +1045,8 @@ struct SDataPackAccess
                 Appended(p, nSlot);
             }
         } else if (bEqual) {
-            qKeys.removeAt(n);
-            qValues.removeAt(n);
+            RemoveEntry(qKeys, n);
+            RemoveEntry(qValues, n);
             Removed(p, nSlot, n, PathFrom(sFullPath, nFrom));
         } else {
             PutEntry(qValues, n, value);

@@ -1113,6 +1113,22 @@ void TestDataPack::packsWrittenAlikeShareTheirLists()
     QCOMPARE(c.GetIVector3D("Flip", IVector3D()), IVector3D(1, 0, 1));
     QVERIFY(CPackProbe::ParentsConsistent(a) && CPackProbe::ParentsConsistent(b));
 
+    // A key written back to its default, alike in two packs: their lists
+    // are shared again, and the third's stay its own.
+    {
+        CPackProbe d, e;
+        WriteConditionLike(d, 1);
+        WriteConditionLike(e, 1);
+        d.SetInt(QStringLiteral("BCType"), -1, -1);
+        e.SetInt(QStringLiteral("BCType"), -1, -1);
+        QVERIFY(d.IntKeys().isSharedWith(e.IntKeys()) && d.IntValues().isSharedWith(e.IntValues()));
+        QCOMPARE(d.IntKeys(), QStringList({"FaceIndex", "BCSubType"}));
+        QCOMPARE(a.GetInt("BCType", -1), qint64(3));
+        e.SetInt(QStringLiteral("BCSubType"), 0, 0);
+        QCOMPARE(d.GetInt("BCSubType", 0), qint64(2));
+        QCOMPARE(e.IntKeys(), QStringList({"FaceIndex"}));
+    }
+
     // Packs written alike on another thread read back as written.
     QByteArray qOther;
     std::thread([&qOther] {

@@ -93,6 +93,20 @@ const CDataPack& GroupOf(const CDataPack& qZone, const QString& sPath)
     return p ? *p : s_qNoGroup;
 }
 
+// The records the groups of zones read alike share (SharePacksAlike): the
+// conditions of the kind (written by a conversion, they were copied out of
+// the one CloseBCGroup left), and the packs of each envelope's subject list
+// (each holding the same flag).
+void ShareGroupRecords(CDataPack& qZone)
+{
+    if (CDataPack* pKind = qZone.FindPack(QStringLiteral("BC")))
+        pKind->SharePacksAlike();
+    if (CDataPack* pKind = qZone.FindPack(QStringLiteral("Envelope")))
+        for (const QString& sId : pKind->GetPackKeys(QString()))
+            if (CDataPack* pList = pKind->FindPack(sId + QLatin1String(".SubjectIdList")))
+                pList->SharePacksAlike();
+}
+
 QVector<qint64> BoundaryViews(qint64 nSimulationId)
 {
     QVector<qint64> qViews;
@@ -728,11 +742,9 @@ void CZone::ConvertBoundaryIndices(bool bOutputRanges, const QVector<CItem*>* pF
         if (pKovra && bOutputRanges)
             pKovra->GetSolver().ConvertZoneOutputRanges(GetId(), d);
     }
-    // The groups written were copied out of the record the kind shared with
-    // zones alike (CloseBCGroup): zones converted alike share one again.
-    if (nConvert != IVector3D(0, 0, 0))
-        if (CDataPack* pKind = FindPack(QStringLiteral("BC")))
-            pKind->SharePacksAlike();
+    // The last writes of the groups when a log is read: what zones read
+    // alike hold the same shares one record again.
+    ShareGroupRecords(*this);
 }
 
 double CZone::GetMulvComponentFraction(const CSolver& qSolver, qint64 nComponent)
