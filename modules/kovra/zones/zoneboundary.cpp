@@ -310,9 +310,10 @@ void CZone::CloseBCGroup(qint64 nId)
         return;
     if (!pGroup->IsEmpty()) {
         // Conditions read alike in many zones keep one record of their
-        // nested packs ("Parameter"), and their kind one of its groups.
+        // nested packs ("Parameter"). The kind's groups are shared once all
+        // are read (ShareGroupRecords): shared here, each next condition
+        // would copy the ones before out of the record.
         pGroup->SharePacksAlike();
-        pKind->SharePacksAlike();
         return;
     }
     // An empty group is no condition, as for SetBCGroup; a kind made for
