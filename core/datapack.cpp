@@ -568,11 +568,23 @@ struct SDataPackAccess
         return -1;
     }
 
+    // The pack's key index, null while every list is short.
+    static const SDataPackIndex* IndexOf(const CDataPack& p)
+    {
+        return p.m_pRare ? p.m_pRare->m_pIndex.data() : nullptr;
+    }
+
+    static const SKeyIndex* ListIndex(const CDataPack& p, int nSlot)
+    {
+        const SDataPackIndex* pIndex = IndexOf(p);
+        return pIndex ? pIndex->m_pLists[nSlot].get() : nullptr;
+    }
+
     // Position of the first occurrence of sKey in the list of the slot, or -1.
     static int Find(const CDataPack& p, int nSlot, const QString& sKey)
     {
         const QStringList& qKeys = KeysAt(p, nSlot);
-        const SKeyIndex* x = p.m_pIndex ? p.m_pIndex->m_pLists[nSlot].get() : nullptr;
+        const SKeyIndex* x = ListIndex(p, nSlot);
         if (!x || !x->InStep(qKeys))
             return qKeys.indexOf(sKey);
         const auto it = x->m_qFirst.constFind(sKey);
@@ -587,7 +599,7 @@ struct SDataPackAccess
     static int Find(const CDataPack& p, int nSlot, QStringView sKey)
     {
         const QStringList& qKeys = KeysAt(p, nSlot);
-        const SKeyIndex* x = p.m_pIndex ? p.m_pIndex->m_pLists[nSlot].get() : nullptr;
+        const SKeyIndex* x = ListIndex(p, nSlot);
         if (x && x->InStep(qKeys))
             return Find(p, nSlot, sKey.toString());
         for (int i = 0; i < qKeys.size(); ++i)
@@ -610,10 +622,12 @@ struct SDataPackAccess
     // list has none.
     static SKeyIndex* OwnIndex(CDataPack& p, int nSlot)
     {
-        if (!p.m_pIndex || !p.m_pIndex->m_pLists[nSlot])
+        if (!ListIndex(p, nSlot))
             return nullptr;
-        p.m_pIndex.detach(); // a copy of its own when shared
-        return p.m_pIndex->m_pLists[nSlot].get();
+        // A copy of its own when shared, in a rare part of its own.
+        QExplicitlySharedDataPointer<SDataPackIndex>& pIndex = p.RareListsForWrite().m_pIndex;
+        pIndex.detach();
+        return pIndex->m_pLists[nSlot].get();
     }
 
     // Builds the index of a list again from its keys (none for a short list).
@@ -622,14 +636,15 @@ struct SDataPackAccess
         const QStringList& qKeys = KeysAt(p, nSlot);
         if (qKeys.size() < IndexedFrom) {
             if (OwnIndex(p, nSlot))
-                p.m_pIndex->m_pLists[nSlot].reset();
+                p.m_pRare->m_pIndex->m_pLists[nSlot].reset();
             return;
         }
-        if (!p.m_pIndex)
-            p.m_pIndex = new SDataPackIndex;
+        QExplicitlySharedDataPointer<SDataPackIndex>& pIndex = p.RareListsForWrite().m_pIndex;
+        if (!pIndex)
+            pIndex = new SDataPackIndex;
         else
-            p.m_pIndex.detach();
-        std::unique_ptr<SKeyIndex>& x = p.m_pIndex->m_pLists[nSlot];
+            pIndex.detach();
+        std::unique_ptr<SKeyIndex>& x = pIndex->m_pLists[nSlot];
         if (!x)
             x.reset(new SKeyIndex);
         x->Build(qKeys);
@@ -826,7 +841,7 @@ struct SDataPackAccess
                a.m_qIntKeys.isSharedWith(b.m_qIntKeys) && a.m_qIntValues.isSharedWith(b.m_qIntValues) &&
                a.m_qBoolKeys.isSharedWith(b.m_qBoolKeys) && a.m_qBoolValues.isSharedWith(b.m_qBoolValues) &&
                a.m_qPackKeys.isSharedWith(b.m_qPackKeys) && a.m_qPacks.isSharedWith(b.m_qPacks) &&
-               a.m_pIndex == b.m_pIndex && a.m_pRare == b.m_pRare;
+               a.m_pRare == b.m_pRare;
     }
 
     // A hash of what SameStorage compares.
@@ -837,7 +852,7 @@ struct SDataPackAccess
                                 p.m_qIntKeys.cbegin().i,    p.m_qIntValues.constData(),
                                 p.m_qBoolKeys.cbegin().i,   p.m_qBoolValues.constData(),
                                 p.m_qPackKeys.cbegin().i,   p.m_qPacks.constData(),
-                                p.m_pIndex.data(),          p.m_pRare.data()};
+                                p.m_pRare.data()};
         size_t n = size_t(p.m_nLink & CDataPack::LinkBits);
         for (const void* pPart : aParts)
             n = (n ^ (reinterpret_cast<size_t>(pPart) >> 4)) * size_t(0x9E3779B97F4A7C15ull);
@@ -937,7 +952,7 @@ struct SDataPackAccess
                        V pValues, Eq equal)
     {
         if constexpr (std::is_trivially_copyable<T>::value) {
-            if (IsRare(pValues) && !p.m_pIndex && SmallForStep(p.m_pRare.data())) {
+            if (IsRare(pValues) && !IndexOf(p) && SmallForStep(p.m_pRare.data())) {
                 SetRareKeyShared(p, sFullPath, nFrom, value, def, pKeys, pValues, equal);
                 return;
             }
@@ -997,7 +1012,7 @@ struct SDataPackAccess
         // makes the pack a copy of its own).
         QExplicitlySharedDataPointer<SRare> pFrom = p.m_pRare;
         SetKeyHere(p, sFullPath, nFrom, value, def, pKeys, pValues, equal);
-        if (p.m_pIndex)
+        if (IndexOf(p))
             return;
         SRareStep& s = *pOldest;
         s.nUsed = ++s_nClock;
@@ -1015,7 +1030,7 @@ struct SDataPackAccess
                            V pValues, Eq equal)
     {
         // A default value stored into rare lists never made changes nothing.
-        if (IsRare(pValues) && !p.m_pRare && equal(value, def)) {
+        if (IsRare(pValues) && (!p.m_pRare || p.m_pRare->IsEmpty()) && equal(value, def)) {
             p.SetChanged(false);
             return;
         }
@@ -1299,7 +1314,7 @@ CDataPack::CDataPack(const CDataPack& o)
 }
 
 // Every member is taken over; a member added to the class must be here too.
-static_assert(sizeof(void*) != 8 || sizeof(CDataPack) == 112, "CDataPack's move constructor takes every member");
+static_assert(sizeof(void*) != 8 || sizeof(CDataPack) == 104, "CDataPack's move constructor takes every member");
 
 CDataPack::CDataPack(CDataPack&& o) noexcept
     : m_nLink(o.m_nLink),
@@ -1312,8 +1327,7 @@ CDataPack::CDataPack(CDataPack&& o) noexcept
       m_qBoolKeys(std::move(o.m_qBoolKeys)),
       m_qBoolValues(std::move(o.m_qBoolValues)),
       m_qPackKeys(std::move(o.m_qPackKeys)),
-      m_qPacks(std::move(o.m_qPacks)),
-      m_pIndex(std::move(o.m_pIndex)), m_pRare(std::move(o.m_pRare))
+      m_qPacks(std::move(o.m_qPacks)), m_pRare(std::move(o.m_pRare))
 {
     static_assert(alignof(CDataPack) > LinkBits, "a pack's address leaves the flag bits free");
     // The nested packs stay where they are; they name this pack as their
@@ -1340,7 +1354,6 @@ void CDataPack::TakeForRelease(CDataPack& o) noexcept
     m_qBoolValues.swap(o.m_qBoolValues);
     m_qPackKeys.swap(o.m_qPackKeys);
     m_qPacks.swap(o.m_qPacks);
-    m_pIndex.swap(o.m_pIndex);
     m_pRare.swap(o.m_pRare);
 }
 
@@ -1356,9 +1369,9 @@ CDataPack& CDataPack::operator=(const CDataPack& o)
     QVector<CDataPack> qPacks = o.m_qPacks;
     if (!qPacks.isEmpty() && !bSharedPacks)
         qPacks.detach();
-    // The rare lists are shared until one side writes them.
+    // The rare lists (and the key index) are shared until one side writes them.
     QExplicitlySharedDataPointer<SRareLists> pRare;
-    if (o.m_pRare && !o.m_pRare->IsEmpty())
+    if (o.m_pRare && (!o.m_pRare->IsEmpty() || o.m_pRare->m_pIndex))
         pRare = o.m_pRare;
 
     SetStringMode(o.IsStringMode());
@@ -1372,7 +1385,6 @@ CDataPack& CDataPack::operator=(const CDataPack& o)
     m_qBoolKeys = o.m_qBoolKeys;
     m_qBoolValues = o.m_qBoolValues;
     m_qPackKeys = o.m_qPackKeys;
-    m_pIndex = o.m_pIndex;
     m_pRare.swap(pRare);
     const bool bChanged = o.IsChanged();
 
@@ -1713,7 +1725,7 @@ void CDataPack::SharePacksAlike()
         return;
     size_t nHash = size_t(nCount);
     for (const CDataPack& q : qAsConst(m_qPacks)) {
-        if (q.m_pIndex)
+        if (SDataPackAccess::IndexOf(q))
             return;
         nHash = (nHash ^ SDataPackAccess::StorageHash(q)) * size_t(0xC2B2AE3D27D4EB4Full);
     }

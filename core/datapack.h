@@ -167,6 +167,13 @@ protected:
         QVector<DMatrix4x4> m_qMatrixValues;
         QStringList m_qTransformKeys;
         QVector<STransform> m_qTransformValues;
+        // Finds keys of long key lists (of the pack's own lists and the
+        // rare ones) without a linear search; kept in step by every edit of
+        // the lists and shared between copies until one of them changes.
+        // Null while every list is short. Here rather than in the pack:
+        // few packs hold a long list, and a word less counts in every pack.
+        QExplicitlySharedDataPointer<SDataPackIndex> m_pIndex;
+        // Whether the lists hold nothing (the index aside).
         bool IsEmpty() const;
     };
     const SRareLists& RareLists() const;
@@ -188,10 +195,6 @@ private:
     void WriteFields(CStreamBytes& w) const;
     // The slot of a nested pack whose key was just appended.
     int AddPackSlot();
-    // Finds keys of long key lists without a linear search; kept in step by
-    // every edit of the lists above and shared between copies until one of
-    // them changes. Null while every list is short.
-    QExplicitlySharedDataPointer<SDataPackIndex> m_pIndex;
-    // Null while every rare list is empty.
+    // Null while every rare list is empty and every list is short.
     QExplicitlySharedDataPointer<SRareLists> m_pRare;
 };
