@@ -1706,8 +1706,9 @@ int CDataPack::AddPackSlot()
 void CDataPack::SharePacksAlike()
 {
     // Records of up to this many packs take part, and packs without a key
-    // index (short lists): the thread's records hold their packs' lists
-    // alive until later ones push them out.
+    // index (short lists) and without fonts: the thread's records hold
+    // their packs' lists alive until later ones push them out (a font's
+    // engines belong to the GUI thread, as for CPackRelease).
     constexpr int SharedPacksUpTo = 16;
     constexpr size_t Ways = 2;
     constexpr size_t Sets = 256; // a power of two
@@ -1725,7 +1726,7 @@ void CDataPack::SharePacksAlike()
         return;
     size_t nHash = size_t(nCount);
     for (const CDataPack& q : qAsConst(m_qPacks)) {
-        if (SDataPackAccess::IndexOf(q))
+        if (SDataPackAccess::IndexOf(q) || q.HoldsFonts())
             return;
         nHash = (nHash ^ SDataPackAccess::StorageHash(q)) * size_t(0xC2B2AE3D27D4EB4Full);
     }

@@ -106,7 +106,7 @@ public:
     // record shared with the slots of a like pack among the thread's last
     // few: the same count of packs, each holding the same shared lists and
     // nested slots as its counterpart (packs written alike, the groups of a
-    // kind in many zones). A write through this pack copies them first, as
+    // kind in many zones; packs with long lists or fonts take no part). A write through this pack copies them first, as
     // a write into any shared list does; pointers into the nested packs
     // taken before must not be used after. The nested packs of a shared
     // record name no parent.
