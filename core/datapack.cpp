@@ -95,10 +95,10 @@ template <typename L, typename E> struct SStep
 // test (Same), or the place for a new one (Found false).
 template <typename L, typename E, typename Same>
 SStep<L, E>& FindStep(SStep<L, E>* pSteps, quint32& nClock, const void* pFrom, int nAt, size_t nEntryHash,
-                      const L& qFrom, Same same, bool& bFound)
+                      const L& qFrom, Same same, bool& bFound, size_t nSets = SharedStepSets)
 {
     size_t n = (reinterpret_cast<size_t>(pFrom) >> 4) * size_t(0x9E3779B97F4A7C15ull) ^ nEntryHash ^ size_t(nAt);
-    n = (n ^ (n >> 29)) & (SharedStepSets - 1);
+    n = (n ^ (n >> 29)) & (nSets - 1);
     SStep<L, E>* pSet = pSteps + n * SharedStepWays;
     SStep<L, E>* pOldest = pSet;
     for (size_t w = 0; w < SharedStepWays; ++w) {
@@ -151,6 +151,16 @@ void PutSharedString(QStringList& qList, int nAt, QStringView sEntry, const QStr
     s.qTo = qList;
 }
 
+// The bits of a number mixed throughout: a round double (300, 1e5) has
+// its low bits all zero, and a product alone leaves them so, which put
+// every such value written at one place of one list into one set of steps.
+inline quint64 MixedBits(quint64 n)
+{
+    n = (n ^ (n >> 30)) * 0xBF58476D1CE4E5B9ull;
+    n = (n ^ (n >> 27)) * 0x94D049BB133111EBull;
+    return n ^ (n >> 31);
+}
+
 // The same for lists of numbers and flags (the same bits: the same value).
 template <typename T> void PutSharedValue(QVector<T>& qList, int nAt, const T& value)
 {
@@ -169,7 +179,7 @@ template <typename T> void PutSharedValue(QVector<T>& qList, int nAt, const T& v
     std::memcpy(&nBits, &value, sizeof(T));
     bool bFound = false;
     Step& s = FindStep(
-        s_pSteps.get(), s_nClock, qList.constData(), nAt, size_t(nBits * 0xC2B2AE3D27D4EB4Full), qList,
+        s_pSteps.get(), s_nClock, qList.constData(), nAt, size_t(MixedBits(nBits)), qList,
         [&](const T& v) { return std::memcmp(&v, &value, sizeof(T)) == 0; }, bFound);
     if (bFound) {
         qList = s.qTo;
@@ -185,6 +195,42 @@ template <typename T> void PutSharedValue(QVector<T>& qList, int nAt, const T& v
     s.entry = value;
     s.qTo = qList;
 }
+
+// The same for the step from a short list to that list without its entry
+// at nAt (a value written back to its default): the conditions and
+// envelopes whose ranges a conversion reverses drop a key alike.
+inline const void* ListStorage(const QStringList& q) { return q.cbegin().i; }
+template <typename T> const void* ListStorage(const QVector<T>& q) { return q.constData(); }
+
+template <typename L> void RemoveShared(L& qList, int nAt)
+{
+    if (qList.size() >= SharedStepsBelow) {
+        qList.removeAt(nAt);
+        return;
+    }
+    constexpr size_t Sets = 256; // a power of two; removals are rare
+    using Step = SStep<L, char>;
+    thread_local std::unique_ptr<Step[]> s_pSteps(new Step[Sets * SharedStepWays]);
+    thread_local quint32 s_nClock = 0;
+    bool bFound = false;
+    Step& s = FindStep(
+        s_pSteps.get(), s_nClock, ListStorage(qList), nAt, 0, qList, [](char) { return true; }, bFound, Sets);
+    if (bFound) {
+        qList = s.qTo;
+        return;
+    }
+    L qFrom = qList;
+    qList.removeAt(nAt);
+    s.qFrom = std::move(qFrom);
+    s.nAt = nAt;
+    s.qTo = qList;
+}
+
+inline void RemoveEntry(QStringList& qList, int nAt) { RemoveShared(qList, nAt); }
+inline void RemoveEntry(QVector<qint64>& qList, int nAt) { RemoveShared(qList, nAt); }
+inline void RemoveEntry(QVector<double>& qList, int nAt) { RemoveShared(qList, nAt); }
+inline void RemoveEntry(QVector<bool>& qList, int nAt) { RemoveShared(qList, nAt); }
+template <typename L> void RemoveEntry(L& qList, int nAt) { qList.removeAt(nAt); }
 
 inline void PutEntry(QStringList& qList, int nAt, const QString& s) { PutSharedString(qList, nAt, s, &s); }
 inline void PutEntry(QVector<qint64>& qList, int nAt, qint64 n) { PutSharedValue(qList, nAt, n); }
@@ -522,11 +568,23 @@ struct SDataPackAccess
         return -1;
     }
 
+    // The pack's key index, null while every list is short.
+    static const SDataPackIndex* IndexOf(const CDataPack& p)
+    {
+        return p.m_pRare ? p.m_pRare->m_pIndex.data() : nullptr;
+    }
+
+    static const SKeyIndex* ListIndex(const CDataPack& p, int nSlot)
+    {
+        const SDataPackIndex* pIndex = IndexOf(p);
+        return pIndex ? pIndex->m_pLists[nSlot].get() : nullptr;
+    }
+
     // Position of the first occurrence of sKey in the list of the slot, or -1.
     static int Find(const CDataPack& p, int nSlot, const QString& sKey)
     {
         const QStringList& qKeys = KeysAt(p, nSlot);
-        const SKeyIndex* x = p.m_pIndex ? p.m_pIndex->m_pLists[nSlot].get() : nullptr;
+        const SKeyIndex* x = ListIndex(p, nSlot);
         if (!x || !x->InStep(qKeys))
             return qKeys.indexOf(sKey);
         const auto it = x->m_qFirst.constFind(sKey);
@@ -541,7 +599,7 @@ struct SDataPackAccess
     static int Find(const CDataPack& p, int nSlot, QStringView sKey)
     {
         const QStringList& qKeys = KeysAt(p, nSlot);
-        const SKeyIndex* x = p.m_pIndex ? p.m_pIndex->m_pLists[nSlot].get() : nullptr;
+        const SKeyIndex* x = ListIndex(p, nSlot);
         if (x && x->InStep(qKeys))
             return Find(p, nSlot, sKey.toString());
         for (int i = 0; i < qKeys.size(); ++i)
@@ -564,10 +622,12 @@ struct SDataPackAccess
     // list has none.
     static SKeyIndex* OwnIndex(CDataPack& p, int nSlot)
     {
-        if (!p.m_pIndex || !p.m_pIndex->m_pLists[nSlot])
+        if (!ListIndex(p, nSlot))
             return nullptr;
-        p.m_pIndex.detach(); // a copy of its own when shared
-        return p.m_pIndex->m_pLists[nSlot].get();
+        // A copy of its own when shared, in a rare part of its own.
+        QExplicitlySharedDataPointer<SDataPackIndex>& pIndex = p.RareListsForWrite().m_pIndex;
+        pIndex.detach();
+        return pIndex->m_pLists[nSlot].get();
     }
 
     // Builds the index of a list again from its keys (none for a short list).
@@ -576,14 +636,15 @@ struct SDataPackAccess
         const QStringList& qKeys = KeysAt(p, nSlot);
         if (qKeys.size() < IndexedFrom) {
             if (OwnIndex(p, nSlot))
-                p.m_pIndex->m_pLists[nSlot].reset();
+                p.m_pRare->m_pIndex->m_pLists[nSlot].reset();
             return;
         }
-        if (!p.m_pIndex)
-            p.m_pIndex = new SDataPackIndex;
+        QExplicitlySharedDataPointer<SDataPackIndex>& pIndex = p.RareListsForWrite().m_pIndex;
+        if (!pIndex)
+            pIndex = new SDataPackIndex;
         else
-            p.m_pIndex.detach();
-        std::unique_ptr<SKeyIndex>& x = p.m_pIndex->m_pLists[nSlot];
+            pIndex.detach();
+        std::unique_ptr<SKeyIndex>& x = pIndex->m_pLists[nSlot];
         if (!x)
             x.reset(new SKeyIndex);
         x->Build(qKeys);
@@ -740,20 +801,71 @@ struct SDataPackAccess
         }
     }
 
+    // Makes the slots this pack's own before one of them changes: a record
+    // shared with other packs (SharePacksAlike, or a copy of one) is copied
+    // first, as a shared list is, its packs pointing here.
+    static void OwnPacks(CDataPack& p)
+    {
+        if (p.m_qPacks.isEmpty() || p.m_qPacks.isDetached())
+            return;
+        p.m_qPacks.detach();
+        for (CDataPack& q : p.m_qPacks)
+            q.SetParentLink(&p);
+    }
+
+    // The nested pack at n, to write (its parent this pack).
     static CDataPack& PackAt(CDataPack& p, int n)
     {
-        if (!p.m_qPacks.isDetached()) {
-            p.m_qPacks.detach();
-            for (CDataPack& q : p.m_qPacks)
-                q.SetParent(&p);
-        }
-        return p.m_qPacks[n];
+        OwnPacks(p);
+        CDataPack& q = p.m_qPacks[n];
+        q.SetParentLink(&p);
+        return q;
+    }
+
+    // Drops every slot (a shared record is let go of, not copied first).
+    static void DropPacks(CDataPack& p)
+    {
+        if (p.m_qPacks.isDetached())
+            p.m_qPacks.clear();
+        else
+            p.m_qPacks = QVector<CDataPack>();
+    }
+
+    // Whether two nested packs hold the same shared storage throughout:
+    // their flags, every list, the index, the rare part and their slots.
+    static bool SameStorage(const CDataPack& a, const CDataPack& b)
+    {
+        return (a.m_nLink & CDataPack::LinkBits) == (b.m_nLink & CDataPack::LinkBits) &&
+               a.m_qStringKeys.isSharedWith(b.m_qStringKeys) && a.m_qStringValues.isSharedWith(b.m_qStringValues) &&
+               a.m_qDoubleKeys.isSharedWith(b.m_qDoubleKeys) && a.m_qDoubleValues.isSharedWith(b.m_qDoubleValues) &&
+               a.m_qIntKeys.isSharedWith(b.m_qIntKeys) && a.m_qIntValues.isSharedWith(b.m_qIntValues) &&
+               a.m_qBoolKeys.isSharedWith(b.m_qBoolKeys) && a.m_qBoolValues.isSharedWith(b.m_qBoolValues) &&
+               a.m_qPackKeys.isSharedWith(b.m_qPackKeys) && a.m_qPacks.isSharedWith(b.m_qPacks) &&
+               a.m_pRare == b.m_pRare;
+    }
+
+    // A hash of what SameStorage compares.
+    static size_t StorageHash(const CDataPack& p)
+    {
+        const void* aParts[] = {p.m_qStringKeys.cbegin().i, p.m_qStringValues.cbegin().i,
+                                p.m_qDoubleKeys.cbegin().i, p.m_qDoubleValues.constData(),
+                                p.m_qIntKeys.cbegin().i,    p.m_qIntValues.constData(),
+                                p.m_qBoolKeys.cbegin().i,   p.m_qBoolValues.constData(),
+                                p.m_qPackKeys.cbegin().i,   p.m_qPacks.constData(),
+                                p.m_pRare.data()};
+        size_t n = size_t(p.m_nLink & CDataPack::LinkBits);
+        for (const void* pPart : aParts)
+            n = (n ^ (reinterpret_cast<size_t>(pPart) >> 4)) * size_t(0x9E3779B97F4A7C15ull);
+        return n ^ (n >> 29);
     }
 
     // Damaged data aside, keys and nested packs always come in pairs; this
     // restores the pairing (a key without a pack gets an empty one).
     static void AlignPacks(CDataPack& p)
     {
+        if (p.m_qPacks.size() == p.m_qPackKeys.size())
+            return;
+        OwnPacks(p);
         if (p.m_qPacks.size() > p.m_qPackKeys.size())
             p.m_qPacks.resize(p.m_qPackKeys.size());
         while (p.m_qPacks.size() < p.m_qPackKeys.size()) {
@@ -840,7 +952,7 @@ struct SDataPackAccess
                        V pValues, Eq equal)
     {
         if constexpr (std::is_trivially_copyable<T>::value) {
-            if (IsRare(pValues) && !p.m_pIndex && SmallForStep(p.m_pRare.data())) {
+            if (IsRare(pValues) && !IndexOf(p) && SmallForStep(p.m_pRare.data())) {
                 SetRareKeyShared(p, sFullPath, nFrom, value, def, pKeys, pValues, equal);
                 return;
             }
@@ -900,7 +1012,7 @@ struct SDataPackAccess
         // makes the pack a copy of its own).
         QExplicitlySharedDataPointer<SRare> pFrom = p.m_pRare;
         SetKeyHere(p, sFullPath, nFrom, value, def, pKeys, pValues, equal);
-        if (p.m_pIndex)
+        if (IndexOf(p))
             return;
         SRareStep& s = *pOldest;
         s.nUsed = ++s_nClock;
@@ -918,7 +1030,7 @@ struct SDataPackAccess
                            V pValues, Eq equal)
     {
         // A default value stored into rare lists never made changes nothing.
-        if (IsRare(pValues) && !p.m_pRare && equal(value, def)) {
+        if (IsRare(pValues) && (!p.m_pRare || p.m_pRare->IsEmpty()) && equal(value, def)) {
             p.SetChanged(false);
             return;
         }
@@ -948,8 +1060,8 @@ struct SDataPackAccess
                 Appended(p, nSlot);
             }
         } else if (bEqual) {
-            qKeys.removeAt(n);
-            qValues.removeAt(n);
+            RemoveEntry(qKeys, n);
+            RemoveEntry(qValues, n);
             Removed(p, nSlot, n, PathFrom(sFullPath, nFrom));
         } else {
             PutEntry(qValues, n, value);
@@ -967,15 +1079,18 @@ struct SDataPackAccess
             sHead.chop(1); // the head SplitPath gives
         const bool bAll = sHead == QLatin1String("*");
         if (bRest) {
+            // A nested pack is taken for writing only where a value is
+            // clamped: slots shared with other packs stay shared.
             const int nCount = qMin(p.m_qPackKeys.size(), p.m_qPacks.size());
             if (!bAll) {
                 const int n = FindPack(p, sHead);
-                if (n >= 0 && n < nCount)
+                if (n >= 0 && n < nCount && ClampChanges(p.m_qPacks.at(n), sPath, nNext, nMin, nMax))
                     ClampIntFrom(PackAt(p, n), sPath, nNext, nMin, nMax, nDefault);
                 return;
             }
             for (int i = 0; i < nCount; ++i)
-                ClampIntFrom(PackAt(p, i), sPath, nNext, nMin, nMax, nDefault);
+                if (ClampChanges(p.m_qPacks.at(i), sPath, nNext, nMin, nMax))
+                    ClampIntFrom(PackAt(p, i), sPath, nNext, nMin, nMax, nDefault);
             return;
         }
         const auto Clamp = [&](const QString& sKey) {
@@ -1005,6 +1120,41 @@ struct SDataPackAccess
                 return;
         }
         Clamp(sHead.toString());
+    }
+
+    // Whether ClampIntFrom at the part of the path from nFrom on would
+    // write anything (a pack in text mode is taken to).
+    static bool ClampChanges(const CDataPack& p, const QString& sPath, int nFrom, qint64 nMin, qint64 nMax)
+    {
+        QStringView sHead;
+        int nNext = nFrom;
+        const bool bRest = SplitPathAt(sPath, nFrom, sHead, nNext);
+        if (!bRest && sHead.endsWith(QLatin1Char('.')))
+            sHead.chop(1);
+        const bool bAll = sHead == QLatin1String("*");
+        const auto fnOutside = [nMin, nMax](qint64 n) { return n != 999999 && (n < nMin || n > nMax); };
+        if (bRest) {
+            const int nCount = qMin(p.m_qPackKeys.size(), p.m_qPacks.size());
+            if (!bAll) {
+                const int n = FindPack(p, sHead);
+                return n >= 0 && n < nCount && ClampChanges(p.m_qPacks.at(n), sPath, nNext, nMin, nMax);
+            }
+            for (int i = 0; i < nCount; ++i)
+                if (ClampChanges(p.m_qPacks.at(i), sPath, nNext, nMin, nMax))
+                    return true;
+            return false;
+        }
+        if (p.IsStringMode())
+            return true;
+        if (bAll) {
+            const int nCount = qMin(p.m_qIntKeys.size(), p.m_qIntValues.size());
+            for (int i = 0; i < nCount; ++i)
+                if (fnOutside(p.m_qIntValues.at(i)))
+                    return true;
+            return false;
+        }
+        const int n = Find(p, Slot(&CDataPack::m_qIntKeys), sHead);
+        return n >= 0 && n < p.m_qIntValues.size() && fnOutside(p.m_qIntValues.at(n));
     }
 
     // Text form of a single value: empty (entry removed) when equal to the default.
@@ -1037,7 +1187,7 @@ struct SDataPackAccess
         p.m_qBoolKeys.clear();
         p.m_qBoolValues.clear();
         p.m_qPackKeys.clear();
-        p.m_qPacks.clear();
+        DropPacks(p);
         p.m_pRare.reset();
     }
 
@@ -1164,7 +1314,7 @@ CDataPack::CDataPack(const CDataPack& o)
 }
 
 // Every member is taken over; a member added to the class must be here too.
-static_assert(sizeof(void*) != 8 || sizeof(CDataPack) == 112, "CDataPack's move constructor takes every member");
+static_assert(sizeof(void*) != 8 || sizeof(CDataPack) == 104, "CDataPack's move constructor takes every member");
 
 CDataPack::CDataPack(CDataPack&& o) noexcept
     : m_nLink(o.m_nLink),
@@ -1177,17 +1327,14 @@ CDataPack::CDataPack(CDataPack&& o) noexcept
       m_qBoolKeys(std::move(o.m_qBoolKeys)),
       m_qBoolValues(std::move(o.m_qBoolValues)),
       m_qPackKeys(std::move(o.m_qPackKeys)),
-      m_qPacks(std::move(o.m_qPacks)),
-      m_pIndex(std::move(o.m_pIndex)), m_pRare(std::move(o.m_pRare))
+      m_qPacks(std::move(o.m_qPacks)), m_pRare(std::move(o.m_pRare))
 {
     static_assert(alignof(CDataPack) > LinkBits, "a pack's address leaves the flag bits free");
     // The nested packs stay where they are; they name this pack as their
-    // parent, of their own as a copy's are.
-    if (!m_qPacks.isEmpty()) {
-        m_qPacks.detach();
+    // parent, of their own as a copy's are (a shared record stays shared).
+    if (!m_qPacks.isEmpty() && m_qPacks.isDetached())
         for (CDataPack& p : m_qPacks)
             p.SetParent(this);
-    }
 }
 
 void CDataPack::TakeForRelease(CDataPack& o) noexcept
@@ -1207,7 +1354,6 @@ void CDataPack::TakeForRelease(CDataPack& o) noexcept
     m_qBoolValues.swap(o.m_qBoolValues);
     m_qPackKeys.swap(o.m_qPackKeys);
     m_qPacks.swap(o.m_qPacks);
-    m_pIndex.swap(o.m_pIndex);
     m_pRare.swap(o.m_pRare);
 }
 
@@ -1216,13 +1362,16 @@ CDataPack& CDataPack::operator=(const CDataPack& o)
     if (this == &o)
         return *this;
     // The nested packs are copied before anything here changes: o may hold
-    // this pack, or be held by it.
+    // this pack, or be held by it. Slots of o's own are copied (a pointer
+    // into them stays o's alone); a record already shared stays shared
+    // until either side writes it (nothing points into one for writing).
+    const bool bSharedPacks = !o.m_qPacks.isEmpty() && !o.m_qPacks.isDetached();
     QVector<CDataPack> qPacks = o.m_qPacks;
-    if (!qPacks.isEmpty())
+    if (!qPacks.isEmpty() && !bSharedPacks)
         qPacks.detach();
-    // The rare lists are shared until one side writes them.
+    // The rare lists (and the key index) are shared until one side writes them.
     QExplicitlySharedDataPointer<SRareLists> pRare;
-    if (o.m_pRare && !o.m_pRare->IsEmpty())
+    if (o.m_pRare && (!o.m_pRare->IsEmpty() || o.m_pRare->m_pIndex))
         pRare = o.m_pRare;
 
     SetStringMode(o.IsStringMode());
@@ -1236,13 +1385,13 @@ CDataPack& CDataPack::operator=(const CDataPack& o)
     m_qBoolKeys = o.m_qBoolKeys;
     m_qBoolValues = o.m_qBoolValues;
     m_qPackKeys = o.m_qPackKeys;
-    m_pIndex = o.m_pIndex;
     m_pRare.swap(pRare);
     const bool bChanged = o.IsChanged();
 
     m_qPacks = std::move(qPacks); // o may be gone after this line
-    for (CDataPack& p : m_qPacks)
-        p.SetParent(this);
+    if (!bSharedPacks)
+        for (CDataPack& p : m_qPacks)
+            p.SetParent(this);
     SetChanged(bChanged);
     return *this;
 }
@@ -1539,6 +1688,7 @@ int CDataPack::AddPackSlot()
     // Most nested packs hold a single one ("Parameter" of a condition, an
     // envelope's subjects), so the first takes one slot; then four, and half
     // as many again from there.
+    SDataPackAccess::OwnPacks(*this);
     if (m_qPacks.size() == m_qPacks.capacity()) {
         const int nSize = m_qPacks.size();
         m_qPacks.reserve(nSize == 0 ? 1 : nSize < 4 ? 4 : nSize + nSize / 2);
@@ -1553,10 +1703,66 @@ int CDataPack::AddPackSlot()
     return n;
 }
 
+void CDataPack::SharePacksAlike()
+{
+    // Records of up to this many packs take part, and packs without a key
+    // index (short lists) and without fonts: the thread's records hold
+    // their packs' lists alive until later ones push them out (a font's
+    // engines belong to the GUI thread, as for CPackRelease).
+    constexpr int SharedPacksUpTo = 16;
+    constexpr size_t Ways = 2;
+    constexpr size_t Sets = 256; // a power of two
+    struct SRecord
+    {
+        QVector<CDataPack> qPacks;
+        size_t nHash = 0;
+        quint32 nUsed = 0;
+    };
+    thread_local std::unique_ptr<SRecord[]> s_pRecords(new SRecord[Sets * Ways]);
+    thread_local quint32 s_nClock = 0;
+
+    const int nCount = m_qPacks.size();
+    if (nCount == 0 || nCount > SharedPacksUpTo || nCount != m_qPackKeys.size())
+        return;
+    size_t nHash = size_t(nCount);
+    for (const CDataPack& q : qAsConst(m_qPacks)) {
+        if (SDataPackAccess::IndexOf(q) || q.HoldsFonts())
+            return;
+        nHash = (nHash ^ SDataPackAccess::StorageHash(q)) * size_t(0xC2B2AE3D27D4EB4Full);
+    }
+    nHash ^= nHash >> 31;
+    SRecord* pSet = s_pRecords.get() + (nHash & (Sets - 1)) * Ways;
+    SRecord* pOldest = pSet;
+    for (size_t w = 0; w < Ways; ++w) {
+        SRecord& r = pSet[w];
+        if (r.nHash == nHash && r.qPacks.size() == nCount) {
+            bool bSame = true;
+            for (int i = 0; i < nCount && bSame; ++i)
+                bSame = SDataPackAccess::SameStorage(r.qPacks.at(i), m_qPacks.at(i));
+            if (bSame) {
+                r.nUsed = ++s_nClock;
+                if (!r.qPacks.isSharedWith(m_qPacks))
+                    m_qPacks = r.qPacks;
+                return;
+            }
+        }
+        if (r.nUsed < pOldest->nUsed)
+            pOldest = &r;
+    }
+    // This pack's slots become the record (a shared one names no parent).
+    if (m_qPacks.isDetached())
+        for (CDataPack& q : m_qPacks)
+            q.SetParentLink(nullptr);
+    pOldest->qPacks = m_qPacks;
+    pOldest->nHash = nHash;
+    pOldest->nUsed = ++s_nClock;
+}
+
 void CDataPack::RemovePackIfEmpty(int nIndex)
 {
     if (nIndex < 0 || nIndex >= m_qPacks.size() || !m_qPacks.at(nIndex).IsEmpty())
         return;
+    SDataPackAccess::OwnPacks(*this);
     m_qPacks.removeAt(nIndex);
     if (nIndex < m_qPackKeys.size()) {
         const QString sKey = m_qPackKeys.at(nIndex);
@@ -1897,7 +2103,7 @@ void CDataPack::RemovePack(const QString& sPath)
     if (sHead == QLatin1String("*")) {
         if (!bRest) {
             m_qPackKeys.clear();
-            m_qPacks.clear();
+            SDataPackAccess::DropPacks(*this);
             SDataPackAccess::Reindex(*this, SDataPackAccess::PackSlot);
             return;
         }
@@ -1909,6 +2115,7 @@ void CDataPack::RemovePack(const QString& sPath)
     if (n < 0)
         return;
     if (!bRest) {
+        SDataPackAccess::OwnPacks(*this);
         m_qPackKeys.removeAt(n);
         m_qPacks.removeAt(n);
         SDataPackAccess::Removed(*this, SDataPackAccess::PackSlot, n, sHead);

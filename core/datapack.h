@@ -102,6 +102,15 @@ public:
     void ClampInt(const QString& sPath, qint64 nMin, qint64 nMax, qint64 nDefault);
     void ClampIVector3D(const QString& sPath, const IVector3D& nMin, const IVector3D& nMax, const IVector3D& nDefault);
     void RemovePackIfEmpty(int nIndex);
+    // Makes the nested packs of this pack (its slots, not its own keys) one
+    // record shared with the slots of a like pack among the thread's last
+    // few: the same count of packs, each holding the same shared lists and
+    // nested slots as its counterpart (packs written alike, the groups of a
+    // kind in many zones; packs with long lists or fonts take no part). A write through this pack copies them first, as
+    // a write into any shared list does; pointers into the nested packs
+    // taken before must not be used after. The nested packs of a shared
+    // record name no parent.
+    void SharePacksAlike();
 
     bool IsStringMode() const { return (m_nLink & StringModeBit) != 0; }
     void SetStringMode(bool b) { SetLinkBit(StringModeBit, b); }
@@ -158,6 +167,13 @@ protected:
         QVector<DMatrix4x4> m_qMatrixValues;
         QStringList m_qTransformKeys;
         QVector<STransform> m_qTransformValues;
+        // Finds keys of long key lists (of the pack's own lists and the
+        // rare ones) without a linear search; kept in step by every edit of
+        // the lists and shared between copies until one of them changes.
+        // Null while every list is short. Here rather than in the pack:
+        // few packs hold a long list, and a word less counts in every pack.
+        QExplicitlySharedDataPointer<SDataPackIndex> m_pIndex;
+        // Whether the lists hold nothing (the index aside).
         bool IsEmpty() const;
     };
     const SRareLists& RareLists() const;
@@ -179,10 +195,6 @@ private:
     void WriteFields(CStreamBytes& w) const;
     // The slot of a nested pack whose key was just appended.
     int AddPackSlot();
-    // Finds keys of long key lists without a linear search; kept in step by
-    // every edit of the lists above and shared between copies until one of
-    // them changes. Null while every list is short.
-    QExplicitlySharedDataPointer<SDataPackIndex> m_pIndex;
-    // Null while every rare list is empty.
+    // Null while every rare list is empty and every list is short.
     QExplicitlySharedDataPointer<SRareLists> m_pRare;
 };

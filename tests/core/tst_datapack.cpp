@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <random>
 #include <thread>
@@ -140,6 +141,7 @@ private slots:
     void longKeyListsFindFirstMatch();
     void packsWrittenAlikeShareTheirLists();
     void sharedShortListsKeepEachPacksValues();
+    void sharedSlotsKeepEachPacksWrites();
 };
 
 void TestDataPack::initTestCase()
@@ -1111,6 +1113,22 @@ void TestDataPack::packsWrittenAlikeShareTheirLists()
     QCOMPARE(c.GetIVector3D("Flip", IVector3D()), IVector3D(1, 0, 1));
     QVERIFY(CPackProbe::ParentsConsistent(a) && CPackProbe::ParentsConsistent(b));
 
+    // A key written back to its default, alike in two packs: their lists
+    // are shared again, and the third's stay its own.
+    {
+        CPackProbe d, e;
+        WriteConditionLike(d, 1);
+        WriteConditionLike(e, 1);
+        d.SetInt(QStringLiteral("BCType"), -1, -1);
+        e.SetInt(QStringLiteral("BCType"), -1, -1);
+        QVERIFY(d.IntKeys().isSharedWith(e.IntKeys()) && d.IntValues().isSharedWith(e.IntValues()));
+        QCOMPARE(d.IntKeys(), QStringList({"FaceIndex", "BCSubType"}));
+        QCOMPARE(a.GetInt("BCType", -1), qint64(3));
+        e.SetInt(QStringLiteral("BCSubType"), 0, 0);
+        QCOMPARE(d.GetInt("BCSubType", 0), qint64(2));
+        QCOMPARE(e.IntKeys(), QStringList({"FaceIndex"}));
+    }
+
     // Packs written alike on another thread read back as written.
     QByteArray qOther;
     std::thread([&qOther] {
@@ -1228,6 +1246,112 @@ void TestDataPack::sharedShortListsKeepEachPacksValues()
                              qPacks[i].GetIVector3D("V." + s, IVector3D()).i == qVectors[i].value(s, 0),
                          qPrintable(QStringLiteral("step %1, pack %2, key %3").arg(nStep).arg(i).arg(s)));
             }
+    }
+}
+
+// A kind of three groups, each with a nested pack, as a zone's conditions;
+// with bShare the groups' and the kind's slots are shared as they are built.
+static void WriteKindLike(CDataPack& q, bool bShare, double dT = 300)
+{
+    for (int g = 1; g <= 3; ++g) {
+        const QString sGroup = QStringLiteral("BC.%1").arg(g);
+        q.SetInt(sGroup + ".FaceIndex", g, -1);
+        q.SetInt(sGroup + ".IEnd", 1, 5);
+        q.SetDouble(sGroup + ".Parameter.T", dT + g, 999999);
+        if (bShare) {
+            q.FindPack(sGroup)->SharePacksAlike();
+            q.FindPack(QStringLiteral("BC"))->SharePacksAlike();
+        }
+    }
+    q.SetInt(QStringLiteral("Own"), 1, 0);
+}
+
+void TestDataPack::sharedSlotsKeepEachPacksWrites()
+{
+    const auto fnKindSlots = [](const CDataPack& q) {
+        return CPackProbe(*q.FindPack(QStringLiteral("BC"))).Packs();
+    };
+    {
+        CPackProbe a, b, c;
+        WriteKindLike(a, true);
+        WriteKindLike(b, true);
+        WriteKindLike(c, false);
+        QVERIFY(fnKindSlots(a).isSharedWith(fnKindSlots(b)));
+        QVERIFY(!fnKindSlots(a).isSharedWith(fnKindSlots(c)));
+        QCOMPARE(a.Serialize(), c.Serialize());
+        CPackProbe d; // groups of other values share no record with a's
+        WriteKindLike(d, true, 400);
+        QVERIFY(!fnKindSlots(d).isSharedWith(fnKindSlots(a)));
+        QCOMPARE(d.GetDouble("BC.1.Parameter.T", 0), 401.0);
+        QCOMPARE(a.GetDouble("BC.1.Parameter.T", 0), 301.0);
+        // A copy keeps the record shared; a pointer into the copy's slots
+        // writes the copy alone, as does one into the original's own slots
+        // taken before the copy.
+        CDataPack qCopy(a);
+        QVERIFY(fnKindSlots(qCopy).isSharedWith(fnKindSlots(a)));
+        CDataPack* pOwn = a.FindPack(QStringLiteral("BC.2"));
+        const CDataPack qSecond(a);
+        pOwn->SetInt(QStringLiteral("FaceIndex"), 8, -1);
+        qCopy.FindPack(QStringLiteral("BC.1.Parameter"))->SetDouble(QStringLiteral("T"), 1, 999999);
+        QCOMPARE(a.GetInt("BC.2.FaceIndex", -1), qint64(8));
+        QCOMPARE(qSecond.GetInt("BC.2.FaceIndex", -1), qint64(2));
+        QCOMPARE(qCopy.GetInt("BC.2.FaceIndex", -1), qint64(2));
+        QCOMPARE(qCopy.GetDouble("BC.1.Parameter.T", 0), 1.0);
+        QCOMPARE(a.GetDouble("BC.1.Parameter.T", 0), 301.0);
+        QCOMPARE(b.Serialize(), c.Serialize());
+        // A pack reached for writing names its holder.
+        CDataPack* pKind = b.FindPack(QStringLiteral("BC"));
+        QCOMPARE(pKind->FindPack(QStringLiteral("3"))->GetParent(), pKind);
+        QCOMPARE(pKind->GetParent(), &b);
+    }
+
+    // Each edit of one pack of a shared record: that pack ends as a pack
+    // built without sharing and edited alike, the other as it was.
+    const QVector<QPair<const char*, std::function<void(CDataPack&)>>> qEdits = {
+        {"setter", [](CDataPack& q) { q.SetInt("BC.2.FaceIndex", 9, -1); }},
+        {"nested setter", [](CDataPack& q) { q.SetDouble("BC.1.Parameter.T", 1, 999999); }},
+        {"default removes", [](CDataPack& q) { q.SetDouble("BC.3.Parameter.T", 999999, 999999); }},
+        {"through FindPack", [](CDataPack& q) { q.FindPack("BC.3")->SetInt("IEnd", 2, 5); }},
+        {"nested FindPack", [](CDataPack& q) { q.FindPack("BC.1.Parameter")->SetDouble("p", 9e4, 999999); }},
+        {"added group", [](CDataPack& q) { q.FindPack("BC")->AddPack("4"); }},
+        {"removed group", [](CDataPack& q) { q.RemovePack("BC.2"); }},
+        {"removed in all", [](CDataPack& q) { q.RemovePack("BC.*.Parameter"); }},
+        {"removed kind", [](CDataPack& q) { q.RemovePack("BC"); }},
+        {"renamed", [](CDataPack& q) { q.RenamePack("BC.1.Parameter", "BC.1.Other"); }},
+        {"swapped", [](CDataPack& q) { q.SwapPacks("BC", 0, 2, false); }},
+        {"shifted", [](CDataPack& q) { q.ShiftNumericPackKeys("BC", 10); }},
+        {"clamped", [](CDataPack& q) { q.ClampInt("BC.*.IEnd", 2, 5, 5); }},
+        {"clamped one", [](CDataPack& q) { q.ClampInt("BC.2.FaceIndex", 0, 1, -1); }},
+        {"unclamped", [](CDataPack& q) { q.ClampInt("BC.*.IEnd", 1, 5, 5); }},
+        {"set pack", [](CDataPack& q) { q.SetPack("BC.2.Parameter", q.GetPack("BC.3.Parameter")); }},
+        {"assigned", [](CDataPack& q) { *q.FindPack("BC.1") = q.GetPack("BC.2"); }},
+        {"read back", [](CDataPack& q) { QByteArray x = q.Serialize(); q.Deserialize(x, 1.0); }},
+        {"moved", [](CDataPack& q) { CDataPack m(std::move(*q.FindPack("BC"))); m.SetInt("1.IEnd", 3, 5); q.SetPack("BC", m); }},
+    };
+    for (const auto& qEdit : qEdits) {
+        CPackProbe a, b, r;
+        WriteKindLike(a, true);
+        WriteKindLike(b, true);
+        WriteKindLike(r, false);
+        const QByteArray qBefore = b.Serialize();
+        qEdit.second(a);
+        qEdit.second(r);
+        QVERIFY2(a.Serialize() == r.Serialize(), qEdit.first);
+        QVERIFY2(b.Serialize() == qBefore, qEdit.first);
+        // The edited pack's other groups read as before.
+        for (const QString& sKey : r.GetPackKeys("BC"))
+            QVERIFY2(a.GetInt("BC." + sKey + ".FaceIndex", -1) == r.GetInt("BC." + sKey + ".FaceIndex", -1),
+                     qEdit.first);
+        b.SetInt("BC.1.FaceIndex", 6, -1);
+        QVERIFY2(a.Serialize() == r.Serialize(), qEdit.first);
+    }
+    {
+        // A clamp that changes nothing keeps the record shared.
+        CPackProbe a, b;
+        WriteKindLike(a, true);
+        WriteKindLike(b, true);
+        a.ClampInt("BC.*.IEnd", 1, 5, 5);
+        QVERIFY(fnKindSlots(a).isSharedWith(fnKindSlots(b)));
     }
 }
 

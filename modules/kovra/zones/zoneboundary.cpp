@@ -93,6 +93,20 @@ const CDataPack& GroupOf(const CDataPack& qZone, const QString& sPath)
     return p ? *p : s_qNoGroup;
 }
 
+// The records the groups of zones read alike share (SharePacksAlike): the
+// conditions of the kind (written by a conversion, they were copied out of
+// the one CloseBCGroup left), and the packs of each envelope's subject list
+// (each holding the same flag).
+void ShareGroupRecords(CDataPack& qZone)
+{
+    if (CDataPack* pKind = qZone.FindPack(QStringLiteral("BC")))
+        pKind->SharePacksAlike();
+    if (CDataPack* pKind = qZone.FindPack(QStringLiteral("Envelope")))
+        for (const QString& sId : pKind->GetPackKeys(QString()))
+            if (CDataPack* pList = pKind->FindPack(sId + QLatin1String(".SubjectIdList")))
+                pList->SharePacksAlike();
+}
+
 QVector<qint64> BoundaryViews(qint64 nSimulationId)
 {
     QVector<qint64> qViews;
@@ -290,13 +304,22 @@ CDataPack& CZone::OpenBCGroup(qint64 nId, qint64 nFace, qint64 nBCType)
 
 void CZone::CloseBCGroup(qint64 nId)
 {
+    CDataPack* pKind = FindPack(QStringLiteral("BC"));
+    CDataPack* pGroup = pKind ? pKind->FindPack(QString::number(nId)) : nullptr;
+    if (!pGroup)
+        return;
+    if (!pGroup->IsEmpty()) {
+        // Conditions read alike in many zones keep one record of their
+        // nested packs ("Parameter"). The kind's groups are shared once all
+        // are read (ShareGroupRecords): shared here, each next condition
+        // would copy the ones before out of the record.
+        pGroup->SharePacksAlike();
+        return;
+    }
     // An empty group is no condition, as for SetBCGroup; a kind made for
     // it alone goes with it.
-    const CDataPack* pGroup = FindPack(BoundaryGroup(nId));
-    if (!pGroup || !pGroup->IsEmpty())
-        return;
     RemovePack(BoundaryGroup(nId));
-    const CDataPack* pKind = FindPack(QStringLiteral("BC"));
+    pKind = FindPack(QStringLiteral("BC"));
     if (pKind && pKind->IsEmpty())
         RemovePack(QStringLiteral("BC"));
 }
@@ -720,6 +743,9 @@ void CZone::ConvertBoundaryIndices(bool bOutputRanges, const QVector<CItem*>* pF
         if (pKovra && bOutputRanges)
             pKovra->GetSolver().ConvertZoneOutputRanges(GetId(), d);
     }
+    // The last writes of the groups when a log is read: what zones read
+    // alike hold the same shares one record again.
+    ShareGroupRecords(*this);
 }
 
 double CZone::GetMulvComponentFraction(const CSolver& qSolver, qint64 nComponent)

@@ -287,7 +287,8 @@ private slots:
         CZone qBySetters;
         CZone qByGroups;
         CZone qInPlace; // the groups built in the zone (OpenBCGroup)
-        for (CZone* p : {&qBySetters, &qByGroups, &qInPlace}) {
+        CZone qAlike; // another zone read alike, sharing the groups' records
+        for (CZone* p : {&qBySetters, &qByGroups, &qInPlace, &qAlike}) {
             p->SetStringMode(text);
             p->SetDimensions(IVector3D(10, 20, 30));
             p->SetInt("1D.Kept", 3, 0);
@@ -316,24 +317,45 @@ private slots:
             qGroup.SetDouble("Parameter.Temperature", 300, 999999);
             qByGroups.SetBCGroup(nId, qGroup);
 
-            QCOMPARE(qInPlace.NextBCId(), nId);
-            CDataPack& qOpen = qInPlace.OpenBCGroup(nId, face, family);
-            qOpen.SetInt("Priority", nId - 1, 0);
-            qOpen.SetInt("BCSubType", subType, -1);
-            qOpen.SetBool("IsForce", false, true);
-            qOpen.SetInt("IsDistance", 1, 2);
-            qOpen.SetBool("IsEntity", true, true);
-            qOpen.SetInt("WallFunc", 3, 2);
-            qInPlace.StoreBCGroupRange(qOpen, lower, upper);
-            qOpen.SetDouble("Parameter.Temperature", 300, 999999);
-            qInPlace.CloseBCGroup(nId);
+            for (CZone* p : {&qInPlace, &qAlike}) {
+                QCOMPARE(p->NextBCId(), nId);
+                CDataPack& qOpen = p->OpenBCGroup(nId, face, family);
+                qOpen.SetInt("Priority", nId - 1, 0);
+                qOpen.SetInt("BCSubType", subType, -1);
+                qOpen.SetBool("IsForce", false, true);
+                qOpen.SetInt("IsDistance", 1, 2);
+                qOpen.SetBool("IsEntity", true, true);
+                qOpen.SetInt("WallFunc", 3, 2);
+                p->StoreBCGroupRange(qOpen, lower, upper);
+                qOpen.SetDouble("Parameter.Temperature", 300, 999999);
+                p->CloseBCGroup(nId);
+            }
         }
         QCOMPARE(qInPlace.CDataPack::Serialize(), qByGroups.CDataPack::Serialize());
+        QCOMPARE(qAlike.CDataPack::Serialize(), qByGroups.CDataPack::Serialize());
         qBySetters.SetInt("Envelope.1.Usage", 0, 999999);
         qBySetters.SetEnvelopeRange(1, lower, upper);
         QCOMPARE(qByGroups.AddEnvelope(lower, upper, false), qint64(1));
         QCOMPARE(qByGroups.GetBCIds(), QVector<qint64>({1, 2}));
         QCOMPARE(qByGroups.CDataPack::Serialize(), qBySetters.CDataPack::Serialize());
+
+        // Edits of a zone whose groups share records with another's leave
+        // the other as it was, and read as on a zone of groups of its own.
+        const QByteArray qAlikeBytes = qAlike.CDataPack::Serialize();
+        for (CZone* p : {&qInPlace, &qByGroups}) {
+            p->SetBCRange(1, IVector3D(1, 1, 1), upper);
+            p->SetDouble("BC.2.Parameter.Temperature", 310, 999999);
+            QCOMPARE(p->DuplicateBC(2), qint64(3));
+            p->SetBCType(3, 6);
+            p->DeleteBC(1);
+            p->SetDimensions(IVector3D(4, 4, 4));
+            p->ClampRangesToGrid();
+        }
+        QCOMPARE(qInPlace.GetPack("BC").Serialize(), qByGroups.GetPack("BC").Serialize());
+        QCOMPARE(qInPlace.GetDouble("BC.2.Parameter.Temperature", 0), 310.0);
+        QCOMPARE(qAlike.CDataPack::Serialize(), qAlikeBytes);
+        QCOMPARE(qAlike.GetDouble("BC.2.Parameter.Temperature", 0), 300.0);
+        QCOMPARE(qAlike.GetBCIds(), QVector<qint64>({1, 2}));
     }
 
     // Deleting item 7 and shifting ids by 100 reach "2D" and the envelopes'
