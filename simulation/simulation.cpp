@@ -1322,11 +1322,20 @@ void ISimulation::PostItemDeletionSlice()
     QTimer::singleShot(1, m_pLeavingSlices, [this] { RunItemDeletionSlice(); });
 }
 
+namespace {
+int g_nItemDeletionSliceMicroseconds = 10000;
+} // namespace
+
+int ISimulation::SetItemDeletionSliceMicroseconds(int nMicroseconds)
+{
+    return std::exchange(g_nItemDeletionSliceMicroseconds, std::max(1, nMicroseconds));
+}
+
 void ISimulation::RunItemDeletionSlice()
 {
     // In chunks, last first, the clock read after each.
     constexpr int ChunkSize = 64;
-    constexpr qint64 SliceNanoseconds = 10000000;
+    const qint64 SliceNanoseconds = qint64(g_nItemDeletionSliceMicroseconds) * 1000;
     QElapsedTimer qClock;
     qClock.start();
     {

@@ -457,6 +457,10 @@ public:
     // runs, through the loop, once the last went (it deletes the
     // simulation); true. False, nothing done, otherwise.
     bool LeaveItemsToSlices(std::function<void()> fnLeft);
+    // The time a slice of those deletions takes at most, in microseconds
+    // (10,000 unless set; at least 1); returns the one before. For tests
+    // that follow the slices on a machine that deletes many items in one.
+    static int SetItemDeletionSliceMicroseconds(int nMicroseconds);
 
 protected:
     // SerializesAs for ISimulation::Serialize's base block.

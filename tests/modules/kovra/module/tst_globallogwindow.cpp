@@ -1508,6 +1508,11 @@ private slots:
         if (CLiveObjects::Available())
             QVERIFY(fnSelectablesAlive() > nZones);
 
+        // Slices of a millisecond: a machine that deletes the 4,000 zones
+        // within one slice of the program's length would show no round
+        // between them.
+        const int nSliceBefore = ISimulation::SetItemDeletionSliceMicroseconds(1000);
+        const auto qSlice = qScopeGuard([nSliceBefore] { ISimulation::SetItemDeletionSliceMicroseconds(nSliceBefore); });
         // The tab's close button: the unsaved case's question, Yes, the
         // display file's, Close.
         QVERIFY(CloseFromTab(qPrompt, nSimulation));
