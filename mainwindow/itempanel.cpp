@@ -33,30 +33,81 @@
 
 namespace {
 
+// The epochs of the panels' rows: each panel's rows carry the epoch it had
+// when they were made, and every row let go of together (LetGoOfAllRows, a
+// cleared or closed panel) leaves with its epoch, the panel taking a new one.
+// Epochs are unique among the live panels; a row reads its owner's texts
+// only while its epoch is live. (A row kept a pointer to its panel's count
+// besides: 16 bytes more a row, each of the 13 rows of a zone a step of the
+// allocator larger.)
+class CRowEpochs
+{
+public:
+    static constexpr quint32 Bits = 23;
+    static constexpr quint32 Mask = (1u << Bits) - 1;
+    // A fresh live epoch in place of nOld (0: none), which is no longer live.
+    static quint32 Renew(quint32 nOld)
+    {
+        Retire(nOld);
+        std::vector<quint32>& qLive = Live();
+        // (The count wraps after 8 million epochs: the ones still live are
+        // passed over.)
+        do
+            s_nLast = (s_nLast + 1) & Mask;
+        while (s_nLast == 0 || std::find(qLive.cbegin(), qLive.cend(), s_nLast) != qLive.cend());
+        qLive.push_back(s_nLast);
+        return s_nLast;
+    }
+    // The epoch is no longer live: its rows have no owner.
+    static void Retire(quint32 n)
+    {
+        std::vector<quint32>& qLive = Live();
+        const auto it = std::find(qLive.begin(), qLive.end(), n);
+        if (it != qLive.end())
+            qLive.erase(it);
+    }
+    static bool IsLive(quint32 n)
+    {
+        const std::vector<quint32>& qLive = Live();
+        return std::find(qLive.cbegin(), qLive.cend(), n) != qLive.cend();
+    }
+
+private:
+    // One a panel.
+    static std::vector<quint32>& Live()
+    {
+        static std::vector<quint32> s_qLive;
+        return s_qLive;
+    }
+    static inline quint32 s_nLast = 0;
+};
+
 // A selectable's row in either tree: a tree row that keeps its owner.
 class CPanelRow : public QTreeWidgetItem
 {
 public:
     static constexpr int RowType = QTreeWidgetItem::UserType + 1;
     // With the columns, fonts and flags of the template (a plain row). Its
-    // texts are its owner's, read when the row is shown (pLetGo is the
-    // panel's count of rows let go, nTextColumns the trees' columns): an
-    // import of many zones made tens of thousands of rows whose texts no
-    // one read before they were scrolled to or filtered.
-    CPanelRow(const QTreeWidgetItem& qTemplate, ISelectable* pOwner, const quint32* pLetGo, int nTextColumns)
+    // texts are its owner's, read when the row is shown (nEpoch is the
+    // panel's epoch of rows, nTextColumns the trees' columns): an import of
+    // many zones made tens of thousands of rows whose texts no one read
+    // before they were scrolled to or filtered.
+    CPanelRow(const QTreeWidgetItem& qTemplate, ISelectable* pOwner, quint32 nEpoch, int nTextColumns)
         : QTreeWidgetItem(RowType)
+        , m_nEpoch(nEpoch & CRowEpochs::Mask)
+        , m_nTextColumns(quint32(qBound(0, nTextColumns, 255)))
+        , m_bReadsTexts(1)
         , m_pOwner(pOwner)
-        , m_nLetGo(*pLetGo)
-        , m_nTextColumns(quint8(qBound(0, nTextColumns, 255)))
-        , m_pPanelLetGo(pLetGo)
     {
         QTreeWidgetItem::operator=(qTemplate);
     }
     // With texts set on it.
-    CPanelRow(ISelectable* pOwner, quint32 nLetGo)
+    CPanelRow(ISelectable* pOwner, quint32 nEpoch)
         : QTreeWidgetItem(RowType)
+        , m_nEpoch(nEpoch & CRowEpochs::Mask)
+        , m_nTextColumns(0)
+        , m_bReadsTexts(0)
         , m_pOwner(pOwner)
-        , m_nLetGo(nLetGo)
     {
     }
     static CPanelRow* Of(QTreeWidgetItem* pRow)
@@ -78,7 +129,7 @@ public:
     static bool ReadsText(const QTreeWidgetItem* pRow, int nColumn)
     {
         const CPanelRow* p = Of(pRow);
-        return p && p->m_pPanelLetGo && !p->QTreeWidgetItem::data(nColumn, Qt::DisplayRole).isValid();
+        return p && p->m_bReadsTexts && !p->QTreeWidgetItem::data(nColumn, Qt::DisplayRole).isValid();
     }
 
     // Keeps on the row the texts it reads from its owner, an equal text of
@@ -88,9 +139,9 @@ public:
     static void KeepTexts(QTreeWidgetItem* pRow, QSet<QString>& qShared)
     {
         CPanelRow* p = Of(pRow);
-        if (!p || !p->m_pPanelLetGo)
+        if (!p || !p->m_bReadsTexts)
             return;
-        for (int c = 0; c < p->m_nTextColumns; ++c) {
+        for (int c = 0; c < int(p->m_nTextColumns); ++c) {
             if (!ReadsText(p, c))
                 continue;
             const QVariant q = p->data(c, Qt::DisplayRole);
@@ -110,29 +161,36 @@ public:
     QVariant data(int nColumn, int nRole) const override
     {
         QVariant q = QTreeWidgetItem::data(nColumn, nRole);
-        if (!m_pPanelLetGo || q.isValid() || (nRole != Qt::DisplayRole && nRole != Qt::EditRole) || nColumn < 0 ||
-            nColumn >= m_nTextColumns)
+        if (!m_bReadsTexts || q.isValid() || (nRole != Qt::DisplayRole && nRole != Qt::EditRole) || nColumn < 0 ||
+            nColumn >= int(m_nTextColumns))
             return q;
         // An owner let go of, or no longer listed (gone without the panel
         // hearing of it yet), has no texts to give: the row is on its way out.
-        if (!m_pOwner || *m_pPanelLetGo != m_nLetGo || !CSelectableManager::Instance()->IsRegistered(m_pOwner) ||
+        if (!m_pOwner || !CRowEpochs::IsLive(m_nEpoch) || !CSelectableManager::Instance()->IsRegistered(m_pOwner) ||
             nColumn >= m_pOwner->GetColumnCount())
             return q;
         return m_pOwner->GetColumnText(nColumn);
     }
 
+    // Whether the row is of the panel's rows of this epoch.
+    bool OfEpoch(quint32 nEpoch) const { return m_nEpoch == (nEpoch & CRowEpochs::Mask); }
+
+    // (In the tree row's tail padding: the row is one pointer larger than a
+    // plain tree row.)
+    quint32 m_nEpoch : CRowEpochs::Bits;
+    quint32 m_nTextColumns : 8;
+    quint32 m_bReadsTexts : 1;
     ISelectable* m_pOwner;
-    quint32 m_nLetGo;
-    quint8 m_nTextColumns = 0;
-    const quint32* m_pPanelLetGo = nullptr;
 };
+static_assert(sizeof(CPanelRow) <= sizeof(QTreeWidgetItem) + sizeof(void*),
+              "a panel row's own fields fit its tree row's tail padding and one pointer");
 
 } // namespace
 
 ISelectable* CItemPanel::SelectableOfRow(const QTreeWidgetItem* pRow) const
 {
     const CPanelRow* p = CPanelRow::Of(pRow);
-    return p && p->m_nLetGo == m_nRowsLetGo ? p->m_pOwner : nullptr;
+    return p && p->OfEpoch(m_nRowsLetGo) ? p->m_pOwner : nullptr;
 }
 
 namespace {
@@ -311,6 +369,7 @@ CItemPanel::CItemPanel(QWidget* pParent)
     : QWidget(pParent)
     , m_pUi(new Ui::CItemPanel)
 {
+    m_nRowsLetGo = CRowEpochs::Renew(0);
     // Made before the form so that the form's connection by name reaches
     // its clicked slot as well.
     m_pDispFilesB = new QPushButton(this);
@@ -360,7 +419,8 @@ CItemPanel::~CItemPanel()
     DeleteHeldRows();
     m_qSelectables.clear();
     m_qRows.clear();
-    ++m_nRowsLetGo;
+    CRowEpochs::Retire(m_nRowsLetGo);
+    m_nRowsLetGo = 0;
     m_qCategoryHeaders.clear();
     m_qCategoryTypes.clear();
     if (CMainWindow* pWindow = MainWindow())
@@ -429,7 +489,7 @@ void CItemPanel::ClearRows()
     m_bRowSelectionKept = false;
     m_qSelectables.clear();
     m_qRows.clear();
-    ++m_nRowsLetGo;
+    m_nRowsLetGo = CRowEpochs::Renew(m_nRowsLetGo);
     m_qCategoryHeaders.clear();
     m_qCategoryTypes.clear();
     m_qHeaderCounts.clear();
@@ -589,7 +649,7 @@ void CItemPanel::SetRowFlags(QTreeWidgetItem* pRow, qint64 nMask, qint64 nToggle
 QTreeWidgetItem* CItemPanel::NewRow(const QTreeWidgetItem& qTemplate, qint64 nMask, qint64 nToggleMask,
                                     ISelectable* pOwner) const
 {
-    auto* pRow = new CPanelRow(qTemplate, pOwner, &m_nRowsLetGo, m_pUi->m_pCategoryTreeList->columnCount());
+    auto* pRow = new CPanelRow(qTemplate, pOwner, m_nRowsLetGo, m_pUi->m_pCategoryTreeList->columnCount());
     if ((nMask & nToggleMask) != nMask)
         SetRowFlags(pRow, nMask, nToggleMask);
     return pRow;
@@ -1055,7 +1115,7 @@ bool CItemPanel::LetGoOfAllRows()
     m_qSelectables.clear();
     // The made rows have no owner from now on. The tables of pointers are
     // freed by a worker.
-    ++m_nRowsLetGo;
+    m_nRowsLetGo = CRowEpochs::Renew(m_nRowsLetGo);
     CPackRelease::FreeLater(std::move(m_qPendingIndex));
     CPackRelease::FreeLater(std::move(m_qRows));
     m_qPendingIndex = decltype(m_qPendingIndex)();

@@ -290,11 +290,11 @@ private:
         const SRows* p = m_qRows.find(pSelectable);
         return p ? *p : SRows();
     }
-    // Each selectable's row keeps its owner (CPanelRow), with the count of
-    // the times every row was let go of together when it was made: a row
-    // of an earlier count has none. (A table of the rows' owners cost a
-    // miss of the cache at each row made and looked up, and 64 bytes or
-    // more a selectable.)
+    // Each selectable's row keeps its owner (CPanelRow), with the panel's
+    // epoch of rows when it was made: every row let go of together gives
+    // the panel a new epoch, and a row of an earlier one has no owner (see
+    // CRowEpochs). (A table of the rows' owners cost a miss of the cache at
+    // each row made and looked up, and 64 bytes or more a selectable.)
     quint32 m_nRowsLetGo = 0;
     bool m_bBusy = false;
     // Whether the trees' rows show selected exactly the rows of selectables
