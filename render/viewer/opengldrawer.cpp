@@ -1986,6 +1986,17 @@ bool COpenGLDrawer::FindDamage(QRect& qDamage)
 }
 
 
+namespace {
+
+// Lets go of a list's room past its end, when that is more than an eighth of it.
+void TrimPlanList(std::vector<IDrawable*>& q)
+{
+    if (q.capacity() - q.size() > q.size() / 8 + 16)
+        q.shrink_to_fit();
+}
+
+} // namespace
+
 bool COpenGLDrawer::PlanBatchesBetweenFrames(const QElapsedTimer& qRound, int nMilliseconds)
 {
     return PlanBatchesBetweenFrames(qRound, nMilliseconds, nullptr, false);
@@ -2127,6 +2138,17 @@ bool COpenGLDrawer::PlanBatchesBetweenFrames(const QElapsedTimer& qRound, int nM
         }
         r.m_nAt = nEnd;
         if (r.m_nAt >= qList.size()) {
+            // The simulation's groups and passes are whole: the room their
+            // growth left past their ends goes (kept with the frame, it was
+            // a third of their bytes, 150 B and more a zone).
+            for (size_t g = 0; g < nGroups; ++g) {
+                TrimPlanList(pGroups[g]);
+                if (!r.m_qLineGroups.empty())
+                    TrimPlanList(r.m_qLineGroups[r.m_nSim * nGroups + g]);
+            }
+            for (PassDrawables& q : r.m_qPasses)
+                if (r.m_nSim < q.size())
+                    TrimPlanList(q[r.m_nSim]);
             ++r.m_nSim;
             r.m_nAt = 0;
         }
