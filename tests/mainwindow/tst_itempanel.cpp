@@ -1149,6 +1149,74 @@ private slots:
         QCOMPARE(Header(Face)->childCount(), 1);
     }
 
+    // A row that reads its selectable's texts reads them while its own
+    // panel's rows stand: another panel's rows let go of, or that panel
+    // gone, change nothing (the row reads the same before and after its
+    // selectable changes, as it did), and the rows let go of read none.
+    void rowsReadTheirTextsWhileTheirPanelsRowsStand()
+    {
+        CSelectableManager* pManager = CSelectableManager::Instance();
+        const qint64 nOther = CSimulationManager::Instance()->AddSimulation(new CPanelSimulation, ViewId);
+        CItemPanel* pOtherPanel = CSimulationManager::Instance()->GetItemPanel(ViewId, nOther);
+        QVERIFY(pOtherPanel && pOtherPanel != m_pPanel);
+        auto* pOtherTree = pOtherPanel->findChild<CTreeWidget*>("m_pCategoryTreeList");
+        QVERIFY(pOtherTree);
+        CTestSelectable* pFace = nullptr;
+        CTestSelectable* pOtherFace = nullptr;
+        {
+            CItemPanel::CDeferScope qDefer(m_nSimulationId);
+            CItemPanel::CDeferScope qDeferOther(nOther);
+            pFace = Make(Face, "f1");
+            pFace->SetColumnText(1, "one");
+            pOtherFace = Make(Face, "f-other", 0, nullptr, ViewId, nOther);
+        }
+        QTreeWidgetItem* pRow = CategoryRow("f1");
+        QVERIFY(pRow);
+        const auto fnOtherRow = [&] {
+            const QList<QTreeWidgetItem*> q = pOtherTree->findItems("f-other", Qt::MatchExactly | Qt::MatchRecursive);
+            return q.size() == 1 ? q.first() : nullptr;
+        };
+        QTreeWidgetItem* pOtherRow = fnOtherRow();
+        QVERIFY(pOtherRow);
+        const auto fnRename = [&](const QString& sText) {
+            pFace->SetColumnText(0, sText);
+            pManager->UpdateSelectable(pFace);
+        };
+        fnRename("f1-b");
+        QCOMPARE(pRow->text(0), QString("f1-b"));
+        {
+            CItemPanel::CDeferScope qDefer(nOther);
+            QVERIFY(pOtherPanel->LetGoOfAllRows());
+            QVERIFY(pOtherRow->text(0).isEmpty());
+            QCOMPARE(pRow->text(0), QString("f1-b"));
+            QCOMPARE(pRow->text(1), QString("one"));
+            fnRename("f1-c");
+            QCOMPARE(pRow->text(0), QString("f1-c"));
+            CSelectableManager::CBulkDeletion qBulk;
+            pManager->UnregisterSelectable(pOtherFace, true);
+        }
+        QVERIFY(!fnOtherRow());
+        CSimulationManager::Instance()->RemoveSimulationFromViewer(nOther, ViewId);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(CategoryRow("f1-c"), pRow);
+        fnRename("f1-d");
+        QCOMPARE(CategoryRow("f1-d"), pRow);
+        QCOMPARE(pRow->text(1), QString("one"));
+        // A panel made after: its rows and these read their own.
+        const qint64 nLater = CSimulationManager::Instance()->AddSimulation(new CPanelSimulation, ViewId);
+        {
+            CItemPanel::CDeferScope qDefer(nLater);
+            Make(Face, "f-later", 0, nullptr, ViewId, nLater);
+        }
+        auto* pLaterTree = CSimulationManager::Instance()->GetItemPanel(ViewId, nLater)->findChild<CTreeWidget*>(
+            "m_pCategoryTreeList");
+        QCOMPARE(pLaterTree->findItems("f-later", Qt::MatchExactly | Qt::MatchRecursive).size(), 1);
+        QCOMPARE(pRow->text(0), QString("f1-d"));
+        CSimulationManager::Instance()->RemoveSimulationFromViewer(nLater, ViewId);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(pRow->text(0), QString("f1-d"));
+    }
+
     // Rows come with the flags of their own case's module (no main window
     // here: no case is active, which gave every new row a mask of 0 before),
     // and the toggles' refresh changes them.
