@@ -24,7 +24,7 @@ qint64 NarrowIds::Wide(const void* pOwner)
     return it != w.qIds.end() ? it->second : -1;
 }
 
-void NarrowIds::Store(qint32& nBits, const void* pOwner, qint64 nId)
+void NarrowIds::StoreInTable(qint32& nBits, const void* pOwner, qint64 nId)
 {
     const bool bFits = nId > WideMark && nId <= std::numeric_limits<qint32>::max();
     if (!bFits || nBits == WideMark) {
@@ -36,10 +36,4 @@ void NarrowIds::Store(qint32& nBits, const void* pOwner, qint64 nId)
             w.qIds[pOwner] = nId;
     }
     nBits = bFits ? qint32(nId) : WideMark;
-}
-
-void NarrowIds::Forget(qint32& nBits, const void* pOwner)
-{
-    if (nBits == WideMark)
-        Store(nBits, pOwner, 0);
 }

@@ -17,12 +17,28 @@ inline qint64 Read(qint32 nBits, const void* pOwner);
 qint64 Wide(const void* pOwner);
 // Stores nId into nBits for the object at pOwner (in the table where it
 // does not fit, taking it out where it now fits).
-void Store(qint32& nBits, const void* pOwner, qint64 nId);
+inline void Store(qint32& nBits, const void* pOwner, qint64 nId);
+// Store through the table (an id that does not fit, or one held there).
+void StoreInTable(qint32& nBits, const void* pOwner, qint64 nId);
 // Lets go of the table's id of pOwner, if any (its destructor).
-void Forget(qint32& nBits, const void* pOwner);
+inline void Forget(qint32& nBits, const void* pOwner);
 
 inline qint64 Read(qint32 nBits, const void* pOwner)
 {
     return nBits != WideMark ? qint64(nBits) : Wide(pOwner);
+}
+
+inline void Store(qint32& nBits, const void* pOwner, qint64 nId)
+{
+    if (nId > WideMark && nId <= std::numeric_limits<qint32>::max() && nBits != WideMark)
+        nBits = qint32(nId);
+    else
+        StoreInTable(nBits, pOwner, nId);
+}
+
+inline void Forget(qint32& nBits, const void* pOwner)
+{
+    if (nBits == WideMark)
+        StoreInTable(nBits, pOwner, 0);
 }
 } // namespace NarrowIds
