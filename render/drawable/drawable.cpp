@@ -1,6 +1,7 @@
 #include "render/drawable/drawable.h"
 
 
+#include "core/narrowids.h"
 #include "core/preferences.h"
 #include "core/recentrecords.h"
 #include "render/drawable/drawablemanager.h"
@@ -120,7 +121,7 @@ void CDrawable::TellGeometryWatches() const
     const std::lock_guard<std::mutex> qLock(g_qWatchMutex);
     for (CGeometryWatch* pWatch : g_qWatches)
         if (pWatch->m_nViewId == OwnerViewId())
-            pWatch->Tell(this, m_nId, OwnerSimulationId());
+            pWatch->Tell(this, CDrawable::GetId(), OwnerSimulationId());
 }
 
 CGeometryWatch::CGeometryWatch(qint64 nViewId) : m_nViewId(nViewId)
@@ -234,23 +235,100 @@ bool CDrawable::SLook::SameColormap(const SColormap& a, const SColormap& b)
         && a.m_nIndex == b.m_nIndex && a.m_bBindToLocal == b.m_bBindToLocal && a.m_bDataRange == b.m_bDataRange;
 }
 
+CDrawable::SValueExtremes CDrawable::SBuilt::Extremes() const
+{
+    SValueExtremes q;
+    q.m_dMinValue = m_dValue;
+    q.m_dMinPoint = m_dPoint;
+    if (m_bFull) {
+        const auto& f = static_cast<const SFullBuilt&>(*this);
+        q.m_dMaxValue = f.m_dMaxValue;
+        q.m_dMaxPoint = f.m_dMaxPoint;
+    } else {
+        q.m_dMaxValue = m_dValue;
+        q.m_dMaxPoint = m_dPoint;
+    }
+    return q;
+}
+
+double CDrawable::SBuilt::LocalMin() const
+{
+    return m_bFull ? static_cast<const SFullBuilt&>(*this).m_dMin : m_dValue;
+}
+
+double CDrawable::SBuilt::LocalMax() const
+{
+    return m_bFull ? static_cast<const SFullBuilt&>(*this).m_dMax : m_dValue;
+}
+
+bool CDrawable::SBuilt::SameAs(double dTimeCode, double dMin, double dMax, const SValueExtremes& q) const
+{
+    if (!SameBits(m_dTimeCode, dTimeCode) || !SameBits(m_dValue, q.m_dMinValue) || !SameBits(m_dPoint, q.m_dMinPoint))
+        return false;
+    if (!m_bFull)
+        return SameBits(dMin, m_dValue) && SameBits(dMax, m_dValue) && SameBits(q.m_dMaxValue, m_dValue)
+            && SameBits(q.m_dMaxPoint, m_dPoint);
+    const auto& f = static_cast<const SFullBuilt&>(*this);
+    return SameBits(f.m_dMin, dMin) && SameBits(f.m_dMax, dMax) && SameBits(f.m_dMaxValue, q.m_dMaxValue)
+        && SameBits(f.m_dMaxPoint, q.m_dMaxPoint);
+}
+
+double CDrawable::ColormapLocalMin() const
+{
+    return m_pBuilt ? m_pBuilt->LocalMin() : DBL_MAX;
+}
+
+double CDrawable::ColormapLocalMax() const
+{
+    return m_pBuilt ? m_pBuilt->LocalMax() : -DBL_MAX;
+}
+
+CDrawable::SValueExtremes CDrawable::ValueExtremes() const
+{
+    return m_pBuilt ? m_pBuilt->Extremes() : NoValueExtremes();
+}
+
 void CDrawable::StoreBuilt(double dTimeCode, double dMin, double dMax)
 {
-    SBuilt q;
-    const auto fnSame = [&](const SBuilt& r) {
-        return SameBits(r.m_dTimeCode, dTimeCode) && SameBits(r.m_dMin, dMin) && SameBits(r.m_dMax, dMax);
-    };
-    if (fnSame(q)) {
+    StoreBuilt(dTimeCode, dMin, dMax, ValueExtremes());
+}
+
+void CDrawable::StoreValueExtremes(const SValueExtremes& q)
+{
+    StoreBuilt(GetTimeCode(), ColormapLocalMin(), ColormapLocalMax(), q);
+}
+
+void CDrawable::StoreBuilt(double dTimeCode, double dMin, double dMax, const SValueExtremes& q)
+{
+    if (SameBits(dTimeCode, -1.0) && SameBits(dMin, DBL_MAX) && SameBits(dMax, -DBL_MAX)
+        && q.SameAs(NoValueExtremes())) {
         m_pBuilt.reset();
         return;
     }
-    if (m_pBuilt && fnSame(*m_pBuilt))
+    if (m_pBuilt && m_pBuilt->SameAs(dTimeCode, dMin, dMax, q))
         return;
-    q.m_dTimeCode = dTimeCode;
-    q.m_dMin = dMin;
-    q.m_dMax = dMax;
-    const QExplicitlySharedDataPointer<SBuilt> p =
-        RecentRecord<SBuilt, 4>(fnSame, [&] { return new SBuilt(q); });
+    const bool bPlain = SameBits(q.m_dMinValue, q.m_dMaxValue) && SameBits(q.m_dMinPoint, q.m_dMaxPoint)
+        && SameBits(dMin, q.m_dMinValue) && SameBits(dMax, q.m_dMinValue);
+    const QExplicitlySharedDataPointer<SBuilt> p = RecentRecord<SBuilt, 8>(
+        [&](const SBuilt& r) { return r.SameAs(dTimeCode, dMin, dMax, q); },
+        [&] {
+            SBuilt* r = nullptr;
+            if (bPlain) {
+                r = new SBuilt;
+            } else {
+                auto* f = new SFullBuilt;
+                f->m_bFull = true;
+                f->m_dMin = dMin;
+                f->m_dMax = dMax;
+                f->m_dMaxValue = q.m_dMaxValue;
+                f->m_dMaxPoint = q.m_dMaxPoint;
+                r = f;
+            }
+            r->m_dTimeCode = dTimeCode;
+            r->m_dValue = q.m_dMinValue;
+            r->m_dPoint = q.m_dMinPoint;
+            return r;
+        });
     m_pBuilt = QExplicitlySharedDataPointer<const SBuilt>(p.data());
 }
 
@@ -266,17 +344,15 @@ const CDrawable::SValueExtremes& CDrawable::NoValueExtremes()
     return s_none;
 }
 
-void CDrawable::StoreValueExtremes(const SValueExtremes& q)
+qint64 CDrawable::WideId() const
 {
-    if (q.SameAs(ValueExtremes()))
-        return;
-    if (q.SameAs(NoValueExtremes())) {
-        m_pExtremes.reset();
-        return;
-    }
-    const QExplicitlySharedDataPointer<SExtremesRecord> p = RecentRecord<SExtremesRecord, 8>(
-        [&](const SExtremesRecord& r) { return r.m_q.SameAs(q); }, [&] { return new SExtremesRecord(q); });
-    m_pExtremes = QExplicitlySharedDataPointer<const SExtremesRecord>(p.data());
+    return NarrowIds::Wide(this);
+}
+
+void CDrawable::StoreId(qint64 nId)
+{
+    static_assert(WideIdMark == NarrowIds::WideMark, "one mark for the ids' table");
+    NarrowIds::Store(m_nIdBits, this, nId);
 }
 
 void CDrawable::StoreColormap(const SColormap& q)
@@ -333,7 +409,8 @@ CDrawable::CDrawable(int nRenderKind, qint64 nSimulationId, qint64 nViewId, qint
 {
     SetOwner(nSimulationId, nViewId, nItemId);
     const bool bReserved = g_nMadeWithId >= 0;
-    m_nId = bReserved ? std::exchange(g_nMadeWithId, qint64(-1)) : g_nNextDrawableId++;
+    m_nIdBits = 0;
+    StoreId(bReserved ? std::exchange(g_nMadeWithId, qint64(-1)) : g_nNextDrawableId++);
     SLook qLook;
     qLook.m_dLineThickness = g_nDefaultsScopes > 0 ? g_dScopeLineThickness : PreferredLineThickness();
     qLook.m_allowedDisplayTypes = BaseDisplayTypes();
@@ -383,6 +460,7 @@ CDrawable::~CDrawable()
         pManager->Unregister(this);
     else
         pManager->TakeOutWithdrawn(this);
+    NarrowIds::Forget(m_nIdBits, this);
 }
 
 void CDrawable::Withdraw()
@@ -421,7 +499,7 @@ void CDrawable::DeleteDisplayLists()
 void CDrawable::SetId(qint64 nId)
 {
     TouchState();
-    m_nId = nId;
+    StoreId(nId);
     if (CAnnotationColormap* p = Legend())
         p->SetDrawableId(nId);
 }
@@ -437,7 +515,7 @@ CAnnotationColormap* CDrawable::GetAnnotationColormap()
         return p;
     std::unique_ptr<CAnnotationColormap>& p = RareForWrite().m_pLegend;
     p = std::make_unique<CAnnotationColormap>();
-    p->SetDrawableId(m_nId);
+    p->SetDrawableId(CDrawable::GetId());
     ++g_nLegends;
     return p.get();
 }
@@ -517,7 +595,7 @@ QByteArray CDrawable::LegendState() const
 {
     if (const CAnnotationColormap* p = Legend())
         return p->WriteDisplayState();
-    return FreshLegendState(m_nId);
+    return FreshLegendState(CDrawable::GetId());
 }
 
 bool CDrawable::ReadLegendState(const QByteArray& qData)
@@ -525,19 +603,19 @@ bool CDrawable::ReadLegendState(const QByteArray& qData)
     // A fresh legend's record (written as none): a drawable without a legend
     // of its own shows a fresh one already.
     if (qData.isEmpty())
-        return Legend() ? ReadLegendState(FreshLegendState(m_nId)) : true;
+        return Legend() ? ReadLegendState(FreshLegendState(CDrawable::GetId())) : true;
     if (CAnnotationColormap* p = Legend()) {
         const bool bResult = p->ReadDisplayState(qData);
-        p->SetDrawableId(m_nId);
+        p->SetDrawableId(CDrawable::GetId());
         return bResult;
     }
     // A fresh legend's record (of whichever drawable) reads as a fresh one.
     if (IsFreshLegendState(qData))
         return true;
     CAnnotationColormap qRead;
-    qRead.SetDrawableId(m_nId);
+    qRead.SetDrawableId(CDrawable::GetId());
     const bool bResult = qRead.ReadDisplayState(qData);
-    qRead.SetDrawableId(m_nId);
+    qRead.SetDrawableId(CDrawable::GetId());
     if (qRead.WriteDisplayState() != LegendState())
         *GetAnnotationColormap() = qRead;
     return bResult;
@@ -831,14 +909,28 @@ int CDrawable::GetRenderPass() const
 
 const DVector3D& CDrawable::GetMinValue(double& dValue) const
 {
-    dValue = ValueExtremes().m_dMinValue;
-    return ValueExtremes().m_dMinPoint;
+    // (The record's own point: good while the drawable holds it.)
+    if (!m_pBuilt) {
+        dValue = NoValueExtremes().m_dMinValue;
+        return NoValueExtremes().m_dMinPoint;
+    }
+    dValue = m_pBuilt->m_dValue;
+    return m_pBuilt->m_dPoint;
 }
 
 const DVector3D& CDrawable::GetMaxValue(double& dValue) const
 {
-    dValue = ValueExtremes().m_dMaxValue;
-    return ValueExtremes().m_dMaxPoint;
+    if (!m_pBuilt) {
+        dValue = NoValueExtremes().m_dMaxValue;
+        return NoValueExtremes().m_dMaxPoint;
+    }
+    if (!m_pBuilt->m_bFull) {
+        dValue = m_pBuilt->m_dValue;
+        return m_pBuilt->m_dPoint;
+    }
+    const auto& f = static_cast<const SFullBuilt&>(*m_pBuilt);
+    dValue = f.m_dMaxValue;
+    return f.m_dMaxPoint;
 }
 
 namespace {
@@ -1033,7 +1125,7 @@ void CDrawable::AddPickVertex(const DVector3D& dPosition, const IVector3D& nInde
     if (nMode == 0 && !m_pRare) {
         // A point files no corners: with no accumulator yet (counters at 0)
         // the mode need not be kept either.
-        PickTree().SetDrawableId(m_nId);
+        PickTree().SetDrawableId(CDrawable::GetId());
         PickTree().InsertPoint(PickTree().AddVertex(Transformed(dPosition, transform), nIndex, bHidden));
         return;
     }
@@ -1043,7 +1135,7 @@ void CDrawable::AddPickVertex(const DVector3D& dPosition, const IVector3D& nInde
         q.m_nPickRingIndex = 0;
     }
     q.m_nPickMode = nMode;
-    PickTree().SetDrawableId(m_nId);
+    PickTree().SetDrawableId(CDrawable::GetId());
     const DVector3D p = Transformed(dPosition, transform);
     const qint64 r = q.m_nPickRingIndex;
     auto Store = [&]() {
@@ -1093,14 +1185,14 @@ void CDrawable::AddPickVertex(const DVector3D& dPosition, const IVector3D& nInde
 void CDrawable::AddPickPoint(const DVector3D& dPosition, const IVector3D& nIndex, const STransform& transform,
                              bool bHidden, double dValue)
 {
-    PickTree().SetDrawableId(m_nId);
+    PickTree().SetDrawableId(CDrawable::GetId());
     PickTree().InsertPoint(PickTree().AddVertex(Transformed(dPosition, transform), nIndex, bHidden), dValue);
 }
 
 quint32 CDrawable::AddPickVertices(const QVector<DVector3D>& qPositions, const QVector<IVector3D>& qPayloads,
                                    const QVector<char>& qHidden, const STransform& transform)
 {
-    PickTree().SetDrawableId(m_nId);
+    PickTree().SetDrawableId(CDrawable::GetId());
     if (transform.m_bIdentity)
         return PickTree().AddVertices(qPositions, qPayloads, qHidden);
     QVector<DVector3D> qMoved(qPositions.size());

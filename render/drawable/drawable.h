@@ -23,6 +23,7 @@
 #include <atomic>
 #include <cfloat>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -409,7 +410,7 @@ public:
     bool ReadDisplayState(const QJsonObject& qState, double dVersion) override;
     bool LoadFromByteArray(const QByteArray& qData, double dVersion) override;
     void SetId(qint64 nId) override;
-    qint64 GetId() const override { return m_nId; }
+    qint64 GetId() const override { return m_nIdBits != WideIdMark ? m_nIdBits : WideId(); }
     void SetViewId(qint64 nId) override
     {
         TouchState();
@@ -746,7 +747,6 @@ protected:
     // Gives the drawable the record of these ids: its own if it holds them,
     // else one this thread made lately, or a new one.
     void SetOwner(qint64 nSimulationId, qint64 nViewId, qint64 nItemId);
-    qint64 m_nId;
     ISelectable* m_pSelectable = nullptr;
     // How the drawable is drawn where it does not differ from drawable to
     // drawable (colours, line thickness, alpha, contour count, threshold
@@ -846,26 +846,25 @@ protected:
     CAnnotationColormap* Legend() const { return m_pRare ? m_pRare->m_pLegend.get() : nullptr; }
     std::unique_ptr<SRareState> m_pRare;
     CModelMatrix m_modelMatrix;
-    // What its builds set, the time they read and the local range (the data
-    // range of what it shows): a shared record, null while they are -1 and
-    // (DBL_MAX, -DBL_MAX), as they stay for every drawable of a case without
-    // results (two doubles of their own took a step of the allocator of each
-    // surface, and the time another).
-    struct SBuilt : QSharedData
-    {
-        double m_dTimeCode = -1.0;
-        double m_dMin = DBL_MAX;
-        double m_dMax = -DBL_MAX;
-    };
+    // What its builds set: the time they read, the local range (the data
+    // range of what it shows) and the colour range's extremes with their
+    // points (SValueExtremes below). One shared record, never changed in
+    // place, null while all hold their defaults (-1, (DBL_MAX, -DBL_MAX) and
+    // no extremes), as they stay for every drawable of a case without
+    // results; a face and the condition over all of it hold the same.
+    struct SValueExtremes;
+    struct SBuilt;
     QExplicitlySharedDataPointer<const SBuilt> m_pBuilt;
-    double ColormapLocalMin() const { return m_pBuilt ? m_pBuilt->m_dMin : DBL_MAX; }
-    double ColormapLocalMax() const { return m_pBuilt ? m_pBuilt->m_dMax : -DBL_MAX; }
+    double ColormapLocalMin() const;
+    double ColormapLocalMax() const;
     // Store the local range, the time: bit for bit, the defaults dropping the
     // record, other values taking one this thread made lately with the same
     // bits, or a new one.
     void SetColormapLocalRange(double dMin, double dMax) { StoreBuilt(GetTimeCode(), dMin, dMax); }
     void StoreTimeCode(double t) { StoreBuilt(t, ColormapLocalMin(), ColormapLocalMax()); }
     void StoreBuilt(double dTimeCode, double dMin, double dMax);
+    // Stores the three and the extremes q as above.
+    void StoreBuilt(double dTimeCode, double dMin, double dMax, const SValueExtremes& q);
     // The look's colormap, without the local range (its local fields are
     // the defaults).
     const SColormap& SharedColormap() const { return Look().m_qColormap; }
@@ -898,10 +897,10 @@ protected:
     }
     CDisplayListSlots m_nDisplayLists;
     // The colour range's extremes a build found and the points it took them
-    // at. Their record is shared, never changed in place, and null while it
-    // holds the defaults ((DBL_MAX, -DBL_MAX) at the origin), as for every
-    // drawable never built with values: a build works on a copy
-    // (ValueExtremes) and stores it back (StoreValueExtremes).
+    // at, kept in the built record (m_pBuilt; the defaults are (DBL_MAX,
+    // -DBL_MAX) at the origin, as for every drawable never built with
+    // values): a build works on a copy (ValueExtremes) and stores it back
+    // (StoreValueExtremes).
     struct SValueExtremes
     {
         double m_dMinValue = DBL_MAX;
@@ -930,29 +929,54 @@ protected:
         // Bit for bit.
         bool SameAs(const SValueExtremes& o) const;
     };
-    const SValueExtremes& ValueExtremes() const { return m_pExtremes ? m_pExtremes->m_q : NoValueExtremes(); }
-    // Stores q, bit for bit: the defaults drop the record, other values take
-    // one this thread made lately with the same bits, or a new one (a face
-    // and the condition over all of it find the same extremes).
+    SValueExtremes ValueExtremes() const;
+    // Stores q, bit for bit, with the time and local range as they are
+    // (StoreBuilt).
     void StoreValueExtremes(const SValueExtremes& q);
     // Sets the values back (SValueExtremes::ResetValues).
     void ResetValueExtremes()
     {
-        if (m_pExtremes) {
-            SValueExtremes q = m_pExtremes->m_q;
+        if (m_pBuilt) {
+            SValueExtremes q = ValueExtremes();
             q.ResetValues();
             StoreValueExtremes(q);
         }
     }
     static const SValueExtremes& NoValueExtremes();
-    struct SExtremesRecord : QSharedData
+    // The record of a plain colour (every value the same, the extremes at one
+    // point, the local range that value): the time, the value and the point.
+    // Any other is an SFullBuilt (m_bFull). (The plain colour's, one for each
+    // of most drawables, takes an allocator step less.)
+    struct SBuilt : QSharedData
     {
-        explicit SExtremesRecord(const SValueExtremes& q) : m_q(q) {}
-        const SValueExtremes m_q;
+        virtual ~SBuilt() = default;
+        bool m_bFull = false;
+        double m_dTimeCode = -1.0;
+        double m_dValue = 0.0;
+        DVector3D m_dPoint;
+        // Bit for bit.
+        bool SameAs(double dTimeCode, double dMin, double dMax, const SValueExtremes& q) const;
+        SValueExtremes Extremes() const;
+        double LocalMin() const;
+        double LocalMax() const;
     };
-    QExplicitlySharedDataPointer<const SExtremesRecord> m_pExtremes;
+    struct SFullBuilt : SBuilt
+    {
+        double m_dMin = DBL_MAX;
+        double m_dMax = -DBL_MAX;
+        double m_dMaxValue = -DBL_MAX;
+        DVector3D m_dMaxPoint;
+    };
     DVector3D m_boundsMin;
     DVector3D m_boundsMax;
+    // The id (GetId): held here where it fits 32 bits, as every id the
+    // process counter gives for a long while does, else WideIdMark and the
+    // id in a table of the process (WideId), so that it fits beside the
+    // flags below.
+    static constexpr qint32 WideIdMark = std::numeric_limits<qint32>::min();
+    qint32 m_nIdBits;
+    qint64 WideId() const;
+    void StoreId(qint64 nId);
     // The pick tree if one was made, else null.
     CGLItemTree* PeekPickTree() const { return m_pRare ? m_pRare->m_pPickTree.get() : nullptr; }
     // The flags, last, so that a kind's own small members take up the room

@@ -373,7 +373,7 @@ void CMultiLineDrawable::BuildLineGeometry()
         for (const SLine& q : qAsConst(m_qLines))
             for (const SLinePoint& p : q)
                 qPositions.append(p.first);
-        PickTree().SetDrawableId(m_nId);
+        PickTree().SetDrawableId(CDrawable::GetId());
         const quint32 nFirst =
             PickTree().AddVertices(qPositions, QVector<IVector3D>(int(nCount), IVector3D(1, 1, 1)), QVector<char>());
         PickTree().InsertPoints(nFirst, quint32(nCount));

@@ -1083,7 +1083,7 @@ void CSurface::StartPickJob(std::unique_ptr<SPendingPicks> p)
 {
     const QExplicitlySharedDataPointer<SPickJob> pJob(new SPickJob);
     pJob->m_pPicks = std::move(p);
-    pJob->m_nDrawableId = m_nId;
+    pJob->m_nDrawableId = CDrawable::GetId();
     pJob->m_qTree.SetBounds(m_boundsMin, m_boundsMax);
     RareLists().m_pPickJob = pJob;
     GlobalThreadPool()->start(QRunnable::create([pJob]() { pJob->Run(); }));
@@ -1121,12 +1121,12 @@ CGLItemTree* CSurface::GetPickTree()
         p->Wait();
         PickTree().Swap(p->m_qTree);
         // A display state read meanwhile may have given it another id.
-        PickTree().SetDrawableId(m_nId);
+        PickTree().SetDrawableId(CDrawable::GetId());
     }
     if (m_pLists && PicksPending()) {
         const SPendingPicks q = PendingFromLists();
         DropPendingPicks();
-        FilePicks(q, PickTree(), m_nId);
+        FilePicks(q, PickTree(), CDrawable::GetId());
     }
     return &PickTree();
 }
@@ -1532,7 +1532,9 @@ void CSurface::BuildColorValues(int r)
     SValueExtremes e = ValueExtremes();
     const auto fnFinish = [&] {
         qBuilt.Finish(Lists().m_qValues);
-        StoreValueExtremes(e);
+        // The extremes and the local range they give in one store (one
+        // record), which the update then finds as it is.
+        StoreBuilt(GetTimeCode(), e.m_dMinValue, e.m_dMaxValue, e);
         UpdateColormapLocalRange(e.m_dMinValue, e.m_dMaxValue);
         if (r == 1) {
             m_bScratchValuesCurrent = true;

@@ -1,5 +1,6 @@
 #include "render/selectable/selectable.h"
 
+#include "core/narrowids.h"
 #include "core/recentrecords.h"
 
 #include "core/item.h"
@@ -25,26 +26,12 @@
 #include <cmath>
 #include <deque>
 #include <mutex>
-#include <unordered_map>
 #include <vector>
 
 namespace {
 
 // Serial selectable ids, process-wide, never reused. GUI thread only.
 qint64 g_nNextSelectableId = 0;
-
-// The ids that do not fit a selectable's 32 bits (SetId, or a process past
-// 2^31 selectables), by selectable.
-struct SWideIds
-{
-    std::mutex qMutex;
-    std::unordered_map<const CSelectable*, qint64> qIds;
-};
-SWideIds& WideIds()
-{
-    static SWideIds s;
-    return s;
-}
 
 // How many places of the mask table (CSelectable::s_nMasks) are taken: a
 // place is written before the count that shows it.
@@ -218,33 +205,20 @@ CSelectable::~CSelectable()
     m_qDrawables.clear();
     delete PeekRelations();
     m_nRelated = 0;
-    if (m_nIdBits == WideIdMark) {
-        SWideIds& w = WideIds();
-        const std::lock_guard<std::mutex> qLock(w.qMutex);
-        w.qIds.erase(this);
-    }
+    NarrowIds::Forget(m_nIdBits, this);
 }
 
+// (The ids that do not fit a selectable's 32 bits: SetId, or a process past
+// 2^31 selectables.)
 qint64 CSelectable::WideId() const
 {
-    SWideIds& w = WideIds();
-    const std::lock_guard<std::mutex> qLock(w.qMutex);
-    const auto it = w.qIds.find(this);
-    return it != w.qIds.end() ? it->second : -1;
+    return NarrowIds::Wide(this);
 }
 
 void CSelectable::StoreId(qint64 nId)
 {
-    const bool bFits = nId > WideIdMark && nId <= std::numeric_limits<qint32>::max();
-    if (!bFits || m_nIdBits == WideIdMark) {
-        SWideIds& w = WideIds();
-        const std::lock_guard<std::mutex> qLock(w.qMutex);
-        if (bFits)
-            w.qIds.erase(this);
-        else
-            w.qIds[this] = nId;
-    }
-    m_nIdBits = bFits ? qint32(nId) : WideIdMark;
+    static_assert(WideIdMark == NarrowIds::WideMark, "one mark for the ids' table");
+    NarrowIds::Store(m_nIdBits, this, nId);
 }
 
 void CSelectable::SetAttached(bool bAttached)

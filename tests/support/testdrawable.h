@@ -39,6 +39,16 @@ public:
         StoreValueExtremes(q);
         m_bValuesBuilt = true;
     }
+    // What a plain colour's value build leaves: x at p the extremes and the
+    // local range.
+    void SetPlainValue(double x, const DVector3D& p)
+    {
+        SValueExtremes q;
+        q.Take(x, p);
+        StoreValueExtremes(q);
+        UpdateColormapLocalRange(x, x);
+        m_bValuesBuilt = true;
+    }
     void SetLocalRange(double dMin, double dMax)
     {
         SetColormapLocalRange(dMin, dMax);

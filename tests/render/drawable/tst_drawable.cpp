@@ -329,6 +329,62 @@ private slots:
         QCOMPARE(b.GetTimeCode(), 4.0);
     }
 
+    // A plain colour's record (one value, at one point, its local range)
+    // and the full one a drawable takes from it and back: what reads back is
+    // what was stored, and the drawables sharing the plain record keep it.
+    void PlainBuiltRecordReadsBack()
+    {
+        CTestDrawable a(1, 10, 5), b(1, 10, 5);
+        const DVector3D dAt(0.5, -2, 3);
+        for (CTestDrawable* p : {&a, &b}) {
+            p->SetTimeCode(1.5);
+            p->SetPlainValue(4.25, dAt);
+        }
+        double dA = 0.0, dB = 0.0;
+        QCOMPARE(&a.GetMinValue(dA), &b.GetMinValue(dB));
+        a.SetValues(-3, 3);
+        QCOMPARE(a.GetMinMaxValues(), qMakePair(-3.0, 3.0));
+        QCOMPARE(a.GetMaxValue(dA), DVector3D(4, 5, 6));
+        for (bool bMin : {true, false}) {
+            double x = 0.0;
+            const DVector3D p = bMin ? b.GetMinValue(x) : b.GetMaxValue(x);
+            QCOMPARE(p, dAt);
+            QCOMPARE(x, 4.25);
+        }
+        QCOMPARE(b.GetColormap().m_dLocalMin, 4.25);
+        QCOMPARE(b.GetColormap().m_dLocalMax, 4.25);
+        QCOMPARE(b.GetTimeCode(), 1.5);
+        a.SetPlainValue(4.25, dAt);
+        QCOMPARE(&a.GetMaxValue(dA), &b.GetMaxValue(dB));
+        QCOMPARE(a.GetColormap().m_dLocalMin, 4.25);
+        // A local range other than the value: a full record.
+        b.BuildLocalRange(4.0, 4.25);
+        QCOMPARE(b.GetColormap().m_dLocalMin, 4.0);
+        QCOMPARE(a.GetColormap().m_dLocalMin, 4.25);
+        QCOMPARE(b.GetMaxValue(dB), dAt);
+        QCOMPARE(dB, 4.25);
+    }
+
+    // Ids past 32 bits, and negative ones, read back as they were set.
+    void IdsReadBackAsSet()
+    {
+        CTestDrawable a(1, 10, 5);
+        const qint64 nMade = a.GetId();
+        QVERIFY(nMade > 0);
+        for (qint64 n : {qint64(1) << 40, qint64(-1), qint64(std::numeric_limits<qint32>::min()), qint64(std::numeric_limits<qint32>::max()),
+                          qint64(std::numeric_limits<qint32>::max()) + 1, nMade}) {
+            a.SetId(n);
+            QCOMPARE(a.GetId(), n);
+        }
+        {
+            CTestDrawable b(1, 10, 5);
+            b.SetId(qint64(3) << 33);
+            a.SetId(qint64(5) << 33);
+            QCOMPARE(b.GetId(), qint64(3) << 33);
+        }
+        QCOMPARE(a.GetId(), qint64(5) << 33);
+    }
+
     void ColormapRecord()
     {
         CTestDrawable d(1, 10, 5);
