@@ -394,8 +394,11 @@ public:
     // queued before it. The seconds from the action (from the moment the
     // server made the click's release, when cancelled) to the later of the
     // two, -1 when they do not come within
-    // two minutes.
-    double Import(const QString& sPath, double dCancelShare = -1.0)
+    // two minutes. With bRowsBefore the rows the panel makes after the
+    // answer are waited for before the memory and the longest wait are read;
+    // without, those are read at the answer, as a user who acts at once
+    // meets the window.
+    double Import(const QString& sPath, double dCancelShare = -1.0, bool bRowsBefore = true)
     {
         if (dCancelShare > 0 && !XPointer::Available()) {
             std::fprintf(stderr, "cancel: no xdotool to click Cancel through the X server\n");
@@ -514,7 +517,7 @@ public:
         // The rows the panel still makes after the window answers (under
         // closed headers, in slices) count in the memory read and in the
         // longest wait: both are read once they are all made.
-        if (CItemPanel::HasRowsToPut(m_nSimulation)) {
+        if (bRowsBefore && CItemPanel::HasRowsToPut(m_nSimulation)) {
             QEventLoop qRowsLoop;
             QTimer qPoll;
             QElapsedTimer qRowsWait;
@@ -977,7 +980,9 @@ SWindowResult WindowCase(CTimedPrompt& qPrompt, const QString& sPath, double dCa
         dFirst = qCase.Import(sPath, -1.0);
         std::fprintf(stderr, "first import %.3f s, %d zones\n", dFirst, qCase.Zones());
     }
-    sResult.dSeconds = bOpen && dFirst >= 0 ? qCase.Import(sPath, dCancelShare) : -1.0;
+    // The first pick's click comes as the window answers, while the panel
+    // still makes its rows: a user does not wait for them to click.
+    sResult.dSeconds = bOpen && dFirst >= 0 ? qCase.Import(sPath, dCancelShare, !bPick) : -1.0;
     sResult.nZones = qCase.Zones();
     sResult.dLongestWait = qCase.LongestWait();
     sResult.nPeakAdded = qCase.PeakAdded();
