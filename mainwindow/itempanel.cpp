@@ -2472,10 +2472,10 @@ void CItemPanel::on_m_pCategoryTreeList_itemSelectionChanged()
 {
     if (m_bBusy)
         return;
-    FlushRows();
+    const bool bControl = QApplication::keyboardModifiers() & Qt::ControlModifier;
+    FlushRowsForUserSelection(bControl);
     m_bBusy = true;
     const QSet<const QTreeWidgetItem*> qSelected = SelectedRows(m_pUi->m_pCategoryTreeList);
-    const bool bControl = QApplication::keyboardModifiers() & Qt::ControlModifier;
     // The rows of a header selected, and the rows selected, are chosen when
     // enabled (or with Ctrl). What is chosen is gathered from the rows
     // selected, and the trees' rows then only ask whether they are among
@@ -2503,10 +2503,10 @@ void CItemPanel::on_m_pHierarchyTreeList_itemSelectionChanged()
 {
     if (m_bBusy)
         return;
-    FlushRows();
+    const bool bControl = QApplication::keyboardModifiers() & Qt::ControlModifier;
+    FlushRowsForUserSelection(bControl);
     m_bBusy = true;
     const QSet<const QTreeWidgetItem*> qSelected = SelectedRows(m_pUi->m_pHierarchyTreeList);
-    const bool bControl = QApplication::keyboardModifiers() & Qt::ControlModifier;
     // (Gathered from the rows selected: see the category tree's.)
     SChosenRows sChosen;
     for (const QTreeWidgetItem* pRow : qSelected) {
@@ -2569,6 +2569,20 @@ void CItemPanel::on_m_pCategoryTreeList_itemClicked(QTreeWidgetItem* pItem, int)
             return pCategory && fnDecided(p, pCategory);
         });
     FinishUserSelection();
+}
+
+void CItemPanel::FlushRowsForUserSelection(bool bControl)
+{
+    // The tree changed its selection over the rows it holds: without Ctrl
+    // the rows it did not hold lose theirs too (a click selects its row
+    // alone), with Ctrl they keep it.
+    if (!bControl) {
+        for (auto it = m_qSelectedAside.cbegin(); it != m_qSelectedAside.cend(); ++it)
+            if (it.value() >= 0)
+                --m_qHeaderCounts[it.value()].m_nSelected;
+        m_qSelectedAside.clear();
+    }
+    FlushRows();
 }
 
 bool CItemPanel::LeaveSelectionOfHiddenTree(int nTree)

@@ -239,6 +239,8 @@ private:
     // selectables, else every selectable of the view and simulation.
     QList<ISelectable*> SelectionCandidates(bool bControl) const;
     void FinishUserSelection();
+    // FlushRows before a user's change of a tree's selection is read.
+    void FlushRowsForUserSelection(bool bControl);
     // Rows going in bulk (a restore takes out a hundred thousand at once).
     using RowSet = TPointerSet<QTreeWidgetItem*>;
     static RowSet MakeRowSet(const QVector<QTreeWidgetItem*>& qRows);

@@ -792,11 +792,13 @@ private slots:
     // the header counts it at once, and the rows go in as they would have,
     // the selected one selected, whether it waited unmade or made and left
     // aside, another chosen in its place meanwhile, or every row put in at
-    // once as its header opens.
+    // once as its header opens. A row of another header then clicked in the
+    // tree is selected alone; with Ctrl, beside the one that waited.
     void selectionWhileRowsWaitLeavesThemWaiting_data()
     {
         QTest::addColumn<QString>("sCase");
-        for (const char* sz : {"unmade", "left aside", "another instead", "header opened"})
+        for (const char* sz : {"unmade", "left aside", "another instead", "header opened", "row clicked",
+                               "row ctrl-clicked"})
             QTest::newRow(sz) << QString(sz);
     }
 
@@ -808,6 +810,10 @@ private slots:
         QVector<QPair<qint64, QString>> qOrders{{10, "f-10"}, {30, "f-30"}};
         Make(Face, "f-10", 10);
         Make(Face, "f-30", 30);
+        Make(Zone, "z");
+        Header(Zone)->setExpanded(true);
+        // (Enabled, as the clicks want them.)
+        m_pPanel->UpdateToggleStates();
         // The trees' rows show the flags: the selection is kept from here.
         pManager->DeselectAll(ViewId, m_nSimulationId);
         m_pPanel->UpdateSelection();
@@ -859,16 +865,37 @@ private slots:
             fnSelect(pChosen);
         QVERIFY(Header(Face)->childCount() < nAll);
         QCOMPARE(Header(Face)->text(0), QString("Faces (1 / %1)").arg(nAll));
+        const QString sRow = pChosen->GetColumnText(0);
+        QStringList qSelected{sRow};
         if (sCase == "header opened")
             Header(Face)->setExpanded(true);
+        if (sCase == "row clicked" || sCase == "row ctrl-clicked") {
+            const bool bControl = sCase == "row ctrl-clicked";
+            // As the tree's click changes its selection (with Ctrl held,
+            // the rows selected keep theirs).
+            if (bControl)
+                QTest::keyPress(m_pCategory, Qt::Key_Control, Qt::ControlModifier);
+            Shown(m_pCategory)->selectionModel()->select(
+                m_pCategory->IndexOfItem(CategoryRow("z"), 0),
+                (bControl ? QItemSelectionModel::Select : QItemSelectionModel::ClearAndSelect) | QItemSelectionModel::Rows);
+            if (bControl)
+                QTest::keyRelease(m_pCategory, Qt::Key_Control);
+            qSelected = bControl ? QStringList{"z", sRow} : QStringList{"z"};
+        }
+        const auto fnSelectedRows = [this](CTreeWidget* pTree) {
+            QStringList q;
+            for (const QTreeWidgetItem* pRow : Shown(pTree)->selectedItems())
+                q << pRow->text(0);
+            std::sort(q.begin(), q.end());
+            return q;
+        };
+        std::sort(qSelected.begin(), qSelected.end());
         QTRY_COMPARE(Header(Face)->childCount(), nAll);
         QCOMPARE(Texts(Header(Face)), qExpected);
-        QCOMPARE(Header(Face)->text(0), QString("Faces (1 / %1)").arg(nAll));
-        const QString sRow = pChosen->GetColumnText(0);
-        QCOMPARE(Shown(m_pCategory)->selectedItems().size(), 1);
-        QCOMPARE(Shown(m_pCategory)->selectedItems().first()->text(0), sRow);
-        QCOMPARE(Shown(m_pHierarchy)->selectedItems().size(), 1);
-        QCOMPARE(Shown(m_pHierarchy)->selectedItems().first()->text(0), sRow);
+        QCOMPARE(Header(Face)->text(0), QString("Faces (%1 / %2)").arg(int(qSelected.contains(sRow))).arg(nAll));
+        QCOMPARE(Header(Zone)->text(0), QString("Zones (%1 / 1)").arg(int(qSelected.contains("z"))));
+        QCOMPARE(fnSelectedRows(m_pCategory), qSelected);
+        QCOMPARE(fnSelectedRows(m_pHierarchy), qSelected);
         QVERIFY(fnBold(sRow));
         QVERIFY(!fnBold("f3"));
         // The next selection changes its rows alone, as after any import.
