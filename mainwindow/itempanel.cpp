@@ -500,6 +500,8 @@ void CItemPanel::ClearRows()
     m_qPending.clear();
     m_nParked = m_nParkedFrom = 0;
     m_qPendingIndex.clear();
+    m_qSelectedAside.clear();
+    m_qPreviewAside.clear();
     m_qDoomedCategory.clear();
     m_qDoomedHierarchy.clear();
     m_qDoomedAt.clear();
@@ -1084,8 +1086,15 @@ void CItemPanel::RefreshRowTexts(ISelectable* pSelectable, const SRows& sRows)
 
 void CItemPanel::UpdateRowPreview(ISelectable* pSelectable)
 {
-    if (m_qPendingIndex.contains(pSelectable))
+    if (const int* pPending = m_qPendingIndex.find(pSelectable)) {
+        // A row waiting unmade after an import takes its weight when made
+        // (the pointer over a zone made every waiting row at once).
+        if (*pPending >= m_nParkedFrom && *pPending < m_nParked) {
+            m_qPreviewAside.insert(pSelectable);
+            return;
+        }
         FlushRows();
+    }
     const SRows* pRows = m_qRows.find(pSelectable);
     if (!pRows)
         return;
@@ -1127,11 +1136,15 @@ void CItemPanel::SlotSelectableDeleted(ISelectable* pSelectable)
 {
     if (AreRowsDeferred()) {
         // Rows not made yet are never made; made rows lose their owner now
-        // and leave the trees with the next flush.
+        // and leave the trees with the next flush (a recount of their header).
+        const int nCountedSelected = m_qSelectedAside.contains(pSelectable) ? m_qSelectedAside.take(pSelectable) : -1;
+        m_qPreviewAside.remove(pSelectable);
         if (const int* pPending = m_qPendingIndex.find(pSelectable)) {
             SPendingRow& sRow = m_qPending[*pPending];
             if (sRow.m_bCounted) {
                 --m_qHeaderCounts[sRow.m_nType].m_nRegistered;
+                if (nCountedSelected == sRow.m_nType)
+                    --m_qHeaderCounts[sRow.m_nType].m_nSelected;
                 ShowCategoryText(sRow.m_nType);
             }
             sRow = SPendingRow();
@@ -1377,11 +1390,11 @@ void CItemPanel::PutHeldRowsSlice()
         return;
     }
     CBusyScope qBusy(m_bBusy);
-    // While no row of the tree is selected, the rows taken out and put in
-    // (unselected) change no row's selection: the kept selection holds
-    // unless a row put in is of a selected selectable.
-    const bool bNoneSelected = !m_pUi->m_pCategoryTreeList->selectionModel()->hasSelection();
-    const QScopedValueRollback<bool> qApplying(m_bApplyingRows, m_bApplyingRows || bNoneSelected);
+    // The rows taken out and put in change no row's selection (none taken
+    // out is selected, those that stay keep theirs, the rows put in come
+    // unselected but those counted selected while they waited): the kept
+    // selection holds unless a row put in is of another selected selectable.
+    const QScopedValueRollback<bool> qApplying(m_bApplyingRows, true);
     const bool bFilterEmpty = m_pUi->m_pFilterE->text().isEmpty();
     if (HasParkedRows()) {
         // The rows that waited unmade go under closed headers, which show
@@ -1433,10 +1446,11 @@ void CItemPanel::PutHeldRowsSlice()
             for (int i = nTaken; i < nTaken + nPart; ++i) {
                 qRows.append(qHeld[i].m_pRow);
                 const ISelectable* p = SelectableOfRow(qHeld[i].m_pRow);
-                if (p && p->IsSelected() && bNoneSelected)
+                if (p && p->IsSelected() && !m_qSelectedAside.contains(p))
                     m_bRowSelectionKept = false;
             }
             AppendRows(pHeader, qRows);
+            CatchUpWaitedRows();
             nTaken += nPart;
             nLeft -= nPart;
         }
@@ -1689,6 +1703,8 @@ void CItemPanel::TakeOutAllRows(QSet<int>& qHeaders)
     // the category headers, which stay): all leave them in one removal per
     // header, and the event loop deletes them in slices.
     m_bAllRowsGo = false;
+    m_qSelectedAside.clear();
+    m_qPreviewAside.clear();
     m_qDoomedCategory.clear();
     m_qDoomedHierarchy.clear();
     m_qDoomedAt.clear();
@@ -1995,8 +2011,9 @@ void CItemPanel::MakePendingRows(QSet<int>& qHeaders, bool bMayHold)
         qMade.append(pSelectable);
         // New rows come unselected: a selectable selected before it had
         // rows (its change already read) is put right by the next whole
-        // update, not by the changed ones.
-        if (pSelectable->IsSelected())
+        // update, not by the changed ones (one counted while its row
+        // waited goes in selected).
+        if (pSelectable->IsSelected() && !m_qSelectedAside.contains(pSelectable))
             m_bRowSelectionKept = false;
         // (Its texts are read from the selectable when shown.)
         QTreeWidgetItem* pCategoryRow = NewRow(qCategoryTemplates.Plain(), sPending.m_nMask, nToggleMask, pSelectable);
@@ -2185,6 +2202,7 @@ void CItemPanel::MakePendingRows(QSet<int>& qHeaders, bool bMayHold)
         }
     qPending.clear();
     m_qPendingSpare.swap(qPending);
+    CatchUpWaitedRows();
 }
 
 void CItemPanel::UpdateCategoryText(qint64 nType)
@@ -2454,10 +2472,10 @@ void CItemPanel::on_m_pCategoryTreeList_itemSelectionChanged()
 {
     if (m_bBusy)
         return;
-    FlushRows();
+    const bool bControl = QApplication::keyboardModifiers() & Qt::ControlModifier;
+    FlushRowsForUserSelection(bControl);
     m_bBusy = true;
     const QSet<const QTreeWidgetItem*> qSelected = SelectedRows(m_pUi->m_pCategoryTreeList);
-    const bool bControl = QApplication::keyboardModifiers() & Qt::ControlModifier;
     // The rows of a header selected, and the rows selected, are chosen when
     // enabled (or with Ctrl). What is chosen is gathered from the rows
     // selected, and the trees' rows then only ask whether they are among
@@ -2485,10 +2503,10 @@ void CItemPanel::on_m_pHierarchyTreeList_itemSelectionChanged()
 {
     if (m_bBusy)
         return;
-    FlushRows();
+    const bool bControl = QApplication::keyboardModifiers() & Qt::ControlModifier;
+    FlushRowsForUserSelection(bControl);
     m_bBusy = true;
     const QSet<const QTreeWidgetItem*> qSelected = SelectedRows(m_pUi->m_pHierarchyTreeList);
-    const bool bControl = QApplication::keyboardModifiers() & Qt::ControlModifier;
     // (Gathered from the rows selected: see the category tree's.)
     SChosenRows sChosen;
     for (const QTreeWidgetItem* pRow : qSelected) {
@@ -2553,6 +2571,20 @@ void CItemPanel::on_m_pCategoryTreeList_itemClicked(QTreeWidgetItem* pItem, int)
     FinishUserSelection();
 }
 
+void CItemPanel::FlushRowsForUserSelection(bool bControl)
+{
+    // The tree changed its selection over the rows it holds: without Ctrl
+    // the rows it did not hold lose theirs too (a click selects its row
+    // alone), with Ctrl they keep it.
+    if (!bControl) {
+        for (auto it = m_qSelectedAside.cbegin(); it != m_qSelectedAside.cend(); ++it)
+            if (it.value() >= 0)
+                --m_qHeaderCounts[it.value()].m_nSelected;
+        m_qSelectedAside.clear();
+    }
+    FlushRows();
+}
+
 bool CItemPanel::LeaveSelectionOfHiddenTree(int nTree)
 {
     // The rows' selection of a tree not shown is applied when it is shown
@@ -2566,8 +2598,67 @@ bool CItemPanel::LeaveSelectionOfHiddenTree(int nTree)
     return m_bSelectionLeft[nTree];
 }
 
+bool CItemPanel::OnlyHeldRowsLeft() const
+{
+    return HasHeldRows() && !AreRowsDeferred() && m_nViewMode == 0 && m_nParked == m_qPending.size()
+        && m_qDoomedCategory.isEmpty() && m_qDoomedHierarchy.isEmpty() && !m_bAllRowsGo && m_qRefreshLater.isEmpty()
+        && m_qMoveLater.isEmpty() && m_pUi->m_pFilterE->text().isEmpty();
+}
+
+void CItemPanel::CatchUpWaitedRows()
+{
+    if (!m_qPreviewAside.isEmpty()) {
+        for (auto it = m_qPreviewAside.begin(); it != m_qPreviewAside.end();) {
+            if (!m_qRows.contains(*it)) {
+                ++it;
+                continue;
+            }
+            ISelectable* p = *it;
+            it = m_qPreviewAside.erase(it);
+            UpdateRowPreview(p);
+        }
+    }
+    if (m_qSelectedAside.isEmpty())
+        return;
+    CBusyScope qBusy(m_bBusy);
+    const QScopedValueRollback<bool> qApplying(m_bApplyingRows, true);
+    CTreeWidget* pCategories = m_pUi->m_pCategoryTreeList;
+    QItemSelectionModel* pSelection = pCategories->selectionModel();
+    for (auto it = m_qSelectedAside.begin(); it != m_qSelectedAside.end();) {
+        ISelectable* p = const_cast<ISelectable*>(it.key());
+        QTreeWidgetItem* pRow = RowsOf(p).m_pCategory;
+        QTreeWidgetItem* pHeader = pRow ? pRow->parent() : nullptr;
+        if (!pHeader) {
+            ++it;
+            continue;
+        }
+        const int nHeader = m_qCategoryHeaders.indexOf(pHeader);
+        if (it.value() != nHeader) {
+            if (it.value() >= 0) {
+                --m_qHeaderCounts[it.value()].m_nSelected;
+                ShowCategoryText(it.value());
+            }
+            if (nHeader >= 0 && CSelectableManager::Instance()->IsRegistered(p)) {
+                ++m_qHeaderCounts[nHeader].m_nSelected;
+                ShowCategoryText(nHeader);
+            }
+        }
+        if (!m_bSelectionLeft[0] && SelectableOfRow(pRow) == p)
+            pSelection->select(pCategories->IndexOfItem(pRow, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        it = m_qSelectedAside.erase(it);
+    }
+}
+
 void CItemPanel::UpdateSelection()
 {
+    // Rows still to go in after an import stay aside for a change of a few
+    // selectables: those whose rows wait are counted in their headers, and
+    // their rows go in selected.
+    if (OnlyHeldRowsLeft()) {
+        CBusyScope qBusy(m_bBusy);
+        if (UpdateChangedRowSelection(true))
+            return;
+    }
     FlushRows();
     CBusyScope qBusy(m_bBusy);
     if (UpdateChangedRowSelection())
@@ -2585,7 +2676,7 @@ void CItemPanel::UpdateSelection()
     m_nRowSelectionEpoch = nEpoch;
 }
 
-bool CItemPanel::UpdateChangedRowSelection()
+bool CItemPanel::UpdateChangedRowSelection(bool bAside)
 {
     // A click in a view of a hundred thousand zones walked every row of
     // both trees, and counted every header's, for the one that changed.
@@ -2603,10 +2694,41 @@ bool CItemPanel::UpdateChangedRowSelection()
         // (Not followed unless it has rows: rows go with their selectable.)
         ISelectable* p = const_cast<ISelectable*>(pChanged);
         const SRows sRows = RowsOf(p);
+        const bool bSelected = p->IsSelected();
+        const bool bCategoryAside = bAside && (!sRows.m_pCategory || !sRows.m_pCategory->parent());
+        if (bCategoryAside) {
+            // Its category row waits: made and left aside (its header that
+            // of its mask, as it came), or not made yet (counted then).
+            int nHeader = -1;
+            bool bCounted = false;
+            if (sRows.m_pCategory) {
+                nHeader = m_qCategoryTypes.indexOf(p->GetMask());
+                bCounted = nHeader >= 0 && pManager->IsRegistered(p);
+            } else if (const int* pPending = m_qPendingIndex.find(p)) {
+                const SPendingRow& sPending = m_qPending[*pPending];
+                if (sPending.m_pSelectable != p)
+                    continue;
+                nHeader = sPending.m_nType;
+                bCounted = sPending.m_bCounted;
+            } else {
+                continue;
+            }
+            const auto it = m_qSelectedAside.find(p);
+            if ((it != m_qSelectedAside.end()) != bSelected) {
+                const int nCountedIn = bSelected ? (bCounted ? nHeader : -1) : it.value();
+                if (bSelected)
+                    m_qSelectedAside.insert(p, nCountedIn);
+                else
+                    m_qSelectedAside.erase(it);
+                if (nCountedIn >= 0) {
+                    m_qHeaderCounts[nCountedIn].m_nSelected += bSelected ? 1 : -1;
+                    qHeaders << nCountedIn;
+                }
+            }
+        }
         if (!sRows.m_pCategory && !sRows.m_pHierarchy)
             continue;
-        const bool bSelected = p->IsSelected();
-        for (int nTree = 0; nTree < 2; ++nTree) {
+        for (int nTree = bCategoryAside ? 1 : 0; nTree < 2; ++nTree) {
             CTreeWidget* pTree = nTree == 0 ? m_pUi->m_pCategoryTreeList : m_pUi->m_pHierarchyTreeList;
             QTreeWidgetItem* pRow = nTree == 0 ? sRows.m_pCategory : sRows.m_pHierarchy;
             if (!pRow || SelectableOfRow(pRow) != p || m_bSelectionLeft[nTree])

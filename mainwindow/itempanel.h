@@ -239,6 +239,8 @@ private:
     // selectables, else every selectable of the view and simulation.
     QList<ISelectable*> SelectionCandidates(bool bControl) const;
     void FinishUserSelection();
+    // FlushRows before a user's change of a tree's selection is read.
+    void FlushRowsForUserSelection(bool bControl);
     // Rows going in bulk (a restore takes out a hundred thousand at once).
     using RowSet = TPointerSet<QTreeWidgetItem*>;
     static RowSet MakeRowSet(const QVector<QTreeWidgetItem*>& qRows);
@@ -321,8 +323,29 @@ private:
     }
     // The rows of the selectables whose flags changed since the kept
     // selection brought up to date; false when it cannot be (it is then
-    // applied whole).
-    bool UpdateChangedRowSelection();
+    // applied whole). With bAside, a changed selectable whose category row
+    // waits outside the tree (left aside or not made yet) is counted in its
+    // header and noted in m_qSelectedAside instead.
+    bool UpdateChangedRowSelection(bool bAside = false);
+    // Whether the rows still to go in after an import are all that a flush
+    // would do, the category tree shown with no filter: a selection change
+    // of a few selectables then leaves them aside.
+    bool OnlyHeldRowsLeft() const;
+    // The selectables counted selected in a header while their category
+    // row waits outside the tree, with the header they were counted in (-1:
+    // not counted, not registered). Their rows go in selected, as the
+    // selection last brought up to date had them: a click on a zone right
+    // after an import made every waiting row at once (0.09 s at 32,000
+    // zones) for the one row it selects.
+    QHash<const ISelectable*, int> m_qSelectedAside;
+    // The selectables whose preview changed while their rows waited unmade.
+    QSet<ISelectable*> m_qPreviewAside;
+    // Brings the rows made or put in since to what their selectables told
+    // while they waited: the rows of m_qPreviewAside made take their weight,
+    // those of m_qSelectedAside in the tree now are selected (the header
+    // that holds one counts it, rather than the one it was counted in);
+    // both forget them.
+    void CatchUpWaitedRows();
     int m_nViewMode = 0;
     // The filter each tree (category, hierarchy) was last filtered with.
     QString m_qFilteredWith[2];

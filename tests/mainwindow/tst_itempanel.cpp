@@ -787,6 +787,125 @@ private slots:
         }
     }
 
+    // A selection of a few selectables while an import's rows still wait
+    // to go in (a click in a view as the import ends) leaves them waiting:
+    // the header counts it at once, and the rows go in as they would have,
+    // the selected one selected, whether it waited unmade or made and left
+    // aside, another chosen in its place meanwhile, or every row put in at
+    // once as its header opens. A row of another header then clicked in the
+    // tree is selected alone; with Ctrl, beside the one that waited.
+    void selectionWhileRowsWaitLeavesThemWaiting_data()
+    {
+        QTest::addColumn<QString>("sCase");
+        for (const char* sz : {"unmade", "left aside", "another instead", "header opened", "row clicked",
+                               "row ctrl-clicked"})
+            QTest::newRow(sz) << QString(sz);
+    }
+
+    void selectionWhileRowsWaitLeavesThemWaiting()
+    {
+        QFETCH(QString, sCase);
+        CSelectableManager* pManager = CSelectableManager::Instance();
+        const int nHeld = CItemPanel::HeldRowsSlice + 900;
+        QVector<QPair<qint64, QString>> qOrders{{10, "f-10"}, {30, "f-30"}};
+        Make(Face, "f-10", 10);
+        Make(Face, "f-30", 30);
+        Make(Zone, "z");
+        Header(Zone)->setExpanded(true);
+        // (Enabled, as the clicks want them.)
+        m_pPanel->UpdateToggleStates();
+        // The trees' rows show the flags: the selection is kept from here.
+        pManager->DeselectAll(ViewId, m_nSimulationId);
+        m_pPanel->UpdateSelection();
+        QList<ISelectable*> qMade;
+        {
+            CItemPanel::CRoundScope qRound;
+            CItemPanel::CDeferScope qDefer(m_nSimulationId);
+            for (int i = 0; i < nHeld; ++i) {
+                qOrders.append({(i * 7) % 40, QString("f%1").arg(i)});
+                qMade << Make(Face, qOrders.last().second, qOrders.last().first);
+            }
+        }
+        CItemPanel::PutHeldRowsInSlices(m_nSimulationId);
+        const int nAll = nHeld + 2;
+        std::stable_sort(qOrders.begin(), qOrders.end(),
+                         [](const QPair<qint64, QString>& a, const QPair<qint64, QString>& b) { return a.first < b.first; });
+        QStringList qExpected;
+        for (const auto& q : qAsConst(qOrders))
+            qExpected << q.second;
+        // As a click in a view: the pointer over it (its preview), the
+        // flags set, then the panel told.
+        ISelectable* pPreview = nullptr;
+        const auto fnSelect = [&](ISelectable* pChosen) {
+            if (pPreview)
+                pPreview->SetPreview(false);
+            pPreview = pChosen;
+            pChosen->SetPreview(true);
+            for (ISelectable* p : pManager->GetSelectables(ViewId, m_nSimulationId))
+                p->SetSelected(p == pChosen);
+            m_pPanel->UpdateSelection();
+        };
+        const auto fnBold = [this](const QString& sRow) {
+            return CategoryRow(sRow)->data(0, Qt::FontRole).value<QFont>().bold();
+        };
+        ISelectable* pChosen = qMade.last();
+        if (sCase == "left aside") {
+            // Every row made (left aside: their orders go among those of
+            // the rows in the tree) and the first of them put in: the last
+            // row waits made.
+            for (int n = 0; n < 100 && Header(Face)->childCount() <= 2; ++n)
+                QCoreApplication::processEvents();
+            QVERIFY(Header(Face)->childCount() > 2 && Header(Face)->childCount() < nAll);
+            QVERIFY(!Texts(Header(Face)).contains(qExpected.last()));
+            pChosen = *std::find_if(qMade.cbegin(), qMade.cend(),
+                                    [&](const ISelectable* p) { return p->GetColumnText(0) == qExpected.last(); });
+        }
+        fnSelect(sCase == "another instead" ? qMade[3] : pChosen);
+        if (sCase == "another instead")
+            fnSelect(pChosen);
+        QVERIFY(Header(Face)->childCount() < nAll);
+        QCOMPARE(Header(Face)->text(0), QString("Faces (1 / %1)").arg(nAll));
+        const QString sRow = pChosen->GetColumnText(0);
+        QStringList qSelected{sRow};
+        if (sCase == "header opened")
+            Header(Face)->setExpanded(true);
+        if (sCase == "row clicked" || sCase == "row ctrl-clicked") {
+            const bool bControl = sCase == "row ctrl-clicked";
+            // As the tree's click changes its selection (with Ctrl held,
+            // the rows selected keep theirs).
+            if (bControl)
+                QTest::keyPress(m_pCategory, Qt::Key_Control, Qt::ControlModifier);
+            Shown(m_pCategory)->selectionModel()->select(
+                m_pCategory->IndexOfItem(CategoryRow("z"), 0),
+                (bControl ? QItemSelectionModel::Select : QItemSelectionModel::ClearAndSelect) | QItemSelectionModel::Rows);
+            if (bControl)
+                QTest::keyRelease(m_pCategory, Qt::Key_Control);
+            qSelected = bControl ? QStringList{"z", sRow} : QStringList{"z"};
+        }
+        const auto fnSelectedRows = [this](CTreeWidget* pTree) {
+            QStringList q;
+            for (const QTreeWidgetItem* pRow : Shown(pTree)->selectedItems())
+                q << pRow->text(0);
+            std::sort(q.begin(), q.end());
+            return q;
+        };
+        std::sort(qSelected.begin(), qSelected.end());
+        QTRY_COMPARE(Header(Face)->childCount(), nAll);
+        QCOMPARE(Texts(Header(Face)), qExpected);
+        QCOMPARE(Header(Face)->text(0), QString("Faces (%1 / %2)").arg(int(qSelected.contains(sRow))).arg(nAll));
+        QCOMPARE(Header(Zone)->text(0), QString("Zones (%1 / 1)").arg(int(qSelected.contains("z"))));
+        QCOMPARE(fnSelectedRows(m_pCategory), qSelected);
+        QCOMPARE(fnSelectedRows(m_pHierarchy), qSelected);
+        QVERIFY(fnBold(sRow));
+        QVERIFY(!fnBold("f3"));
+        // The next selection changes its rows alone, as after any import.
+        fnSelect(qMade[5]);
+        QCOMPARE(Shown(m_pCategory)->selectedItems().size(), 1);
+        QCOMPARE(Shown(m_pCategory)->selectedItems().first()->text(0), QString("f5"));
+        QCOMPARE(Header(Face)->text(0), QString("Faces (1 / %1)").arg(nAll));
+        QVERIFY(!fnBold(sRow) && fnBold("f5"));
+    }
+
     // A removal that takes every selectable of the panel's simulation while
     // the rows are deferred (a restore after a cancelled import) lets go of
     // all rows at once: made and not yet made rows, parents and children,

@@ -2120,6 +2120,127 @@ private slots:
     // selects that zone; so too with the view turned about the zones'
     // middle and with a view matrix set. A float's step at 1e5 (1/128) is larger than those cells: the
     // view draws them relative to an origin near them.
+    // A zone clicked in the view at the import's first whole frame, while
+    // the panel's rows still wait to go in: the view selects it at once and
+    // its header counts it, without the rows made for it; they then come in
+    // as they do without the click, the row of what was picked selected (a
+    // face picked, as the toggles first are, has none).
+    void zoneClickedWhileTheRowsWait_data()
+    {
+        QTest::addColumn<bool>("bZonesAlone");
+        QTest::newRow("face picked") << false;
+        QTest::newRow("zones alone toggled") << true;
+    }
+
+    void zoneClickedWhileTheRowsWait()
+    {
+        QFETCH(bool, bZonesAlone);
+        WindowPixels::DiscardSimulations();
+        CCurrentDirGuard qDirGuard;
+        CScriptedPrompt qPrompt;
+        CScriptedGridIssues qIssues;
+        // Side by side in rows of 40, a cell apart; 7 rows each: an import
+        // long enough for rounds, and more than one slice of rows.
+        const int nZones = 6000;
+        const int nPicked = nZones - 1;
+        const auto fnPoint = [](int b, qint64 i, qint64 j, qint64 k) {
+            return DVector3D(0.5 * (double(i) + 4.0 * (b % 40)), 0.5 * (double(j) + 5.0 * (b / 40)), 0.5 * double(k));
+        };
+        QVERIFY(GridFixture::WritePlot3D(Path("waiting.x"), QVector<IVector3D>(nZones, IVector3D(3, 4, 5)), fnPoint));
+        QVERIFY(Write("waiting.log", ZonesLog(nZones, "block", Path("waiting.x").toUtf8())));
+        COpenGLDrawer* pDrawer = m_pWindow->GetActiveViewer()->GetDrawer();
+        pDrawer->SetViewMatrix(QMatrix4x4());
+        QList<QAction*> qUnchecked;
+        auto qRestore = qScopeGuard([&] {
+            pDrawer->SetViewMatrix(QMatrix4x4());
+            for (QAction* pToggle : qAsConst(qUnchecked))
+                pToggle->setChecked(true);
+        });
+        if (bZonesAlone)
+            for (QAction* pToggle : Module()->GetToggleActions())
+                if (pToggle->isChecked() && pToggle->text() != "Zones") {
+                    pToggle->setChecked(false);
+                    qUnchecked << pToggle;
+                }
+        CSelectableManager* pManager = CSelectableManager::Instance();
+        QStringList qUnclicked;
+        for (const bool bClick : {false, true}) {
+            const qint64 nSimulation = NewKovraSimulation();
+            auto qDiscard = qScopeGuard([nSimulation] {
+                CSimulationManager::Instance()->DiscardSimulation(nSimulation);
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            });
+            CItemPanel* pPanel = PanelOf(nSimulation);
+            QVERIFY(pPanel);
+            const auto* pCategories = pPanel->findChild<QTreeWidget*>("m_pCategoryTreeList");
+            const auto fnZonesHeader = [pCategories] {
+                for (int i = 0; i < pCategories->topLevelItemCount(); ++i)
+                    if (pCategories->topLevelItem(i)->text(0).startsWith("Zones"))
+                        return pCategories->topLevelItem(i)->text(0);
+                return QString();
+            };
+            bool bImported = false;
+            bool bClicked = false;
+            bool bWaited = false;
+            int nRowsAtClick = -1;
+            QString sHeaderAtClick;
+            QList<ISelectable*> qSelectedAtClick;
+            const QMetaObject::Connection q = connect(pDrawer, &QOpenGLWidget::frameSwapped, [&] {
+                if (!bClick || !bImported || bClicked || pDrawer->HasBuildsLeft())
+                    return;
+                bClicked = true;
+                bWaited = CItemPanel::HasRowsToPut(nSimulation);
+                // The middle of the zone's top face.
+                WindowPixels::ClickAt(*m_pWindow, WindowPixels::Project(*m_pWindow, fnPoint(nPicked, 1, 1, 4)
+                                                                                      + DVector3D(0.0, 0.25, 0.0)));
+                qSelectedAtClick = pManager->GetSelectedSelectables(View(), nSimulation, -1);
+                nRowsAtClick = CategoryRows(pPanel);
+                sHeaderAtClick = fnZonesHeader();
+            });
+            auto qDisconnect = qScopeGuard([q] { QObject::disconnect(q); });
+            qPrompt.m_qFiles << Path("waiting.log");
+            Module()->GetAction("Global.log...")->trigger();
+            bImported = true;
+            CKovraSimulation* pSimulation = CKovraModule::FindKovraSimulation(nSimulation);
+            QVERIFY(pSimulation);
+            QCOMPARE(pSimulation->GetItems(0).size(), nZones);
+            QVERIFY(SettleView(pDrawer));
+            QTRY_COMPARE_WITH_TIMEOUT(CategoryRows(pPanel), nZones * 7, SettleMs);
+            if (!bClick) {
+                qUnclicked = PanelTexts(nSimulation);
+                continue;
+            }
+            QVERIFY(bClicked);
+            // (A zone beside the one aimed at may be the one the pixel
+            // shows: they are a few pixels wide.)
+            QCOMPARE(qSelectedAtClick.size(), 1);
+            const CItem* pZone = nullptr;
+            for (const CItem* p : pSimulation->GetItems(0))
+                pZone = p->GetId() == qSelectedAtClick.first()->GetItemId() ? p : pZone;
+            QVERIFY(pZone);
+            QCOMPARE(qSelectedAtClick.first()->GetMask(), bZonesAlone ? CZone::ZoneMask : CZone::FaceMask);
+            const QString sUncounted = QString("Zones (0 / %1)").arg(nZones);
+            const QString sCounted = bZonesAlone ? QString("Zones (1 / %1)").arg(nZones) : sUncounted;
+            if (bWaited) {
+                QVERIFY2(nRowsAtClick < nZones * 7, qPrintable(QString::number(nRowsAtClick)));
+                QCOMPARE(sHeaderAtClick, sCounted);
+            } else {
+                qWarning("the rows were all in at the first whole frame: the click found none waiting");
+            }
+            QCOMPARE(pManager->GetSelectedSelectables(View(), nSimulation, -1), qSelectedAtClick);
+            QCOMPARE(fnZonesHeader(), sCounted);
+            const QList<QTreeWidgetItem*> qRows = pCategories->selectedItems();
+            QCOMPARE(qRows.size(), bZonesAlone ? 1 : 0);
+            if (bZonesAlone)
+                QCOMPARE(qRows.first()->text(0), pZone->GetText(0));
+            QCOMPARE(SelectedPanelRows(pPanel), bZonesAlone ? qMakePair(1, 1) : qMakePair(0, 0));
+            // The rows as without the click but for the zones' count.
+            QStringList qClicked = PanelTexts(nSimulation);
+            qClicked.replaceInStrings(sCounted, sUncounted);
+            QCOMPARE(qClicked, qUnclicked);
+        }
+    }
+
     void zonesFarFromTheOrigin_data()
     {
         QTest::addColumn<double>("dCell");
