@@ -1176,14 +1176,163 @@ bool FloatHolds(double d)
     return std::memcmp(&dBack, &d, sizeof d) == 0;
 }
 
+bool FloatHoldsPoint(const DVector3D& p)
+{
+    return FloatHolds(p.x) && FloatHolds(p.y) && FloatHolds(p.z);
+}
+
+// A small zone's points as one list that the surfaces over that zone keep
+// as their positions (the faces, conditions and envelope faces of a zone
+// held twelve lists of their own, each border point in two or three of
+// them): the header (SZoneBlockBox) in entry 0, then the points packed as
+// single-precision triples two to an entry, i fastest. Made only where a
+// float holds every coordinate as it is.
+constexpr int ZoneBlockHeader = 1;
+constexpr qint64 ZoneBlockPoints = 256;
+
+// The header: the low corner of the grid's index box and its point counts.
+struct SZoneBlockBox
+{
+    qint32 m_nLow[3];
+    qint32 m_nSize[3];
+};
+static_assert(sizeof(SZoneBlockBox) == sizeof(DVector3D), "the header is one entry");
+
+SZoneBlockBox ZoneBlockBox(const QVector<DVector3D>& q)
+{
+    SZoneBlockBox b;
+    std::memcpy(&b, q.constData(), sizeof b);
+    return b;
+}
+
+// The place of the point at ijk in the block's packed bytes, counted from
+// the box's low corner (outside the box too: the place a walk steps by).
+qint64 ZoneBlockPlace(const SZoneBlockBox& b, const IVector3D& ijk)
+{
+    return (ijk.i - b.m_nLow[0])
+        + qint64(b.m_nSize[0]) * ((ijk.j - b.m_nLow[1]) + qint64(b.m_nSize[1]) * (ijk.k - b.m_nLow[2]));
+}
+
+bool WithinZoneBlock(const SZoneBlockBox& b, const IVector3D& ijk)
+{
+    const qint64 i = ijk.i - b.m_nLow[0], j = ijk.j - b.m_nLow[1], k = ijk.k - b.m_nLow[2];
+    return i >= 0 && j >= 0 && k >= 0 && i < b.m_nSize[0] && j < b.m_nSize[1] && k < b.m_nSize[2];
+}
+
+DVector3D ZoneBlockPoint(const QVector<DVector3D>& q, qint64 nPlace)
+{
+    float f[3];
+    std::memcpy(f, reinterpret_cast<const char*>(q.constData() + ZoneBlockHeader) + nPlace * qint64(sizeof f),
+                sizeof f);
+    return DVector3D(double(f[0]), double(f[1]), double(f[2]));
+}
+
+// The block of every point of the grid, or an empty list where it has more
+// than ZoneBlockPoints or a float does not hold one as it is.
+QVector<DVector3D> ReadZoneBlock(IGrid* pGrid)
+{
+    const IVector3D nLow = pGrid->GetMinIJK();
+    const IVector3D nHigh = pGrid->GetMaxIJK();
+    const qint64 ni = nHigh.i - nLow.i + 1, nj = nHigh.j - nLow.j + 1, nk = nHigh.k - nLow.k + 1;
+    if (ni < 1 || nj < 1 || nk < 1 || ni * nj * nk > ZoneBlockPoints
+        || !pGrid->ContainsIJK(nLow.i, nLow.j, nLow.k) || !pGrid->ContainsIJK(nHigh.i, nHigh.j, nHigh.k))
+        return QVector<DVector3D>();
+    const qint64 n = ni * nj * nk;
+    DVector3D qPoints[ZoneBlockPoints];
+    for (qint64 k = 0; k < nk; ++k)
+        pGrid->GetPointsInPlane(IVector3D(nLow.i, nLow.j, nLow.k + k), 0, ni, 1, nj, qPoints + k * ni * nj);
+    for (qint64 v = 0; v < n; ++v)
+        if (!FloatHoldsPoint(qPoints[v]))
+            return QVector<DVector3D>();
+    QVector<DVector3D> q(ZoneBlockHeader + int((n + 1) / 2));
+    const SZoneBlockBox sBox{{qint32(nLow.i), qint32(nLow.j), qint32(nLow.k)}, {qint32(ni), qint32(nj), qint32(nk)}};
+    std::memcpy(static_cast<void*>(q.data()), &sBox, sizeof sBox);
+    char* pBytes = reinterpret_cast<char*>(q.data() + ZoneBlockHeader);
+    for (qint64 v = 0; v < n; ++v) {
+        const float f[3] = {float(qPoints[v].x), float(qPoints[v].y), float(qPoints[v].z)};
+        std::memcpy(pBytes + v * qint64(sizeof f), f, sizeof f);
+    }
+    return q;
+}
+
 } // namespace
+
+bool CSurface::TakeZoneBlock(IGrid* pGrid, const DVector3D* p, qint64 nr, qint64 nc)
+{
+    // The block made last on this thread (a zone's surfaces are built one
+    // after the other), and the grid whose block could not be made, under
+    // the grid manager's records of then: its other surfaces try no more.
+    struct SKept
+    {
+        QVector<DVector3D> m_qBlock;
+        const IGrid* m_pNone = nullptr;
+        quint64 m_nNoneChanges = 0;
+    };
+    thread_local SKept t_sKept;
+    // Every vertex the block's point at its indexes, bit for bit.
+    const auto Holds = [&](const QVector<DVector3D>& q) {
+        SZoneBlockWalk w;
+        if (q.size() < ZoneBlockHeader || !ZoneBlockWalk(q, nr, nc, w))
+            return false;
+        for (qint64 a = 0; a < nr; ++a)
+            for (qint64 b = 0; b < nc; ++b) {
+                const DVector3D d = ZoneBlockPoint(q, w.m_nBase + a * w.m_nRowStep + b * w.m_nColumnStep);
+                if (std::memcmp(&d, &p[a * nc + b], sizeof d) != 0)
+                    return false;
+            }
+        return true;
+    };
+    if (!Holds(t_sKept.m_qBlock)) {
+        // (Points of its own that no block holds, a grid too large for one:
+        // nothing is read.)
+        for (qint64 v = 0; v < nr * nc; ++v)
+            if (!FloatHoldsPoint(p[v]))
+                return false;
+        const IVector3D nSize = pGrid->GetMaxIJK() - pGrid->GetMinIJK() + IVector3D(1, 1, 1);
+        if (nSize.i * nSize.j * nSize.k > ZoneBlockPoints)
+            return false;
+        const quint64 nChanges = CDisplayGridScope::Changes();
+        if (pGrid == t_sKept.m_pNone && nChanges == t_sKept.m_nNoneChanges)
+            return false;
+        QVector<DVector3D> q = ReadZoneBlock(pGrid);
+        if (!Holds(q)) {
+            t_sKept.m_pNone = pGrid;
+            t_sKept.m_nNoneChanges = nChanges;
+            return false;
+        }
+        t_sKept.m_qBlock = std::move(q);
+    }
+    Lists().m_qPositions = t_sKept.m_qBlock;
+    m_nPackedPositions = quint16(InZoneBlock | quint16(nr * nc));
+    m_nPendingColumns = qint32(nc);
+    return true;
+}
+
+void CSurface::UnpackPositions(DVector3D* p) const
+{
+    const QVector<DVector3D>& q = Lists().m_qPositions;
+    const int n = PackedCount();
+    if (!PositionsInZoneBlock()) {
+        UnpackPoints(q.constData(), n, p);
+        return;
+    }
+    const qint64 nc = m_nPendingColumns;
+    const qint64 nr = n / nc;
+    SZoneBlockWalk w;
+    ZoneBlockWalk(q, nr, nc, w);
+    for (qint64 a = 0; a < nr; ++a) {
+        const qint64 nRow = w.m_nBase + a * w.m_nRowStep;
+        for (qint64 b = 0; b < nc; ++b)
+            *p++ = ZoneBlockPoint(q, nRow + b * w.m_nColumnStep);
+    }
+}
 
 bool CSurface::PackPositions(const DVector3D* p, int n)
 {
     if (n <= 0 || n > BuiltOnStack)
         return false;
     for (int i = 0; i < n; ++i)
-        if (!FloatHolds(p[i].x) || !FloatHolds(p[i].y) || !FloatHolds(p[i].z))
+        if (!FloatHoldsPoint(p[i]))
             return false;
     DVector3D qPacked[PackedEntries(BuiltOnStack)];
     char* pBytes = reinterpret_cast<char*>(qPacked);
@@ -1203,8 +1352,8 @@ const QVector<DVector3D>& CSurface::Positions() const
     if (m_nPackedPositions == 0)
         return Lists().m_qPositions;
     thread_local QVector<DVector3D> t_qUnpacked;
-    t_qUnpacked.resize(m_nPackedPositions);
-    UnpackPoints(Lists().m_qPositions.constData(), m_nPackedPositions, t_qUnpacked.data());
+    t_qUnpacked.resize(PackedCount());
+    UnpackPositions(t_qUnpacked.data());
     return t_qUnpacked;
 }
 
@@ -1214,11 +1363,17 @@ const QVector<DVector3D>& CSurface::KeptPositions() const
         return Lists().m_qPositions;
     // (A read that keeps them: the lists exist, as the build made them.)
     CSurface& s = const_cast<CSurface&>(*this);
-    QVector<DVector3D> q(m_nPackedPositions);
-    UnpackPoints(Lists().m_qPositions.constData(), m_nPackedPositions, q.data());
+    QVector<DVector3D> q(PackedCount());
+    UnpackPositions(q.data());
     s.m_nPackedPositions = 0;
     s.Lists().m_qPositions = std::move(q);
     return Lists().m_qPositions;
+}
+
+void CSurface::UnpackZoneBlock()
+{
+    if (PositionsInZoneBlock())
+        KeptPositions();
 }
 
 QVector<DVector3D>& CSurface::EditPositions()
@@ -1356,7 +1511,8 @@ void CSurface::BuildSurfaceGeometry()
     DVector3D* pPositions = qPlaced.Data();
     // Every row whole: the lattice's points are read together.
     const bool bWholeRows = !m_bDrawOutlines || bPlaceInterior;
-    if (bWholeRows && GetSurfaceLattice(pPositions, nr, nc, pGrid, dTolerance) && pBuild) {
+    const bool bLatticeInGrid = bWholeRows && GetSurfaceLattice(pPositions, nr, nc, pGrid, dTolerance);
+    if (bLatticeInGrid && pBuild) {
         // (Read by the values' build that follows, for the extremes of a
         // plain colour.)
         pBuild->m_bFirstPoint = true;
@@ -1398,9 +1554,12 @@ void CSurface::BuildSurfaceGeometry()
     m_boundsMin = dLow;
     m_boundsMax = dHigh;
 
-    // A first build of a small lattice packs its points where a float
-    // holds them (a grid of single-precision coordinates, or round ones).
-    if (!qPlaced.OnStack() || !PackPositions(pPositions, nPoints))
+    // A first build of a small lattice keeps its points in its zone's
+    // block, else packs them, where a float holds them (a grid of
+    // single-precision coordinates, or round ones).
+    const bool bInBlock = qPlaced.OnStack() && bLatticeInGrid && (m_bDisplayOnNodes || m_bCellGridInUse)
+        && TakeZoneBlock(pGrid, pPositions, nr, nc);
+    if (!bInBlock && (!qPlaced.OnStack() || !PackPositions(pPositions, nPoints)))
         qPlaced.Finish(Lists().m_qPositions);
     if (bShadedNormals) {
         // (From the build's points: the list may hold them packed.)
@@ -3006,6 +3165,9 @@ void CSurfaceDrawable::SetRanges(int nDirection, const IVector3D& nPlaneIndex, c
     };
     if (m_pRange && Same(*m_pRange))
         return;
+    // Positions in the zone's block are placed by the ranges they were
+    // built under: kept as they are from here on.
+    UnpackZoneBlock();
     m_pRange = RecentRecord<SRanges, 24>(Same, [&] {
         auto* p = new SRanges;
         p->m_nDirection = nDirection;
@@ -3178,6 +3340,28 @@ DVector3D CSurfaceDrawable::GetSurfaceVector(qint64 a, qint64 b, ISurfaceField* 
         return DVector3D(DBL_MAX, DBL_MAX, DBL_MAX);
     const IVector3D n = SurfaceIJK(a, b);
     return pField->VectorAt(n.i, n.j, n.k);
+}
+
+bool CSurfaceDrawable::ZoneBlockWalk(const QVector<DVector3D>& q, qint64 nr, qint64 nc, SZoneBlockWalk& w) const
+{
+    // As SurfaceIJK places them: the lattice's points lie in the block when
+    // its first and last do.
+    const int u = InPlaneAxis(0);
+    const int v = InPlaneAxis(1);
+    IVector3D n0 = m_pRange->m_nPlaneIndex;
+    At(n0, u) = At(m_pRange->m_nMinimum, u);
+    At(n0, v) = At(m_pRange->m_nMinimum, v);
+    IVector3D n1 = n0;
+    At(n1, u) += nr - 1;
+    At(n1, v) += nc - 1;
+    const SZoneBlockBox b = ZoneBlockBox(q);
+    if (nr < 1 || nc < 1 || !WithinZoneBlock(b, n0) || !WithinZoneBlock(b, n1))
+        return false;
+    const qint64 nStride[3] = {1, b.m_nSize[0], qint64(b.m_nSize[0]) * b.m_nSize[1]};
+    w.m_nBase = ZoneBlockPlace(b, n0);
+    w.m_nRowStep = nStride[u];
+    w.m_nColumnStep = nStride[v];
+    return true;
 }
 
 void CSurfaceDrawable::SetDirection(int nDirection)

@@ -256,6 +256,27 @@ protected:
     void SettleSurfaceLists();
 
     void BuildSurfaceGeometry();
+    // Positions kept in the zone's block, unpacked into the lists (before
+    // the lattice's indexes change).
+    void UnpackZoneBlock();
+    // Where the lattice of nr x nc vertices finds its points in a zone's
+    // block: the first one's place and the steps to the next row and
+    // column; false when a point lies outside it.
+    struct SZoneBlockWalk
+    {
+        qint64 m_nBase = 0;
+        qint64 m_nRowStep = 0;
+        qint64 m_nColumnStep = 0;
+    };
+    // (False for a kind whose points no block places: it keeps none.)
+    virtual bool ZoneBlockWalk(const QVector<DVector3D>& q, qint64 nr, qint64 nc, SZoneBlockWalk& w) const
+    {
+        Q_UNUSED(q);
+        Q_UNUSED(nr);
+        Q_UNUSED(nc);
+        Q_UNUSED(w);
+        return false;
+    }
     void BuildColorValues(int r);
     void BuildThresholdValues(int r);
     // No triples, and no lists made for none.
@@ -534,11 +555,25 @@ private:
     // is packs them (PackPositions); what reads them unpacks the same
     // doubles (Positions).
     quint16 m_nPackedPositions = 0;
+    // The bit of m_nPackedPositions (beside the count) telling that the
+    // lists keep the zone's block instead (ZoneBlock in surface.cpp: every
+    // point of a small zone's grid, packed as above, one list for the
+    // surfaces of that zone): a position is the block's point at the
+    // vertex's lattice indexes (SurfaceIJK), the lattice of
+    // m_nPendingColumns columns. Only kinds whose indexes change with
+    // nothing but their ranges take one (ZoneBlockWalk), and a change of
+    // the ranges unpacks the positions first.
+    static constexpr quint16 InZoneBlock = 0x8000;
+    int PackedCount() const { return int(m_nPackedPositions & ~InZoneBlock); }
+    bool PositionsInZoneBlock() const { return (m_nPackedPositions & InZoneBlock) != 0; }
     // The positions' count, packed or not.
-    int PositionCount() const
-    {
-        return m_nPackedPositions != 0 ? int(m_nPackedPositions) : Lists().m_qPositions.size();
-    }
+    int PositionCount() const { return m_nPackedPositions != 0 ? PackedCount() : Lists().m_qPositions.size(); }
+    // The packed positions (or the block's) unpacked into p.
+    void UnpackPositions(DVector3D* p) const;
+    // Keeps the nr x nc points at p, each read inside pGrid as the grid's
+    // point at the vertex's indexes, as the block of that grid when it
+    // holds them as they are (and sets the columns); false otherwise.
+    bool TakeZoneBlock(IGrid* pGrid, const DVector3D* p, qint64 nr, qint64 nc);
     // The positions: the lists' own, or those packed, unpacked into a list
     // of this thread's (good until its next such read).
     const QVector<DVector3D>& Positions() const;
@@ -581,6 +616,8 @@ public:
     double GetSurfaceValue(qint64 a, qint64 b, ISurfaceField* pField) const override;
     DVector3D GetSurfaceVector(qint64 a, qint64 b, ISurfaceField* pField) const override;
     bool LatticeRow(qint64 a, IVector3D& nStart, IVector3D& nStep) const override;
+    // The lattice's points step along the grid's index axes of the plane.
+    bool ZoneBlockWalk(const QVector<DVector3D>& q, qint64 nr, qint64 nc, SZoneBlockWalk& w) const final;
 
     virtual void SetDirection(int nDirection);
     virtual void SetPlaneIndex(int nAxis, qint64 nValue);

@@ -1247,6 +1247,65 @@ for k, segs in enumerate(cs.allsegs):
             QVERIFY(p->m_dPosition.x >= 110.0 && p->m_dPosition.x <= 112.0);
     }
 
+    // The faces of a small zone whose points a float holds keep one list of
+    // its points (the zone's block) however they lie, each placing its own
+    // positions from it; a face whose ranges change keeps the positions it
+    // was built with until it is built again, and another zone's faces, or
+    // points a float does not hold, keep lists of their own.
+    void FacesOfAZoneKeepOneBlock()
+    {
+        CSurfaceWorld w;
+        w.AddBoxZone(5, IVector3D(3, 4, 2), 0.5, DVector3D(1, 2, 3));
+        w.AddBoxZone(6, IVector3D(3, 4, 2), 0.1);
+        // Planes K = 2, I = 3 and J = 1 of zone 5; K = 1 of zone 6.
+        CTestSurface k2(1, 10, 5, 2, IVector3D(0, 0, 2), IVector3D(1, 1, 2), IVector3D(3, 4, 2));
+        CTestSurface i3(1, 10, 5, 0, IVector3D(3, 0, 0), IVector3D(3, 1, 1), IVector3D(3, 4, 2));
+        CTestSurface j1(1, 10, 5, 1, IVector3D(0, 1, 0), IVector3D(1, 1, 1), IVector3D(3, 1, 2));
+        CTestSurface other(1, 10, 6, 2, IVector3D(0, 0, 1), IVector3D(1, 1, 1), IVector3D(3, 4, 1));
+        const auto fnPoint = [](const IVector3D& n) {
+            return DVector3D(1 + 0.5 * double(n.i - 1), 2 + 0.5 * double(n.j - 1), 3 + 0.5 * double(n.k - 1));
+        };
+        const auto fnPlaced = [&fnPoint](CTestSurface& s) {
+            const QVector<DVector3D> q = s.GetPositions();
+            const qint64 nc = s.GetColumnPointCount();
+            if (q.size() != s.GetRowPointCount() * nc)
+                return false;
+            for (int v = 0; v < q.size(); ++v)
+                if (q[v] != fnPoint(s.SurfaceIJK(v / nc + 1, v % nc + 1)))
+                    return false;
+            return true;
+        };
+        for (CTestSurface* p : {&k2, &i3, &j1, &other}) {
+            p->SetDisplayType(2);
+            p->UpdateGeometry();
+        }
+        QCOMPARE(i3.PositionStorage(), k2.PositionStorage());
+        QCOMPARE(j1.PositionStorage(), k2.PositionStorage());
+        QVERIFY(other.PositionStorage() != k2.PositionStorage());
+        for (CTestSurface* p : {&k2, &i3, &j1})
+            QVERIFY(fnPlaced(*p));
+        QCOMPARE(other.GetPositions()[5], DVector3D(0.1, 0.1, 0.0));
+        // Their bounds and picks are those of their own points.
+        QCOMPARE(i3.GetBoundsMin(), DVector3D(2.0, 2.0, 3.0));
+        QCOMPARE(i3.GetBoundsMax(), DVector3D(2.0, 3.5, 3.5));
+        QCOMPARE(PickPoints(i3).size(), 8);
+        for (CGLPoint* p : PickPoints(i3))
+            QCOMPARE(p->m_dPosition.x, 2.0);
+
+        // k2 moves to K = 1 and loses its first row: it shows what it was
+        // built with until its next build, which places the points it has.
+        const QVector<DVector3D> qBuilt = k2.GetPositions();
+        k2.SetPlaneIndex(2, 1);
+        k2.SetRangeMinIJK(IVector3D(2, 1, 1));
+        QCOMPARE(k2.GetPositions(), qBuilt);
+        k2.UpdateGeometry();
+        QCOMPARE(k2.GetPositions().size(), 8);
+        QCOMPARE(k2.GetPositions()[0], DVector3D(1.5, 2.0, 3.0));
+        QVERIFY(fnPlaced(k2));
+        QVERIFY(fnPlaced(i3));
+        QVERIFY(fnPlaced(j1));
+    }
+
     // Surfaces of one small shape hold one record of index lists and
     // outline flags; a surface that grows past the shared shapes, or whose
     // lines become contours, writes a record of its own, and the others

@@ -15,6 +15,7 @@
 
 #include <cfloat>
 #include <cstring>
+#include <thread>
 
 namespace {
 
@@ -304,6 +305,78 @@ private slots:
         QVERIFY(m_qFrame.Pixels() == qFirst);
         // Nine pick points and the eight triangles of the lattice.
         QCOMPARE(s->GetPickTree()->GetCount(), qint64(9 + 8));
+    }
+
+    // Surfaces of one zone keep its points in one list (the zone's block,
+    // where a float holds them). Each draws and picks as a surface built
+    // alone (on a thread of its own, which keeps no block of before), and a
+    // new colour or a rebuild over moved points of one leaves the other as
+    // it was.
+    void SurfacesOfOneBlockStayApart_data()
+    {
+        QTest::addColumn<bool>("bLists");
+        QTest::addColumn<int>("nType");
+        for (bool bLists : {true, false})
+            for (int nType : {0, 2})
+                QTest::addRow("%s, type %d", bLists ? "lists" : "buffers", nType) << bLists << nType;
+    }
+    void SurfacesOfOneBlockStayApart()
+    {
+        QFETCH(bool, bLists);
+        QFETCH(int, nType);
+        CPreferences::Instance().SetBool("Basic.UseDisplayLists", bLists, true);
+        CSurfaceWorld w;
+        // Tilted, so that the shading shows the normals; round coordinates
+        // (in a block) on the first lattice, others on the second.
+        const auto fnAdd = [&w](double dStep) {
+            w.AddZone(5, IVector3D(3, 3, 1), [dStep](qint64 i, qint64 j, qint64) {
+                const double x = -dStep + dStep * double(i - 1);
+                return DVector3D(x, -dStep + dStep * double(j - 1), 0.5 * x);
+            });
+        };
+        fnAdd(0.5);
+        std::unique_ptr<CSurfaceDrawable> qAlone = MakeSurface(), a = MakeSurface(), b = MakeSurface();
+        for (auto* p : {&qAlone, &a, &b})
+            (*p)->SetDisplayType(nType);
+        std::thread([&qAlone] { qAlone->UpdateGeometry(); }).join();
+        a->UpdateGeometry();
+        b->UpdateGeometry();
+        QCOMPARE(b->PositionStorage(), a->PositionStorage());
+        for (CSurfaceDrawable* p : {a.get(), b.get()}) {
+            QCOMPARE(p->GetPositions(), qAlone->GetPositions());
+            QCOMPARE(p->GetNormals(), qAlone->GetNormals());
+            QCOMPARE(p->GetBoundsMin(), qAlone->GetBoundsMin());
+            QCOMPARE(p->GetBoundsMax(), qAlone->GetBoundsMax());
+        }
+        Frame(*qAlone);
+        const QVector<uchar> qPicture = m_qFrame.Pixels();
+        QVERIFY(Count(Clear) < Size * Size);
+        const qint64 nPicks = qAlone->GetPickTree()->GetCount();
+        for (CSurfaceDrawable* p : {a.get(), b.get()}) {
+            Frame(*p);
+            QVERIFY(m_qFrame.Pixels() == qPicture);
+            QCOMPARE(p->GetPickTree()->GetCount(), nPicks);
+        }
+
+        // b in other colours: a draws as before.
+        b->SetWireframeColor(Shade);
+        b->SetShadeColor(Wire);
+        Frame(*b);
+        QVERIFY(m_qFrame.Pixels() != qPicture);
+        Frame(*a);
+        QVERIFY(m_qFrame.Pixels() == qPicture);
+
+        // b built again over the points moved: a keeps its own.
+        const QVector<DVector3D> qPositions = a->GetPositions();
+        fnAdd(0.6);
+        b->InvalidateGeometry();
+        Frame(*b);
+        QVERIFY(b->GetPositions() != qPositions);
+        QCOMPARE(a->GetPositions(), qPositions);
+        QCOMPARE(a->GetBoundsMin(), qAlone->GetBoundsMin());
+        Frame(*a);
+        QVERIFY(m_qFrame.Pixels() == qPicture);
+        QCOMPARE(a->GetPickTree()->GetCount(), nPicks);
     }
 
     // A lattice of BufferedShadedVertices vertices or more: with display
