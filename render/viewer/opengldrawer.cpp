@@ -143,7 +143,10 @@ constexpr int FitRoundLeastMs = 5;
 constexpr int FitShortRounds = 3;
 // Those rounds follow one another by a timer, not by posted events: a chain
 // of posted events is handed over without the loop's timers between them.
-constexpr int RoundTimerMs = 1;
+// A timer of no interval (TurnTimer) fires once the loop has handled the
+// window system's events and its other timers: one of 1 ms left the thread
+// idle for a millisecond and more each round (about ten of the 0.25 s from
+// an 8,000-zone import's end to its whole frame).
 // The frame slots a software rasterizer may keep (it makes more only while
 // all are queued, which a view's frames do not reach).
 constexpr int DriverFrameSlots = 16;
@@ -245,6 +248,17 @@ COpenGLDrawer::COpenGLDrawer(QWidget* pParent) : QOpenGLWidget(pParent)
     m_qNormalMatrix = m_qViewMatrix.normalMatrix();
     setMouseTracking(true);
     connect(m_pRedrawTimer, &QTimer::timeout, this, &COpenGLDrawer::SlotTimerUpdate);
+    m_pFitRoundTimer = TurnTimer();
+    connect(m_pFitRoundTimer, &QTimer::timeout, this, &COpenGLDrawer::FitRound);
+    m_pBuildRoundTimer = TurnTimer();
+    connect(m_pBuildRoundTimer, &QTimer::timeout, this, &COpenGLDrawer::BuildBetweenFrames);
+    m_pFrameAfterRoundsTimer = TurnTimer();
+    connect(m_pFrameAfterRoundsTimer, &QTimer::timeout, this, [this]() {
+        QMutexLocker qFrameLock(&m_qFrameMutex);
+        update();
+    });
+    m_pRoundsRoundTimer = TurnTimer();
+    connect(m_pRoundsRoundTimer, &QTimer::timeout, this, &COpenGLDrawer::RoundsFrameRound);
     m_pRedrawTimer->start(100);
     m_nRedrawKind = 0;
     // A batch of deletions asks for what one does.
@@ -327,6 +341,14 @@ QString COpenGLDrawer::GetSystemInfo()
                    "OpenGL Shader Version: %4\nExtensions: %5")
         .arg(GlString(pGl, GL_VENDOR), GlString(pGl, GL_RENDERER), GlString(pGl, GL_VERSION),
              GlString(pGl, GL_SHADING_LANGUAGE_VERSION), GlString(pGl, GL_EXTENSIONS));
+}
+
+QTimer* COpenGLDrawer::TurnTimer()
+{
+    auto* pTimer = new QTimer(this);
+    pTimer->setSingleShot(true);
+    pTimer->setInterval(0);
+    return pTimer;
 }
 
 void COpenGLDrawer::Fatal(const QString& sMessage, const QString& sConsole)
@@ -521,7 +543,7 @@ void COpenGLDrawer::QueueBuildRounds()
     m_nBuildRoundCursor = 0;
     m_bBatchesPlanned = false;
     m_pPlanRounds.reset();
-    QTimer::singleShot(RoundTimerMs, this, &COpenGLDrawer::BuildBetweenFrames);
+    m_pBuildRoundTimer->start();
 }
 
 void COpenGLDrawer::NoteShownTimes()
@@ -740,7 +762,7 @@ void COpenGLDrawer::FitAllInRounds()
     m_qSinceFitRound.start();
     if (!m_bFitRoundQueued) {
         m_bFitRoundQueued = true;
-        QTimer::singleShot(RoundTimerMs, this, &COpenGLDrawer::FitRound);
+        m_pFitRoundTimer->start();
     }
     update();
 }
@@ -758,7 +780,7 @@ void COpenGLDrawer::FitRound()
     if (m_bFitPending && (m_bFitSlicing || !FitSlice(nRound)) && !m_bFitRoundQueued) {
         m_qSinceFitRound.start();
         m_bFitRoundQueued = true;
-        QTimer::singleShot(RoundTimerMs, this, &COpenGLDrawer::FitRound);
+        m_pFitRoundTimer->start();
     }
 }
 
@@ -1086,7 +1108,7 @@ void COpenGLDrawer::BuildBetweenFrames()
     // A frame drawn in rounds goes first: these rounds go on after it.
     if (m_pRoundsFrame) {
         m_bBuildRoundQueued = true;
-        QTimer::singleShot(RoundTimerMs, this, &COpenGLDrawer::BuildBetweenFrames);
+        m_pBuildRoundTimer->start();
         return;
     }
     QMutexLocker qLock(&m_qFrameMutex);
@@ -1166,7 +1188,7 @@ void COpenGLDrawer::BuildBetweenFrames()
         m_qBuildRoundList = qDrawables;
         m_nBuildRoundCursor = n;
         m_bBuildRoundQueued = true;
-        QTimer::singleShot(RoundTimerMs, this, &COpenGLDrawer::BuildBetweenFrames);
+        m_pBuildRoundTimer->start();
         return;
     }
     DropBuildRoundList();
@@ -1175,10 +1197,7 @@ void COpenGLDrawer::BuildBetweenFrames()
     // The frame is asked for after a turn of the loop: input that came
     // during the last round is handled before the frame, not after it (the
     // last round and the frame of an 8,000-zone import held it 75 ms).
-    QTimer::singleShot(RoundTimerMs, this, [this]() {
-        QMutexLocker qFrameLock(&m_qFrameMutex);
-        update();
-    });
+    m_pFrameAfterRoundsTimer->start();
 }
 
 void COpenGLDrawer::MakeCurrentOnce()

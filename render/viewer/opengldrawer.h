@@ -692,6 +692,14 @@ private:
     // binned work of a queued frame in; no pixel changes.
     void RetireDriverFrames();
     QTimer* m_pIdleTimer = nullptr;
+    // The rounds' timers: single shot, of no interval (a turn of the loop
+    // between two rounds, the window system's events and the other timers
+    // handled first), as TurnTimer makes them.
+    QTimer* TurnTimer();
+    QTimer* m_pFitRoundTimer = nullptr;
+    QTimer* m_pBuildRoundTimer = nullptr;
+    QTimer* m_pFrameAfterRoundsTimer = nullptr;
+    QTimer* m_pRoundsRoundTimer = nullptr;
     void RebuildProjection();
     void CameraChanged();
     void Fatal(const QString& sMessage, const QString& sConsole);
