@@ -1138,6 +1138,11 @@ void COpenGLDrawer::BuildBetweenFrames()
         // otherwise every 64th: read for each of a view's 56,000 drawables
         // with nothing to build, it was a tenth of the walk.
         bool bLook = false;
+        // The place after the last drawable this round built or compiled
+        // lists for (a build may run an event loop): those after it that
+        // are visible and not pending were found built, with nothing run
+        // since but these asks.
+        int nBuiltUpTo = nFrom;
         while (n < qDrawables.size()
                && (n == nFrom || !(bLook || ((n - nFrom) & 63) == 0) || qSlice.elapsed() < FitRoundMs)) {
             if (n + PrefetchAhead < qDrawables.size())
@@ -1151,6 +1156,8 @@ void COpenGLDrawer::BuildBetweenFrames()
                 bLook = true;
             }
             bLook = p->BuildListsBeforeDraw() || bLook;
+            if (bLook)
+                nBuiltUpTo = n;
         }
         // Then the batches of the next frame's runs: planned once the
         // geometry is built, then compiled a slice a round. A round whose
@@ -1163,7 +1170,9 @@ void COpenGLDrawer::BuildBetweenFrames()
             if (!m_bBatchesPlanned) {
                 const CFrameBuildSlice qBatchSlice(nLeft);
                 const SBatchPlanRounds* pBefore = m_pPlanRounds.get();
-                m_bBatchesPlanned = PlanBatchesBetweenFrames(qSlice, FitRoundMs);
+                // (A walk that ended in this round, from its place.)
+                m_bBatchesPlanned = n > nFrom ? PlanBatchesBetweenFrames(qSlice, FitRoundMs, qDrawables, nBuiltUpTo)
+                                              : PlanBatchesBetweenFrames(qSlice, FitRoundMs);
                 // A plan started again: the scene changed (as above).
                 if (pBefore && m_pPlanRounds && m_pPlanRounds.get() != pBefore)
                     DrawBuiltSoFar();
@@ -2016,13 +2025,15 @@ void TrimPlanList(std::vector<IDrawable*>& q)
 
 } // namespace
 
-bool COpenGLDrawer::PlanBatchesBetweenFrames(const QElapsedTimer& qRound, int nMilliseconds)
+bool COpenGLDrawer::PlanBatchesBetweenFrames(const QElapsedTimer& qRound, int nMilliseconds,
+                                             const QVector<IDrawable*>& qWalked, int nWalkedFrom)
 {
-    return PlanBatchesBetweenFrames(qRound, nMilliseconds, nullptr, false);
+    return PlanBatchesBetweenFrames(qRound, nMilliseconds, nullptr, false, qWalked, nWalkedFrom);
 }
 
 bool COpenGLDrawer::PlanBatchesBetweenFrames(const QElapsedTimer& qRound, int nMilliseconds,
-                                             std::unique_ptr<SBatchPlanRounds>* pFrame, bool bLeaveStale)
+                                             std::unique_ptr<SBatchPlanRounds>* pFrame, bool bLeaveStale,
+                                             const QVector<IDrawable*>& qWalked, int nWalkedFrom)
 {
     // The runs the next frame's surface pass will draw, grouped as it
     // groups them (DrawPass), their batches compiled for the slice. The
@@ -2111,10 +2122,12 @@ bool COpenGLDrawer::PlanBatchesBetweenFrames(const QElapsedTimer& qRound, int nM
             // Each asked once (they only read the drawable's state).
             const bool bPending = p->IsComputationPending();
             const bool bVisible = p->IsVisible();
+            // (Asked only of a visible drawable not pending: one the walk
+            // found built at the same place of its list is so still.)
             int nStale = -1;
             const auto fnStale = [&] {
                 if (nStale < 0)
-                    nStale = p->NeedsUpdate() ? 1 : 0;
+                    nStale = i >= nWalkedFrom && i < qWalked.size() && qWalked[i] == p ? 0 : p->NeedsUpdate() ? 1 : 0;
                 return nStale != 0;
             };
             // Between frames, a drawable still to build (which the next

@@ -133,6 +133,33 @@ public:
     std::function<void()> m_fnChange;
 };
 
+// A drawable that answers by its stamp, stale until built; its build takes
+// a millisecond and may make another one stale again (its state touched,
+// as an invalidation does).
+class CStampedBuildDrawable : public CTestDrawable
+{
+public:
+    CStampedBuildDrawable() : CTestDrawable(SimulationId, ViewId, 1) {}
+    bool GroupsByStamp() const override { return true; }
+    bool NeedsUpdate() override { return m_bStale; }
+    void UpdateGeometry() override
+    {
+        ++m_nUpdates;
+        m_bStale = false;
+        QThread::usleep(1000);
+        if (CStampedBuildDrawable* p = std::exchange(m_pMakesStale, nullptr))
+            p->MakeStale();
+    }
+    void MakeStale()
+    {
+        TouchState();
+        m_bStale = true;
+    }
+
+    bool m_bStale = false;
+    CStampedBuildDrawable* m_pMakesStale = nullptr;
+};
+
 bool Close(QRgb c, const QColor& q, int nTolerance = 2)
 {
     return qAbs(qRed(c) - q.red()) <= nTolerance && qAbs(qGreen(c) - q.green()) <= nTolerance
@@ -601,6 +628,33 @@ private slots:
         const int nFirstFrame = int(qInFrame.indexOf(false));
         QVERIFY(nFirstFrame > 0 && nFirstFrame < 150);
         QCOMPARE(qInFrame.lastIndexOf(true), nFirstFrame - 1);
+    }
+
+    // A round between frames whose build makes a drawable it looked at
+    // before stale again: the batches' plan that follows in the round asks
+    // that one again, and the frame after the rounds builds it (a plan that
+    // took it as built kept its groups as the frame's, with nothing to
+    // build, and the frame drew it stale).
+    void roundsPlanAfterABuildThatMakesAnEarlierDrawableStale()
+    {
+        std::vector<std::unique_ptr<CStampedBuildDrawable>> qDrawables;
+        for (int n = 0; n < 300; ++n)
+            qDrawables.push_back(std::make_unique<CStampedBuildDrawable>());
+        for (int n = 100; n < 105; ++n)
+            qDrawables[size_t(n)]->m_bStale = true;
+        qDrawables[104]->m_pMakesStale = qDrawables[20].get();
+        // The frame builds one and leaves the rest to the rounds.
+        const int nSlice = COpenGLDrawer::SetFrameBuildSlice(1);
+        const auto qSlice = qScopeGuard([nSlice] { COpenGLDrawer::SetFrameBuildSlice(nSlice); });
+        m_pDrawer->Redraw(false);
+        QTRY_VERIFY(qDrawables[100]->m_nUpdates == 1);
+        QVERIFY(m_pDrawer->HasBuildsLeft());
+        QTRY_VERIFY_WITH_TIMEOUT(qDrawables[104]->m_nUpdates == 1 && !m_pDrawer->HasBuildsLeft(), 20000);
+        m_pDrawer->Redraw(false);
+        QTRY_VERIFY(!qDrawables[20]->m_bStale);
+        QCOMPARE(qDrawables[20]->m_nUpdates, 1);
+        for (const auto& p : qDrawables)
+            QVERIFY(!p->m_bStale);
     }
 
     void cleanupTestCase()
