@@ -146,7 +146,11 @@ constexpr int FitShortRounds = 3;
 // A timer of no interval (TurnTimer) fires once the loop has handled the
 // window system's events and its other timers: one of 1 ms left the thread
 // idle for a millisecond and more each round (about ten of the 0.25 s from
-// an 8,000-zone import's end to its whole frame).
+// an 8,000-zone import's end to its whole frame). A round that only waits
+// (for a frame drawn in rounds, or for its own slice run from a loop inside
+// that slice's builds) looks again after RoundWaitMs: with no interval the
+// thread would spin meanwhile.
+constexpr int RoundWaitMs = 1;
 // The frame slots a software rasterizer may keep (it makes more only while
 // all are queued, which a view's frames do not reach).
 constexpr int DriverFrameSlots = 16;
@@ -257,8 +261,6 @@ COpenGLDrawer::COpenGLDrawer(QWidget* pParent) : QOpenGLWidget(pParent)
         QMutexLocker qFrameLock(&m_qFrameMutex);
         update();
     });
-    m_pRoundsRoundTimer = TurnTimer();
-    connect(m_pRoundsRoundTimer, &QTimer::timeout, this, &COpenGLDrawer::RoundsFrameRound);
     m_pRedrawTimer->start(100);
     m_nRedrawKind = 0;
     // A batch of deletions asks for what one does.
@@ -543,7 +545,7 @@ void COpenGLDrawer::QueueBuildRounds()
     m_nBuildRoundCursor = 0;
     m_bBatchesPlanned = false;
     m_pPlanRounds.reset();
-    m_pBuildRoundTimer->start();
+    m_pBuildRoundTimer->start(0);
 }
 
 void COpenGLDrawer::NoteShownTimes()
@@ -762,7 +764,7 @@ void COpenGLDrawer::FitAllInRounds()
     m_qSinceFitRound.start();
     if (!m_bFitRoundQueued) {
         m_bFitRoundQueued = true;
-        m_pFitRoundTimer->start();
+        m_pFitRoundTimer->start(0);
     }
     update();
 }
@@ -780,7 +782,7 @@ void COpenGLDrawer::FitRound()
     if (m_bFitPending && (m_bFitSlicing || !FitSlice(nRound)) && !m_bFitRoundQueued) {
         m_qSinceFitRound.start();
         m_bFitRoundQueued = true;
-        m_pFitRoundTimer->start();
+        m_pFitRoundTimer->start(m_bFitSlicing ? RoundWaitMs : 0);
     }
 }
 
@@ -1108,7 +1110,7 @@ void COpenGLDrawer::BuildBetweenFrames()
     // A frame drawn in rounds goes first: these rounds go on after it.
     if (m_pRoundsFrame) {
         m_bBuildRoundQueued = true;
-        m_pBuildRoundTimer->start();
+        m_pBuildRoundTimer->start(RoundWaitMs);
         return;
     }
     QMutexLocker qLock(&m_qFrameMutex);
@@ -1197,7 +1199,7 @@ void COpenGLDrawer::BuildBetweenFrames()
         m_qBuildRoundList = qDrawables;
         m_nBuildRoundCursor = n;
         m_bBuildRoundQueued = true;
-        m_pBuildRoundTimer->start();
+        m_pBuildRoundTimer->start(0);
         return;
     }
     DropBuildRoundList();
@@ -1206,7 +1208,7 @@ void COpenGLDrawer::BuildBetweenFrames()
     // The frame is asked for after a turn of the loop: input that came
     // during the last round is handled before the frame, not after it (the
     // last round and the frame of an 8,000-zone import held it 75 ms).
-    m_pFrameAfterRoundsTimer->start();
+    m_pFrameAfterRoundsTimer->start(0);
 }
 
 void COpenGLDrawer::MakeCurrentOnce()

@@ -699,14 +699,15 @@ private:
     // binned work of a queued frame in; no pixel changes.
     void RetireDriverFrames();
     QTimer* m_pIdleTimer = nullptr;
-    // The rounds' timers: single shot, of no interval (a turn of the loop
-    // between two rounds, the window system's events and the other timers
-    // handled first), as TurnTimer makes them.
+    // The timers of the fit's rounds, of the rounds between frames and of
+    // the frame after them: single shot, as TurnTimer makes them, started
+    // with no interval (a turn of the loop between two rounds, the window
+    // system's events and the other timers handled first) or, for a round
+    // that only waits, with a short one.
     QTimer* TurnTimer();
     QTimer* m_pFitRoundTimer = nullptr;
     QTimer* m_pBuildRoundTimer = nullptr;
     QTimer* m_pFrameAfterRoundsTimer = nullptr;
-    QTimer* m_pRoundsRoundTimer = nullptr;
     void RebuildProjection();
     void CameraChanged();
     void Fatal(const QString& sMessage, const QString& sConsole);
