@@ -143,7 +143,14 @@ constexpr int FitRoundLeastMs = 5;
 constexpr int FitShortRounds = 3;
 // Those rounds follow one another by a timer, not by posted events: a chain
 // of posted events is handed over without the loop's timers between them.
-constexpr int RoundTimerMs = 1;
+// A timer of no interval (TurnTimer) fires once the loop has handled the
+// window system's events and its other timers: one of 1 ms left the thread
+// idle for a millisecond and more each round (about ten of the 0.25 s from
+// an 8,000-zone import's end to its whole frame). A round that only waits
+// (for a frame drawn in rounds, or for its own slice run from a loop inside
+// that slice's builds) looks again after RoundWaitMs: with no interval the
+// thread would spin meanwhile.
+constexpr int RoundWaitMs = 1;
 // The frame slots a software rasterizer may keep (it makes more only while
 // all are queued, which a view's frames do not reach).
 constexpr int DriverFrameSlots = 16;
@@ -245,6 +252,15 @@ COpenGLDrawer::COpenGLDrawer(QWidget* pParent) : QOpenGLWidget(pParent)
     m_qNormalMatrix = m_qViewMatrix.normalMatrix();
     setMouseTracking(true);
     connect(m_pRedrawTimer, &QTimer::timeout, this, &COpenGLDrawer::SlotTimerUpdate);
+    m_pFitRoundTimer = TurnTimer();
+    connect(m_pFitRoundTimer, &QTimer::timeout, this, &COpenGLDrawer::FitRound);
+    m_pBuildRoundTimer = TurnTimer();
+    connect(m_pBuildRoundTimer, &QTimer::timeout, this, &COpenGLDrawer::BuildBetweenFrames);
+    m_pFrameAfterRoundsTimer = TurnTimer();
+    connect(m_pFrameAfterRoundsTimer, &QTimer::timeout, this, [this]() {
+        QMutexLocker qFrameLock(&m_qFrameMutex);
+        update();
+    });
     m_pRedrawTimer->start(100);
     m_nRedrawKind = 0;
     // A batch of deletions asks for what one does.
@@ -327,6 +343,14 @@ QString COpenGLDrawer::GetSystemInfo()
                    "OpenGL Shader Version: %4\nExtensions: %5")
         .arg(GlString(pGl, GL_VENDOR), GlString(pGl, GL_RENDERER), GlString(pGl, GL_VERSION),
              GlString(pGl, GL_SHADING_LANGUAGE_VERSION), GlString(pGl, GL_EXTENSIONS));
+}
+
+QTimer* COpenGLDrawer::TurnTimer()
+{
+    auto* pTimer = new QTimer(this);
+    pTimer->setSingleShot(true);
+    pTimer->setInterval(0);
+    return pTimer;
 }
 
 void COpenGLDrawer::Fatal(const QString& sMessage, const QString& sConsole)
@@ -521,7 +545,7 @@ void COpenGLDrawer::QueueBuildRounds()
     m_nBuildRoundCursor = 0;
     m_bBatchesPlanned = false;
     m_pPlanRounds.reset();
-    QTimer::singleShot(RoundTimerMs, this, &COpenGLDrawer::BuildBetweenFrames);
+    m_pBuildRoundTimer->start(0);
 }
 
 void COpenGLDrawer::NoteShownTimes()
@@ -740,7 +764,7 @@ void COpenGLDrawer::FitAllInRounds()
     m_qSinceFitRound.start();
     if (!m_bFitRoundQueued) {
         m_bFitRoundQueued = true;
-        QTimer::singleShot(RoundTimerMs, this, &COpenGLDrawer::FitRound);
+        m_pFitRoundTimer->start(0);
     }
     update();
 }
@@ -758,7 +782,7 @@ void COpenGLDrawer::FitRound()
     if (m_bFitPending && (m_bFitSlicing || !FitSlice(nRound)) && !m_bFitRoundQueued) {
         m_qSinceFitRound.start();
         m_bFitRoundQueued = true;
-        QTimer::singleShot(RoundTimerMs, this, &COpenGLDrawer::FitRound);
+        m_pFitRoundTimer->start(m_bFitSlicing ? RoundWaitMs : 0);
     }
 }
 
@@ -1086,7 +1110,7 @@ void COpenGLDrawer::BuildBetweenFrames()
     // A frame drawn in rounds goes first: these rounds go on after it.
     if (m_pRoundsFrame) {
         m_bBuildRoundQueued = true;
-        QTimer::singleShot(RoundTimerMs, this, &COpenGLDrawer::BuildBetweenFrames);
+        m_pBuildRoundTimer->start(RoundWaitMs);
         return;
     }
     QMutexLocker qLock(&m_qFrameMutex);
@@ -1116,6 +1140,11 @@ void COpenGLDrawer::BuildBetweenFrames()
         // otherwise every 64th: read for each of a view's 56,000 drawables
         // with nothing to build, it was a tenth of the walk.
         bool bLook = false;
+        // The place after the last drawable this round built or compiled
+        // lists for (a build may run an event loop): those after it that
+        // are visible and not pending were found built, with nothing run
+        // since but these asks.
+        int nBuiltUpTo = nFrom;
         while (n < qDrawables.size()
                && (n == nFrom || !(bLook || ((n - nFrom) & 63) == 0) || qSlice.elapsed() < FitRoundMs)) {
             if (n + PrefetchAhead < qDrawables.size())
@@ -1129,6 +1158,8 @@ void COpenGLDrawer::BuildBetweenFrames()
                 bLook = true;
             }
             bLook = p->BuildListsBeforeDraw() || bLook;
+            if (bLook)
+                nBuiltUpTo = n;
         }
         // Then the batches of the next frame's runs: planned once the
         // geometry is built, then compiled a slice a round. A round whose
@@ -1141,7 +1172,9 @@ void COpenGLDrawer::BuildBetweenFrames()
             if (!m_bBatchesPlanned) {
                 const CFrameBuildSlice qBatchSlice(nLeft);
                 const SBatchPlanRounds* pBefore = m_pPlanRounds.get();
-                m_bBatchesPlanned = PlanBatchesBetweenFrames(qSlice, FitRoundMs);
+                // (A walk that ended in this round, from its place.)
+                m_bBatchesPlanned = n > nFrom ? PlanBatchesBetweenFrames(qSlice, FitRoundMs, qDrawables, nBuiltUpTo)
+                                              : PlanBatchesBetweenFrames(qSlice, FitRoundMs);
                 // A plan started again: the scene changed (as above).
                 if (pBefore && m_pPlanRounds && m_pPlanRounds.get() != pBefore)
                     DrawBuiltSoFar();
@@ -1166,7 +1199,7 @@ void COpenGLDrawer::BuildBetweenFrames()
         m_qBuildRoundList = qDrawables;
         m_nBuildRoundCursor = n;
         m_bBuildRoundQueued = true;
-        QTimer::singleShot(RoundTimerMs, this, &COpenGLDrawer::BuildBetweenFrames);
+        m_pBuildRoundTimer->start(0);
         return;
     }
     DropBuildRoundList();
@@ -1175,10 +1208,7 @@ void COpenGLDrawer::BuildBetweenFrames()
     // The frame is asked for after a turn of the loop: input that came
     // during the last round is handled before the frame, not after it (the
     // last round and the frame of an 8,000-zone import held it 75 ms).
-    QTimer::singleShot(RoundTimerMs, this, [this]() {
-        QMutexLocker qFrameLock(&m_qFrameMutex);
-        update();
-    });
+    m_pFrameAfterRoundsTimer->start(0);
 }
 
 void COpenGLDrawer::MakeCurrentOnce()
@@ -1997,13 +2027,15 @@ void TrimPlanList(std::vector<IDrawable*>& q)
 
 } // namespace
 
-bool COpenGLDrawer::PlanBatchesBetweenFrames(const QElapsedTimer& qRound, int nMilliseconds)
+bool COpenGLDrawer::PlanBatchesBetweenFrames(const QElapsedTimer& qRound, int nMilliseconds,
+                                             const QVector<IDrawable*>& qWalked, int nWalkedFrom)
 {
-    return PlanBatchesBetweenFrames(qRound, nMilliseconds, nullptr, false);
+    return PlanBatchesBetweenFrames(qRound, nMilliseconds, nullptr, false, qWalked, nWalkedFrom);
 }
 
 bool COpenGLDrawer::PlanBatchesBetweenFrames(const QElapsedTimer& qRound, int nMilliseconds,
-                                             std::unique_ptr<SBatchPlanRounds>* pFrame, bool bLeaveStale)
+                                             std::unique_ptr<SBatchPlanRounds>* pFrame, bool bLeaveStale,
+                                             const QVector<IDrawable*>& qWalked, int nWalkedFrom)
 {
     // The runs the next frame's surface pass will draw, grouped as it
     // groups them (DrawPass), their batches compiled for the slice. The
@@ -2092,10 +2124,12 @@ bool COpenGLDrawer::PlanBatchesBetweenFrames(const QElapsedTimer& qRound, int nM
             // Each asked once (they only read the drawable's state).
             const bool bPending = p->IsComputationPending();
             const bool bVisible = p->IsVisible();
+            // (Asked only of a visible drawable not pending: one the walk
+            // found built at the same place of its list is so still.)
             int nStale = -1;
             const auto fnStale = [&] {
                 if (nStale < 0)
-                    nStale = p->NeedsUpdate() ? 1 : 0;
+                    nStale = i >= nWalkedFrom && i < qWalked.size() && qWalked[i] == p ? 0 : p->NeedsUpdate() ? 1 : 0;
                 return nStale != 0;
             };
             // Between frames, a drawable still to build (which the next

@@ -379,7 +379,13 @@ protected:
     // round, from where the last round left it (a walk of a hundred
     // thousand zones' drawables held the loop for seconds); whether it is
     // done.
-    bool PlanBatchesBetweenFrames(const QElapsedTimer& qRound, int nMilliseconds);
+    // qWalked: the drawables at nWalkedFrom and after of that list were
+    // asked by the walk for builds just before, none built after them nor
+    // anything else run since: those visible and not pending were found
+    // built then and are not asked again (each ask reads a record of its
+    // own, a tenth of the plan at 8,000 zones).
+    bool PlanBatchesBetweenFrames(const QElapsedTimer& qRound, int nMilliseconds,
+                                  const QVector<IDrawable*>& qWalked = QVector<IDrawable*>(), int nWalkedFrom = 0);
     bool m_bBatchesPlanned = false;
     // Where the rounds' walk stands, with what it was started from.
     struct SBatchPlanRounds;
@@ -395,7 +401,8 @@ protected:
     // compile no batch; bLeaveStale: the frame left builds, and what is
     // stale is not drawn).
     bool PlanBatchesBetweenFrames(const QElapsedTimer& qRound, int nMilliseconds,
-                                  std::unique_ptr<SBatchPlanRounds>* pFrame, bool bLeaveStale);
+                                  std::unique_ptr<SBatchPlanRounds>* pFrame, bool bLeaveStale,
+                                  const QVector<IDrawable*>& qWalked = QVector<IDrawable*>(), int nWalkedFrom = 0);
 
     // A frame for the screen of a view of very many drawables, drawn over
     // several event rounds (a whole frame of a hundred thousand zones held
@@ -692,6 +699,15 @@ private:
     // binned work of a queued frame in; no pixel changes.
     void RetireDriverFrames();
     QTimer* m_pIdleTimer = nullptr;
+    // The timers of the fit's rounds, of the rounds between frames and of
+    // the frame after them: single shot, as TurnTimer makes them, started
+    // with no interval (a turn of the loop between two rounds, the window
+    // system's events and the other timers handled first) or, for a round
+    // that only waits, with a short one.
+    QTimer* TurnTimer();
+    QTimer* m_pFitRoundTimer = nullptr;
+    QTimer* m_pBuildRoundTimer = nullptr;
+    QTimer* m_pFrameAfterRoundsTimer = nullptr;
     void RebuildProjection();
     void CameraChanged();
     void Fatal(const QString& sMessage, const QString& sConsole);

@@ -42,6 +42,9 @@ int g_nRoundChunk = COpenGLDrawer::RoundChunkDrawables;
 // The time a frame spends on builds in all (as a frame at once does) before
 // it leaves the rest to the rounds between frames.
 constexpr qint64 BuildSliceNs = 50 * 1000000LL;
+// The rounds' timer (its last rounds look whether the driver is done with
+// the frame, each look waiting for nothing: with no interval they would
+// spin the thread beside the driver's).
 constexpr int RoundsTimerMs = 1;
 // The times a frame starts again before the next paint draws it at once (as
 // the fit after an import does).

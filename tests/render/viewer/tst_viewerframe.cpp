@@ -133,6 +133,40 @@ public:
     std::function<void()> m_fnChange;
 };
 
+// A drawable that answers by its stamp, stale until built; its build takes
+// a millisecond, notes whether a frame (a paint event of the view) made it,
+// and may make another one stale again (its state touched, as an
+// invalidation does).
+class CStampedBuildDrawable : public CTestDrawable
+{
+public:
+    explicit CStampedBuildDrawable(const CPaintMarker* pMarker)
+        : CTestDrawable(SimulationId, ViewId, 1), m_pMarker(pMarker)
+    {
+    }
+    bool GroupsByStamp() const override { return true; }
+    bool NeedsUpdate() override { return m_bStale; }
+    void UpdateGeometry() override
+    {
+        ++m_nUpdates;
+        m_bStale = false;
+        m_bBuiltInFrame = m_pMarker->m_bInPaint;
+        QThread::usleep(1000);
+        if (CStampedBuildDrawable* p = std::exchange(m_pMakesStale, nullptr))
+            p->MakeStale();
+    }
+    void MakeStale()
+    {
+        TouchState();
+        m_bStale = true;
+    }
+
+    const CPaintMarker* m_pMarker;
+    bool m_bStale = false;
+    bool m_bBuiltInFrame = false;
+    CStampedBuildDrawable* m_pMakesStale = nullptr;
+};
+
 bool Close(QRgb c, const QColor& q, int nTolerance = 2)
 {
     return qAbs(qRed(c) - q.red()) <= nTolerance && qAbs(qGreen(c) - q.green()) <= nTolerance
@@ -601,6 +635,35 @@ private slots:
         const int nFirstFrame = int(qInFrame.indexOf(false));
         QVERIFY(nFirstFrame > 0 && nFirstFrame < 150);
         QCOMPARE(qInFrame.lastIndexOf(true), nFirstFrame - 1);
+    }
+
+    // A round between frames whose build makes a drawable it looked at
+    // before stale again: the batches' plan that follows in the round asks
+    // that one again, and the frame after the rounds builds it (a plan that
+    // took it as built kept its groups as the frame's, with nothing to
+    // build, and the frame drew it stale).
+    void roundsPlanAfterABuildThatMakesAnEarlierDrawableStale()
+    {
+        CPaintMarker qMarker;
+        m_pDrawer->installEventFilter(&qMarker);
+        std::vector<std::unique_ptr<CStampedBuildDrawable>> qDrawables;
+        for (int n = 0; n < 300; ++n)
+            qDrawables.push_back(std::make_unique<CStampedBuildDrawable>(&qMarker));
+        for (int n = 100; n < 105; ++n)
+            qDrawables[size_t(n)]->m_bStale = true;
+        qDrawables[104]->m_pMakesStale = qDrawables[20].get();
+        // The frame's slice spent by its first build: the rest goes to the
+        // rounds.
+        const int nSlice = COpenGLDrawer::SetFrameBuildSlice(1);
+        const auto qSlice = qScopeGuard([nSlice] { COpenGLDrawer::SetFrameBuildSlice(nSlice); });
+        m_pDrawer->Redraw(false);
+        QTRY_VERIFY_WITH_TIMEOUT(qDrawables[104]->m_nUpdates == 1 && !m_pDrawer->HasBuildsLeft(), 20000);
+        QVERIFY(!qDrawables[104]->m_bBuiltInFrame);
+        QTRY_VERIFY(!qDrawables[20]->m_bStale);
+        QCOMPARE(qDrawables[20]->m_nUpdates, 1);
+        // None left stale, none built twice.
+        for (const auto& p : qDrawables)
+            QVERIFY(!p->m_bStale && p->m_nUpdates <= 1);
     }
 
     void cleanupTestCase()
