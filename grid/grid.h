@@ -17,6 +17,7 @@
 #include <QVector>
 
 #include <atomic>
+#include <limits>
 #include <memory>
 
 struct SBoxTreeNode;
@@ -246,18 +247,32 @@ protected:
     IVector3D m_nOrigin{1, 1, 1};
     bool m_bStructured = true;
     qint32 m_nDoublePrecision = 1;
-    SValueRange m_dRange[3];
-    // Where each axis's extremes lie, made by the first computation of the
-    // ranges (every block has several views, few of which compute them);
-    // (1, 1, 1) before.
+    // (largest double, its negative).
+    static constexpr SValueRange EmptyRange()
+    {
+        return SValueRange(std::numeric_limits<double>::max(), -std::numeric_limits<double>::max());
+    }
+    // The ranges of the three axes and where each axis's extremes lie, made
+    // by the first computation or setting of a range (every block has
+    // several views, few of which ever hold a range: 48 bytes less on each);
+    // the ranges are empty and the locations (1, 1, 1) before.
     struct SExtremeLocations
     {
+        SValueRange m_dRange[3] = {EmptyRange(), EmptyRange(), EmptyRange()};
         IVector3D m_nMin[3] = {IVector3D(1, 1, 1), IVector3D(1, 1, 1), IVector3D(1, 1, 1)};
         IVector3D m_nMax[3] = {IVector3D(1, 1, 1), IVector3D(1, 1, 1), IVector3D(1, 1, 1)};
     };
     // Made once, also when two threads compute the ranges at once.
     SExtremeLocations& ExtremeLocations();
     const SExtremeLocations* PeekExtremeLocations() const { return m_pLocations.load(std::memory_order_acquire); }
+    // The axis's range (0 to 2), empty while no record is made.
+    SValueRange RangeOf(int nAxis) const
+    {
+        const SExtremeLocations* p = PeekExtremeLocations();
+        return p ? p->m_dRange[nAxis] : EmptyRange();
+    }
+    // Every range empty again (no record is made for it).
+    void EmptyRanges();
     std::atomic<SExtremeLocations*> m_pLocations{nullptr};
     // The face edges of the block, built when first asked for: most blocks
     // of a long run are registered and never drawn, and the cache is far

@@ -219,7 +219,7 @@ void CStructuredGridStorage<TNative>::ComputeValueRanges()
             sAt.m_nMin[a] = GetIJKOfIndex(nMinIndex[a]);
             sAt.m_nMax[a] = GetIJKOfIndex(nMaxIndex[a]);
         }
-        m_dRange[a] = SValueRange(dMin[a], dMax[a]);
+        sAt.m_dRange[a] = SValueRange(dMin[a], dMax[a]);
     }
 }
 

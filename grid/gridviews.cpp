@@ -458,8 +458,7 @@ void CTransformGrid::SetTransform(const STransform& qTransform)
     }
     m_bIdentity = m_pTransform->m_dMatrix.IsIdentity();
     ResetFaceEdges();
-    for (int a = 0; a < 3; ++a)
-        m_dRange[a] = SValueRange(DBL_MAX, -DBL_MAX);
+    EmptyRanges();
 }
 
 IGrid* CTransformGrid::GetStorageGrid()
