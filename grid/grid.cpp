@@ -39,8 +39,25 @@ CGrid::CGrid()
 
 CGrid::~CGrid()
 {
-    delete m_pBoxTree;
+    delete m_pRare.load(std::memory_order_relaxed);
     delete m_pLocations.load(std::memory_order_relaxed);
+}
+
+CGrid::SRareParts::~SRareParts()
+{
+    delete m_pBoxTree;
+}
+
+CGrid::SRareParts& CGrid::Rare()
+{
+    SRareParts* p = m_pRare.load(std::memory_order_acquire);
+    if (p)
+        return *p;
+    auto* pNew = new SRareParts;
+    if (m_pRare.compare_exchange_strong(p, pNew, std::memory_order_acq_rel))
+        return *pNew;
+    delete pNew;
+    return *p;
 }
 
 CGrid::SExtremeLocations& CGrid::ExtremeLocations()
@@ -449,6 +466,7 @@ QVector<DVector3D> CGrid::GetPointNormals(const IVector3D& nIJK, int nAxis)
 
 void CGrid::BuildBoxTree()
 {
-    if (!m_pBoxTree)
-        m_pBoxTree = new SBoxTreeNode(this, GetMinIJK(), GetMaxIJK());
+    SRareParts& r = Rare();
+    if (!r.m_pBoxTree)
+        r.m_pBoxTree = new SBoxTreeNode(this, GetMinIJK(), GetMaxIJK());
 }

@@ -174,8 +174,9 @@ public:
     IVector3D GetDimensions() const override { return m_nDimensions; }
     void SetDimensions(const IVector3D& nDimensions) override { m_nDimensions = nDimensions; }
     IVector3D GetCellCounts() const override;
-    QStringList& GetPatchNames() override { return m_qPatchNames; }
-    QVector<QVector<QVector<qint64>>>& GetPatchFaces() override { return m_qPatchFaces; }
+    // A structured block's patch lists (empty unless a caller fills them).
+    QStringList& GetPatchNames() override { return Rare().m_qPatchNames; }
+    QVector<QVector<QVector<qint64>>>& GetPatchFaces() override { return Rare().m_qPatchFaces; }
     IVector3D GetMinIJK() const override { return m_nOrigin; }
     IVector3D GetMaxIJK() const override;
     bool IsRightHanded() override;
@@ -209,7 +210,11 @@ public:
     bool GetTrueFlag(int) const override { return true; }
     bool GetFalseFlag() const override { return false; }
     void BuildBoxTree() override;
-    SBoxTreeNode* GetBoxTree() const override { return m_pBoxTree; }
+    SBoxTreeNode* GetBoxTree() const override
+    {
+        const SRareParts* p = PeekRare();
+        return p ? p->m_pBoxTree : nullptr;
+    }
     void ResetFaceEdges() override;
     void BuildFaceEdge(int nFace, int nEdge) override;
     QVector<DVector3D>& GetFaceEdgePoints(int nFace, int nEdge) override;
@@ -284,8 +289,24 @@ protected:
         DVector3D m_dMin[6][4];
         DVector3D m_dMax[6][4];
     };
-    std::unique_ptr<SFaceEdgeCache> m_pFaceEdges;
-    SBoxTreeNode* m_pBoxTree = nullptr;
-    QStringList m_qPatchNames;
-    QVector<QVector<QVector<qint64>>> m_qPatchFaces;
+    // What few blocks ever hold, made when first asked for: the face edges,
+    // the box tree and the patch lists (every block has four grid objects,
+    // which each held room for all of them).
+    struct SRareParts
+    {
+        ~SRareParts();
+        std::unique_ptr<SFaceEdgeCache> m_pFaceEdges;
+        SBoxTreeNode* m_pBoxTree = nullptr;
+        QStringList m_qPatchNames;
+        QVector<QVector<QVector<qint64>>> m_qPatchFaces;
+    };
+    // Made once, also when two threads ask at once.
+    SRareParts& Rare();
+    const SRareParts* PeekRare() const { return m_pRare.load(std::memory_order_acquire); }
+    SFaceEdgeCache* FaceEdges() const
+    {
+        const SRareParts* p = PeekRare();
+        return p ? p->m_pFaceEdges.get() : nullptr;
+    }
+    std::atomic<SRareParts*> m_pRare{nullptr};
 };
