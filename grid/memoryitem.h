@@ -69,9 +69,9 @@ public:
     qint64 GetDataSize() const override { return 0; }
     qint32 Load() override { return 3; }
     void Unload() override {}
-    void SetUseCount(qint64 nCount) override { StateForWrite().m_nUseCount = nCount; }
+    void SetUseCount(qint64 nCount) override { StateForWrite().m_nUseCount = qint32(nCount); }
     qint64 GetUseCount() const override { return State().m_nUseCount; }
-    void SetLastUse(qint64 nStamp) override { StateForWrite().m_nLastUse = nStamp; }
+    void SetLastUse(qint64 nStamp) override { StateForWrite().m_nLastUse = qint32(nStamp); }
     qint64 GetLastUse() const override { return State().m_nLastUse; }
     qint64 GetCountedSize() const override { return State().m_nCountedSize; }
     void SetCountedSize(qint64 nBytes) override { StateForWrite().m_nCountedSize = nBytes; }
@@ -87,13 +87,17 @@ private:
     struct SState
     {
         qint64 m_nMemoryId = -1;
-        bool m_bLoadNotified = false;
-        qint32 m_eLoadStatus = 6; // NotLoaded
-        qint64 m_nUseCount = 0;
-        qint64 m_nLastUse = 0;
         qint64 m_nCountedSize = 0;
         qint64 m_nResidentSince = 0;
+        // Holders at a time, and a use stamp, which the manager starts
+        // again from 1 before it passes ten million: 32 bits each, so that
+        // the record is 40 bytes (a malloc step below 48).
+        qint32 m_nUseCount = 0;
+        qint32 m_nLastUse = 0;
+        qint32 m_eLoadStatus = 6; // NotLoaded
+        bool m_bLoadNotified = false;
     };
+    static_assert(sizeof(SState) <= 40, "the state record of an item takes a 48-byte malloc chunk");
     const SState& State() const
     {
         static const SState s_qDefaults;

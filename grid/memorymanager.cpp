@@ -150,12 +150,17 @@ void CMemoryManager::UnregisterItem(IMemoryItem* pItem)
 
 IMemoryItem* CMemoryManager::GetItem(qint64 nId, bool bAcquire)
 {
-    QMutexLocker qLock(&m_qMutex);
-    IMemoryItem* pItem = m_qItems.value(nId, nullptr);
-    if (pItem && bAcquire) {
+    IMemoryItem* pItem = nullptr;
+    {
+        QMutexLocker qLock(&m_qMutex);
+        pItem = m_qItems.value(nId, nullptr);
+        if (!pItem || !bAcquire)
+            return pItem;
         pItem->SetUseCount(pItem->GetUseCount() + 1);
         pItem->SetLastUse(m_nUseStamp++);
     }
+    // Stamps start again before they pass what an item's record holds.
+    ResetUseStamps();
     return pItem;
 }
 
