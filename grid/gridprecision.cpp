@@ -20,15 +20,28 @@ CStructuredGridStorage<TNative>::~CStructuredGridStorage()
 {
     CMemoryManager::Instance()->UnregisterItem(this);
     FreeAll();
+    delete m_pConverted.load(std::memory_order_relaxed);
 }
 
 template <typename TNative>
-TNative** CStructuredGridStorage<TNative>::NativeArrays()
+typename CStructuredGridStorage<TNative>::SConverted& CStructuredGridStorage<TNative>::Converted()
 {
-    if constexpr (std::is_same<TNative, double>::value)
-        return m_pdPoints;
-    else
-        return m_pfPoints;
+    SConverted* p = m_pConverted.load(std::memory_order_acquire);
+    if (p)
+        return *p;
+    auto* pNew = new SConverted;
+    if (m_pConverted.compare_exchange_strong(p, pNew, std::memory_order_acq_rel))
+        return *pNew;
+    delete pNew;
+    return *p;
+}
+
+template <typename TNative>
+void CStructuredGridStorage<TNative>::FreeConverted(qint64 nCount)
+{
+    if (SConverted* p = m_pConverted.load(std::memory_order_acquire))
+        for (int a = 0; a < 3; ++a)
+            FreeLargeArrayOf(p->m_pPoints[a], nCount);
 }
 
 template <typename TNative>
@@ -37,10 +50,9 @@ void CStructuredGridStorage<TNative>::FreeAll()
     const qint64 nCount = qMax(m_nPointCount.load(), m_nAllocatedCount);
     m_nPointCount.store(0, std::memory_order_release);
     m_nAllocatedCount = 0;
-    for (int a = 0; a < 3; ++a) {
-        FreeLargeArrayOf(m_pdPoints[a], nCount);
-        FreeLargeArrayOf(m_pfPoints[a], nCount);
-    }
+    for (int a = 0; a < 3; ++a)
+        FreeLargeArrayOf(m_pPoints[a], nCount);
+    FreeConverted(nCount);
 }
 
 template <typename TNative>
@@ -71,14 +83,15 @@ double* CStructuredGridStorage<TNative>::GetCoordinateArray(int nAxis)
     if (nAxis < 0 || nAxis > 2)
         return nullptr;
     if constexpr (std::is_same<TNative, double>::value) {
-        return m_pdPoints[nAxis];
+        return m_pPoints[nAxis];
     } else {
         const qint64 nCount = m_nPointCount.load(std::memory_order_acquire);
         if (nCount == 0)
             return nullptr;
-        if (!m_pdPoints[nAxis])
-            m_pdPoints[nAxis] = ConvertedLargeArrayOf<double>(m_pfPoints[nAxis], nCount);
-        return m_pdPoints[nAxis];
+        double*& p = Converted().m_pPoints[nAxis];
+        if (!p)
+            p = ConvertedLargeArrayOf<double>(m_pPoints[nAxis], nCount);
+        return p;
     }
 }
 
@@ -88,27 +101,22 @@ float* CStructuredGridStorage<TNative>::GetFloatCoordinateArray(int nAxis)
     if (nAxis < 0 || nAxis > 2)
         return nullptr;
     if constexpr (std::is_same<TNative, float>::value) {
-        return m_pfPoints[nAxis];
+        return m_pPoints[nAxis];
     } else {
         const qint64 nCount = m_nPointCount.load(std::memory_order_acquire);
         if (nCount == 0)
             return nullptr;
-        if (!m_pfPoints[nAxis])
-            m_pfPoints[nAxis] = ConvertedLargeArrayOf<float>(m_pdPoints[nAxis], nCount);
-        return m_pfPoints[nAxis];
+        float*& p = Converted().m_pPoints[nAxis];
+        if (!p)
+            p = ConvertedLargeArrayOf<float>(m_pPoints[nAxis], nCount);
+        return p;
     }
 }
 
 template <typename TNative>
 void CStructuredGridStorage<TNative>::FreeArrays()
 {
-    const qint64 nCount = qMax(m_nPointCount.load(), m_nAllocatedCount);
-    for (int a = 0; a < 3; ++a) {
-        if constexpr (std::is_same<TNative, double>::value)
-            FreeLargeArrayOf(m_pfPoints[a], nCount);
-        else
-            FreeLargeArrayOf(m_pdPoints[a], nCount);
-    }
+    FreeConverted(qMax(m_nPointCount.load(), m_nAllocatedCount));
 }
 
 template <typename TNative>
