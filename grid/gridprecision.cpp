@@ -50,8 +50,13 @@ void CStructuredGridStorage<TNative>::FreeAll()
     const qint64 nCount = qMax(m_nPointCount.load(), m_nAllocatedCount);
     m_nPointCount.store(0, std::memory_order_release);
     m_nAllocatedCount = 0;
-    for (int a = 0; a < 3; ++a)
-        FreeLargeArrayOf(m_pPoints[a], nCount);
+    if (InOneBlock(nCount)) {
+        FreeLargeArrayOf(m_pPoints[0], 3 * nCount);
+        m_pPoints[1] = m_pPoints[2] = nullptr;
+    } else {
+        for (int a = 0; a < 3; ++a)
+            FreeLargeArrayOf(m_pPoints[a], nCount);
+    }
     FreeConverted(nCount);
 }
 
@@ -69,8 +74,15 @@ bool CStructuredGridStorage<TNative>::AllocatePoints(qint64 nCount)
         return false;
     if (nCount == 0)
         return true;
-    if (!AllocateLargeArraysOf(NativeArrays(), nCount))
+    if (InOneBlock(nCount)) {
+        TNative* p = AllocateLargeArrayOf<TNative>(3 * nCount);
+        if (!p)
+            return false;
+        for (int a = 0; a < 3; ++a)
+            m_pPoints[a] = p + a * nCount;
+    } else if (!AllocateLargeArraysOf(NativeArrays(), nCount)) {
         return false;
+    }
     m_nAllocatedCount = nCount;
     if (!m_bLoading)
         m_nPointCount.store(nCount, std::memory_order_release);

@@ -64,6 +64,14 @@ protected:
     SConverted& Converted();
     void FreeConverted(qint64 nCount);
 
+    // A small block's three arrays are one allocation, one after the
+    // other (a zone of 60 points took three 496-byte chunks for 1,440
+    // bytes); larger ones are three, each a mapping of its own from
+    // LargeArrayMappingBytes on.
+    static constexpr bool InOneBlock(qint64 nCount)
+    {
+        return nCount > 0 && nCount < (qint64(16) << 10) / qint64(3 * sizeof(TNative));
+    }
     TNative* m_pPoints[3] = {nullptr, nullptr, nullptr};
     std::atomic<SConverted*> m_pConverted{nullptr};
     // Points held; 0 means not resident. While a load reads the file, the
