@@ -50,26 +50,12 @@ CGrid::SRareParts::~SRareParts()
 
 CGrid::SRareParts& CGrid::Rare()
 {
-    SRareParts* p = m_pRare.load(std::memory_order_acquire);
-    if (p)
-        return *p;
-    auto* pNew = new SRareParts;
-    if (m_pRare.compare_exchange_strong(p, pNew, std::memory_order_acq_rel))
-        return *pNew;
-    delete pNew;
-    return *p;
+    return MadeOnce(m_pRare);
 }
 
 CGrid::SExtremeLocations& CGrid::ExtremeLocations()
 {
-    SExtremeLocations* p = m_pLocations.load(std::memory_order_acquire);
-    if (p)
-        return *p;
-    auto* pNew = new SExtremeLocations;
-    if (m_pLocations.compare_exchange_strong(p, pNew, std::memory_order_acq_rel))
-        return *pNew;
-    delete pNew;
-    return *p;
+    return MadeOnce(m_pLocations);
 }
 
 void CGrid::EmptyRanges()

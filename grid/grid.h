@@ -252,6 +252,20 @@ protected:
     IVector3D m_nOrigin{1, 1, 1};
     bool m_bStructured = true;
     qint32 m_nDoublePrecision = 1;
+    // The record a pointer holds, made by the first call (once when two
+    // threads ask at once: the one made second is dropped).
+    template <typename T>
+    static T& MadeOnce(std::atomic<T*>& pRecord)
+    {
+        T* p = pRecord.load(std::memory_order_acquire);
+        if (p)
+            return *p;
+        auto* pNew = new T;
+        if (pRecord.compare_exchange_strong(p, pNew, std::memory_order_acq_rel))
+            return *pNew;
+        delete pNew;
+        return *p;
+    }
     // (largest double, its negative).
     static constexpr SValueRange EmptyRange()
     {

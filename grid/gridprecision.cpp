@@ -26,14 +26,7 @@ CStructuredGridStorage<TNative>::~CStructuredGridStorage()
 template <typename TNative>
 typename CStructuredGridStorage<TNative>::SConverted& CStructuredGridStorage<TNative>::Converted()
 {
-    SConverted* p = m_pConverted.load(std::memory_order_acquire);
-    if (p)
-        return *p;
-    auto* pNew = new SConverted;
-    if (m_pConverted.compare_exchange_strong(p, pNew, std::memory_order_acq_rel))
-        return *pNew;
-    delete pNew;
-    return *p;
+    return this->MadeOnce(m_pConverted);
 }
 
 template <typename TNative>

@@ -14,6 +14,16 @@ QString TimeText(double dTime)
 
 const DVector3D NoSelection(-1.0, -1.0, -1.0);
 
+// One field of every record, in their order.
+template <typename TList, typename TRecords, typename TField>
+TList Fields(const TRecords& qRecords, TField pField)
+{
+    TList q;
+    for (const auto& sRecord : qRecords)
+        q << sRecord.*pField;
+    return q;
+}
+
 DVector3D Alone(qint64 nGridId)
 {
     return DVector3D(double(nGridId), double(nGridId), 1.0);
@@ -188,26 +198,17 @@ QStringList CInnerGrid::getFileNames() const
 
 QList<qint64> CInnerGrid::gridIds() const
 {
-    QList<qint64> q;
-    for (const SLevel& sLevel : m_qLevels)
-        q << sLevel.m_nGridId;
-    return q;
+    return Fields<QList<qint64>>(m_qLevels, &SLevel::m_nGridId);
 }
 
 QList<qint64> CInnerGrid::subIds() const
 {
-    QList<qint64> q;
-    for (const SLevel& sLevel : m_qLevels)
-        q << sLevel.m_nSubId;
-    return q;
+    return Fields<QList<qint64>>(m_qLevels, &SLevel::m_nSubId);
 }
 
 QList<double> CInnerGrid::times() const
 {
-    QList<double> q;
-    for (const SLevel& sLevel : m_qLevels)
-        q << sLevel.m_dTime;
-    return q;
+    return Fields<QList<double>>(m_qLevels, &SLevel::m_dTime);
 }
 
 // ----------------------------------------------------------------- item grid
@@ -307,18 +308,12 @@ QStringList CItemGrid::getFileNames() const
 
 QList<qint64> CItemGrid::innerIds() const
 {
-    QList<qint64> q;
-    for (const SInner& sInner : m_qInners)
-        q << sInner.m_nInnerId;
-    return q;
+    return Fields<QList<qint64>>(m_qInners, &SInner::m_nInnerId);
 }
 
 QVector<CInnerGrid> CItemGrid::innerGrids() const
 {
-    QVector<CInnerGrid> q;
-    for (const SInner& sInner : m_qInners)
-        q << sInner.m_qGrid;
-    return q;
+    return Fields<QVector<CInnerGrid>>(m_qInners, &SInner::m_qGrid);
 }
 
 // ----------------------------------------------------------- simulation grid
