@@ -34,27 +34,35 @@ void CGrid::FaceScan(const IVector3D& nLo, const IVector3D& nHi, F fVisit)
 
 CGrid::CGrid()
 {
-    for (int a = 0; a < 3; ++a)
-        m_dRange[a] = SValueRange(LargestDouble, -LargestDouble);
     ResetFaceEdges();
 }
 
 CGrid::~CGrid()
 {
-    delete m_pBoxTree;
+    delete m_pRare.load(std::memory_order_relaxed);
     delete m_pLocations.load(std::memory_order_relaxed);
+}
+
+CGrid::SRareParts::~SRareParts()
+{
+    delete m_pBoxTree;
+}
+
+CGrid::SRareParts& CGrid::Rare()
+{
+    return MadeOnce(m_pRare);
 }
 
 CGrid::SExtremeLocations& CGrid::ExtremeLocations()
 {
-    SExtremeLocations* p = m_pLocations.load(std::memory_order_acquire);
-    if (p)
-        return *p;
-    auto* pNew = new SExtremeLocations;
-    if (m_pLocations.compare_exchange_strong(p, pNew, std::memory_order_acq_rel))
-        return *pNew;
-    delete pNew;
-    return *p;
+    return MadeOnce(m_pLocations);
+}
+
+void CGrid::EmptyRanges()
+{
+    if (SExtremeLocations* p = m_pLocations.load(std::memory_order_acquire))
+        for (SValueRange& r : p->m_dRange)
+            r = EmptyRange();
 }
 
 void CGrid::Dispose()
@@ -247,22 +255,22 @@ SValueRange CGrid::GetValueRange(int nAxis, bool bCompute)
 {
     if (nAxis < 0 || nAxis > 2)
         return SValueRange(LargestDouble, -LargestDouble);
-    if (bCompute && IsEmptyRange(m_dRange[nAxis]))
+    if (bCompute && IsEmptyRange(RangeOf(nAxis)))
         ComputeValueRanges();
-    return m_dRange[nAxis];
+    return RangeOf(nAxis);
 }
 
 void CGrid::SetValueRange(int nAxis, double dMin, double dMax)
 {
     if (nAxis >= 0 && nAxis <= 2)
-        m_dRange[nAxis] = SValueRange(dMin, dMax);
+        ExtremeLocations().m_dRange[nAxis] = SValueRange(dMin, dMax);
 }
 
 IVector3D CGrid::GetMinLocation(int nAxis)
 {
     if (nAxis < 0 || nAxis > 2)
         return m_nOrigin;
-    if (IsEmptyRange(m_dRange[nAxis]))
+    if (IsEmptyRange(RangeOf(nAxis)))
         ComputeValueRanges();
     const SExtremeLocations* pAt = PeekExtremeLocations();
     return pAt ? pAt->m_nMin[nAxis] : IVector3D(1, 1, 1);
@@ -272,7 +280,7 @@ IVector3D CGrid::GetMaxLocation(int nAxis)
 {
     if (nAxis < 0 || nAxis > 2)
         return m_nOrigin;
-    if (IsEmptyRange(m_dRange[nAxis]))
+    if (IsEmptyRange(RangeOf(nAxis)))
         ComputeValueRanges();
     const SExtremeLocations* pAt = PeekExtremeLocations();
     return pAt ? pAt->m_nMax[nAxis] : IVector3D(1, 1, 1);
@@ -305,7 +313,7 @@ void CGrid::ComputeValueRanges()
         }
     });
     for (int a = 0; a < 3; ++a)
-        m_dRange[a] = SValueRange(dMin[a], dMax[a]);
+        sAt.m_dRange[a] = SValueRange(dMin[a], dMax[a]);
 }
 
 void CGrid::GetRangeBounds(const IVector3D& nLo, const IVector3D& nHi, DVector3D& dMin, DVector3D& dMax,
@@ -444,6 +452,7 @@ QVector<DVector3D> CGrid::GetPointNormals(const IVector3D& nIJK, int nAxis)
 
 void CGrid::BuildBoxTree()
 {
-    if (!m_pBoxTree)
-        m_pBoxTree = new SBoxTreeNode(this, GetMinIJK(), GetMaxIJK());
+    SRareParts& r = Rare();
+    if (!r.m_pBoxTree)
+        r.m_pBoxTree = new SBoxTreeNode(this, GetMinIJK(), GetMaxIJK());
 }

@@ -17,6 +17,7 @@
 #include <QVector>
 
 #include <atomic>
+#include <limits>
 #include <memory>
 
 struct SBoxTreeNode;
@@ -173,8 +174,9 @@ public:
     IVector3D GetDimensions() const override { return m_nDimensions; }
     void SetDimensions(const IVector3D& nDimensions) override { m_nDimensions = nDimensions; }
     IVector3D GetCellCounts() const override;
-    QStringList& GetPatchNames() override { return m_qPatchNames; }
-    QVector<QVector<QVector<qint64>>>& GetPatchFaces() override { return m_qPatchFaces; }
+    // A structured block's patch lists (empty unless a caller fills them).
+    QStringList& GetPatchNames() override { return Rare().m_qPatchNames; }
+    QVector<QVector<QVector<qint64>>>& GetPatchFaces() override { return Rare().m_qPatchFaces; }
     IVector3D GetMinIJK() const override { return m_nOrigin; }
     IVector3D GetMaxIJK() const override;
     bool IsRightHanded() override;
@@ -208,7 +210,11 @@ public:
     bool GetTrueFlag(int) const override { return true; }
     bool GetFalseFlag() const override { return false; }
     void BuildBoxTree() override;
-    SBoxTreeNode* GetBoxTree() const override { return m_pBoxTree; }
+    SBoxTreeNode* GetBoxTree() const override
+    {
+        const SRareParts* p = PeekRare();
+        return p ? p->m_pBoxTree : nullptr;
+    }
     void ResetFaceEdges() override;
     void BuildFaceEdge(int nFace, int nEdge) override;
     QVector<DVector3D>& GetFaceEdgePoints(int nFace, int nEdge) override;
@@ -246,18 +252,46 @@ protected:
     IVector3D m_nOrigin{1, 1, 1};
     bool m_bStructured = true;
     qint32 m_nDoublePrecision = 1;
-    SValueRange m_dRange[3];
-    // Where each axis's extremes lie, made by the first computation of the
-    // ranges (every block has several views, few of which compute them);
-    // (1, 1, 1) before.
+    // The record a pointer holds, made by the first call (once when two
+    // threads ask at once: the one made second is dropped).
+    template <typename T>
+    static T& MadeOnce(std::atomic<T*>& pRecord)
+    {
+        T* p = pRecord.load(std::memory_order_acquire);
+        if (p)
+            return *p;
+        auto* pNew = new T;
+        if (pRecord.compare_exchange_strong(p, pNew, std::memory_order_acq_rel))
+            return *pNew;
+        delete pNew;
+        return *p;
+    }
+    // (largest double, its negative).
+    static constexpr SValueRange EmptyRange()
+    {
+        return SValueRange(std::numeric_limits<double>::max(), -std::numeric_limits<double>::max());
+    }
+    // The ranges of the three axes and where each axis's extremes lie, made
+    // by the first computation or setting of a range (every block has
+    // several views, few of which ever hold a range: 48 bytes less on each);
+    // the ranges are empty and the locations (1, 1, 1) before.
     struct SExtremeLocations
     {
+        SValueRange m_dRange[3] = {EmptyRange(), EmptyRange(), EmptyRange()};
         IVector3D m_nMin[3] = {IVector3D(1, 1, 1), IVector3D(1, 1, 1), IVector3D(1, 1, 1)};
         IVector3D m_nMax[3] = {IVector3D(1, 1, 1), IVector3D(1, 1, 1), IVector3D(1, 1, 1)};
     };
     // Made once, also when two threads compute the ranges at once.
     SExtremeLocations& ExtremeLocations();
     const SExtremeLocations* PeekExtremeLocations() const { return m_pLocations.load(std::memory_order_acquire); }
+    // The axis's range (0 to 2), empty while no record is made.
+    SValueRange RangeOf(int nAxis) const
+    {
+        const SExtremeLocations* p = PeekExtremeLocations();
+        return p ? p->m_dRange[nAxis] : EmptyRange();
+    }
+    // Every range empty again (no record is made for it).
+    void EmptyRanges();
     std::atomic<SExtremeLocations*> m_pLocations{nullptr};
     // The face edges of the block, built when first asked for: most blocks
     // of a long run are registered and never drawn, and the cache is far
@@ -269,8 +303,24 @@ protected:
         DVector3D m_dMin[6][4];
         DVector3D m_dMax[6][4];
     };
-    std::unique_ptr<SFaceEdgeCache> m_pFaceEdges;
-    SBoxTreeNode* m_pBoxTree = nullptr;
-    QStringList m_qPatchNames;
-    QVector<QVector<QVector<qint64>>> m_qPatchFaces;
+    // What few blocks ever hold, made when first asked for: the face edges,
+    // the box tree and the patch lists (every block has four grid objects,
+    // which each held room for all of them).
+    struct SRareParts
+    {
+        ~SRareParts();
+        std::unique_ptr<SFaceEdgeCache> m_pFaceEdges;
+        SBoxTreeNode* m_pBoxTree = nullptr;
+        QStringList m_qPatchNames;
+        QVector<QVector<QVector<qint64>>> m_qPatchFaces;
+    };
+    // Made once, also when two threads ask at once.
+    SRareParts& Rare();
+    const SRareParts* PeekRare() const { return m_pRare.load(std::memory_order_acquire); }
+    SFaceEdgeCache* FaceEdges() const
+    {
+        const SRareParts* p = PeekRare();
+        return p ? p->m_pFaceEdges.get() : nullptr;
+    }
+    std::atomic<SRareParts*> m_pRare{nullptr};
 };

@@ -65,8 +65,8 @@ bool CGrid::IsPointInCell(const DVector3D& dPoint, qint64 i, qint64 j, qint64 k)
 IVector3D CGrid::FindCell(const DVector3D& dPoint)
 {
     QList<const SBoxTreeNode*> qLeaves;
-    if (m_pBoxTree)
-        SBoxTreeNode::CollectLeaves(m_pBoxTree, dPoint, qLeaves);
+    if (SBoxTreeNode* pTree = GetBoxTree())
+        SBoxTreeNode::CollectLeaves(pTree, dPoint, qLeaves);
     for (const SBoxTreeNode* pLeaf : qAsConst(qLeaves)) {
         const IVector3D& a = pLeaf->m_nMin;
         const IVector3D& b = pLeaf->m_nMax;

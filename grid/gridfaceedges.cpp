@@ -37,11 +37,12 @@ constexpr double DefaultAngleLimit = 0.5235987755982988;
 void CGrid::ResetFaceEdges()
 {
     // The vectors stay: callers may hold references to them.
-    if (!m_pFaceEdges)
+    SFaceEdgeCache* pEdges = FaceEdges();
+    if (!pEdges)
         return;
     for (int f = 0; f < 6; ++f) {
         for (int e = 0; e < 4; ++e)
-            m_pFaceEdges->m_bBuilt[f][e] = false;
+            pEdges->m_bBuilt[f][e] = false;
     }
 }
 
@@ -49,9 +50,10 @@ void CGrid::BuildFaceEdge(int nFace, int nEdge)
 {
     if (!ValidFaceEdge(nFace, nEdge))
         return;
-    if (!m_pFaceEdges)
-        m_pFaceEdges.reset(new SFaceEdgeCache);
-    SFaceEdgeCache& c = *m_pFaceEdges;
+    SRareParts& sRare = Rare();
+    if (!sRare.m_pFaceEdges)
+        sRare.m_pFaceEdges.reset(new SFaceEdgeCache);
+    SFaceEdgeCache& c = *sRare.m_pFaceEdges;
     if (c.m_bBuilt[nFace][nEdge])
         return;
     const IVector3D N = GetDimensions();
@@ -110,7 +112,7 @@ QVector<DVector3D>& CGrid::GetFaceEdgePoints(int nFace, int nEdge)
     if (!ValidFaceEdge(nFace, nEdge))
         return s_qNone = QVector<DVector3D>();
     BuildFaceEdge(nFace, nEdge);
-    return m_pFaceEdges->m_qPoints[0][nFace][nEdge];
+    return FaceEdges()->m_qPoints[0][nFace][nEdge];
 }
 
 QVector<DVector3D>& CGrid::GetFaceEdgePoints2(int nFace, int nEdge)
@@ -119,7 +121,7 @@ QVector<DVector3D>& CGrid::GetFaceEdgePoints2(int nFace, int nEdge)
     if (!ValidFaceEdge(nFace, nEdge))
         return s_qNone = QVector<DVector3D>();
     BuildFaceEdge(nFace, nEdge);
-    return m_pFaceEdges->m_qPoints[1][nFace][nEdge];
+    return FaceEdges()->m_qPoints[1][nFace][nEdge];
 }
 
 QVector<DVector3D>& CGrid::GetFaceEdgePoints3(int nFace, int nEdge)
@@ -128,7 +130,7 @@ QVector<DVector3D>& CGrid::GetFaceEdgePoints3(int nFace, int nEdge)
     if (!ValidFaceEdge(nFace, nEdge))
         return s_qNone = QVector<DVector3D>();
     BuildFaceEdge(nFace, nEdge);
-    return m_pFaceEdges->m_qPoints[2][nFace][nEdge];
+    return FaceEdges()->m_qPoints[2][nFace][nEdge];
 }
 
 DVector3D& CGrid::GetFaceEdgeMin(int nFace, int nEdge)
@@ -137,7 +139,7 @@ DVector3D& CGrid::GetFaceEdgeMin(int nFace, int nEdge)
     if (!ValidFaceEdge(nFace, nEdge))
         return s_dNone = DVector3D(DBL_MAX, DBL_MAX, DBL_MAX);
     BuildFaceEdge(nFace, nEdge);
-    return m_pFaceEdges->m_dMin[nFace][nEdge];
+    return FaceEdges()->m_dMin[nFace][nEdge];
 }
 
 DVector3D& CGrid::GetFaceEdgeMax(int nFace, int nEdge)
@@ -146,7 +148,7 @@ DVector3D& CGrid::GetFaceEdgeMax(int nFace, int nEdge)
     if (!ValidFaceEdge(nFace, nEdge))
         return s_dNone = DVector3D(-DBL_MAX, -DBL_MAX, -DBL_MAX);
     BuildFaceEdge(nFace, nEdge);
-    return m_pFaceEdges->m_dMax[nFace][nEdge];
+    return FaceEdges()->m_dMax[nFace][nEdge];
 }
 
 bool CGrid::FaceEdgeOverlapsBox(int nFace, int nEdge, const DVector3D& dMin, const DVector3D& dMax)
@@ -154,8 +156,8 @@ bool CGrid::FaceEdgeOverlapsBox(int nFace, int nEdge, const DVector3D& dMin, con
     if (!ValidFaceEdge(nFace, nEdge))
         return false;
     BuildFaceEdge(nFace, nEdge);
-    const DVector3D& a = m_pFaceEdges->m_dMin[nFace][nEdge];
-    const DVector3D& b = m_pFaceEdges->m_dMax[nFace][nEdge];
+    const DVector3D& a = FaceEdges()->m_dMin[nFace][nEdge];
+    const DVector3D& b = FaceEdges()->m_dMax[nFace][nEdge];
     if (a.x - 1e-9 > dMax.x || dMin.x > b.x + 1e-9)
         return false;
     if (a.y - 1e-9 > dMax.y || dMin.y > b.y + 1e-9)

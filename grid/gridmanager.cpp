@@ -372,9 +372,9 @@ QStringList CGridManager::getChangedGridFiles(const qint64& nSimulationId)
     if (!pSimulation)
         return qFiles;
     for (const CItemGrid& qItem : pSimulation->itemGrids())
-        for (const CInnerGrid& qInner : qItem.innerGrids())
-            for (qint64 nGridId : qInner.gridIds()) {
-                CFlippedGrid* pFlipped = FlippedOf(nGridId);
+        for (int i = 0; i < qItem.innerCount(); ++i)
+            for (int l = 0; l < qItem.innerAt(i).levelCount(); ++l) {
+                CFlippedGrid* pFlipped = FlippedOf(qItem.innerAt(i).gridIdAt(l));
                 auto* pMask = pFlipped ? dynamic_cast<CGridMask*>(pFlipped->GetSourceGrid()) : nullptr;
                 if (pMask && pMask->IsFileChanged() && !qFiles.contains(pMask->GetFileName()))
                     qFiles << pMask->GetFileName();
@@ -421,9 +421,9 @@ void CGridManager::setItemTransform(const qint64& nSimulationId, const qint64& n
     const CItemGrid* pItem = pSimulation->itemGrid(nItemId);
     if (!pItem)
         return;
-    for (const CInnerGrid& qInner : pItem->innerGrids())
-        for (qint64 nGridId : qInner.gridIds())
-            setGridTransform(nGridId, qTransform);
+    for (int i = 0; i < pItem->innerCount(); ++i)
+        for (int l = 0; l < pItem->innerAt(i).levelCount(); ++l)
+            setGridTransform(pItem->innerAt(i).gridIdAt(l), qTransform);
 }
 
 void CGridManager::removeItemGrids(const qint64& nSimulationId, const qint64& nItemId, const qint64& nSubId)

@@ -20,15 +20,21 @@ CStructuredGridStorage<TNative>::~CStructuredGridStorage()
 {
     CMemoryManager::Instance()->UnregisterItem(this);
     FreeAll();
+    delete m_pConverted.load(std::memory_order_relaxed);
 }
 
 template <typename TNative>
-TNative** CStructuredGridStorage<TNative>::NativeArrays()
+typename CStructuredGridStorage<TNative>::SConverted& CStructuredGridStorage<TNative>::Converted()
 {
-    if constexpr (std::is_same<TNative, double>::value)
-        return m_pdPoints;
-    else
-        return m_pfPoints;
+    return this->MadeOnce(m_pConverted);
+}
+
+template <typename TNative>
+void CStructuredGridStorage<TNative>::FreeConverted(qint64 nCount)
+{
+    if (SConverted* p = m_pConverted.load(std::memory_order_acquire))
+        for (int a = 0; a < 3; ++a)
+            FreeLargeArrayOf(p->m_pPoints[a], nCount);
 }
 
 template <typename TNative>
@@ -37,10 +43,14 @@ void CStructuredGridStorage<TNative>::FreeAll()
     const qint64 nCount = qMax(m_nPointCount.load(), m_nAllocatedCount);
     m_nPointCount.store(0, std::memory_order_release);
     m_nAllocatedCount = 0;
-    for (int a = 0; a < 3; ++a) {
-        FreeLargeArrayOf(m_pdPoints[a], nCount);
-        FreeLargeArrayOf(m_pfPoints[a], nCount);
+    if (InOneBlock(nCount)) {
+        FreeLargeArrayOf(m_pPoints[0], 3 * nCount);
+        m_pPoints[1] = m_pPoints[2] = nullptr;
+    } else {
+        for (int a = 0; a < 3; ++a)
+            FreeLargeArrayOf(m_pPoints[a], nCount);
     }
+    FreeConverted(nCount);
 }
 
 template <typename TNative>
@@ -57,8 +67,15 @@ bool CStructuredGridStorage<TNative>::AllocatePoints(qint64 nCount)
         return false;
     if (nCount == 0)
         return true;
-    if (!AllocateLargeArraysOf(NativeArrays(), nCount))
+    if (InOneBlock(nCount)) {
+        TNative* p = AllocateLargeArrayOf<TNative>(3 * nCount);
+        if (!p)
+            return false;
+        for (int a = 0; a < 3; ++a)
+            m_pPoints[a] = p + a * nCount;
+    } else if (!AllocateLargeArraysOf(NativeArrays(), nCount)) {
         return false;
+    }
     m_nAllocatedCount = nCount;
     if (!m_bLoading)
         m_nPointCount.store(nCount, std::memory_order_release);
@@ -71,14 +88,15 @@ double* CStructuredGridStorage<TNative>::GetCoordinateArray(int nAxis)
     if (nAxis < 0 || nAxis > 2)
         return nullptr;
     if constexpr (std::is_same<TNative, double>::value) {
-        return m_pdPoints[nAxis];
+        return m_pPoints[nAxis];
     } else {
         const qint64 nCount = m_nPointCount.load(std::memory_order_acquire);
         if (nCount == 0)
             return nullptr;
-        if (!m_pdPoints[nAxis])
-            m_pdPoints[nAxis] = ConvertedLargeArrayOf<double>(m_pfPoints[nAxis], nCount);
-        return m_pdPoints[nAxis];
+        double*& p = Converted().m_pPoints[nAxis];
+        if (!p)
+            p = ConvertedLargeArrayOf<double>(m_pPoints[nAxis], nCount);
+        return p;
     }
 }
 
@@ -88,27 +106,22 @@ float* CStructuredGridStorage<TNative>::GetFloatCoordinateArray(int nAxis)
     if (nAxis < 0 || nAxis > 2)
         return nullptr;
     if constexpr (std::is_same<TNative, float>::value) {
-        return m_pfPoints[nAxis];
+        return m_pPoints[nAxis];
     } else {
         const qint64 nCount = m_nPointCount.load(std::memory_order_acquire);
         if (nCount == 0)
             return nullptr;
-        if (!m_pfPoints[nAxis])
-            m_pfPoints[nAxis] = ConvertedLargeArrayOf<float>(m_pdPoints[nAxis], nCount);
-        return m_pfPoints[nAxis];
+        float*& p = Converted().m_pPoints[nAxis];
+        if (!p)
+            p = ConvertedLargeArrayOf<float>(m_pPoints[nAxis], nCount);
+        return p;
     }
 }
 
 template <typename TNative>
 void CStructuredGridStorage<TNative>::FreeArrays()
 {
-    const qint64 nCount = qMax(m_nPointCount.load(), m_nAllocatedCount);
-    for (int a = 0; a < 3; ++a) {
-        if constexpr (std::is_same<TNative, double>::value)
-            FreeLargeArrayOf(m_pfPoints[a], nCount);
-        else
-            FreeLargeArrayOf(m_pdPoints[a], nCount);
-    }
+    FreeConverted(qMax(m_nPointCount.load(), m_nAllocatedCount));
 }
 
 template <typename TNative>
@@ -219,7 +232,7 @@ void CStructuredGridStorage<TNative>::ComputeValueRanges()
             sAt.m_nMin[a] = GetIJKOfIndex(nMinIndex[a]);
             sAt.m_nMax[a] = GetIJKOfIndex(nMaxIndex[a]);
         }
-        m_dRange[a] = SValueRange(dMin[a], dMax[a]);
+        sAt.m_dRange[a] = SValueRange(dMin[a], dMax[a]);
     }
 }
 

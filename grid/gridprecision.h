@@ -50,10 +50,30 @@ protected:
     DVector3D Fetch(qint64 nIndex);
     void FreeAll();
 
-    TNative** NativeArrays();
+    TNative** NativeArrays() { return m_pPoints; }
 
-    double* m_pdPoints[3] = {nullptr, nullptr, nullptr};
-    float* m_pfPoints[3] = {nullptr, nullptr, nullptr};
+    // The other precision's type: the arrays converted on request.
+    using TOther = std::conditional_t<std::is_same<TNative, double>::value, float, double>;
+    struct SConverted
+    {
+        TOther* m_pPoints[3] = {nullptr, nullptr, nullptr};
+    };
+    // The record of converted arrays, made by the first request (once when
+    // two threads ask at once): few blocks are ever read in the other
+    // precision, and every block held room for its three pointers.
+    SConverted& Converted();
+    void FreeConverted(qint64 nCount);
+
+    // A small block's three arrays are one allocation, one after the
+    // other (a zone of 60 points took three 496-byte chunks for 1,440
+    // bytes); larger ones are three, each a mapping of its own from
+    // LargeArrayMappingBytes on.
+    static constexpr bool InOneBlock(qint64 nCount)
+    {
+        return nCount > 0 && nCount < (qint64(16) << 10) / qint64(3 * sizeof(TNative));
+    }
+    TNative* m_pPoints[3] = {nullptr, nullptr, nullptr};
+    std::atomic<SConverted*> m_pConverted{nullptr};
     // Points held; 0 means not resident. While a load reads the file, the
     // allocated count waits in m_nAllocatedCount and is published only when
     // the read is complete, so no other thread sees a half-read block.

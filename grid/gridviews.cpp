@@ -146,12 +146,12 @@ bool CGridMask::AllocatePoints(qint64 nCount)
 
 QStringList& CGridMask::GetPatchNames()
 {
-    return m_pStorageGrid ? m_pStorageGrid->GetPatchNames() : m_qPatchNames;
+    return m_pStorageGrid ? m_pStorageGrid->GetPatchNames() : CGrid::GetPatchNames();
 }
 
 QVector<QVector<QVector<qint64>>>& CGridMask::GetPatchFaces()
 {
-    return m_pStorageGrid ? m_pStorageGrid->GetPatchFaces() : m_qPatchFaces;
+    return m_pStorageGrid ? m_pStorageGrid->GetPatchFaces() : CGrid::GetPatchFaces();
 }
 
 bool CGridMask::ContainsIJK(qint64 i, qint64 j, qint64 k) const
@@ -308,12 +308,12 @@ qint64 CDerivedPointsView::GetCellCount() const
 
 QStringList& CDerivedPointsView::GetPatchNames()
 {
-    return m_pSourceGrid ? m_pSourceGrid->GetPatchNames() : m_qPatchNames;
+    return m_pSourceGrid ? m_pSourceGrid->GetPatchNames() : CGrid::GetPatchNames();
 }
 
 QVector<QVector<QVector<qint64>>>& CDerivedPointsView::GetPatchFaces()
 {
-    return m_pSourceGrid ? m_pSourceGrid->GetPatchFaces() : m_qPatchFaces;
+    return m_pSourceGrid ? m_pSourceGrid->GetPatchFaces() : CGrid::GetPatchFaces();
 }
 
 QList<IGrid*> CDerivedPointsView::GetGridList()
@@ -458,8 +458,7 @@ void CTransformGrid::SetTransform(const STransform& qTransform)
     }
     m_bIdentity = m_pTransform->m_dMatrix.IsIdentity();
     ResetFaceEdges();
-    for (int a = 0; a < 3; ++a)
-        m_dRange[a] = SValueRange(DBL_MAX, -DBL_MAX);
+    EmptyRanges();
 }
 
 IGrid* CTransformGrid::GetStorageGrid()
@@ -583,12 +582,12 @@ bool CInterpGrid::IsGridCreated() const
 
 QStringList& CInterpGrid::GetPatchNames()
 {
-    return m_pFirstGrid ? m_pFirstGrid->GetPatchNames() : m_qPatchNames;
+    return m_pFirstGrid ? m_pFirstGrid->GetPatchNames() : CGrid::GetPatchNames();
 }
 
 QVector<QVector<QVector<qint64>>>& CInterpGrid::GetPatchFaces()
 {
-    return m_pFirstGrid ? m_pFirstGrid->GetPatchFaces() : m_qPatchFaces;
+    return m_pFirstGrid ? m_pFirstGrid->GetPatchFaces() : CGrid::GetPatchFaces();
 }
 
 bool CInterpGrid::ContainsIJK(qint64 i, qint64 j, qint64 k) const
@@ -721,12 +720,12 @@ bool CGridPack::IsGridCreated() const
 
 QStringList& CGridPack::GetPatchNames()
 {
-    return m_qGrids.isEmpty() ? m_qPatchNames : m_qGrids.first()->GetPatchNames();
+    return m_qGrids.isEmpty() ? CGrid::GetPatchNames() : m_qGrids.first()->GetPatchNames();
 }
 
 QVector<QVector<QVector<qint64>>>& CGridPack::GetPatchFaces()
 {
-    return m_qGrids.isEmpty() ? m_qPatchFaces : m_qGrids.first()->GetPatchFaces();
+    return m_qGrids.isEmpty() ? CGrid::GetPatchFaces() : m_qGrids.first()->GetPatchFaces();
 }
 
 bool CGridPack::IsValidIJK(qint64 i, qint64 j, qint64 k) const

@@ -128,8 +128,9 @@ void CMemoryManager::RegisterItem(IMemoryItem* pItem)
     QMutexLocker qLock(&m_qMutex);
     const qint64 nId = m_nNextId++;
     m_qItems.insert(nId, pItem);
-    m_qCountedSizes.insert(nId, 0);
     pItem->SetMemoryId(nId);
+    pItem->SetCountedSize(0);
+    pItem->SetResidentSince(0);
 }
 
 void CMemoryManager::UnregisterItem(IMemoryItem* pItem)
@@ -142,18 +143,24 @@ void CMemoryManager::UnregisterItem(IMemoryItem* pItem)
     if (it == m_qItems.end() || it.value() != pItem)
         return;
     m_qItems.erase(it);
-    m_nTotalSize -= m_qCountedSizes.take(nId);
-    m_qResidentSince.remove(nId);
+    m_nTotalSize -= pItem->GetCountedSize();
+    pItem->SetCountedSize(0);
+    pItem->SetResidentSince(0);
 }
 
 IMemoryItem* CMemoryManager::GetItem(qint64 nId, bool bAcquire)
 {
-    QMutexLocker qLock(&m_qMutex);
-    IMemoryItem* pItem = m_qItems.value(nId, nullptr);
-    if (pItem && bAcquire) {
+    IMemoryItem* pItem = nullptr;
+    {
+        QMutexLocker qLock(&m_qMutex);
+        pItem = m_qItems.value(nId, nullptr);
+        if (!pItem || !bAcquire)
+            return pItem;
         pItem->SetUseCount(pItem->GetUseCount() + 1);
         pItem->SetLastUse(m_nUseStamp++);
     }
+    // Stamps start again before they pass what an item's record holds.
+    ResetUseStamps();
     return pItem;
 }
 
@@ -239,11 +246,11 @@ qint32 CMemoryManager::LoadItem(IMemoryItem* pItem)
     auto it = m_qItems.constFind(nId);
     if (it != m_qItems.constEnd() && it.value() == pItem) {
         const qint64 nLoaded = pItem->GetLoadedSize();
-        const qint64 nCounted = m_qCountedSizes.value(nId);
+        const qint64 nCounted = pItem->GetCountedSize();
         if (nCounted == 0 && nLoaded != 0)
-            m_qResidentSince[nId] = ++m_nLoadStamp;
+            pItem->SetResidentSince(++m_nLoadStamp);
         m_nTotalSize += nLoaded - nCounted;
-        m_qCountedSizes[nId] = nLoaded;
+        pItem->SetCountedSize(nLoaded);
     }
     return eResult;
 }
@@ -265,9 +272,9 @@ void CMemoryManager::ClearMemory()
                              .arg(pItem->GetUseCount()));
                 continue;
             }
-            m_nTotalSize -= m_qCountedSizes.value(it.key());
-            m_qCountedSizes[it.key()] = 0;
-            m_qResidentSince.remove(it.key());
+            m_nTotalSize -= pItem->GetCountedSize();
+            pItem->SetCountedSize(0);
+            pItem->SetResidentSince(0);
             pItem->Unload();
         }
     }
@@ -284,18 +291,14 @@ qint64 CMemoryManager::GetLoadStamp()
 void CMemoryManager::UnloadUnusedSince(qint64 nStamp)
 {
     QMutexLocker qLock(&m_qMutex);
-    for (auto it = m_qResidentSince.begin(); it != m_qResidentSince.end();) {
-        IMemoryItem* pItem = m_qItems.value(it.key(), nullptr);
-        if (it.value() <= nStamp || (pItem && pItem->GetUseCount() != 0)) {
-            ++it;
+    for (IMemoryItem* pItem : qAsConst(m_qItems)) {
+        const qint64 nSince = pItem->GetResidentSince();
+        if (nSince == 0 || nSince <= nStamp || pItem->GetUseCount() != 0)
             continue;
-        }
-        if (pItem) {
-            m_nTotalSize -= m_qCountedSizes.value(it.key());
-            m_qCountedSizes[it.key()] = 0;
-            pItem->Unload();
-        }
-        it = m_qResidentSince.erase(it);
+        m_nTotalSize -= pItem->GetCountedSize();
+        pItem->SetCountedSize(0);
+        pItem->Unload();
+        pItem->SetResidentSince(0);
     }
 }
 
@@ -351,9 +354,9 @@ bool CMemoryManager::FreeMemory(qint64 nAmount, bool bTakeLock, IMemoryItem* pKe
                 const SCandidate& sCandidate = qCandidates[p];
                 nFreed += sCandidate.pItem->GetLoadedSize();
                 sCandidate.pItem->Unload();
-                m_nTotalSize -= m_qCountedSizes.value(sCandidate.nId);
-                m_qCountedSizes[sCandidate.nId] = 0;
-                m_qResidentSince.remove(sCandidate.nId);
+                m_nTotalSize -= sCandidate.pItem->GetCountedSize();
+                sCandidate.pItem->SetCountedSize(0);
+                sCandidate.pItem->SetResidentSince(0);
                 if (nFreed >= nAmount)
                     break;
             }

@@ -56,12 +56,12 @@ private:
 
     qint64 m_nNextId = 1;
     qint64 m_nUseStamp = 1;
+    // The registered items by id. What the manager counts of each (its
+    // bytes in m_nTotalSize, so that an item loaded by two threads at once,
+    // or asked for while resident, counts once; the load count at the load
+    // that made it resident) is kept in the item (IMemoryItem::
+    // GetCountedSize, GetResidentSince).
     QMap<qint64, IMemoryItem*> m_qItems;
-    // Bytes of each registered item counted in m_nTotalSize, so that an item
-    // loaded by two threads at once, or asked for while resident, counts once.
-    QMap<qint64, qint64> m_qCountedSizes;
-    // Per item, the load count at the load that made it resident.
-    QMap<qint64, qint64> m_qResidentSince;
     qint64 m_nLoadStamp = 0;
     std::atomic<qint64> m_nTotalSize{0};
     QMutex m_qMutex;

@@ -14,6 +14,16 @@ QString TimeText(double dTime)
 
 const DVector3D NoSelection(-1.0, -1.0, -1.0);
 
+// One field of every record, in their order.
+template <typename TList, typename TRecords, typename TField>
+TList Fields(const TRecords& qRecords, TField pField)
+{
+    TList q;
+    for (const auto& sRecord : qRecords)
+        q << sRecord.*pField;
+    return q;
+}
+
 DVector3D Alone(qint64 nGridId)
 {
     return DVector3D(double(nGridId), double(nGridId), 1.0);
@@ -33,18 +43,18 @@ void CInnerGrid::releaseGrid(qint64 nGridId) const
 int CInnerGrid::insertPosition(double t) const
 {
     int lo = 0;
-    int hi = m_qTimes.size() - 1;
+    int hi = m_qLevels.size() - 1;
     for (;;) {
         if (lo > hi)
             return lo;
-        if (!(t > m_qTimes.at(lo)))
+        if (!(t > timeAt(lo)))
             return lo;
-        if (t >= m_qTimes.at(hi))
+        if (t >= timeAt(hi))
             return hi + 1;
         if (hi == lo + 1)
             return hi;
         const int mid = (lo + hi) / 2;
-        if (m_qTimes.at(mid) >= t)
+        if (timeAt(mid) >= t)
             hi = mid;
         else
             lo = mid;
@@ -56,14 +66,14 @@ int CInnerGrid::search(double t, int lo, int hi) const
     for (;;) {
         if (lo > hi)
             return -1;
-        if (!(t > m_qTimes.at(lo)))
+        if (!(t > timeAt(lo)))
             return lo;
-        if (t >= m_qTimes.at(hi))
+        if (t >= timeAt(hi))
             return hi;
         if (hi == lo + 1)
             return hi;
         const int mid = (lo + hi) / 2;
-        if (m_qTimes.at(mid) > t)
+        if (timeAt(mid) > t)
             hi = mid;
         else
             lo = mid;
@@ -73,82 +83,81 @@ int CInnerGrid::search(double t, int lo, int hi) const
 void CInnerGrid::addGrid(const qint64& nSubId, const qint64& nGridId, const double& dTime)
 {
     const int nPos = insertPosition(dTime);
-    m_qGridIds.insert(nPos, nGridId);
-    m_qSubIds.insert(nPos, nSubId);
-    m_qTimes.insert(nPos, dTime);
+    // The first level in a block of its size (a vector's growth takes the
+    // next power of two of bytes).
+    if (m_qLevels.isEmpty())
+        m_qLevels.reserve(1);
+    m_qLevels.insert(nPos, SLevel{nGridId, nSubId, dTime});
     int nDuplicate = -1;
-    if (nPos + 1 < m_qTimes.size() && m_qTimes.at(nPos + 1) == dTime)
+    if (nPos + 1 < m_qLevels.size() && timeAt(nPos + 1) == dTime)
         nDuplicate = nPos + 1;
-    else if (nPos > 0 && m_qTimes.at(nPos - 1) == dTime)
+    else if (nPos > 0 && timeAt(nPos - 1) == dTime)
         nDuplicate = nPos - 1;
     if (nDuplicate >= 0) {
-        const qint64 nOld = m_qGridIds.takeAt(nDuplicate);
-        m_qSubIds.removeAt(nDuplicate);
-        m_qTimes.removeAt(nDuplicate);
+        const qint64 nOld = gridIdAt(nDuplicate);
+        m_qLevels.remove(nDuplicate);
         releaseGrid(nOld);
     }
 }
 
 DVector3D CInnerGrid::selectGrid(const qint64& nSubId, bool bExact, const double& dTime, double& dFoundTime) const
 {
-    const int n = m_qTimes.size();
+    const int n = m_qLevels.size();
     if (n == 0)
         return NoSelection;
     auto Matching = [&](int nLevel) {
-        return (nSubId == -1 || nSubId == m_qSubIds.at(nLevel)) ? Alone(m_qGridIds.at(nLevel)) : NoSelection;
+        return (nSubId == -1 || nSubId == m_qLevels.at(nLevel).m_nSubId) ? Alone(gridIdAt(nLevel)) : NoSelection;
     };
     if (n == 1 || dTime == -1.0) {
-        dFoundTime = m_qTimes.at(0);
+        dFoundTime = timeAt(0);
         return Matching(0);
     }
     if (bExact) {
         for (double c : {dTime, -1.0}) {
             const int f = search(c, 0, n - 1);
-            if (f >= 0 && m_qTimes.at(f) == c) {
+            if (f >= 0 && timeAt(f) == c) {
                 dFoundTime = c;
                 return Matching(f);
             }
         }
         return NoSelection;
     }
-    const int lo = m_qTimes.at(0) == -1.0 ? 1 : 0;
+    const int lo = timeAt(0) == -1.0 ? 1 : 0;
     const int hi = n - 1;
     const int f = search(dTime, lo, hi);
     if (f == lo) {
-        dFoundTime = m_qTimes.at(f);
-        return Alone(m_qGridIds.at(f));
+        dFoundTime = timeAt(f);
+        return Alone(gridIdAt(f));
     }
-    if (f == hi && dTime >= m_qTimes.at(hi)) {
-        dFoundTime = m_qTimes.at(hi);
-        return Alone(m_qGridIds.at(hi));
+    if (f == hi && dTime >= timeAt(hi)) {
+        dFoundTime = timeAt(hi);
+        return Alone(gridIdAt(hi));
     }
-    const double t0 = m_qTimes.at(f - 1);
-    const double t1 = m_qTimes.at(f);
+    const double t0 = timeAt(f - 1);
+    const double t1 = timeAt(f);
     if (t0 == t1) {
         dFoundTime = t0;
-        return Alone(m_qGridIds.at(f - 1));
+        return Alone(gridIdAt(f - 1));
     }
     dFoundTime = dTime;
     const double w = 1.0 - (dTime - t0) / (t1 - t0);
     if (w == 1.0)
-        return Alone(m_qGridIds.at(f - 1));
+        return Alone(gridIdAt(f - 1));
     // A time at a level (the search finds the first level not before it)
     // is that level's grid, not a blend that gives it all the weight: a
     // blend lends its first grid's coordinate arrays to whoever draws it.
     if (w == 0.0)
-        return Alone(m_qGridIds.at(f));
-    return DVector3D(double(m_qGridIds.at(f - 1)), double(m_qGridIds.at(f)), w);
+        return Alone(gridIdAt(f));
+    return DVector3D(double(gridIdAt(f - 1)), double(gridIdAt(f)), w);
 }
 
 void CInnerGrid::removeGrids(const qint64& nSubId)
 {
-    for (int n = m_qGridIds.size() - 1; n >= 0; --n) {
-        if (nSubId != -1 && m_qSubIds.at(n) != nSubId)
+    for (int n = m_qLevels.size() - 1; n >= 0; --n) {
+        if (nSubId != -1 && m_qLevels.at(n).m_nSubId != nSubId)
             continue;
-        releaseGrid(m_qGridIds.at(n));
-        m_qGridIds.removeAt(n);
-        m_qSubIds.removeAt(n);
-        m_qTimes.removeAt(n);
+        releaseGrid(gridIdAt(n));
+        m_qLevels.remove(n);
     }
 }
 
@@ -157,8 +166,8 @@ void CInnerGrid::updateTimes(const QStringList& qFileNames, const QList<qint64>&
     CGridManager* pManager = m_pManager ? m_pManager : CGridManager::Instance();
     QList<qint64> qKeptIds, qKeptSubs;
     QList<double> qKeptTimes;
-    for (int n = m_qGridIds.size() - 1; n >= 0; --n) {
-        const qint64 nGridId = m_qGridIds.at(n);
+    for (int n = m_qLevels.size() - 1; n >= 0; --n) {
+        const qint64 nGridId = gridIdAt(n);
         IGrid* pGrid = pManager->getFlippedGrid(nGridId);
         if (!pGrid)
             continue;
@@ -167,15 +176,13 @@ void CInnerGrid::updateTimes(const QStringList& qFileNames, const QList<qint64>&
         const int nAt = qFileNames.indexOf(sName);
         if (nAt >= 0 && nAt < qTimeCodes.size()) {
             qKeptIds << nGridId;
-            qKeptSubs << m_qSubIds.at(n);
+            qKeptSubs << m_qLevels.at(n).m_nSubId;
             qKeptTimes << double(qTimeCodes.at(nAt));
         } else {
             pManager->releaseGrid(nGridId);
         }
     }
-    m_qGridIds.clear();
-    m_qSubIds.clear();
-    m_qTimes.clear();
+    m_qLevels.clear();
     for (int n = 0; n < qKeptIds.size(); ++n)
         addGrid(qKeptSubs.at(n), qKeptIds.at(n), qKeptTimes.at(n));
 }
@@ -184,24 +191,39 @@ QStringList CInnerGrid::getFileNames() const
 {
     CGridManager* pManager = m_pManager ? m_pManager : CGridManager::Instance();
     QStringList qNames;
-    for (qint64 nGridId : m_qGridIds)
-        qNames << pManager->getGridFileName(nGridId);
+    for (const SLevel& sLevel : m_qLevels)
+        qNames << pManager->getGridFileName(sLevel.m_nGridId);
     return qNames;
+}
+
+QList<qint64> CInnerGrid::gridIds() const
+{
+    return Fields<QList<qint64>>(m_qLevels, &SLevel::m_nGridId);
+}
+
+QList<qint64> CInnerGrid::subIds() const
+{
+    return Fields<QList<qint64>>(m_qLevels, &SLevel::m_nSubId);
+}
+
+QList<double> CInnerGrid::times() const
+{
+    return Fields<QList<double>>(m_qLevels, &SLevel::m_dTime);
 }
 
 // ----------------------------------------------------------------- item grid
 
 qint64 CItemGrid::findInnerId(const IVector3D& nFirstKey, const IVector3D& nSecondKey)
 {
-    for (int n = 0; n < m_qInnerIds.size(); ++n) {
-        if (m_qDimensionKeys.at(n) == nFirstKey && m_qOriginKeys.at(n) == nSecondKey)
-            return m_qInnerIds.at(n);
+    for (const SInner& sInner : qAsConst(m_qInners)) {
+        if (sInner.m_nDimensionKey == nFirstKey && sInner.m_nOriginKey == nSecondKey)
+            return sInner.m_nInnerId;
     }
-    const qint64 nId = m_qInnerIds.isEmpty() ? 1 : m_qInnerIds.last() + 1;
-    m_qDimensionKeys << nFirstKey;
-    m_qOriginKeys << nSecondKey;
-    m_qInnerIds << nId;
-    m_qInnerGrids << CInnerGrid(m_pManager);
+    const qint64 nId = m_qInners.isEmpty() ? 1 : m_qInners.last().m_nInnerId + 1;
+    // The first inner grid in a block of its size (as the first level).
+    if (m_qInners.isEmpty())
+        m_qInners.reserve(1);
+    m_qInners.append(SInner{nFirstKey, nSecondKey, nId, CInnerGrid(m_pManager)});
     return nId;
 }
 
@@ -213,11 +235,14 @@ void CItemGrid::addKeyedGrid(const qint64& nSubId, const IVector3D& nFirstKey, c
 
 void CItemGrid::addGrid(const qint64& nSubId, const qint64& nInnerId, const qint64& nGridId, const double& dTime)
 {
-    const int nAt = m_qInnerIds.indexOf(nInnerId);
+    int nAt = -1;
+    for (int n = 0; n < m_qInners.size() && nAt < 0; ++n)
+        if (m_qInners.at(n).m_nInnerId == nInnerId)
+            nAt = n;
     if (nAt < 0) {
         LogError(QString("CItemGrid::addGrid: innerId %1 NOT FOUND in list of %2, subId=%3 gridId=%4 time=%5")
                      .arg(nInnerId)
-                     .arg(m_qInnerIds.size())
+                     .arg(m_qInners.size())
                      .arg(nSubId)
                      .arg(nGridId)
                      .arg(TimeText(dTime)));
@@ -231,15 +256,15 @@ void CItemGrid::addGrid(const qint64& nSubId, const qint64& nInnerId, const qint
                      .arg(nSubId)
                      .arg(nGridId)
                      .arg(TimeText(dTime)));
-    m_qInnerGrids[nAt].addGrid(nSubId, nGridId, dTime);
+    m_qInners[nAt].m_qGrid.addGrid(nSubId, nGridId, dTime);
 }
 
 SGridSelection CItemGrid::selectGrids(const qint64& nSubId, bool bExact, const double& dTime) const
 {
     SGridSelection qList;
-    for (const CInnerGrid& qInner : m_qInnerGrids) {
+    for (const SInner& sInner : m_qInners) {
         double dFound = -1.0;
-        const DVector3D d = qInner.selectGrid(nSubId, bExact, dTime, dFound);
+        const DVector3D d = sInner.m_qGrid.selectGrid(nSubId, bExact, dTime, dFound);
         if (d.x == -1.0)
             continue;
         if (dFound == -1.0)
@@ -252,26 +277,23 @@ SGridSelection CItemGrid::selectGrids(const qint64& nSubId, bool bExact, const d
 
 void CItemGrid::removeInner(int nIndex)
 {
-    m_qDimensionKeys.removeAt(nIndex);
-    m_qOriginKeys.removeAt(nIndex);
-    m_qInnerIds.removeAt(nIndex);
-    m_qInnerGrids.removeAt(nIndex);
+    m_qInners.remove(nIndex);
 }
 
 void CItemGrid::removeGrids(const qint64& nSubId)
 {
-    for (int n = m_qInnerGrids.size() - 1; n >= 0; --n) {
-        m_qInnerGrids[n].removeGrids(nSubId);
-        if (m_qInnerGrids.at(n).levelCount() == 0)
+    for (int n = m_qInners.size() - 1; n >= 0; --n) {
+        m_qInners[n].m_qGrid.removeGrids(nSubId);
+        if (m_qInners.at(n).m_qGrid.levelCount() == 0)
             removeInner(n);
     }
 }
 
 void CItemGrid::updateTimes(const QStringList& qFileNames, const QList<qint64>& qTimeCodes)
 {
-    for (int n = m_qInnerGrids.size() - 1; n >= 0; --n) {
-        m_qInnerGrids[n].updateTimes(qFileNames, qTimeCodes);
-        if (m_qInnerGrids.at(n).levelCount() == 0)
+    for (int n = m_qInners.size() - 1; n >= 0; --n) {
+        m_qInners[n].m_qGrid.updateTimes(qFileNames, qTimeCodes);
+        if (m_qInners.at(n).m_qGrid.levelCount() == 0)
             removeInner(n);
     }
 }
@@ -279,9 +301,19 @@ void CItemGrid::updateTimes(const QStringList& qFileNames, const QList<qint64>& 
 QStringList CItemGrid::getFileNames() const
 {
     QStringList qNames;
-    for (const CInnerGrid& qInner : m_qInnerGrids)
-        qNames << qInner.getFileNames();
+    for (const SInner& sInner : m_qInners)
+        qNames << sInner.m_qGrid.getFileNames();
     return qNames;
+}
+
+QList<qint64> CItemGrid::innerIds() const
+{
+    return Fields<QList<qint64>>(m_qInners, &SInner::m_nInnerId);
+}
+
+QVector<CInnerGrid> CItemGrid::innerGrids() const
+{
+    return Fields<QVector<CInnerGrid>>(m_qInners, &SInner::m_qGrid);
 }
 
 // ----------------------------------------------------------- simulation grid

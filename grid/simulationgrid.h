@@ -24,7 +24,6 @@ class CInnerGrid
 {
 public:
     explicit CInnerGrid(CGridManager* pManager = nullptr) : m_pManager(pManager) {}
-    virtual ~CInnerGrid() {}
 
     // Inserts a level by time; a level already at that time is replaced and
     // its grid id released.
@@ -35,27 +34,35 @@ public:
     void updateTimes(const QStringList& qFileNames, const QList<qint64>& qTimeCodes);
     QStringList getFileNames() const;
 
-    int levelCount() const { return m_qGridIds.size(); }
-    const QList<qint64>& gridIds() const { return m_qGridIds; }
-    const QList<qint64>& subIds() const { return m_qSubIds; }
-    const QList<double>& times() const { return m_qTimes; }
+    int levelCount() const { return m_qLevels.size(); }
+    qint64 gridIdAt(int nLevel) const { return m_qLevels.at(nLevel).m_nGridId; }
+    // The levels' grid ids, sub ids and times in time order.
+    QList<qint64> gridIds() const;
+    QList<qint64> subIds() const;
+    QList<double> times() const;
 
 private:
     int insertPosition(double dTime) const;
     int search(double dTime, int nLo, int nHi) const;
+    double timeAt(int nLevel) const { return m_qLevels.at(nLevel).m_dTime; }
     void releaseGrid(qint64 nGridId) const;
 
+    // One record a level, in one block: every zone's grid has one level,
+    // which three lists held in three blocks.
+    struct SLevel
+    {
+        qint64 m_nGridId;
+        qint64 m_nSubId;
+        double m_dTime;
+    };
     CGridManager* m_pManager = nullptr;
-    QList<qint64> m_qGridIds;
-    QList<qint64> m_qSubIds;
-    QList<double> m_qTimes;
+    QVector<SLevel> m_qLevels;
 };
 
 class CItemGrid
 {
 public:
     explicit CItemGrid(CGridManager* pManager = nullptr) : m_pManager(pManager) {}
-    virtual ~CItemGrid() {}
 
     // The inner id of the key pair; a new pair gets a new inner grid with
     // the last inner id + 1.
@@ -69,20 +76,26 @@ public:
     void updateTimes(const QStringList& qFileNames, const QList<qint64>& qTimeCodes);
     QStringList getFileNames() const;
 
-    int innerCount() const { return m_qInnerGrids.size(); }
-    const QList<qint64>& innerIds() const { return m_qInnerIds; }
-    const QVector<CInnerGrid>& innerGrids() const { return m_qInnerGrids; }
+    int innerCount() const { return m_qInners.size(); }
+    const CInnerGrid& innerAt(int nIndex) const { return m_qInners.at(nIndex).m_qGrid; }
+    QList<qint64> innerIds() const;
+    QVector<CInnerGrid> innerGrids() const;
 
 private:
     void removeInner(int nIndex);
 
+    // A block region's keys, inner id and levels in one record, the records
+    // in one block: every zone's grid has one inner grid, which four lists
+    // held in four blocks.
+    struct SInner
+    {
+        IVector3D m_nDimensionKey;
+        IVector3D m_nOriginKey;
+        qint64 m_nInnerId = 0;
+        CInnerGrid m_qGrid;
+    };
     CGridManager* m_pManager = nullptr;
-    // Vectors, not lists: a list of records larger than a pointer holds each
-    // in a block of its own (every zone's grid has one inner grid).
-    QVector<IVector3D> m_qDimensionKeys;
-    QVector<IVector3D> m_qOriginKeys;
-    QList<qint64> m_qInnerIds;
-    QVector<CInnerGrid> m_qInnerGrids;
+    QVector<SInner> m_qInners;
 };
 
 class CSimulationGrid

@@ -152,9 +152,10 @@ void CUnstructuredGrid::ComputeValueRanges()
                 nMax = n;
             }
         }
-        m_dRange[a] = SValueRange(dMin, dMax);
-        ExtremeLocations().m_nMin[a] = nCount > 0 ? GetIJKOfIndex(nMin) : m_nOrigin;
-        ExtremeLocations().m_nMax[a] = nCount > 0 ? GetIJKOfIndex(nMax) : m_nOrigin;
+        SExtremeLocations& sAt = ExtremeLocations();
+        sAt.m_dRange[a] = SValueRange(dMin, dMax);
+        sAt.m_nMin[a] = nCount > 0 ? GetIJKOfIndex(nMin) : m_nOrigin;
+        sAt.m_nMax[a] = nCount > 0 ? GetIJKOfIndex(nMax) : m_nOrigin;
     }
 }
 

@@ -135,6 +135,8 @@ protected:
     QVector<QVector<QVector<qint64>>> m_qTypeConnectivity;
     QVector<qint64> m_qFaceTwin;
     QVector<qint64> m_qFaceCell;
+    QStringList m_qPatchNames;
+    QVector<QVector<QVector<qint64>>> m_qPatchFaces;
 
     std::atomic<qint64> m_nPointCount{0};
     qint64 m_nAllocatedCount = 0;

@@ -101,6 +101,9 @@ private slots:
         QCOMPARE(qSingle.GetFloatCoordinateArray(0)[11], 223.0f);
         qSingle.FreeArrays();
         QCOMPARE(qSingle.Point(3, 2, 2), DVector3D(223, 0.5, -0.25));
+        // The converted arrays given back are made again on request.
+        QCOMPARE(qSingle.GetCoordinateArray(0)[11], 223.0);
+        QCOMPARE(qSingle.GetCoordinateArray(2)[0], -0.25);
 
         // The x minimum of a 3 x 2 x 2 block at linear index 7 lies at (2, 1, 2);
         // of two equal maxima the lower index wins.

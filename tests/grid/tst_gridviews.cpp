@@ -111,6 +111,14 @@ private slots:
         qView.SetTransform(qShift);
         QVERIFY(!qView.GetTransform().m_bIdentity);
         QCOMPARE(qView.PointByIndex(4).z, pStorage->PointByIndex(4).z + 5);
+        // A transform given again empties the ranges found under the one
+        // before; they are found again from the points as they are now.
+        const SValueRange dZ = pStorage->GetValueRange(2, true);
+        QCOMPARE(qView.GetValueRange(2, true), SValueRange(dZ.first + 5, dZ.second + 5));
+        qView.SetTransform(STransform());
+        QVERIFY(CGrid::IsEmptyRange(qView.GetValueRange(2, false)));
+        QCOMPARE(qView.GetValueRange(2, true), dZ);
+        qView.SetTransform(qShift);
         QVERIFY(qIdentity.GetTransform().m_bIdentity);
         QCOMPARE(qIdentity.PointByIndex(4), pStorage->PointByIndex(4));
         CTransformGrid qLater(pStorage.get(), STransform());
