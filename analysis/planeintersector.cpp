@@ -94,7 +94,7 @@ QVector<qint64> CPlaneIntersector::GetIntersectableSelectables(qint64 nId) const
         return qResult;
     // An iso-surface has no cut of its own: it stands for the zones it was
     // made from, and a plane through it cuts their blocks.
-    if (const auto* pIso = qobject_cast<const CISOSurfaceSelectable*>(p)) {
+    if (const auto* pIso = dynamic_cast<const CISOSurfaceSelectable*>(p)) {
         QSet<qint64> qAdded;
         for (qint64 nZone : pIso->GetZoneIds()) {
             const CItem* pZone = CSimulationManager::Instance()->FindItem(m_nSimulationId, nZone);

@@ -87,7 +87,7 @@ struct SStack
             pZone->CreateMainSelectable(-1);
             if (b == 0)
                 for (ISelectable* p : CSelectableManager::Instance()->GetSelectablesOfItem(View, nSimulation, nId, 64))
-                    if (auto* pFace = qobject_cast<CSurfaceSelectable*>(p))
+                    if (auto* pFace = dynamic_cast<CSurfaceSelectable*>(p))
                         if (pFace->GetFace() == 0)
                             pSeed = p;
         }

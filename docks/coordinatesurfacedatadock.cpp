@@ -48,7 +48,7 @@ CCoordinateSurfaceDataDock::~CCoordinateSurfaceDataDock()
 
 CPlaneIntersector* CCoordinateSurfaceDataDock::Intersector() const
 {
-    auto* pSurface = qobject_cast<CCoordinateSurfaceSelectable*>(GetBoundSelectable());
+    auto* pSurface = dynamic_cast<CCoordinateSurfaceSelectable*>(GetBoundSelectable());
     return pSurface ? pSurface->GetPlaneIntersector() : nullptr;
 }
 

@@ -41,7 +41,7 @@ CExtremeDataDock::~CExtremeDataDock()
 
 CExtremePointSelectable* CExtremeDataDock::ExtremePoint() const
 {
-    return qobject_cast<CExtremePointSelectable*>(GetBoundSelectable());
+    return dynamic_cast<CExtremePointSelectable*>(GetBoundSelectable());
 }
 
 void CExtremeDataDock::SetColorButtonStyle(QPushButton* pButton, const QColor& qColor)
@@ -214,7 +214,7 @@ void CExtremeDataDock::SlotDeleteItem(QList<QTableWidgetItem*> qItems, qlonglong
 {
     const bool bDone =
         RemoveSubjectRows(m_pUi->m_pItemList, qItems, [](ISelectable* pSelectable, const QVector<qint64>& qIds) {
-            if (auto* pPoint = qobject_cast<CExtremePointSelectable*>(pSelectable))
+            if (auto* pPoint = dynamic_cast<CExtremePointSelectable*>(pSelectable))
                 pPoint->RemoveSubjects(qIds);
         });
     if (!bDone)

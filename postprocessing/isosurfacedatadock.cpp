@@ -59,7 +59,7 @@ CISOSurfaceDataDock::~CISOSurfaceDataDock()
 
 CISOSurfaceSelectable* CISOSurfaceDataDock::IsoSurface() const
 {
-    return qobject_cast<CISOSurfaceSelectable*>(GetBoundSelectable());
+    return dynamic_cast<CISOSurfaceSelectable*>(GetBoundSelectable());
 }
 
 bool CISOSurfaceDataDock::IsSubjectRow(ISelectable* pSelectable) const
@@ -277,7 +277,7 @@ void CISOSurfaceDataDock::SlotDeleteItem(QList<QTableWidgetItem*> qItems, qlongl
 {
     const bool bDone =
         RemoveSubjectRows(m_pUi->m_pItemList, qItems, [](ISelectable* pSelectable, const QVector<qint64>& qIds) {
-            auto* pIso = qobject_cast<CISOSurfaceSelectable*>(pSelectable);
+            auto* pIso = dynamic_cast<CISOSurfaceSelectable*>(pSelectable);
             for (qint64 nId : qIds)
                 if (pIso)
                     pIso->RemoveItem(nId);

@@ -47,7 +47,7 @@ CSurfaceDataDock::~CSurfaceDataDock()
 
 CSurfaceSelectable* CSurfaceDataDock::Surface(ISimulation** ppSimulation, CItem** ppItem) const
 {
-    auto* pSurface = qobject_cast<CSurfaceSelectable*>(GetBoundSelectable());
+    auto* pSurface = dynamic_cast<CSurfaceSelectable*>(GetBoundSelectable());
     ISimulation* pSimulation =
         pSurface ? CSimulationManager::Instance()->GetSimulation(pSurface->GetSimulationId()) : nullptr;
     CItem* pItem = pSimulation ? pSimulation->FindItem(pSurface->GetItemId(), -1) : nullptr;
@@ -191,7 +191,7 @@ void CSurfaceDataDock::on_m_pConstDirectionCB_currentIndexChanged(int nIndex)
 
 void CSurfaceDataDock::on_m_pConstValueE_valueChanged(int nValue)
 {
-    auto* pSurface = qobject_cast<CSurfaceSelectable*>(GetBoundSelectable());
+    auto* pSurface = dynamic_cast<CSurfaceSelectable*>(GetBoundSelectable());
     if (m_bUpdatingWidgets || !pSurface)
         return;
     const int d = pSurface->GetConstantDirection();

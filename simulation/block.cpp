@@ -46,7 +46,7 @@ QList<CSurfaceSelectable*> Surfaces(qint64 nViewId, qint64 nSimulationId, qint64
 {
     QList<CSurfaceSelectable*> qList;
     for (ISelectable* p : CSelectableManager::Instance()->GetSelectablesOfItem(nViewId, nSimulationId, nItemId, nMask))
-        if (auto* pSurface = qobject_cast<CSurfaceSelectable*>(p))
+        if (auto* pSurface = dynamic_cast<CSurfaceSelectable*>(p))
             qList.append(pSurface);
     return qList;
 }

@@ -144,14 +144,14 @@ qint64 CBlockView::CreateCoordinateSurface(ISimulation* pSimulation, qint64 nVie
     for (const ISelectable* p : BlockViewSelected(pSimulation, nViewId, -1)) {
         if (p == pSurface || !p->IsPlaneIntersectionAvailable())
             continue;
-        if (const auto* pCut = qobject_cast<const CCoordinateSurfaceSelectable*>(p)) {
+        if (const auto* pCut = dynamic_cast<const CCoordinateSurfaceSelectable*>(p)) {
             for (qint64 nItem : pCut->GetPlaneIntersector() ? pCut->GetPlaneIntersector()->GetItems()
                                                             : QVector<qint64>()) {
                 const ISelectable* pItem = pManager->GetSelectable(nViewId, nSimulationId, nItem);
-                if (pItem && !qobject_cast<const CCoordinateSurfaceSelectable*>(pItem))
+                if (pItem && !dynamic_cast<const CCoordinateSurfaceSelectable*>(pItem))
                     fnAdd({nItem});
             }
-        } else if (qobject_cast<const CISOSurfaceSelectable*>(p)) {
+        } else if (dynamic_cast<const CISOSurfaceSelectable*>(p)) {
             fnAdd(pIntersector ? pIntersector->GetIntersectableSelectables(p->GetId()) : QVector<qint64>());
         } else {
             fnAdd({p->GetId()});
@@ -248,7 +248,7 @@ SViewStateRecord DerivedViewRecord(const ISimulation* pSimulation, qint64 nViewI
     SViewStateRecord r;
     for (ISelectable* p : fnOfKind(DerivedCoordinateSurface)) {
         SViewStateRecord::SPlane sPlane;
-        const auto* pSurface = qobject_cast<CCoordinateSurfaceSelectable*>(p);
+        const auto* pSurface = dynamic_cast<CCoordinateSurfaceSelectable*>(p);
         if (const CPlaneIntersector* pIntersector = pSurface ? pSurface->GetPlaneIntersector() : nullptr) {
             sPlane.dNormal = pIntersector->GetNormal();
             sPlane.dValue = pIntersector->GetValue();
@@ -259,7 +259,7 @@ SViewStateRecord DerivedViewRecord(const ISimulation* pSimulation, qint64 nViewI
     }
     for (ISelectable* p : fnOfKind(DerivedIsoSurface)) {
         SViewStateRecord::SIsoSurface sIso;
-        if (const auto* pIso = qobject_cast<CISOSurfaceSelectable*>(p))
+        if (const auto* pIso = dynamic_cast<CISOSurfaceSelectable*>(p))
             for (qint64 nItemId : pIso->GetSubjectItemIds())
                 if (const CItem* pItem = pSimulation->FindItem(nItemId, -1))
                     sIso.qItemKeys.append(pItem->GetKey());
@@ -358,7 +358,7 @@ bool CBlockView::RestoreViewState(ISimulation* pSimulation, const QByteArray& qS
             pSimulation, nViewId, sMasks, DerivedCoordinateSurface, r.qPlanes.size(), true, fnAll,
             [&](ISelectable* p, int n) {
                 const SViewStateRecord::SPlane& s = r.qPlanes[n];
-                auto* pSurface = qobject_cast<CCoordinateSurfaceSelectable*>(p);
+                auto* pSurface = dynamic_cast<CCoordinateSurfaceSelectable*>(p);
                 if (CPlaneIntersector* pIntersector = pSurface ? pSurface->GetPlaneIntersector() : nullptr) {
                     pIntersector->SetPlane(s.dNormal, pIntersector->GetValue());
                     pIntersector->SetPlane(pIntersector->GetNormal(), s.dValue);
@@ -392,7 +392,7 @@ bool CBlockView::RestoreViewState(ISimulation* pSimulation, const QByteArray& qS
             pSimulation, nViewId, sMasks, DerivedIsoSurface, r.qIsoSurfaces.size(), true,
             [&](int n) { return r.qIsoSurfaces[n].qItemKeys.isEmpty() || !qIsoItems[n].isEmpty(); },
             [&](ISelectable* p, int n) {
-                if (auto* pIso = qobject_cast<CISOSurfaceSelectable*>(p))
+                if (auto* pIso = dynamic_cast<CISOSurfaceSelectable*>(p))
                     pIso->UpdateSubjects(qIsoItems[n]);
                 p->LoadDrawableStates(r.qIsoSurfaces[n].qDrawableStates, dVersion);
             }))
@@ -400,7 +400,7 @@ bool CBlockView::RestoreViewState(ISimulation* pSimulation, const QByteArray& qS
 
     CDerivedSelectableState::ReadEntries(pSimulation, nViewId, sMasks, DerivedExtremePoint, r.qExtremePoints.size(),
                                          false, fnAll, [&](ISelectable* p, int n) {
-                                             auto* pPoint = qobject_cast<CExtremePointSelectable*>(p);
+                                             auto* pPoint = dynamic_cast<CExtremePointSelectable*>(p);
                                              if (!pPoint)
                                                  return;
                                              pPoint->LoadDrawableStates(r.qExtremePoints[n], dVersion);

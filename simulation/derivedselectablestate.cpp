@@ -224,7 +224,7 @@ QList<T*> DerivedOfKind(qint64 nViewId, qint64 nSimulationId, qint64 nMask)
 {
     QList<T*> qList;
     for (ISelectable* p : CSelectableManager::Instance()->GetSelectablesByMask(nViewId, nSimulationId, nMask, false))
-        if (T* q = qobject_cast<T*>(p))
+        if (T* q = dynamic_cast<T*>(p))
             qList.append(q);
     return qList;
 }
@@ -277,7 +277,7 @@ public:
                                : CreateDerivedSelectable(m_pSimulation->GetId(), m_nViewId, m_sMasks, m_eKind);
         ++m_nNext;
         T* p = nId == -1 ? nullptr
-                         : qobject_cast<T*>(CSelectableManager::Instance()->GetSelectable(m_nViewId, -1, nId));
+                         : dynamic_cast<T*>(CSelectableManager::Instance()->GetSelectable(m_nViewId, -1, nId));
         if (p)
             m_qUsed.insert(p);
         return p;

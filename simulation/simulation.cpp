@@ -1480,7 +1480,7 @@ void ISimulation::UpdateViewItems(qint64 nViewId, qint64 nSourceViewId)
     const auto fnRank = [](const ISelectable* p) {
         if (p->GetItemId() != -1)
             return 0;
-        return qobject_cast<const CExtremePointSelectable*>(p) ? 2 : 1;
+        return dynamic_cast<const CExtremePointSelectable*>(p) ? 2 : 1;
     };
     std::stable_sort(qSources.begin(), qSources.end(),
                      [&](const ISelectable* a, const ISelectable* b) { return fnRank(a) < fnRank(b); });

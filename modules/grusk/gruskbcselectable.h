@@ -8,7 +8,6 @@
 
 class CGruskBCSelectable : public CUnsBCSelectable
 {
-    Q_OBJECT
 public:
     CGruskBCSelectable(qint64 nMask, qint64 nSimulationId, qint64 nViewId, qint64 nItemId, qint64 nBCIndex,
                        bool bRegister);

@@ -156,7 +156,7 @@ void CPlot3DSimulation::CreateSurfacesFromSelection(qint64 nViewId)
     for (ISelectable* p : Plot3DSelected(nViewId, m_nId, s_nBlockMask))
         qFaces.append({p->GetItemId(), nDefaultFace});
     for (ISelectable* p : Plot3DSelected(nViewId, m_nId, s_nFaceMask)) {
-        const auto* pFace = qobject_cast<CFaceSelectable*>(p);
+        const auto* pFace = dynamic_cast<CFaceSelectable*>(p);
         const QPair<qint64, qint64> qFace(p->GetItemId(), pFace ? pFace->GetFaceCode() : -1);
         if (pFace && !qFaces.contains(qFace))
             qFaces.append(qFace);

@@ -7,7 +7,6 @@
 
 class CTirsaBCSelectable : public CUnsBCSelectable
 {
-    Q_OBJECT
 public:
     CTirsaBCSelectable(qint64 nMask, qint64 nSimulationId, qint64 nViewId, qint64 nItemId, qint64 nBCIndex,
                        bool bRegister);

@@ -103,9 +103,27 @@ CColormapDialog::CColormapDialog(QWidget* pParent) : QDialog(pParent), m_pUi(new
     m_pUi->m_pContourAmountE->setValue(DefaultContourCount);
     connect(m_pUi->m_pSlider, &CRangeSlider::MinValueChanged, this, &CColormapDialog::SlotMinValueChanged);
     connect(m_pUi->m_pSlider, &CRangeSlider::MaxValueChanged, this, &CColormapDialog::SlotMaxValueChanged);
+    CSelectableManager* pManager = CSelectableManager::Instance();
+    connect(pManager, &CSelectableManager::SignalSelectableDeletedAlone, this, &CColormapDialog::ForgetSelectable);
+    connect(pManager, &CSelectableManager::SignalSelectablesDeleted, this,
+            [this](qint64, const QVector<ISelectable*>& qSelectables) {
+                if (!m_qSelectableAt.isEmpty())
+                    for (ISelectable* p : qSelectables)
+                        ForgetSelectable(p);
+            });
     m_pUi->m_pSlider->SetInverted(true);
     m_pUi->m_pTabWidget->setCurrentWidget(m_pUi->m_pColormapTab);
     m_bUpdating = false;
+}
+
+// A selectable let go of while the dialog is open is no longer edited.
+void CColormapDialog::ForgetSelectable(ISelectable* pSelectable)
+{
+    const auto it = m_qSelectableAt.constFind(pSelectable);
+    if (it == m_qSelectableAt.constEnd())
+        return;
+    m_qSelectables[it.value()] = nullptr;
+    m_qSelectableAt.erase(it);
 }
 
 CColormapDialog::~CColormapDialog()
@@ -116,9 +134,9 @@ CColormapDialog::~CColormapDialog()
 QList<ISelectable*> CColormapDialog::GetSelectables() const
 {
     QList<ISelectable*> qList;
-    for (const QPointer<ISelectable>& p : m_qSelectables)
+    for (ISelectable* p : m_qSelectables)
         if (p)
-            qList << p.data();
+            qList << p;
     return qList;
 }
 
@@ -196,8 +214,13 @@ void CColormapDialog::Setup(qint64 nViewId, qint64 nSimulationId, bool bDeselect
     CSelectableManager* pManager = CSelectableManager::Instance();
     const QList<ISelectable*> qSelected = pManager->GetSelectedSelectables(nViewId, nSimulationId, -1);
     m_qSelectables.clear();
-    for (ISelectable* p : qSelected)
-        m_qSelectables << QPointer<ISelectable>(p);
+    m_qSelectableAt.clear();
+    m_qSelectables.reserve(qSelected.size());
+    m_qSelectableAt.reserve(qSelected.size());
+    for (ISelectable* p : qSelected) {
+        m_qSelectableAt.insert(p, m_qSelectables.size());
+        m_qSelectables << p;
+    }
     m_nViewId = nViewId;
     m_nSimulationId = nSimulationId;
     const QList<ISelectable*> qDisplayed = pManager->GetDisplayedSelectables(nViewId, nSimulationId, -2);
@@ -353,7 +376,7 @@ void CColormapDialog::ShowLegendTab()
 void CColormapDialog::ApplyRange(double dMin, double dMax)
 {
     m_colormap.SetRange(dMin, dMax);
-    for (const QPointer<ISelectable>& p : QList<QPointer<ISelectable>>(m_qSelectables)) {
+    for (ISelectable* p : QVector<ISelectable*>(m_qSelectables)) {
         if (!p)
             continue;
         p->SetColormap(m_colormap, false);
@@ -443,7 +466,7 @@ void CColormapDialog::on_m_pContourAmountE_valueChanged(int nValue)
 {
     if (m_bUpdating)
         return;
-    for (const QPointer<ISelectable>& p : QList<QPointer<ISelectable>>(m_qSelectables))
+    for (ISelectable* p : QVector<ISelectable*>(m_qSelectables))
         if (p)
             p->SetContourCount(nValue, false);
     Redraw();
@@ -452,7 +475,7 @@ void CColormapDialog::on_m_pContourAmountE_valueChanged(int nValue)
 void CColormapDialog::on_m_pOKB_clicked()
 {
     m_colormap.SetRange(m_pUi->m_pSlider->GetValue(0), m_pUi->m_pSlider->GetValue(1));
-    for (const QPointer<ISelectable>& p : QList<QPointer<ISelectable>>(m_qSelectables))
+    for (ISelectable* p : QVector<ISelectable*>(m_qSelectables))
         if (p)
             p->SetSelected(true);
     Redraw();
@@ -461,7 +484,7 @@ void CColormapDialog::on_m_pOKB_clicked()
 
 void CColormapDialog::on_m_pCancelB_clicked()
 {
-    for (const QPointer<ISelectable>& p : QList<QPointer<ISelectable>>(m_qSelectables)) {
+    for (ISelectable* p : QVector<ISelectable*>(m_qSelectables)) {
         if (!p)
             continue;
         p->RestoreColormap();

@@ -11,8 +11,8 @@
 #include "render/viewer/annotationcolormap.h"
 
 #include <QDialog>
+#include <QHash>
 #include <QList>
-#include <QPointer>
 #include <QVector>
 
 #include <functional>
@@ -101,6 +101,7 @@ private:
     // Writes a value into every legend, then lays each out again when asked
     // and redraws; nothing while the dialog fills its widgets.
     void SetOnLegends(const std::function<void(CAnnotationColormap*)>& fn, bool bLayout);
+    void ForgetSelectable(ISelectable* pSelectable);
 
     Ui::CColormapDialog* m_pUi = nullptr;
     qint64 m_nViewId = -1;
@@ -111,7 +112,10 @@ private:
     double m_dGlobalMax = 0.0;
     double m_dSelectionMin = 0.0;
     double m_dSelectionMax = 0.0;
-    QList<QPointer<ISelectable>> m_qSelectables;
+    // The selected selectables edited, each at its place in the list; one
+    // unregistered meanwhile is null in the list and out of the hash.
+    QVector<ISelectable*> m_qSelectables;
+    QHash<ISelectable*, int> m_qSelectableAt;
     CAnnotationColormap* m_pCurrentLegend = nullptr;
     QList<CAnnotationColormap*> m_qLegends;
     // Per legend, the drawable that embeds it; -1 for the simulation's view

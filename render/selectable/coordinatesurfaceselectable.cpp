@@ -20,7 +20,7 @@ QString CoordinateSurfaceNumber(double d)
 
 CCoordinateSurfaceSelectable::CCoordinateSurfaceSelectable(qint64 nMask, qint64 nSimulationId, qint64 nViewId,
                                                            qint64 nItemId, bool bRegister)
-    : CSelectable(nMask, nSimulationId, nViewId, nItemId, false)
+    : CObjectSelectable(nMask, nSimulationId, nViewId, nItemId, false)
 {
     SetColumnCount(3);
     SetCanCalculatePlaneIntersection(true);

@@ -15,7 +15,7 @@
 class CCoordinateSurfaceDrawable;
 class CPlaneIntersector;
 
-class CCoordinateSurfaceSelectable : public CSelectable
+class CCoordinateSurfaceSelectable : public CObjectSelectable
 {
     Q_OBJECT
 public:

@@ -26,7 +26,7 @@ QString ExtremeValueText(const QVector<SScalarExtreme>& qResults, int nIndex, bo
 
 CExtremePointSelectable::CExtremePointSelectable(qint64 nMask, qint64 nSimulationId, qint64 nViewId, qint64 nItemId,
                                                  bool bRegisterNow)
-    : CSelectable(nMask, nSimulationId, nViewId, nItemId, false)
+    : CObjectSelectable(nMask, nSimulationId, nViewId, nItemId, false)
 {
     SetColumnCount(2);
     StoreMask(nMask);

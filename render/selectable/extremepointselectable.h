@@ -13,7 +13,7 @@
 
 class CPointDrawable;
 
-class CExtremePointSelectable : public CSelectable
+class CExtremePointSelectable : public CObjectSelectable
 {
     Q_OBJECT
 public:

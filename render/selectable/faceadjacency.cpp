@@ -57,7 +57,7 @@ struct SAdjacencyFace
 
 bool AdjacencyGrowable(ISelectable* p, CFaceSelectable*& pFace)
 {
-    pFace = qobject_cast<CFaceSelectable*>(p);
+    pFace = dynamic_cast<CFaceSelectable*>(p);
     return pFace != nullptr;
 }
 

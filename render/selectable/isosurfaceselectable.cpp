@@ -1417,7 +1417,7 @@ void CutIsoCells(const SUnstructuredCell* pRecords, qint64 nFirst, qint64 nEnd, 
 
 CISOSurfaceSelectable::CISOSurfaceSelectable(qint64 nMask, qint64 nSimulationId, qint64 nViewId, qint64 nItemId,
                                              bool bRegister)
-    : CSelectable(nMask, nSimulationId, nViewId, nItemId, false)
+    : CObjectSelectable(nMask, nSimulationId, nViewId, nItemId, false)
 {
     SetColumnCount(2);
     SetCanCalculatePlaneIntersection(true);

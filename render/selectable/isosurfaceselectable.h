@@ -220,7 +220,7 @@ typedef CIsoCornerList<IVector3D, IsoCornerFirst> CIsoFirstNodeList;
 typedef CIsoCornerList<IVector3D, IsoCornerSecond> CIsoSecondNodeList;
 typedef CIsoCornerList<double, IsoCornerWeight> CIsoWeightList;
 
-class CISOSurfaceSelectable : public CSelectable
+class CISOSurfaceSelectable : public CObjectSelectable
 {
     Q_OBJECT
 public:

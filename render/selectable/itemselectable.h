@@ -16,7 +16,6 @@ QString FormatItemDescription(qint64 nSimulationId, qint64 nItemId, int nColumn,
 
 class CItemSelectable : public CSelectable
 {
-    Q_OBJECT
 public:
     CItemSelectable(qint64 nMask, qint64 nSimulationId, qint64 nViewId, qint64 nItemId, bool bRegister);
     ~CItemSelectable() override;
@@ -28,7 +27,6 @@ public:
 
 class CVertexSelectable : public CItemSelectable
 {
-    Q_OBJECT
 public:
     CVertexSelectable(qint64 nMask, qint64 nSimulationId, qint64 nViewId, qint64 nItemId, bool bRegister);
 

@@ -16,7 +16,6 @@ class CPolygonPackDrawable;
 
 class CCellPackSelectable : public CSelectable
 {
-    Q_OBJECT
 public:
     // nCount -1 takes every cell, 0 none, any other value the first nCount
     // cells (all of them when the list is shorter or the count negative).
@@ -38,7 +37,6 @@ private:
 
 class CPolygonPackSelectable : public CSelectable
 {
-    Q_OBJECT
 public:
     // Registers at once.
     CPolygonPackSelectable(qint64 nMask, qint64 nSimulationId, qint64 nViewId, qint64 nItemId,

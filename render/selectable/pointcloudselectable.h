@@ -10,7 +10,6 @@ class CPointCloudDrawable;
 
 class CPointCloudSelectable : public CSelectable
 {
-    Q_OBJECT
 public:
     CPointCloudSelectable(qint64 nMask, qint64 nSimulationId, qint64 nViewId, qint64 nItemId,
                           const QVector<DVector3D>& qPoints, bool bRegisterNow);

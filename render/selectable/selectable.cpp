@@ -32,6 +32,8 @@ namespace {
 
 // Serial selectable ids, process-wide, never reused. GUI thread only.
 qint64 g_nNextSelectableId = 0;
+// Selectables made and not yet deleted (CSelectable::LiveCount).
+std::atomic<qint64> g_nLiveSelectables{0};
 
 // How many places of the mask table (CSelectable::s_nMasks) are taken: a
 // place is written before the count that shows it.
@@ -165,24 +167,28 @@ CSelectable::CSelectable(qint64 nMask, qint64 nSimulationId, qint64 nViewId, qin
     SetOwnerIds(nSimulationId, nViewId, nItemId, 0);
     StoreId(g_nNextSelectableId++);
     StoreMask(nMask);
+    g_nLiveSelectables.fetch_add(1, std::memory_order_relaxed);
     Q_UNUSED(g_bDrawableServicesInstalled);
     if (bRegister)
         CSelectableManager::Instance()->RegisterSelectable(this);
 }
 
+CObjectSelectable::~CObjectSelectable()
+{
+    if (IsRegistered())
+        QObject::disconnect(CSelectableManager::Instance(), nullptr, this, nullptr);
+}
+
 CSelectable::~CSelectable()
 {
+    g_nLiveSelectables.fetch_sub(1, std::memory_order_relaxed);
     NoteHighlightChange();
     CountSelection(m_bSelected, false);
     CountPreview(m_bPreview, false);
     if (!m_bRegistered)
         CSelectableManager::Instance()->ForgetBulkDeletion(this);
-    if (m_bRegistered) {
-        // The derived parts are gone: no slot of this object may answer the
-        // deletion signal that unregistering sends.
-        QObject::disconnect(CSelectableManager::Instance(), nullptr, this, nullptr);
+    if (m_bRegistered)
         CSelectableManager::Instance()->UnregisterSelectable(this, false);
-    }
     if (ISelectable* pParent = Parent()) {
         StoreParent(nullptr);
         pParent->RemoveChild(this);
@@ -255,6 +261,11 @@ void CSelectable::CountSelection(bool bWas, bool bIs)
 {
     if (bWas != bIs)
         g_nSelectedCount.fetch_add(bIs ? 1 : -1, std::memory_order_relaxed);
+}
+
+qint64 CSelectable::LiveCount()
+{
+    return g_nLiveSelectables.load(std::memory_order_relaxed);
 }
 
 qint64 CSelectable::GetSelectedCount()

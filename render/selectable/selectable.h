@@ -84,9 +84,10 @@ struct SForceIntegrationData
     qint64 selectableId = -1;
 };
 
-class ISelectable : public QObject, public CDataPack
+// A plain class: a zone's dozen selectables carry no QObject each. The
+// kinds with slots of their own derive from CObjectSelectable.
+class ISelectable : public CDataPack
 {
-    Q_OBJECT
 public:
     ISelectable() = default;
     ~ISelectable() override = default;
@@ -284,7 +285,6 @@ public:
 
 class CSelectable : public ISelectable
 {
-    Q_OBJECT
 public:
     // Takes the next serial selectable id. With bRegister the selectable
     // registers itself with the selectable manager as the last step; kinds
@@ -330,6 +330,9 @@ public:
     static qint64 GetSelectedCount();
     // How many selectables are previewed now.
     static qint64 GetPreviewCount();
+    // How many selectables live now (made and not yet deleted), of every
+    // kind: what a close or a cancel still has to delete.
+    static qint64 LiveCount();
     bool IsPreview() const override { return m_bPreview; }
     void SetPreview(bool bPreview) override;
     void NotifyDoubleClicked() override;
@@ -661,8 +664,9 @@ protected:
     quint8 m_nMaskIndex;
     // The flags last, one bit each in the word of the id and mask (written
     // on the GUI thread only), so that the small members of the kinds fill
-    // the rest of that word: a face selectable is 168 bytes (176 of the
-    // allocator instead of 208), a condition's 176 (192 instead of 208).
+    // the rest of that word: a face selectable, a condition's and an
+    // envelope's are 144 bytes (160 of the allocator), an item selectable
+    // 136 (144).
     bool m_bRegistered : 1;
     bool m_bInteractive : 1;
     bool m_bSelected : 1;
@@ -677,3 +681,19 @@ private:
     qint64 WideId() const;
     void StoreId(qint64 nId);
 };
+
+// A selectable that is a QObject too, for the few kinds (made by the user, a
+// few in a case) whose slots answer the managers' signals or that are
+// guarded by a QPointer. The QObject is the first base, so that it is made
+// before the selectable and goes after it, as before the split.
+class CObjectSelectable : public QObject, public CSelectable
+{
+public:
+    using CSelectable::CSelectable;
+    // The kind's own parts are gone: no slot of it may answer the deletion
+    // signal that unregistering sends.
+    ~CObjectSelectable() override;
+};
+
+// Carried by queued signals and signal spies.
+Q_DECLARE_METATYPE(ISelectable*)

@@ -336,7 +336,7 @@ void CSelectableManager::UnregisterSelectable(ISelectable* pSelectable, bool bDe
     if (bDelete) {
         pSelectable->SetRegistered(false);
         if (m_nBulkScopes == 0) {
-            pSelectable->deleteLater();
+            DeleteLater(pSelectable);
         } else if (m_qBulkPending.insert(pSelectable)) {
             m_qBulkBatch.append(pSelectable);
             if (auto* p = dynamic_cast<CSelectable*>(pSelectable))
@@ -680,7 +680,7 @@ void CSelectableManager::UnregisterSelectablesOfItems(qint64 nSimulationId, cons
         }
         p->SetRegistered(false);
         if (m_nBulkScopes == 0) {
-            p->deleteLater();
+            DeleteLater(p);
         } else if (m_qBulkPending.insert(p)) {
             m_qBulkBatch.append(p);
             if (auto* pOwn = KindCast<CSelectable>(p, qSelectableKinds))
@@ -696,6 +696,39 @@ void CSelectableManager::UnregisterSelectablesOfItems(qint64 nSimulationId, cons
         if (auto* pDrawn = KindCast<CDrawable>(qOwnDrawables[i], qDrawableKinds))
             pDrawn->Withdraw();
     }
+}
+
+// Posted by DeleteLater: deleted by the event loop, it deletes its
+// selectable unless that went meanwhile or was posted again.
+class CDeferredSelectableDeletion : public QObject
+{
+public:
+    CDeferredSelectableDeletion(CSelectableManager* pManager, ISelectable* pSelectable, quint64 nPosting)
+        : m_pManager(pManager), m_pSelectable(pSelectable), m_nPosting(nPosting)
+    {
+    }
+    ~CDeferredSelectableDeletion() override
+    {
+        const auto it = m_pManager->m_qDeferred.constFind(m_pSelectable);
+        if (it == m_pManager->m_qDeferred.constEnd() || it.value() != m_nPosting)
+            return;
+        m_pManager->m_qDeferred.erase(it);
+        delete m_pSelectable;
+    }
+
+private:
+    CSelectableManager* m_pManager;
+    ISelectable* m_pSelectable;
+    quint64 m_nPosting;
+};
+
+void CSelectableManager::DeleteLater(ISelectable* pSelectable)
+{
+    if (!pSelectable || m_qDeferred.contains(pSelectable))
+        return;
+    const quint64 nPosting = ++m_nDeferrals;
+    m_qDeferred.insert(pSelectable, nPosting);
+    (new CDeferredSelectableDeletion(this, pSelectable, nPosting))->deleteLater();
 }
 
 int CSelectableManager::s_nBulkSliceMilliseconds = 10;
@@ -874,7 +907,7 @@ void CSelectableManager::NotifyGridReread(qint64 nSimulationId)
     QList<ISelectable*> qLast;
     for (qint64 nViewId : QVector<qint64>(m_qViewIds))
         for (ISelectable* p : QList<ISelectable*>(GetSelectables(nViewId, nSimulationId))) {
-            if (qobject_cast<CExtremePointSelectable*>(p))
+            if (dynamic_cast<CExtremePointSelectable*>(p))
                 qLast << p;
             else
                 p->OnGridReread();

@@ -94,12 +94,20 @@ public:
     static void SetBulkSliceMilliseconds(int n) { s_nBulkSliceMilliseconds = n; }
     // Whether selectables of a bulk deletion are still to be deleted.
     bool HasBulkDeletionLeft() const { return m_nBulkNext < m_qBulkQueue.size(); }
-    // Called by a selectable's destructor: a pending bulk deletion leaves it out.
+    // Called by a selectable's destructor: a pending bulk or deferred
+    // deletion leaves it out.
     void ForgetBulkDeletion(ISelectable* pSelectable)
     {
         if (m_qBulkPending.size() > 0)
             m_qBulkPending.remove(pSelectable);
+        if (!m_qDeferred.isEmpty())
+            m_qDeferred.remove(pSelectable);
     }
+    // Deletes the selectable when the event loop of this thread next takes
+    // deferred deletions, as a QObject's deleteLater would (selectables are
+    // no QObjects); once however often it is asked, and not at all when the
+    // selectable is deleted directly before.
+    void DeleteLater(ISelectable* pSelectable);
 
     bool IsRegistered(ISelectable* pSelectable) const;
     // Files a listed selectable under the item it now belongs to (called by
@@ -340,6 +348,11 @@ private:
     QVector<ISelectable*> m_qBulkQueue;
     int m_nBulkNext = 0;
     QObject* m_pBulkSlice = nullptr;
+    // The selectables whose DeleteLater is posted, each with the number of
+    // its posting (a later selectable at the same address has another).
+    QHash<const ISelectable*, quint64> m_qDeferred;
+    quint64 m_nDeferrals = 0;
+    friend class CDeferredSelectableDeletion;
     bool m_bBulkAtOnce = false;
     bool m_bQuitHooked = false;
     static int s_nBulkSliceMilliseconds;

@@ -49,7 +49,7 @@ struct STraceResult
 
 CStreamlineSelectable::CStreamlineSelectable(qint64 nMask, qint64 nSimulationId, qint64 nViewId, qint64 nItemId,
                                              bool bRegister)
-    : CSelectable(nMask, nSimulationId, nViewId, nItemId, false)
+    : CObjectSelectable(nMask, nSimulationId, nViewId, nItemId, false)
 {
     SetColumnCount(2);
     SetBaseMask(5);

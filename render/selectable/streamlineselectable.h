@@ -29,7 +29,7 @@ struct SStructuredIntegrationContext;
 struct SUnstructuredIntegrationContext;
 struct STraceJob;
 
-class CStreamlineSelectable : public CSelectable
+class CStreamlineSelectable : public CObjectSelectable
 {
     Q_OBJECT
 public:

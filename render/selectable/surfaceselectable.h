@@ -16,7 +16,6 @@
 
 class CSurfaceSelectable : public CSelectable
 {
-    Q_OBJECT
 public:
     // A surface on a face of the zone (the code only places it).
     CSurfaceSelectable(qint64 nMask, qint64 nSimulationId, qint64 nViewId, qint64 nItemId, int nFaceCode,
@@ -147,7 +146,6 @@ protected:
 
 class CFaceSelectable : public CSurfaceSelectable
 {
-    Q_OBJECT
 public:
     CFaceSelectable(qint64 nMask, qint64 nSimulationId, qint64 nViewId, qint64 nItemId, int nFaceCode,
                     bool bRegister);

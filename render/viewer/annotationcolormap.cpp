@@ -8,6 +8,7 @@
 #include "render/colormap/colormapdialog.h"
 #include "render/drawable/drawable.h"
 #include "render/drawable/drawablemanager.h"
+#include "render/selectable/packselectable.h"
 #include "render/selectable/selectable.h"
 #include "render/selectable/selectablemanager.h"
 #include "render/selectable/surfaceselectable.h"
@@ -180,18 +181,23 @@ QString CAnnotationColormap::ComposeSubtitle(const IDrawable* pDrawable) const
         return pItem->GetDisplayText();
 
     // Derived selectables without an item: a kind word, numbered when the
-    // view holds several of the kind.
+    // view holds several of the kind. The kinds that are QObjects are known
+    // by their class names, the packs by their types.
     static const char* const sKinds[][2] = {{"CISOSurfaceSelectable", "Iso Surface"},
                                             {"CStreamlineSelectable", "Streamline"},
-                                            {"CExtremePointSelectable", "Extreme Point"},
-                                            {"CCellPackSelectable", "Cell Pack"},
-                                            {"CPolygonPackSelectable", "Polygon Pack"}};
+                                            {"CExtremePointSelectable", "Extreme Point"}};
     QString sKind;
-    for (const auto& k : sKinds)
-        if (s->inherits(k[0])) {
-            sKind = k[1];
-            break;
-        }
+    if (const auto* pObject = dynamic_cast<const QObject*>(s)) {
+        for (const auto& k : sKinds)
+            if (pObject->inherits(k[0])) {
+                sKind = k[1];
+                break;
+            }
+    } else if (dynamic_cast<const CCellPackSelectable*>(s)) {
+        sKind = "Cell Pack";
+    } else if (dynamic_cast<const CPolygonPackSelectable*>(s)) {
+        sKind = "Polygon Pack";
+    }
     if (sKind.isEmpty())
         sKind = s->GetColumnText(0);
     if (s->GetMask() > 0) {

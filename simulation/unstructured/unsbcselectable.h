@@ -10,7 +10,6 @@
 
 class CUnsBCSelectable : public CSelectable
 {
-    Q_OBJECT
 public:
     ~CUnsBCSelectable() override;
 

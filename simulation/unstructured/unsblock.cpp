@@ -301,7 +301,7 @@ ISelectable* CUnsBlock::NewBCSelectable(qint64 nViewId, qint64 nIndex) const
 
 qint64 CUnsBlock::GetBCIndexOf(const ISelectable* pSelectable) const
 {
-    const auto* p = qobject_cast<const CUnsBCSelectable*>(pSelectable);
+    const auto* p = dynamic_cast<const CUnsBCSelectable*>(pSelectable);
     return p ? p->GetBCIndex() : -1;
 }
 

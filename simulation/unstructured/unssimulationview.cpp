@@ -36,7 +36,7 @@ QList<ISelectable*> UnsSelected(qint64 nViewId, qint64 nSimulationId, qint64 nMa
 // Whether a BC face is a wall: its block's "BC.<index>.BCType" is 0.
 bool IsUnsWallFace(const CItem* pBlock, const ISelectable* pFace)
 {
-    const auto* pBC = qobject_cast<const CUnsBCSelectable*>(pFace);
+    const auto* pBC = dynamic_cast<const CUnsBCSelectable*>(pFace);
     return pBlock && pBC && pBlock->GetInt(QString("BC.%1.BCType").arg(pBC->GetBCIndex()), 0) == 0;
 }
 
@@ -187,7 +187,7 @@ void CUnsSimulation::ApplyBCDisplay(const QVector<qint64>& qViewIds, qint64 nIte
     CSelectableManager* pManager = CSelectableManager::Instance();
     for (qint64 nView : qViewIds)
         for (ISelectable* p : pManager->GetSelectablesOfItem(nView, m_nId, nItemId, s_nUnsBCMask)) {
-            const auto* pBC = qobject_cast<const CUnsBCSelectable*>(p);
+            const auto* pBC = dynamic_cast<const CUnsBCSelectable*>(p);
             if (!pBC || (!qIndexes.isEmpty() && !qIndexes.contains(pBC->GetBCIndex())))
                 continue;
             if (IsUnsWallFace(pBlock, p))

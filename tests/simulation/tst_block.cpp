@@ -79,7 +79,7 @@ QList<CSurfaceSelectable*> Selectables(const CBlock* pBlock, qint64 nMask)
     QList<CSurfaceSelectable*> qList;
     for (ISelectable* p : CSelectableManager::Instance()->GetSelectablesOfItem(s_nView, pBlock->GetSimulationId(),
                                                                                pBlock->GetId(), nMask))
-        qList << qobject_cast<CSurfaceSelectable*>(p);
+        qList << dynamic_cast<CSurfaceSelectable*>(p);
     return qList;
 }
 

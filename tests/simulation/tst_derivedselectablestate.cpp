@@ -98,7 +98,7 @@ public:
         QList<T*> q;
         for (ISelectable* p : CSelectableManager::Instance()->GetSelectablesByMask(nView, m_nSimulationId,
                                                                                   m_sMasks.Mask(eKind), false))
-            if (T* t = qobject_cast<T*>(p))
+            if (T* t = dynamic_cast<T*>(p))
                 q << t;
         return q;
     }

@@ -33,16 +33,16 @@ public:
         QDataStream s(&qData, QIODevice::WriteOnly);
         for (ISelectable* p : CSelectableManager::Instance()->GetSelectables(nViewId, GetId())) {
             s << p->GetId() << p->SaveDrawableStates();
-            if (auto* q = qobject_cast<CSurfaceSelectable*>(p))
+            if (auto* q = dynamic_cast<CSurfaceSelectable*>(p))
                 s << qint32(q->GetDirection()) << q->GetPositionIJK().i << q->GetPositionIJK().j
                   << q->GetPositionIJK().k << q->GetRangeMinIJK().i << q->GetRangeMinIJK().j << q->GetRangeMinIJK().k
                   << q->GetRangeMaxIJK().i << q->GetRangeMaxIJK().j << q->GetRangeMaxIJK().k
                   << q->IsDisplayOnNodes();
-            if (auto* q = qobject_cast<CCoordinateSurfaceSelectable*>(p))
+            if (auto* q = dynamic_cast<CCoordinateSurfaceSelectable*>(p))
                 s << q->GetPlaneIntersector()->GetItems();
-            if (auto* q = qobject_cast<CISOSurfaceSelectable*>(p))
+            if (auto* q = dynamic_cast<CISOSurfaceSelectable*>(p))
                 s << q->GetSubjectItemIds();
-            if (auto* q = qobject_cast<CExtremePointSelectable*>(p))
+            if (auto* q = dynamic_cast<CExtremePointSelectable*>(p))
                 s << q->GetSubjects();
         }
         return qData;

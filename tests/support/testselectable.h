@@ -1,15 +1,16 @@
 #pragma once
-// A selectable kind for tests: a plain CSelectable that can be given test
-// drawables and clones itself.
+// A selectable kind for tests that can be given test drawables and clones
+// itself. It is a QObject too (as the kinds with slots are), so that tests
+// can watch its deletion with a QPointer.
 #include "render/selectable/selectable.h"
 #include "render/selectable/selectablemanager.h"
 #include "support/testdrawable.h"
 
-class CTestSelectable : public CSelectable
+class CTestSelectable : public CObjectSelectable
 {
 public:
     CTestSelectable(qint64 nMask, qint64 nSimulationId, qint64 nViewId, qint64 nItemId = -1, bool bRegister = true)
-        : CSelectable(nMask, nSimulationId, nViewId, nItemId, false)
+        : CObjectSelectable(nMask, nSimulationId, nViewId, nItemId, false)
     {
         if (bRegister)
             CSelectableManager::Instance()->RegisterSelectable(this);

@@ -89,7 +89,7 @@ inline QList<ISelectable*> OfMask(const ISimulation* p, qint64 nMask, qint64 nVi
 template <class T>
 T* Find(const ISimulation* p, qint64 nId, qint64 nView = ViewA)
 {
-    return qobject_cast<T*>(Selectables()->GetSelectable(nView, p->GetId(), nId));
+    return dynamic_cast<T*>(Selectables()->GetSelectable(nView, p->GetId(), nId));
 }
 
 // A coordinate surface of the view with its plane and range.
@@ -108,7 +108,7 @@ inline QVector<QVector<double>> Planes(const ISimulation* p, qint64 nView = View
 {
     QVector<QVector<double>> q;
     for (ISelectable* s : OfMask(p, 4, nView)) {
-        const CPlaneIntersector* i = qobject_cast<CCoordinateSurfaceSelectable*>(s)->GetPlaneIntersector();
+        const CPlaneIntersector* i = dynamic_cast<CCoordinateSurfaceSelectable*>(s)->GetPlaneIntersector();
         q.append({i->GetNormal().x, i->GetNormal().y, i->GetNormal().z, i->GetValue(), i->GetStoredRange().x(),
                   i->GetStoredRange().y()});
     }
@@ -121,7 +121,7 @@ inline QVector<QStringList> IsoSubjects(const ISimulation* p, qint64 nView = Vie
     QVector<QStringList> q;
     for (ISelectable* s : OfMask(p, 8, nView)) {
         QStringList qNames;
-        for (qint64 nId : qobject_cast<CISOSurfaceSelectable*>(s)->GetSubjectItemIds())
+        for (qint64 nId : dynamic_cast<CISOSurfaceSelectable*>(s)->GetSubjectItemIds())
             if (const CItem* pItem = p->FindItem(nId, -1))
                 qNames << pItem->GetText(0);
         q.append(qNames);

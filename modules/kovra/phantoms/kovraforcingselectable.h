@@ -12,7 +12,6 @@ class QColor;
 
 class CKovraForcingSelectable : public CItemSelectable
 {
-    Q_OBJECT
 public:
     CKovraForcingSelectable(qint64 nMask, qint64 nSimulationId, qint64 nViewId, qint64 nItemId, qint64 nZoneId0,
                             int nFace0, const IVector3D& nIJKMin0, const IVector3D& nIJKMax0, qint64 nZoneId1,

@@ -560,7 +560,7 @@ ISelectable* CRegionPhantom::NewShapeSelectable(qint64 nViewId)
 
 void CRegionPhantom::ApplyShapeValues(ISelectable* pSelectable)
 {
-    if (auto* p = qobject_cast<CRegionSelectable*>(pSelectable))
+    if (auto* p = dynamic_cast<CRegionSelectable*>(pSelectable))
         p->GetShapeDrawable()->SetStartEnd(GetStart(), GetEnd());
 }
 
@@ -734,7 +734,7 @@ ISelectable* CEllipsePhantom::NewShapeSelectable(qint64 nViewId)
 
 void CEllipsePhantom::ApplyShapeValues(ISelectable* pSelectable)
 {
-    if (auto* p = qobject_cast<CEllipseSelectable*>(pSelectable)) {
+    if (auto* p = dynamic_cast<CEllipseSelectable*>(pSelectable)) {
         p->GetShapeDrawable()->SetSemiAxisA(GetSemiAxisA());
         p->GetShapeDrawable()->SetSemiAxisB(GetB());
         p->GetShapeDrawable()->SetSpan(GetSignedSpan());
@@ -796,7 +796,7 @@ ISelectable* CEllipsoidPhantom::NewShapeSelectable(qint64 nViewId)
 
 void CEllipsoidPhantom::ApplyShapeValues(ISelectable* pSelectable)
 {
-    if (auto* p = qobject_cast<CEllipsoidSelectable*>(pSelectable)) {
+    if (auto* p = dynamic_cast<CEllipsoidSelectable*>(pSelectable)) {
         p->GetShapeDrawable()->SetSemiAxisA(GetSemiAxisA());
         p->GetShapeDrawable()->SetSemiAxisB(GetB());
     }
@@ -932,7 +932,7 @@ ISelectable* CCylinderPhantom::NewShapeSelectable(qint64 nViewId)
 
 void CCylinderPhantom::ApplyShapeValues(ISelectable* pSelectable)
 {
-    if (auto* p = qobject_cast<CCylinderSelectable*>(pSelectable)) {
+    if (auto* p = dynamic_cast<CCylinderSelectable*>(pSelectable)) {
         const QPointF r0 = GetR0();
         const QPointF r1 = GetR1();
         p->GetShapeDrawable()->SetR0(r0.x(), r0.y());
@@ -1052,7 +1052,7 @@ double CFanPhantom::GetSpan() const
 void CFanPhantom::UpdateDrawables()
 {
     for (ISelectable* p : PhantomSelectables(-1, GetSimulationId(), GetId(), -1)) {
-        if (!qobject_cast<CFanSelectable*>(p)) {
+        if (!dynamic_cast<CFanSelectable*>(p)) {
             LogTrace("The selectable is not CFanSelectable");
             continue;
         }
@@ -1067,7 +1067,7 @@ ISelectable* CFanPhantom::NewShapeSelectable(qint64 nViewId)
 
 void CFanPhantom::ApplyShapeValues(ISelectable* pSelectable)
 {
-    if (auto* p = qobject_cast<CFanSelectable*>(pSelectable)) {
+    if (auto* p = dynamic_cast<CFanSelectable*>(pSelectable)) {
         p->GetShapeDrawable()->SetPoints(GetStoredPoints());
         p->GetShapeDrawable()->SetSpan(GetSpan());
     }

@@ -16,7 +16,6 @@ class CRegionDrawable;
 
 class CCylinderSelectable : public CItemSelectable
 {
-    Q_OBJECT
 public:
     CCylinderSelectable(qint64 nMask, qint64 nSimulationId, qint64 nViewId, qint64 nItemId, double dStartInner,
                         double dStartOuter, double dEndInner, double dEndOuter, double dSpan);
@@ -29,7 +28,6 @@ private:
 
 class CEllipsoidSelectable : public CItemSelectable
 {
-    Q_OBJECT
 public:
     CEllipsoidSelectable(qint64 nMask, qint64 nSimulationId, qint64 nViewId, qint64 nItemId, double dA, double dB);
     ISelectable* Clone(qint64 nViewId, qint64 nItemId) const override;
@@ -41,7 +39,6 @@ private:
 
 class CEllipseSelectable : public CItemSelectable
 {
-    Q_OBJECT
 public:
     CEllipseSelectable(qint64 nMask, qint64 nSimulationId, qint64 nViewId, qint64 nItemId, double dA, double dB,
                        double dSpan);
@@ -54,7 +51,6 @@ private:
 
 class CFanSelectable : public CItemSelectable
 {
-    Q_OBJECT
 public:
     CFanSelectable(qint64 nMask, qint64 nSimulationId, qint64 nViewId, qint64 nItemId,
                    const QVector<DVector3D>& qPoints, double dSpan);
@@ -67,7 +63,6 @@ private:
 
 class CRegionSelectable : public CItemSelectable
 {
-    Q_OBJECT
 public:
     CRegionSelectable(qint64 nMask, qint64 nSimulationId, qint64 nViewId, qint64 nItemId, const DVector3D& dStart,
                       const DVector3D& dEnd);

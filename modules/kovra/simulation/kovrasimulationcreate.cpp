@@ -35,7 +35,7 @@ QList<ISelectable*> KovraCreateSelected(const ISimulation* pSimulation, qint64 n
 // face of its zone.
 qint64 KovraSelectedFace(const ISelectable* pSelectable)
 {
-    const auto* pSurface = qobject_cast<const CSurfaceSelectable*>(pSelectable);
+    const auto* pSurface = dynamic_cast<const CSurfaceSelectable*>(pSelectable);
     if (!pSurface)
         return -1;
     const qint64 nFace = pSurface->GetFaceCode();
@@ -146,7 +146,7 @@ void CKovraSimulation::CreateSurfaces(qint64 nViewId)
         qEntries.append({qFace, IVector3D(-1, -1, -1), IVector3D(-1, -1, -1)});
     // A surface over a condition covers the condition's range.
     for (const ISelectable* p : KovraCreateSelected(this, nViewId, CZone::BCMask)) {
-        const auto* pBC = qobject_cast<const CKovraBCSelectable*>(p);
+        const auto* pBC = dynamic_cast<const CKovraBCSelectable*>(p);
         const qint64 nFace = KovraSelectedFace(p);
         if (pBC && nFace != -1)
             qEntries.append({TKovraZoneFace(p->GetItemId(), nFace), pBC->GetRangeMinIJK(), pBC->GetRangeMaxIJK()});

@@ -55,7 +55,7 @@ QVector<SKovraPart> SelectedEnvelopeParts(const ISimulation* pSimulation, qint64
     QSet<SKovraPart> qSeen;
     for (ISelectable* p : CSelectableManager::Instance()->GetSelectedSelectables(nViewId, pSimulation->GetId(),
                                                                                CZone::EnvelopeMask))
-        if (const auto* pEnvelope = qobject_cast<CKovraEnvelopeSelectable*>(p)) {
+        if (const auto* pEnvelope = dynamic_cast<CKovraEnvelopeSelectable*>(p)) {
             const SKovraPart qPart(p->GetItemId(), pEnvelope->GetEnvelopeIndex());
             if (!qSeen.contains(qPart)) {
                 qSeen.insert(qPart);
@@ -76,7 +76,7 @@ QVector<SKovraPart> SelectedConditionParts(const ISimulation* pSimulation, qint6
     QSet<SKovraPart> qSeen;
     for (ISelectable* p : CSelectableManager::Instance()->GetSelectedSelectables(nViewId, pSimulation->GetId(),
                                                                                CZone::BCMask)) {
-        const auto* pCondition = qobject_cast<CKovraBCSelectable*>(p);
+        const auto* pCondition = dynamic_cast<CKovraBCSelectable*>(p);
         if (!pCondition)
             continue;
         QVector<qint64> qZoneIds{p->GetItemId()};

@@ -73,7 +73,7 @@ bool KovraForcingSide(const ISimulation* pSimulation, const ISelectable* pSelect
         sSide.nMax = nDimensions;
         return true;
     }
-    const auto* pSurface = qobject_cast<const CSurfaceSelectable*>(pSelectable);
+    const auto* pSurface = dynamic_cast<const CSurfaceSelectable*>(pSelectable);
     if (!pSurface)
         return false;
     if (nKind == s_nKovraBlockFace) {
@@ -211,7 +211,7 @@ void CKovraSimulation::AddEnvelopesToSelectedZones(qint64 nViewId)
         qDone.append(pZone->GetId());
         const qint64 nEnvelope = pZone->AddEnvelope(IVector3D(1, 1, 1), pZone->GetDimensions(), true);
         for (ISelectable* p : pManager->GetSelectablesOfItem(nViewId, m_nId, pZone->GetId(), s_nKovraEnvelope)) {
-            auto* pEnvelope = qobject_cast<CKovraEnvelopeSelectable*>(p);
+            auto* pEnvelope = dynamic_cast<CKovraEnvelopeSelectable*>(p);
             if (!pEnvelope || pEnvelope->GetEnvelopeIndex() != nEnvelope)
                 continue;
             pEnvelope->SetDisplayType(1, false);

@@ -121,7 +121,7 @@ ISelectable* CBCDataDock::FindFirstFace() const
     const BCPair& qFirst = m_qChosen.first();
     for (ISelectable* pSelectable : CSelectableManager::Instance()->GetSelectablesOfItem(
              m_nViewId, m_nSimulationId, qint64(qFirst.first), CZone::BCMask))
-        if (const auto* pFace = qobject_cast<CKovraBCSelectable*>(pSelectable))
+        if (const auto* pFace = dynamic_cast<CKovraBCSelectable*>(pSelectable))
             if (pFace->GetBCIndex() == qFirst.second)
                 return pSelectable;
     return nullptr;
@@ -323,7 +323,7 @@ void CBCDataDock::SlotSelectableDoubleClicked(QVector<ISelectable*> qSelectables
     BCList qChoice;
     for (const ISelectable* pSelectable : qSelectables) {
         // Faces of another simulation would name zones this one lacks.
-        const auto* pFace = qobject_cast<const CKovraBCSelectable*>(pSelectable);
+        const auto* pFace = dynamic_cast<const CKovraBCSelectable*>(pSelectable);
         if (!pFace || pFace->GetMask() != CZone::BCMask || pFace->GetSimulationId() != nSimulationId)
             return;
         qChoice.append({int(pFace->GetItemId()), int(pFace->GetBCIndex())});
@@ -384,7 +384,7 @@ bool CBCDataDock::ForgetDeleted(ISelectable* pSelectable)
     }
     if (pSelectable->GetMask() != CZone::BCMask)
         return false;
-    const auto* pFace = qobject_cast<const CKovraBCSelectable*>(pSelectable);
+    const auto* pFace = dynamic_cast<const CKovraBCSelectable*>(pSelectable);
     return pFace && m_qKept.ForgetShown(nSimulationId, BCPair(int(pFace->GetItemId()), int(pFace->GetBCIndex())),
                                         false, m_nSimulationId, m_qChosen);
 }

@@ -574,7 +574,7 @@ void CBCDataDock::ApplyTransparency(int nValue)
     for (const BCPair& qPair : m_qChosen)
         for (ISelectable* pSelectable :
              pManager->GetSelectablesOfItem(m_nViewId, m_nSimulationId, qint64(qPair.first), CZone::BCMask))
-            if (const auto* pFace = qobject_cast<CKovraBCSelectable*>(pSelectable);
+            if (const auto* pFace = dynamic_cast<CKovraBCSelectable*>(pSelectable);
                 pFace && pFace->GetBCIndex() == qPair.second)
                 pSelectable->SetAlpha(100 - nValue, false);
     CWidgetManager::Instance()->RedrawViewers(m_nViewId, false, true);

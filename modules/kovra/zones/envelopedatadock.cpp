@@ -93,7 +93,7 @@ QString CEnvelopeDataDock::SubjectKey(qint64 nItemId) const
 
 void CEnvelopeDataDock::SlotSelectableDoubleClicked(ISelectable* pSelectable)
 {
-    auto* pEnvelope = qobject_cast<CKovraEnvelopeSelectable*>(pSelectable);
+    auto* pEnvelope = dynamic_cast<CKovraEnvelopeSelectable*>(pSelectable);
     if (!IsEditable() || !pEnvelope || pSelectable->GetMask() != CZone::EnvelopeMask)
         return;
     const qint64 nSimulationId = pSelectable->GetSimulationId();
@@ -155,7 +155,7 @@ void CEnvelopeDataDock::SlotSelectableDeleted(ISelectable* pSelectable)
         SlotRefreshRelativeLists();
     if (pSelectable->GetMask() != CZone::EnvelopeMask)
         return;
-    auto* pEnvelope = qobject_cast<CKovraEnvelopeSelectable*>(pSelectable);
+    auto* pEnvelope = dynamic_cast<CKovraEnvelopeSelectable*>(pSelectable);
     if (!pEnvelope)
         return;
     const int nIndex = m_qSimulationIds.indexOf(nSimulationId);

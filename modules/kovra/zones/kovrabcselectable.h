@@ -17,7 +17,6 @@ class IDrawable;
 
 class CKovraBCSelectable : public CFaceSelectable
 {
-    Q_OBJECT
 public:
     CKovraBCSelectable(qint64 nMask, qint64 nSimulationId, qint64 nViewId, qint64 nItemId, int nFace, int nBCType,
                        qint64 nBCIndex, bool bRegister);

@@ -10,7 +10,6 @@ class CSurfaceDrawable;
 
 class CKovraEnvelopeSelectable : public CSelectable
 {
-    Q_OBJECT
 public:
     CKovraEnvelopeSelectable(qint64 nMask, qint64 nSimulationId, qint64 nViewId, qint64 nItemId,
                              const IVector3D& nIJKMin, const IVector3D& nIJKMax, qint64 nEnvelopeIndex, bool bRegister);

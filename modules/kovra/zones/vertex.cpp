@@ -31,7 +31,7 @@ void CVertex::CreateMainSelectable(qint64 nViewId)
         return;
     }
     const DVector3D dPoint = GetDVector3D("1D.XYZ", DVector3D(0, 0, 0));
-    if (auto* pMain = qobject_cast<CVertexSelectable*>(GetMainSelectable(nViewId))) {
+    if (auto* pMain = dynamic_cast<CVertexSelectable*>(GetMainSelectable(nViewId))) {
         pMain->SetXYZ(dPoint);
         RefreshSelectables(-1);
     } else {
@@ -65,6 +65,6 @@ void CVertex::UpdateSelectablePositions()
     const DVector3D dPoint = GetDVector3D("1D.XYZ", DVector3D(0, 0, 0));
     for (ISelectable* p :
          CSelectableManager::Instance()->GetSelectablesOfItem(-1, GetSimulationId(), GetId(), s_nVertexMask))
-        if (auto* pVertex = qobject_cast<CVertexSelectable*>(p))
+        if (auto* pVertex = dynamic_cast<CVertexSelectable*>(p))
             pVertex->SetXYZ(dPoint);
 }

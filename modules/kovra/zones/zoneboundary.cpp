@@ -53,7 +53,7 @@ QList<CSurfaceSelectable*> BoundarySurfaces(qint64 nViewId, qint64 nSimulationId
 {
     QList<CSurfaceSelectable*> qList;
     for (ISelectable* p : CSelectableManager::Instance()->GetSelectablesOfItem(nViewId, nSimulationId, nItemId, nMask))
-        if (auto* pSurface = qobject_cast<CSurfaceSelectable*>(p))
+        if (auto* pSurface = dynamic_cast<CSurfaceSelectable*>(p))
             qList.append(pSurface);
     return qList;
 }
@@ -217,7 +217,7 @@ void RefreshGroupSelectables(qint64 nViewId, qint64 nSimulationId, qint64 nItemI
     CSelectableManager* pManager = CSelectableManager::Instance();
     QHash<qint64, TSelectable*> qFound;
     for (ISelectable* p : pManager->GetSelectablesOfItem(nViewId, nSimulationId, nItemId, nMask))
-        if (auto* pGroup = qobject_cast<TSelectable*>(p))
+        if (auto* pGroup = dynamic_cast<TSelectable*>(p))
             if (!qFound.contains(fnIndex(pGroup)))
                 qFound.insert(fnIndex(pGroup), pGroup);
     for (qint64 nId : qIds)
@@ -226,7 +226,7 @@ void RefreshGroupSelectables(qint64 nViewId, qint64 nSimulationId, qint64 nItemI
         return;
     const QSet<qint64> qKept(qIds.cbegin(), qIds.cend());
     for (ISelectable* p : pManager->GetSelectablesOfItem(nViewId, nSimulationId, nItemId, nMask))
-        if (auto* pGroup = qobject_cast<TSelectable*>(p))
+        if (auto* pGroup = dynamic_cast<TSelectable*>(p))
             if (!qKept.contains(fnIndex(pGroup)))
                 pManager->UnregisterSelectable(p, true);
 }
@@ -441,7 +441,7 @@ QList<ISelectable*> CZone::GetBCSelectables(qint64 nViewId, qint64 nId) const
     QList<ISelectable*> qList;
     for (ISelectable* p : CSelectableManager::Instance()->GetSelectablesOfItem(nViewId, GetSimulationId(), GetId(),
                                                                                BCMask))
-        if (auto* pBC = qobject_cast<CKovraBCSelectable*>(p))
+        if (auto* pBC = dynamic_cast<CKovraBCSelectable*>(p))
             if (pBC->GetBCIndex() == nId)
                 qList.append(p);
     return qList;
@@ -584,7 +584,7 @@ QList<ISelectable*> CZone::GetEnvelopeSelectables(qint64 nViewId, qint64 nId) co
     QList<ISelectable*> qList;
     for (ISelectable* p : CSelectableManager::Instance()->GetSelectablesOfItem(nViewId, GetSimulationId(), GetId(),
                                                                                EnvelopeMask))
-        if (auto* pEnvelope = qobject_cast<CKovraEnvelopeSelectable*>(p))
+        if (auto* pEnvelope = dynamic_cast<CKovraEnvelopeSelectable*>(p))
             if (pEnvelope->GetEnvelopeIndex() == nId)
                 qList.append(p);
     return qList;
@@ -784,10 +784,10 @@ SZoneViewState CZone::CollectViewState(qint64 nViewId, bool bJson) const
     for (CSurfaceSelectable* p : BoundarySurfaces(nViewId, GetSimulationId(), GetId(), FaceMask))
         sState.qFaces.append(Entry(p, p->GetFaceCode()));
     for (ISelectable* p : pManager->GetSelectablesOfItem(nViewId, GetSimulationId(), GetId(), BCMask))
-        if (auto* pBC = qobject_cast<CKovraBCSelectable*>(p))
+        if (auto* pBC = dynamic_cast<CKovraBCSelectable*>(p))
             sState.qBCs.append(Entry(p, pBC->GetBCIndex()));
     for (ISelectable* p : pManager->GetSelectablesOfItem(nViewId, GetSimulationId(), GetId(), EnvelopeMask))
-        if (auto* pEnvelope = qobject_cast<CKovraEnvelopeSelectable*>(p))
+        if (auto* pEnvelope = dynamic_cast<CKovraEnvelopeSelectable*>(p))
             sState.qEnvelopes.append(Entry(p, pEnvelope->GetEnvelopeIndex()));
     for (CSurfaceSelectable* p : BoundarySurfaces(nViewId, GetSimulationId(), GetId(), SurfaceMask)) {
         SZoneSurfaceState e;
@@ -826,9 +826,9 @@ bool CZone::ApplyViewState(const SZoneViewState& sState, qint64 nViewId, double 
         QMap<qint64, ISelectable*> qByKey;
         for (ISelectable* p : pManager->GetSelectablesOfItem(nViewId, GetSimulationId(), GetId(),
                                                              nKind == 0 ? BCMask : EnvelopeMask)) {
-            if (auto* pBC = qobject_cast<CKovraBCSelectable*>(p); pBC && nKind == 0)
+            if (auto* pBC = dynamic_cast<CKovraBCSelectable*>(p); pBC && nKind == 0)
                 qByKey.insert(pBC->GetBCIndex(), p);
-            else if (auto* pEnvelope = qobject_cast<CKovraEnvelopeSelectable*>(p); pEnvelope && nKind == 1)
+            else if (auto* pEnvelope = dynamic_cast<CKovraEnvelopeSelectable*>(p); pEnvelope && nKind == 1)
                 qByKey.insert(pEnvelope->GetEnvelopeIndex(), p);
         }
         QSet<qint64> qMatched;

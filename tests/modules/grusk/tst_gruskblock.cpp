@@ -40,7 +40,7 @@ QVector<qint64> GruskBCIndexes(const CGruskUnsBlock* pBlock, qint64 nViewId)
     QVector<qint64> q;
     for (ISelectable* p : CSelectableManager::Instance()->GetSelectablesOfItem(nViewId, pBlock->GetSimulationId(),
                                                                                pBlock->GetId(), 2)) {
-        auto* pBC = qobject_cast<CGruskBCSelectable*>(p);
+        auto* pBC = dynamic_cast<CGruskBCSelectable*>(p);
         q << (pBC ? pBC->GetBCIndex() : -100);
     }
     return q;
@@ -48,7 +48,7 @@ QVector<qint64> GruskBCIndexes(const CGruskUnsBlock* pBlock, qint64 nViewId)
 
 CGruskBCSelectable* GruskBC(const CGruskUnsBlock* pBlock, qint64 nViewId, qint64 nIndex)
 {
-    return qobject_cast<CGruskBCSelectable*>(pBlock->FindBCSelectables(nViewId, nIndex).value(0));
+    return dynamic_cast<CGruskBCSelectable*>(pBlock->FindBCSelectables(nViewId, nIndex).value(0));
 }
 
 STransform GruskTransform(const DMatrix4x4& d)
@@ -205,7 +205,7 @@ private slots:
         pBC->SetShadeColor(QColor(10, 200, 30), false);
         pBC->SetDisplayType(2, false);
         ISelectable* pClone = pBC->Clone(3, pBlock->GetId());
-        auto* pGruskClone = qobject_cast<CGruskBCSelectable*>(pClone);
+        auto* pGruskClone = dynamic_cast<CGruskBCSelectable*>(pClone);
         QVERIFY(pGruskClone);
         QCOMPARE(pGruskClone->GetBCIndex(), qint64(2));
         QCOMPARE(pClone->GetMask(), qint64(2));

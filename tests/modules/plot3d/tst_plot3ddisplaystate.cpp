@@ -120,7 +120,7 @@ class TestPlot3DDisplayState : public QObject
     {
         for (ISelectable* p : Selectables()->GetSelectablesOfItem(
                  s_nViewA, m_nId, m_pSimulation->GetBlockItems()[nBlock]->GetId(), 8))
-            if (auto* f = qobject_cast<CFaceSelectable*>(p))
+            if (auto* f = dynamic_cast<CFaceSelectable*>(p))
                 if (f->GetFaceCode() == nCode)
                     return f;
         return nullptr;
@@ -140,7 +140,7 @@ class TestPlot3DDisplayState : public QObject
     CCoordinateSurfaceSelectable* Cut(qint64 nView, const DVector3D& dNormal, double dValue)
     {
         const qint64 nId = m_pSimulation->CreateCoordinateSurface(nView, false);
-        auto* p = qobject_cast<CCoordinateSurfaceSelectable*>(Selectables()->GetSelectable(nView, m_nId, nId));
+        auto* p = dynamic_cast<CCoordinateSurfaceSelectable*>(Selectables()->GetSelectable(nView, m_nId, nId));
         if (!p)
             return nullptr;
         QVector<qint64> qBlocks;
@@ -333,7 +333,7 @@ private slots:
         const QList<ISelectable*> qSurfaces = OfMask(1);
         QVector<qint64> qMade;
         for (ISelectable* p : qSurfaces) {
-            qMade << qobject_cast<CSurfaceSelectable*>(p)->GetFaceCode();
+            qMade << dynamic_cast<CSurfaceSelectable*>(p)->GetFaceCode();
             QCOMPARE(p->GetItemId(), m_pSimulation->GetBlockItems()[0]->GetId());
         }
         QCOMPARE(qMade, qCodes);
@@ -359,20 +359,20 @@ private slots:
     {
         Select({});
         const qint64 nCut = m_pSimulation->CreateCoordinateSurface(s_nViewA, true);
-        auto* pCut = qobject_cast<CCoordinateSurfaceSelectable*>(Selectables()->GetSelectable(s_nViewA, m_nId, nCut));
+        auto* pCut = dynamic_cast<CCoordinateSurfaceSelectable*>(Selectables()->GetSelectable(s_nViewA, m_nId, nCut));
         QVERIFY(pCut);
         QCOMPARE(pCut->GetPlaneIntersector()->GetItems(), (QVector<qint64>{Block(0)->GetId(), Block(1)->GetId()}));
         QCOMPARE(Selectables()->GetSelectedSelectables(s_nViewA, m_nId, -1), QList<ISelectable*>{pCut});
 
         Select({});
-        auto* pPoint = qobject_cast<CExtremePointSelectable*>(
+        auto* pPoint = dynamic_cast<CExtremePointSelectable*>(
             Selectables()->GetSelectable(s_nViewA, m_nId, m_pSimulation->CreateExtremePoint(s_nViewA, false)));
         QVERIFY(pPoint && pPoint->GetSubjects().isEmpty());
-        auto* pAll = qobject_cast<CExtremePointSelectable*>(
+        auto* pAll = dynamic_cast<CExtremePointSelectable*>(
             Selectables()->GetSelectable(s_nViewA, m_nId, m_pSimulation->CreateExtremePoint(s_nViewA, true)));
         QCOMPARE(pAll->GetSubjects(), (QVector<qint64>{Block(0)->GetId(), Block(1)->GetId()}));
 
-        auto* pIso = qobject_cast<CISOSurfaceSelectable*>(
+        auto* pIso = dynamic_cast<CISOSurfaceSelectable*>(
             Selectables()->GetSelectable(s_nViewA, m_nId, m_pSimulation->CreateIsoSurface(s_nViewA, true)));
         QCOMPARE(pIso->GetSubjectItemIds(), m_pSimulation->GetItemIds(0));
     }
@@ -391,12 +391,12 @@ private slots:
         QFETCH(bool, bJson);
         Cut(s_nViewA, DVector3D(1, 0, 0), 1.25);
         Cut(s_nViewA, DVector3D(0, 0, 1), 0.5);
-        auto* pIso = qobject_cast<CISOSurfaceSelectable*>(
+        auto* pIso = dynamic_cast<CISOSurfaceSelectable*>(
             Selectables()->GetSelectable(s_nViewA, m_nId, m_pSimulation->CreateIsoSurface(s_nViewA, false)));
         pIso->UpdateSubjects({m_pSimulation->GetBlockItems()[1]->GetId()});
         Select({Block(0)});
         m_pSimulation->CreateExtremePoint(s_nViewA, false);
-        auto* pLine = qobject_cast<CStreamlineSelectable*>(
+        auto* pLine = dynamic_cast<CStreamlineSelectable*>(
             Selectables()->GetSelectable(s_nViewA, m_nId, m_pSimulation->CreateStreamline(s_nViewA, false)));
         pLine->AddSeeds({DVector3D(1.0, 0.5, 0.5), DVector3D(3.0, 0.5, 0.5)});
 
@@ -411,16 +411,16 @@ private slots:
         const QList<ISelectable*> qCuts = OfMask(2, s_nViewB);
         for (int i = 0; i < 2; ++i) {
             const CPlaneIntersector* a =
-                qobject_cast<CCoordinateSurfaceSelectable*>(OfMask(2)[i])->GetPlaneIntersector();
-            const CPlaneIntersector* b = qobject_cast<CCoordinateSurfaceSelectable*>(qCuts[i])->GetPlaneIntersector();
+                dynamic_cast<CCoordinateSurfaceSelectable*>(OfMask(2)[i])->GetPlaneIntersector();
+            const CPlaneIntersector* b = dynamic_cast<CCoordinateSurfaceSelectable*>(qCuts[i])->GetPlaneIntersector();
             QCOMPARE(b->GetNormal().x, a->GetNormal().x);
             QCOMPARE(b->GetNormal().z, a->GetNormal().z);
             QCOMPARE(b->GetValue(), a->GetValue());
         }
-        QCOMPARE(qobject_cast<CISOSurfaceSelectable*>(OfMask(4, s_nViewB).first())->GetSubjectItemIds(),
+        QCOMPARE(dynamic_cast<CISOSurfaceSelectable*>(OfMask(4, s_nViewB).first())->GetSubjectItemIds(),
                  pIso->GetSubjectItemIds());
         if (bJson)
-            QCOMPARE(qobject_cast<CStreamlineSelectable*>(OfMask(64, s_nViewB).first())->GetSeedIds().size(), 2);
+            QCOMPARE(dynamic_cast<CStreamlineSelectable*>(OfMask(64, s_nViewB).first())->GetSeedIds().size(), 2);
         CSimulationManager::Instance()->RemoveSimulationFromViewer(m_nId, s_nViewB);
     }
 
@@ -441,7 +441,7 @@ private slots:
         QVERIFY(m_pSimulation->RestoreViewState(r.Write(), s_nViewA, 1.0));
         QCOMPARE(OfMask(2).size(), 1);
         QCOMPARE(OfMask(2).first()->GetId(), nFirst);
-        QCOMPARE(qobject_cast<CCoordinateSurfaceSelectable*>(OfMask(2).first())->GetPlaneIntersector()->GetValue(),
+        QCOMPARE(dynamic_cast<CCoordinateSurfaceSelectable*>(OfMask(2).first())->GetPlaneIntersector()->GetValue(),
                  5.0);
         QCOMPARE(OfMask(64).size(), 1);
 

@@ -520,7 +520,7 @@ private slots:
         CCoordinateSurfaceSelectable* pCut = nullptr;
         for (ISelectable* p : pSelectables->GetSelectables(m_nViewId, m_nSimulationId))
             if (!qBefore.contains(p))
-                pCut = pCut ? pCut : qobject_cast<CCoordinateSurfaceSelectable*>(p);
+                pCut = pCut ? pCut : dynamic_cast<CCoordinateSurfaceSelectable*>(p);
         QVERIFY(pCut);
         // Its dock moves it off the grid's node plane x = 1, to x = 0.9.
         QLineEdit* pValue = nullptr;

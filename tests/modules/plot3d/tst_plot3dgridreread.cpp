@@ -188,7 +188,7 @@ private slots:
         pDock->findChild<QPushButton*>("m_pColorVariableB")->click();
         const QList<ISelectable*> qIsos = CSelectableManager::Instance()->GetSelectablesByMask(View(), pSimulation->GetId(), 4);
         QCOMPARE(qIsos.size(), 1);
-        auto* pIso = qobject_cast<CISOSurfaceSelectable*>(qIsos.first());
+        auto* pIso = dynamic_cast<CISOSurfaceSelectable*>(qIsos.first());
         QVERIFY(pIso);
         QCOMPARE(pIso->GetIsoValue(), 0.5);
 
@@ -197,7 +197,7 @@ private slots:
         const QList<ISelectable*> qPoints =
             CSelectableManager::Instance()->GetSelectablesByMask(View(), pSimulation->GetId(), 32);
         QCOMPARE(qPoints.size(), 1);
-        auto* pPoint = qobject_cast<CExtremePointSelectable*>(qPoints.first());
+        auto* pPoint = dynamic_cast<CExtremePointSelectable*>(qPoints.first());
         QVERIFY(pPoint);
         pPoint->SetVariable(CVariableManager::Instance()->FindVariableId(pSimulation->GetId(), "X", 1));
         WindowPixels::Select(*m_pWindow, {});

@@ -752,14 +752,14 @@ private slots:
         const auto fnSelected = [&] { return pManager->GetSelectedSelectables(View(), pSimulation->GetId(), -1); };
         const auto fnNewCut = [&]() -> CCoordinateSurfaceSelectable* {
             const QList<ISelectable*> q = fnSelected();
-            return q.size() == 1 ? qobject_cast<CCoordinateSurfaceSelectable*>(q.first()) : nullptr;
+            return q.size() == 1 ? dynamic_cast<CCoordinateSurfaceSelectable*>(q.first()) : nullptr;
         };
         if (bIso) {
             QVERIFY(WindowPixels::NewIsoSurface(*m_pWindow, qPrompt, "R"));
             qPrompt.m_qMessages.clear();
             Frame();
             QCOMPARE(fnSelected().size(), 1);
-            QVERIFY(qobject_cast<CISOSurfaceSelectable*>(fnSelected().first()));
+            QVERIFY(dynamic_cast<CISOSurfaceSelectable*>(fnSelected().first()));
         } else {
             WindowPixels::Select(*m_pWindow, {Plot3DWindow::Block(*m_pWindow, pSimulation)});
             QVERIFY(WindowPixels::Command(*m_pWindow, "Create > Coordinate Surface"));

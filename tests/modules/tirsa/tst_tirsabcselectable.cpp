@@ -120,7 +120,7 @@ private slots:
     // clone in another view with index, mask and drawable states.
     void drawableAndClone()
     {
-        auto* pBC = qobject_cast<CTirsaBCSelectable*>(BCSelectable(m_pSimulation, 1, 2));
+        auto* pBC = dynamic_cast<CTirsaBCSelectable*>(BCSelectable(m_pSimulation, 1, 2));
         QVERIFY(pBC);
         QCOMPARE(pBC->GetMask(), qint64(2));
         QVERIFY(pBC->IsMainSelectable());
@@ -135,7 +135,7 @@ private slots:
 
         pBC->SetShadeColor(QColor(10, 200, 30), false);
         pBC->SetDisplayType(2, false);
-        auto* pClone = qobject_cast<CTirsaBCSelectable*>(pBC->Clone(ViewB, pBC->GetItemId()));
+        auto* pClone = dynamic_cast<CTirsaBCSelectable*>(pBC->Clone(ViewB, pBC->GetItemId()));
         QVERIFY(pClone);
         QCOMPARE(pClone->GetBCIndex(), qint64(2));
         QCOMPARE(pClone->GetMask(), qint64(2));

@@ -6,6 +6,7 @@
 #include "core/preferences.h"
 #include "docks/multiplehandleslider.h"
 #include "render/colormap/colormapdialog.h"
+#include "render/selectable/selectablemanager.h"
 #include "render/selectable/selectableservices.h"
 #include "support/legendworld.h"
 #include "support/scriptedprompt.h"
@@ -532,6 +533,21 @@ private slots:
         QVERIFY(DrawableOf(b)->GetAnnotationColormap()->m_sTitle.isEmpty());
         QVERIFY(DrawableOf(b)->GetAnnotationColormap()->m_bTitleVisible);
         QVERIFY(b->IsSelected());
+
+        // One let go of with its item in a batch (a close, an undo), and
+        // deleted later: out of the edit, and the others still edited.
+        CTestSelectable* c = WithLegend(m_pWorld->Add(1, m_nMach, 1, 2));
+        const qint64 nItem = 5;
+        c->SetItemId(nItem);
+        c->SetSelected(true);
+        d.Setup(DialogViewId, m_pWorld->m_nSimulationId, false);
+        QCOMPARE(d.GetSelectables().size(), 2);
+        CSelectableManager::Instance()->UnregisterSelectablesOfItems(m_pWorld->m_nSimulationId, {nItem});
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(d.GetSelectables(), QList<ISelectable*>{b});
+        Form<QSpinBox>(d, "m_pContourAmountE")->setValue(30);
+        QCOMPARE(DrawableOf(b)->GetContourCount(), qint64(30));
+        Form<QPushButton>(d, "m_pCancelB")->click();
 
         // OK with every selected item gone.
         d.Setup(DialogViewId, m_pWorld->m_nSimulationId, false);

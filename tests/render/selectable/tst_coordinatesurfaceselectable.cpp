@@ -180,7 +180,7 @@ private slots:
         }
         p->SetStoredRange(QPointF(0.0, 2.0));
         QScopedPointer<ISelectable> pClone(c.Clone(OtherView, -1));
-        auto* q = qobject_cast<CCoordinateSurfaceSelectable*>(pClone.data());
+        auto* q = dynamic_cast<CCoordinateSurfaceSelectable*>(pClone.data());
         QVERIFY(q);
         QCOMPARE(q->GetViewId(), OtherView);
         QCOMPARE(q->GetPlaneIntersector()->GetItems(), qOther);

@@ -278,7 +278,7 @@ private slots:
         QVERIFY(!h.LoadDrawableStates(QByteArray("\x01", 1), 1.7));
 
         QScopedPointer<ISelectable> pClone(e.Clone(View, 99));
-        auto* c = qobject_cast<CExtremePointSelectable*>(pClone.data());
+        auto* c = dynamic_cast<CExtremePointSelectable*>(pClone.data());
         QVERIFY(c);
         QCOMPARE(c->GetItemId(), qint64(-1));
         QCOMPARE(c->GetSubjects(), e.GetSubjects());

@@ -546,7 +546,7 @@ private slots:
         QCOMPARE(qPlaced.last(), DVector3D(1, 2, 3));
         v.SetMainSelectable(true);
         std::unique_ptr<ISelectable> pClone(v.Clone(2, -1));
-        auto* pVertex = qobject_cast<CVertexSelectable*>(pClone.get());
+        auto* pVertex = dynamic_cast<CVertexSelectable*>(pClone.get());
         QVERIFY(pVertex && pVertex->IsMainSelectable());
         QCOMPARE(pVertex->GetXYZ(), DVector3D(1, 2, 3));
         QCOMPARE(pVertex->GetMask(), qint64(4096));

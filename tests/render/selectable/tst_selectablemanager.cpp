@@ -147,6 +147,32 @@ private slots:
         QVERIFY(pDrawables->GetDrawables(902, 503).isEmpty());
     }
 
+    // Let go of outside a bulk deletion, a selectable is deleted by the next
+    // turn of the loop, once however often that is asked, and not again
+    // when it was deleted directly meanwhile; the signals that carry it
+    // arrive through queued connections too.
+    void DeferredDeletionAndQueuedSignals()
+    {
+        QVector<ISelectable*> qQueued;
+        QObject qReceiver;
+        connect(Manager(), &CSelectableManager::SignalSelectableDeleted, &qReceiver,
+                [&](ISelectable* p) { qQueued << p; }, Qt::QueuedConnection);
+        auto* pA = new CTestSelectable(1, 505, 903);
+        auto* pB = new CTestSelectable(1, 505, 903);
+        QPointer<QObject> qA(pA);
+        Manager()->UnregisterSelectable(pA, true);
+        Manager()->UnregisterSelectable(pB, true);
+        Manager()->DeleteLater(pA);
+        delete pB;
+        QVERIFY(qA);
+        QVERIFY(qQueued.isEmpty());
+        FlushDeletes();
+        QVERIFY(!qA);
+        QCoreApplication::processEvents();
+        QCOMPARE(qQueued, QVector<ISelectable*>({pA, pB}));
+        QVERIFY(Manager()->GetSelectables(903, 505).isEmpty());
+    }
+
     // A bulk deletion larger than a slice goes over several turns of the
     // loop: those waiting are neither listed nor drawn, one deleted directly
     // meanwhile is left out, and all go in the end, the drawables with them;

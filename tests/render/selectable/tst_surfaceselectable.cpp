@@ -202,13 +202,13 @@ private slots:
         CFaceSelectable g(64, w.m_nSimulationId, View, nZone, 2, true);
         QVERIFY(!g.MatchesItemData(f.EncodeItemData()));
         std::unique_ptr<ISelectable> pClone(f.Clone(2, nZone));
-        auto* pFace = qobject_cast<CFaceSelectable*>(pClone.get());
+        auto* pFace = dynamic_cast<CFaceSelectable*>(pClone.get());
         QVERIFY(pFace);
         QCOMPARE(pFace->GetViewId(), qint64(2));
         QCOMPARE(pFace->GetFaceCode(), qint64(3));
         QCOMPARE(pFace->GetRangeMaxIJK(), IVector3D(10, 20, 30));
         std::unique_ptr<ISelectable> pSurface(s.Clone(3, nZone));
-        QCOMPARE(qobject_cast<CSurfaceSelectable*>(pSurface.get())->GetRangeMaxIJK(), IVector3D(10, 20, 25));
+        QCOMPARE(dynamic_cast<CSurfaceSelectable*>(pSurface.get())->GetRangeMaxIJK(), IVector3D(10, 20, 25));
         // Decoding the drag bytes in the clone's view finds the clone.
         const QByteArray qDrag = CSelectableManager::Instance()->EncodeSelectables({f.GetId()});
         QCOMPARE(CSelectableManager::Instance()->DecodeSelectables(qDrag, 2, w.m_nSimulationId),

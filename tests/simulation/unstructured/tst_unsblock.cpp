@@ -39,7 +39,7 @@ QVector<qint64> BCIndexes(const CUnsBlock* pBlock, qint64 nViewId)
     QVector<qint64> q;
     for (ISelectable* p :
          CSelectableManager::Instance()->GetSelectablesOfItem(nViewId, pBlock->GetSimulationId(), pBlock->GetId(), 2))
-        q << qobject_cast<CTirsaBCSelectable*>(p)->GetBCIndex();
+        q << dynamic_cast<CTirsaBCSelectable*>(p)->GetBCIndex();
     return q;
 }
 

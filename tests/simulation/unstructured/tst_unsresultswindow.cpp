@@ -1112,7 +1112,7 @@ private slots:
         WindowPixels::Select(*m_pWindow, {});
         QVERIFY(Run("Create > Extreme Point"));
         QCOMPARE(OfMask(nSimulation, 16).size(), 1);
-        auto* pPoint = qobject_cast<CExtremePointSelectable*>(OfMask(nSimulation, 16).first());
+        auto* pPoint = dynamic_cast<CExtremePointSelectable*>(OfMask(nSimulation, 16).first());
         QVERIFY(pPoint);
         pPoint->SetVariable(nR);
         WindowPixels::Select(*m_pWindow, {});
@@ -1149,22 +1149,22 @@ private slots:
                 s.qItems << q.first();
                 s.qTexts << fnDockTexts(q.first(), k.second);
             }
-            auto* pIso = qobject_cast<CISOSurfaceSelectable*>(s.qItems[0]);
+            auto* pIso = dynamic_cast<CISOSurfaceSelectable*>(s.qItems[0]);
             for (int z = 0; pIso && z < pIso->GetZoneIds().size(); ++z)
                 for (qint64 v = 0; v < pIso->GetZonePositions(z).size(); v += 97)
                     s.qPoints << pIso->GetZonePositions(z)[v];
-            if (auto* pPlane = qobject_cast<CCoordinateSurfaceSelectable*>(s.qItems[1]))
+            if (auto* pPlane = dynamic_cast<CCoordinateSurfaceSelectable*>(s.qItems[1]))
                 for (const QVector<DVector3D>& q : pPlane->GetPlaneIntersector()->m_Points)
                     for (int v = 0; v < q.size(); v += 7)
                         s.qPoints << q[v];
-            if (auto* p = qobject_cast<CExtremePointSelectable*>(s.qItems[2]))
+            if (auto* p = dynamic_cast<CExtremePointSelectable*>(s.qItems[2]))
                 for (const SScalarExtreme& r : p->GetResults())
                     s.qPoints << r.minPoint << r.maxPoint;
             return s;
         };
         const SDerived sFirst = fnDerived();
         QCOMPARE(sFirst.qItems.size(), 3);
-        const auto* pFirstPlane = qobject_cast<CCoordinateSurfaceSelectable*>(sFirst.qItems[1]);
+        const auto* pFirstPlane = dynamic_cast<CCoordinateSurfaceSelectable*>(sFirst.qItems[1]);
         QVERIFY(pFirstPlane && !pFirstPlane->GetPlaneIntersector()->GetIntersectedIds().isEmpty());
         const QImage qFirst = WindowPixels::Render(*m_pWindow);
         QVector<QRgb> qFirstColours;
@@ -1183,13 +1183,13 @@ private slots:
         for (int n = 0; n < 3; ++n)
             QCOMPARE(sCopied.qTexts[n], sFirst.qTexts[n]);
         // Each on subjects of its own view.
-        const auto* pPlane = qobject_cast<CCoordinateSurfaceSelectable*>(sCopied.qItems[1]);
+        const auto* pPlane = dynamic_cast<CCoordinateSurfaceSelectable*>(sCopied.qItems[1]);
         QVERIFY(pPlane);
         const QVector<qint64> qCut = pPlane->GetPlaneIntersector()->GetIntersectedIds();
         QCOMPARE(qCut.size(), pFirstPlane->GetPlaneIntersector()->GetIntersectedIds().size());
         for (qint64 nId : qCut)
             QVERIFY(CSelectableManager::Instance()->GetSelectable(View(), nSimulation, nId));
-        const auto* pCopiedPoint = qobject_cast<CExtremePointSelectable*>(sCopied.qItems[2]);
+        const auto* pCopiedPoint = dynamic_cast<CExtremePointSelectable*>(sCopied.qItems[2]);
         QVERIFY(pCopiedPoint && !pCopiedPoint->GetSubjects().isEmpty());
         for (qint64 nId : pCopiedPoint->GetSubjects())
             QVERIFY(CSelectableManager::Instance()->GetSelectable(View(), nSimulation, nId));
@@ -1243,7 +1243,7 @@ private slots:
         const auto fnIso = [&]() {
             SIso s;
             const QList<ISelectable*> q = OfMask(nSimulation, 8);
-            if (auto* pIso = q.size() == 1 ? qobject_cast<CISOSurfaceSelectable*>(q.first()) : nullptr) {
+            if (auto* pIso = q.size() == 1 ? dynamic_cast<CISOSurfaceSelectable*>(q.first()) : nullptr) {
                 s.qSubjects = pIso->GetSubjectItemIds();
                 s.nVariable = pIso->GetIsoVariableId();
                 s.dValue = pIso->GetIsoValue();

@@ -30,7 +30,7 @@ QStringList Markers(qint64 nViewId, qint64 nSimulationId)
 {
     QStringList q;
     for (ISelectable* p : CSelectableManager::Instance()->GetSelectables(nViewId, nSimulationId)) {
-        auto* pPack = qobject_cast<CCellPackSelectable*>(p);
+        auto* pPack = dynamic_cast<CCellPackSelectable*>(p);
         if (!pPack)
             continue;
         QStringList qCells;

@@ -45,7 +45,6 @@
 #include "support/paintcounter.h"
 #include "support/gridfixture.h"
 #include "support/glstartup.h"
-#include "support/liveobjects.h"
 #include "support/progressbox.h"
 #include "support/scriptedgridissues.h"
 #include "support/gridfixture.h"
@@ -1490,7 +1489,8 @@ private slots:
         const qint64 nSimulation = NewKovraSimulation();
         const qint64 nView = View();
         QVERIFY(CKovraModule::FindKovraSimulation(nSimulation));
-        CLiveObjects qLive;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        const qint64 nAliveBefore = CSelectable::LiveCount();
         qPrompt.m_qFiles << Path("close.log");
         Module()->GetAction("Global.log...")->trigger();
         QCOMPARE(CKovraModule::FindKovraSimulation(nSimulation)->GetItems(0).size(), nZones);
@@ -1499,14 +1499,8 @@ private slots:
         // the loop's rounds between, until one draws the whole view.
         QVERIFY(SettleView(m_pWindow->GetActiveViewer()->GetDrawer()));
         m_pWindow->GetActiveViewer()->GetDrawer()->grabFramebuffer();
-        const auto fnSelectablesAlive = [&qLive] {
-            int n = 0;
-            for (QObject* p : qLive.Alive())
-                n += dynamic_cast<ISelectable*>(p) != nullptr;
-            return n;
-        };
-        if (CLiveObjects::Available())
-            QVERIFY(fnSelectablesAlive() > nZones);
+        const auto fnSelectablesAlive = [nAliveBefore] { return int(CSelectable::LiveCount() - nAliveBefore); };
+        QVERIFY(fnSelectablesAlive() > nZones);
 
         // Slices of a millisecond: a machine that deletes the 4,000 zones
         // within one slice of the program's length would show no round
@@ -1538,9 +1532,8 @@ private slots:
         qRounds.start();
         QTRY_VERIFY_WITH_TIMEOUT(!qSeen.isEmpty() && qSeen.last() == 0 && qRecordsSeen.last() == 0, SettleMs);
         qRounds.stop();
-        if (CLiveObjects::Available())
-            QVERIFY2(std::any_of(qSeen.begin(), qSeen.end(), [&](int n) { return n > 0 && n < nAliveAtClose; }),
-                     "the close deleted its selectables in one round of the window's events");
+        QVERIFY2(std::any_of(qSeen.begin(), qSeen.end(), [&](int n) { return n > 0 && n < nAliveAtClose; }),
+                 "the close deleted its selectables in one round of the window's events");
         QVERIFY2(std::any_of(qRecordsSeen.begin(), qRecordsSeen.end(), [&](int n) { return n > 0 && n < nZones; }),
                  "the close deleted its zones in one round of the window's events");
         QTRY_COMPARE_WITH_TIMEOUT(fnSelectablesAlive(), 0, SettleMs);

@@ -240,7 +240,7 @@ class TestKovraModuleCreate : public QObject
     ISelectable* Face(qint64 nZoneId, int nFace) const
     {
         for (ISelectable* p : Selectables()->GetSelectablesOfItem(View(), m_nSimulation, nZoneId, CZone::FaceMask))
-            if (auto* pSurface = qobject_cast<CSurfaceSelectable*>(p))
+            if (auto* pSurface = dynamic_cast<CSurfaceSelectable*>(p))
                 if (pSurface->GetFace() == nFace)
                     return p;
         return nullptr;

@@ -430,7 +430,7 @@ private slots:
     {
         CKovraZoneWorld qWorld(true);
         auto* pCylinder = AddPhantom<CCylinderPhantom>(qWorld, CPhantom::Cylinder, "C", true);
-        auto* pSelectable = qobject_cast<CCylinderSelectable*>(pCylinder->GetMainSelectable(CKovraZoneWorld::FirstView));
+        auto* pSelectable = dynamic_cast<CCylinderSelectable*>(pCylinder->GetMainSelectable(CKovraZoneWorld::FirstView));
         QVERIFY(pSelectable);
         struct SR0Case
         {
@@ -576,7 +576,7 @@ private slots:
         QVERIFY(!pEllipse->KeepsOrientation());
         QVERIFY(WrittenBy([&](QTextStream& s) { pEllipse->WriteShapeCommands(s, 0); }).contains(" span -1 inside"));
         pEllipse->UpdateDrawables();
-        auto* pSelectable = qobject_cast<CEllipseSelectable*>(pEllipse->GetMainSelectable(CKovraZoneWorld::SecondView));
+        auto* pSelectable = dynamic_cast<CEllipseSelectable*>(pEllipse->GetMainSelectable(CKovraZoneWorld::SecondView));
         QVERIFY(pSelectable);
         QCOMPARE(pSelectable->GetShapeDrawable()->GetSpan(), -1.0);
         DMatrix4x4 dFlat;
@@ -657,13 +657,13 @@ private slots:
         auto* pCylinder = AddPhantom<CCylinderPhantom>(qWorld, CPhantom::Cylinder, "C", true);
         QVERIFY(pCylinder->SetR1(true, 0.1, 0.9));
         pCylinder->SetP1(DVector3D(0, 3, 0));
-        auto* pFirst = qobject_cast<CCylinderSelectable*>(pCylinder->GetMainSelectable(CKovraZoneWorld::FirstView));
+        auto* pFirst = dynamic_cast<CCylinderSelectable*>(pCylinder->GetMainSelectable(CKovraZoneWorld::FirstView));
         QVERIFY(pFirst);
         QCOMPARE(pFirst->GetShapeDrawable()->GetSpan(), 3.0);
         QCOMPARE(pFirst->GetShapeDrawable()->GetEndOuterRadius(), 0.9);
         pFirst->SetDisplayType(1, false);
         const qint64 nThird = 7;
-        auto* pClone = qobject_cast<CCylinderSelectable*>(pFirst->Clone(nThird, pCylinder->GetId()));
+        auto* pClone = dynamic_cast<CCylinderSelectable*>(pFirst->Clone(nThird, pCylinder->GetId()));
         QVERIFY(pClone);
         QCOMPARE(pClone->GetViewId(), nThird);
         QCOMPARE(pClone->GetShapeDrawable()->GetEndInnerRadius(), 0.1);
@@ -705,7 +705,7 @@ private slots:
         }
         auto* pRegion = AddPhantom<CRegionPhantom>(qWorld, CPhantom::Region, "R", true);
         pRegion->SetStart(DVector3D(1, 2, 3));
-        auto* pRegionSelectable = qobject_cast<CRegionSelectable*>(pRegion->GetMainSelectable(CKovraZoneWorld::FirstView));
+        auto* pRegionSelectable = dynamic_cast<CRegionSelectable*>(pRegion->GetMainSelectable(CKovraZoneWorld::FirstView));
         QCOMPARE(pRegionSelectable->GetShapeDrawable()->GetStart(), DVector3D(1, 2, 3));
     }
 };

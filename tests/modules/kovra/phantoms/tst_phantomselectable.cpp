@@ -11,28 +11,43 @@
 
 #include <QtTest>
 
+#include <typeinfo>
+
 namespace {
+
+// The class name of a phantom selectable, empty for another kind.
+QString KindOf(const ISelectable* p)
+{
+    static const std::pair<const std::type_info*, const char*> sKinds[] = {
+        {&typeid(CRegionSelectable), "CRegionSelectable"},     {&typeid(CEllipseSelectable), "CEllipseSelectable"},
+        {&typeid(CEllipsoidSelectable), "CEllipsoidSelectable"}, {&typeid(CCylinderSelectable), "CCylinderSelectable"},
+        {&typeid(CFanSelectable), "CFanSelectable"}};
+    for (const auto& k : sKinds)
+        if (typeid(*p) == *k.first)
+            return k.second;
+    return QString();
+}
 
 // The shape values the selectable's drawable holds; empty for another kind.
 QVector<double> ShapeOf(ISelectable* p)
 {
-    if (auto* q = qobject_cast<CCylinderSelectable*>(p)) {
+    if (auto* q = dynamic_cast<CCylinderSelectable*>(p)) {
         const CCylinderDrawable* d = q->GetShapeDrawable();
         return {d->GetStartInnerRadius(), d->GetStartOuterRadius(), d->GetEndInnerRadius(), d->GetEndOuterRadius(),
                 d->GetSpan()};
     }
-    if (auto* q = qobject_cast<CEllipsoidSelectable*>(p))
+    if (auto* q = dynamic_cast<CEllipsoidSelectable*>(p))
         return {q->GetShapeDrawable()->GetSemiAxisA(), q->GetShapeDrawable()->GetSemiAxisB()};
-    if (auto* q = qobject_cast<CEllipseSelectable*>(p))
+    if (auto* q = dynamic_cast<CEllipseSelectable*>(p))
         return {q->GetShapeDrawable()->GetSemiAxisA(), q->GetShapeDrawable()->GetSemiAxisB(),
                 q->GetShapeDrawable()->GetSpan()};
-    if (auto* q = qobject_cast<CFanSelectable*>(p)) {
+    if (auto* q = dynamic_cast<CFanSelectable*>(p)) {
         QVector<double> qValues{q->GetShapeDrawable()->GetSpan()};
         for (const DVector3D& d : q->GetShapeDrawable()->GetPoints())
             qValues << d.x << d.y << d.z;
         return qValues;
     }
-    if (auto* q = qobject_cast<CRegionSelectable*>(p)) {
+    if (auto* q = dynamic_cast<CRegionSelectable*>(p)) {
         const DVector3D a = q->GetShapeDrawable()->GetStart();
         const DVector3D b = q->GetShapeDrawable()->GetEnd();
         return {a.x, a.y, a.z, b.x, b.y, b.z};
@@ -43,23 +58,23 @@ QVector<double> ShapeOf(ISelectable* p)
 // Gives the drawable a shape of its own, as a phantom change does.
 void Reshape(ISelectable* p)
 {
-    if (auto* q = qobject_cast<CCylinderSelectable*>(p)) {
+    if (auto* q = dynamic_cast<CCylinderSelectable*>(p)) {
         q->GetShapeDrawable()->SetStartInnerRadius(0.1);
         q->GetShapeDrawable()->SetStartOuterRadius(0.7);
         q->GetShapeDrawable()->SetEndInnerRadius(0.2);
         q->GetShapeDrawable()->SetEndOuterRadius(0.9);
         q->GetShapeDrawable()->SetSpan(2.5);
-    } else if (auto* q = qobject_cast<CEllipsoidSelectable*>(p)) {
+    } else if (auto* q = dynamic_cast<CEllipsoidSelectable*>(p)) {
         q->GetShapeDrawable()->SetSemiAxisA(1.5);
         q->GetShapeDrawable()->SetSemiAxisB(0.375);
-    } else if (auto* q = qobject_cast<CEllipseSelectable*>(p)) {
+    } else if (auto* q = dynamic_cast<CEllipseSelectable*>(p)) {
         q->GetShapeDrawable()->SetSemiAxisA(1.25);
         q->GetShapeDrawable()->SetSemiAxisB(0.5);
         q->GetShapeDrawable()->SetSpan(-2.0);
-    } else if (auto* q = qobject_cast<CFanSelectable*>(p)) {
+    } else if (auto* q = dynamic_cast<CFanSelectable*>(p)) {
         q->GetShapeDrawable()->SetPoints({DVector3D(0, 0, 0), DVector3D(1, 0, 0), DVector3D(0, 2, 0)});
         q->GetShapeDrawable()->SetSpan(0.75);
-    } else if (auto* q = qobject_cast<CRegionSelectable*>(p)) {
+    } else if (auto* q = dynamic_cast<CRegionSelectable*>(p)) {
         q->GetShapeDrawable()->SetStartEnd(DVector3D(-1, -2, -3), DVector3D(4, 5, 6));
     }
 }
@@ -94,7 +109,7 @@ private slots:
         QVERIFY(pPhantom);
         ISelectable* pMain = pPhantom->GetMainSelectable(CKovraZoneWorld::FirstView);
         QVERIFY(pMain);
-        QCOMPARE(QString(pMain->metaObject()->className()), sClass);
+        QCOMPARE(KindOf(pMain), sClass);
         QCOMPARE(pMain->GetMask(), qint64(32));
         QCOMPARE(pMain->GetColumnCount(), qint64(2));
 
@@ -106,7 +121,7 @@ private slots:
         const qint64 nOther = 7;
         ISelectable* pClone = pMain->Clone(nOther, nId);
         QVERIFY(pClone);
-        QCOMPARE(QString(pClone->metaObject()->className()), sClass);
+        QCOMPARE(KindOf(pClone), sClass);
         QCOMPARE(pClone->GetViewId(), nOther);
         QCOMPARE(pClone->GetMask(), qint64(32));
         QCOMPARE(ShapeOf(pClone), qShape);

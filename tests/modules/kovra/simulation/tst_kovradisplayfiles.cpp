@@ -116,7 +116,7 @@ struct SDispScene
     {
         QVector<double> q;
         for (ISelectable* p : CSelectableManager::Instance()->GetSelectablesByMask(DispViewA, w.m_nSimulation, 2))
-            q << qobject_cast<CCoordinateSurfaceSelectable*>(p)->GetPlaneIntersector()->GetValue();
+            q << dynamic_cast<CCoordinateSurfaceSelectable*>(p)->GetPlaneIntersector()->GetValue();
         return q;
     }
     QTemporaryDir qDir;

@@ -89,14 +89,14 @@ struct SReaderWorld
     {
         QList<T*> q;
         for (ISelectable* p : Selectables()->GetSelectablesByMask(nView, w.m_nSimulation, nMask))
-            if (T* t = qobject_cast<T*>(p))
+            if (T* t = dynamic_cast<T*>(p))
                 q << t;
         return q;
     }
     template <class T>
     T* Make(qint64 nId, qint64 nView = ViewA) const
     {
-        return qobject_cast<T*>(Selectables()->GetSelectable(nView, w.m_nSimulation, nId));
+        return dynamic_cast<T*>(Selectables()->GetSelectable(nView, w.m_nSimulation, nId));
     }
     CCoordinateSurfaceSelectable* NewCut(qint64 nView = ViewA)
     {

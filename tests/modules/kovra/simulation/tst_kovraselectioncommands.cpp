@@ -65,7 +65,7 @@ ISelectable* Main(const CItem* pItem, qint64 nView = View)
 ISelectable* Face(const CKovraZoneWorld& w, const CZone* pZone, int nFace)
 {
     for (ISelectable* p : Selectables()->GetSelectablesOfItem(View, w.m_nSimulation, pZone->GetId(), 64))
-        if (auto* pSurface = qobject_cast<CSurfaceSelectable*>(p))
+        if (auto* pSurface = dynamic_cast<CSurfaceSelectable*>(p))
             if (pSurface->GetFace() == nFace)
                 return p;
     return nullptr;

@@ -33,7 +33,7 @@ QList<ISelectable*> Selected(const CKovraZoneWorld& w)
 ISelectable* Face(const CKovraZoneWorld& w, const CZone* pZone, int nFace)
 {
     for (ISelectable* p : Selectables()->GetSelectablesOfItem(View, w.m_nSimulation, pZone->GetId(), CZone::FaceMask))
-        if (auto* pSurface = qobject_cast<CSurfaceSelectable*>(p))
+        if (auto* pSurface = dynamic_cast<CSurfaceSelectable*>(p))
             if (pSurface->GetFace() == nFace)
                 return p;
     return nullptr;
@@ -220,7 +220,7 @@ private slots:
                                        {m_pZoneB, 1, IVector3D(1, 1, 1), IVector3D(3, 4, 2)},
                                        {m_pZoneA, 4, IVector3D(2, 2, 1), IVector3D(3, 3, 1)}};
         for (int n = 0; n < 3; ++n) {
-            auto* pSurface = qobject_cast<CSurfaceSelectable*>(qMade[n]);
+            auto* pSurface = dynamic_cast<CSurfaceSelectable*>(qMade[n]);
             QVERIFY(pSurface);
             QCOMPARE(pSurface->GetMask(), CZone::SurfaceMask);
             QCOMPARE(pSurface->GetItemId(), aExpected[n].pZone->GetId());

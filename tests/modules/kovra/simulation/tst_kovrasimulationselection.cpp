@@ -47,7 +47,7 @@ QList<ISelectable*> Selected(const CKovraZoneWorld& w)
 ISelectable* Face(const CKovraZoneWorld& w, const CZone* pZone, int nFace)
 {
     for (ISelectable* p : Selectables()->GetSelectablesOfItem(View, w.m_nSimulation, pZone->GetId(), 64))
-        if (auto* pSurface = qobject_cast<CSurfaceSelectable*>(p))
+        if (auto* pSurface = dynamic_cast<CSurfaceSelectable*>(p))
             if (pSurface->GetFace() == nFace)
                 return p;
     return nullptr;
@@ -276,7 +276,7 @@ private slots:
         Select(w, {pSurface});
         p->DuplicateSelectedSurfaces(View);
         QCOMPARE(fnSurfaces().size(), 2);
-        auto* pClone = qobject_cast<CSurfaceSelectable*>(fnSurfaces().last());
+        auto* pClone = dynamic_cast<CSurfaceSelectable*>(fnSurfaces().last());
         QVERIFY(pClone && pClone != pSurface);
         QCOMPARE(pClone->GetItemId(), pA->GetId());
         QCOMPARE(pClone->GetConstantIndex(2), qint64(3));
@@ -350,11 +350,11 @@ private slots:
 
         // Extreme points: nothing selected takes every body only when opened.
         Select(w, {});
-        auto* pBare = qobject_cast<CExtremePointSelectable*>(fnFind(p->CreateExtremePoint(View, false)));
+        auto* pBare = dynamic_cast<CExtremePointSelectable*>(fnFind(p->CreateExtremePoint(View, false)));
         QVERIFY(pBare);
         QVERIFY(pBare->GetSubjects().isEmpty());
         QVERIFY(!pBare->IsSelected());
-        auto* pOpen = qobject_cast<CExtremePointSelectable*>(fnFind(p->CreateExtremePoint(View, true)));
+        auto* pOpen = dynamic_cast<CExtremePointSelectable*>(fnFind(p->CreateExtremePoint(View, true)));
         QVERIFY(pOpen);
         QCOMPARE(pOpen->GetSubjects(), qBodies);
         QCOMPARE(pOpen->GetMask(), qint64(8192));
@@ -362,27 +362,27 @@ private slots:
         QCOMPARE(Selected(w), QList<ISelectable*>({pOpen}));
         // A selected zone is the subject, opened or not.
         Select(w, {pZoneB->GetMainSelectable(View)});
-        auto* pOfZone = qobject_cast<CExtremePointSelectable*>(fnFind(p->CreateExtremePoint(View, false)));
+        auto* pOfZone = dynamic_cast<CExtremePointSelectable*>(fnFind(p->CreateExtremePoint(View, false)));
         QCOMPARE(pOfZone->GetSubjects(), QVector<qint64>({pZoneB->GetMainSelectable(View)->GetId()}));
 
         // A coordinate surface whose selection cannot be cut falls back to the bodies.
         Select(w, {new CTestSelectable(4096, w.m_nSimulation, View)});
-        auto* pCut = qobject_cast<CCoordinateSurfaceSelectable*>(fnFind(p->CreateCoordinateSurface(View, true)));
+        auto* pCut = dynamic_cast<CCoordinateSurfaceSelectable*>(fnFind(p->CreateCoordinateSurface(View, true)));
         QVERIFY(pCut);
         QCOMPARE(pCut->GetMask(), qint64(2));
         QCOMPARE(pCut->GetPlaneIntersector()->GetItems(), qBodies);
         QCOMPARE(Selected(w), QList<ISelectable*>({pCut}));
-        auto* pBareCut = qobject_cast<CCoordinateSurfaceSelectable*>(fnFind(p->CreateCoordinateSurface(View, false)));
+        auto* pBareCut = dynamic_cast<CCoordinateSurfaceSelectable*>(fnFind(p->CreateCoordinateSurface(View, false)));
         QVERIFY(pBareCut->GetPlaneIntersector()->GetItems().isEmpty());
 
         // An iso-surface opened takes every zone; a streamline is opened.
-        auto* pIso = qobject_cast<CISOSurfaceSelectable*>(fnFind(p->CreateIsoSurface(View, true)));
+        auto* pIso = dynamic_cast<CISOSurfaceSelectable*>(fnFind(p->CreateIsoSurface(View, true)));
         QVERIFY(pIso);
         QCOMPARE(pIso->GetMask(), qint64(4));
         QCOMPARE(pIso->GetSubjectItemIds(), QVector<qint64>({pZoneA->GetId(), pZoneB->GetId()}));
-        auto* pBareIso = qobject_cast<CISOSurfaceSelectable*>(fnFind(p->CreateIsoSurface(View, false)));
+        auto* pBareIso = dynamic_cast<CISOSurfaceSelectable*>(fnFind(p->CreateIsoSurface(View, false)));
         QVERIFY(pBareIso->GetSubjectItemIds().isEmpty());
-        auto* pLine = qobject_cast<CStreamlineSelectable*>(fnFind(p->CreateStreamline(View, true)));
+        auto* pLine = dynamic_cast<CStreamlineSelectable*>(fnFind(p->CreateStreamline(View, true)));
         QVERIFY(pLine);
         QCOMPARE(pLine->GetMask(), qint64(524288));
         QCOMPARE(Selected(w), QList<ISelectable*>({pLine}));

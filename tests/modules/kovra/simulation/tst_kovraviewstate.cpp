@@ -111,14 +111,14 @@ struct SKovraViewScene
     {
         QList<T*> q;
         for (ISelectable* p : CSelectableManager::Instance()->GetSelectablesByMask(nView, w.m_nSimulation, nMask))
-            if (T* t = qobject_cast<T*>(p))
+            if (T* t = dynamic_cast<T*>(p))
                 q << t;
         return q;
     }
     template <class T>
     T* Find(qint64 nId, qint64 nView = KovraViewA) const
     {
-        return qobject_cast<T*>(CSelectableManager::Instance()->GetSelectable(nView, w.m_nSimulation, nId));
+        return dynamic_cast<T*>(CSelectableManager::Instance()->GetSelectable(nView, w.m_nSimulation, nId));
     }
     CCoordinateSurfaceSelectable* Cut(const DVector3D& dNormal, double dValue, const QPointF& qRange)
     {

@@ -19,7 +19,7 @@ namespace {
 CKovraEnvelopeSelectable* EnvelopeOf(const CZone* pZone, qint64 nView, qint64 nId)
 {
     const QList<ISelectable*> q = pZone->GetEnvelopeSelectables(nView, nId);
-    return q.size() == 1 ? qobject_cast<CKovraEnvelopeSelectable*>(q.first()) : nullptr;
+    return q.size() == 1 ? dynamic_cast<CKovraEnvelopeSelectable*>(q.first()) : nullptr;
 }
 
 // Each face drawable lies on its corner's plane and spans the box.
@@ -129,7 +129,7 @@ private slots:
         pZone->SetEnvelopeRange(nId, IVector3D(2, 3, 4), IVector3D(9, 19, 29));
         p->SetDisplayType(1, false);
         const qint64 nThird = 7;
-        auto* pClone = qobject_cast<CKovraEnvelopeSelectable*>(p->Clone(nThird, pZone->GetId()));
+        auto* pClone = dynamic_cast<CKovraEnvelopeSelectable*>(p->Clone(nThird, pZone->GetId()));
         QVERIFY(pClone);
         QCOMPARE(pClone->GetViewId(), nThird);
         QCOMPARE(pClone->GetEnvelopeIndex(), nId);

@@ -32,7 +32,7 @@ QList<CSurfaceSelectable*> Surfaces(const CZone* pZone, qint64 nView, qint64 nMa
 {
     QList<CSurfaceSelectable*> qList;
     for (ISelectable* p : Selectables(pZone, nView, nMask))
-        qList << qobject_cast<CSurfaceSelectable*>(p);
+        qList << dynamic_cast<CSurfaceSelectable*>(p);
     return qList;
 }
 
