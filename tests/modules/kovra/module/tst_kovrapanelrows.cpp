@@ -191,7 +191,9 @@ private slots:
         QTest::newRow("rows at once") << 5 << 2 << 1.0 << false << false << false;
         QTest::newRow("rows at once, 3 x 3 x 3 nodes, cells of 1e-3") << 5 << 3 << 1e-3 << false << false << false;
         QTest::newRow("rows at once, saved and opened again") << 5 << 2 << 1.0 << false << true << false;
-        QTest::newRow("rows in slices") << 1600 << 2 << 1.0 << true << false << false;
+        // (4,000 zones: the rows of 1,600 were at times all in by the import's
+        // end on a busy machine, none left for the slices.)
+        QTest::newRow("rows in slices") << 4000 << 2 << 1.0 << true << false << false;
         QTest::newRow("rows in slices, pick index, 3 x 3 x 3 nodes, cells of 1e-3")
             << 6000 << 3 << 1e-3 << true << false << false;
         QTest::newRow("rows in slices, pick index, clicked before the view made it")
