@@ -141,6 +141,105 @@ int PrimitiveSize(unsigned int eMode)
 
 } // namespace
 
+namespace {
+
+// The types an attribute's array is sent in: floats, or integers the
+// driver turns into the same floats (not normalized) when every value of
+// the array is one (the normals of faces along the axes, -1, 0 and 1).
+enum EVertexType : quint8 { VertexFloat, VertexShort, VertexByte };
+
+GLenum GlVertexType(quint8 nType)
+{
+    return nType == VertexByte ? GL_BYTE : nType == VertexShort ? GL_SHORT : GL_FLOAT;
+}
+
+// The bytes of an array of nComponents of the type, a multiple of four (an
+// array's values stay aligned).
+int VertexTypeBytes(quint8 nType, int nComponents)
+{
+    const int nBytes = nComponents * (nType == VertexByte ? 1 : nType == VertexShort ? 2 : 4);
+    return (nBytes + 3) & ~3;
+}
+
+// The least type that holds every value of an attribute's array exactly
+// (pFirst: its first vertex's first value; a value of integer bits alone,
+// so -0 and NaN stay floats).
+quint8 VertexType(const float* pFirst, size_t nVertices, int nFloats, int nComponents)
+{
+    bool bBytes = true;
+    for (size_t v = 0; v < nVertices; ++v) {
+        const float* p = pFirst + v * size_t(nFloats);
+        for (int c = 0; c < nComponents; ++c) {
+            const float f = p[c];
+            if (!(f >= -32768.0f && f <= 32767.0f))
+                return VertexFloat;
+            const float g = float(int(f));
+            if (std::memcmp(&f, &g, sizeof f) != 0)
+                return VertexFloat;
+            bBytes = bBytes && f >= -128.0f && f <= 127.0f;
+        }
+    }
+    return bBytes ? VertexByte : VertexShort;
+}
+
+} // namespace
+
+void CDrawBatches::PackVertices(SDraw& d)
+{
+    const SListRecording& r = m_qRecording;
+    d.m_qLayouts.clear();
+    std::vector<unsigned char>& qOut = m_qScratchVertices;
+    qOut.clear();
+    for (size_t nLayout = 0; nLayout < r.m_qLayouts.size(); ++nLayout) {
+        const SListRecording::SLayout& l = r.m_qLayouts[nLayout];
+        const size_t nEnd = nLayout + 1 < r.m_qLayouts.size() ? r.m_qLayouts[nLayout + 1].m_nFirstFloat
+                                                              : r.m_qVertices.size();
+        const size_t nVertices = l.m_nFloats > 0 ? (nEnd - l.m_nFirstFloat) / size_t(l.m_nFloats) : 0;
+        const float* pFirst = r.m_qVertices.data() + l.m_nFirstFloat;
+        SDraw::SLayout o;
+        o.m_nByteOffset = qOut.size();
+        int nStride = 0;
+        for (int a = 0; a < 7; ++a) {
+            o.m_nOffset[a] = -1;
+            o.m_nComponents[a] = qint8(l.m_nComponents[a]);
+            o.m_nType[a] = VertexFloat;
+            if (l.m_nOffset[a] < 0)
+                continue;
+            o.m_nType[a] = VertexType(pFirst + l.m_nOffset[a], nVertices, l.m_nFloats, l.m_nComponents[a]);
+            o.m_nOffset[a] = qint8(nStride);
+            nStride += VertexTypeBytes(o.m_nType[a], l.m_nComponents[a]);
+        }
+        o.m_nStride = nStride;
+        d.m_qLayouts.push_back(o);
+        qOut.resize(o.m_nByteOffset + nVertices * size_t(nStride), 0);
+        unsigned char* pOut = qOut.data() + o.m_nByteOffset;
+        for (int a = 0; a < 7; ++a) {
+            if (o.m_nOffset[a] < 0)
+                continue;
+            const int nComponents = l.m_nComponents[a];
+            const float* pIn = pFirst + l.m_nOffset[a];
+            unsigned char* pAt = pOut + o.m_nOffset[a];
+            for (size_t v = 0; v < nVertices; ++v, pIn += l.m_nFloats, pAt += nStride) {
+                switch (o.m_nType[a]) {
+                case VertexByte:
+                    for (int c = 0; c < nComponents; ++c)
+                        pAt[c] = static_cast<unsigned char>(qint8(pIn[c]));
+                    break;
+                case VertexShort:
+                    for (int c = 0; c < nComponents; ++c) {
+                        const qint16 n = qint16(pIn[c]);
+                        std::memcpy(pAt + 2 * c, &n, sizeof n);
+                    }
+                    break;
+                default:
+                    std::memcpy(pAt, pIn, size_t(nComponents) * sizeof(float));
+                    break;
+                }
+            }
+        }
+    }
+}
+
 void CDrawBatches::Upload(SBatch& s, bool bDepthTested)
 {
     QOpenGLFunctions_2_1* pGl = LegacyGl();
@@ -148,18 +247,8 @@ void CDrawBatches::Upload(SBatch& s, bool bDepthTested)
         return;
     const SListRecording& r = m_qRecording;
     SDraw& d = s.m_sDraw;
-    d.m_qLayouts.clear();
     d.m_qSteps.clear();
-    for (const SListRecording::SLayout& l : r.m_qLayouts) {
-        SDraw::SLayout o;
-        o.m_nByteOffset = l.m_nFirstFloat * sizeof(float);
-        o.m_nStride = l.m_nFloats * int(sizeof(float));
-        for (int a = 0; a < 7; ++a) {
-            o.m_nOffset[a] = qint8(l.m_nOffset[a]);
-            o.m_nComponents[a] = qint8(l.m_nComponents[a]);
-        }
-        d.m_qLayouts.push_back(o);
-    }
+    PackVertices(d);
     // The draws as one index list; a draw open (mode, its first index in
     // the list) takes the next of its kind while no other step comes
     // between.
@@ -361,7 +450,7 @@ void CDrawBatches::Upload(SBatch& s, bool bDepthTested)
     s.m_nList = nNames[0];
     d.m_nIndices = nNames[1];
     pGl->glBindBuffer(GL_ARRAY_BUFFER, s.m_nList);
-    pGl->glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(r.m_qVertices.size() * sizeof(float)), r.m_qVertices.data(),
+    pGl->glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(m_qScratchVertices.size()), m_qScratchVertices.data(),
                       GL_STATIC_DRAW);
     pGl->glBindBuffer(GL_ARRAY_BUFFER, 0);
     pGl->glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, d.m_nIndices);
@@ -379,6 +468,8 @@ void CDrawBatches::Upload(SBatch& s, bool bDepthTested)
         std::vector<quint16>().swap(m_qScratchShortIndices);
     if (q.capacity() > KeptIndices)
         std::vector<quint32>().swap(q);
+    if (m_qScratchVertices.capacity() > 4 * KeptIndices)
+        std::vector<unsigned char>().swap(m_qScratchVertices);
     d.m_qSteps.shrink_to_fit();
     d.m_qLayouts.shrink_to_fit();
 }
@@ -666,8 +757,8 @@ void CDrawBatches::DrawBatch(const SRun& sRun, const std::vector<IDrawable*>& qD
             for (int a = 0; a < 7; ++a) {
                 if (l.m_nOffset[a] >= 0) {
                     pGl->glVertexAttribPointer(
-                        GLuint(a), l.m_nComponents[a], GL_FLOAT, GL_FALSE, l.m_nStride,
-                        reinterpret_cast<const void*>(l.m_nByteOffset + size_t(l.m_nOffset[a]) * sizeof(float)));
+                        GLuint(a), l.m_nComponents[a], GlVertexType(l.m_nType[a]), GL_FALSE, l.m_nStride,
+                        reinterpret_cast<const void*>(l.m_nByteOffset + size_t(l.m_nOffset[a])));
                     if (!(nEnabled & (1 << a)))
                         pGl->glEnableVertexAttribArray(GLuint(a));
                     nEnabled |= 1 << a;
