@@ -153,33 +153,112 @@ GLenum GlVertexType(quint8 nType)
     return nType == VertexByte ? GL_BYTE : nType == VertexShort ? GL_SHORT : GL_FLOAT;
 }
 
-// The bytes of an array of nComponents of the type, a multiple of four (an
-// array's values stay aligned).
+// The components sent of an array of nComponents of the type: integers
+// fill the four bytes (or eight) a vertex's array takes, as four of one
+// byte, or two or four of two bytes, the driver fetching them whole; the
+// components added hold the values an attribute has where its array has
+// none (0, 0, 1), so a shader's attribute of any size reads what it did.
+int SentComponents(quint8 nType, int nComponents)
+{
+    return nType == VertexFloat ? nComponents : nType == VertexShort && nComponents <= 2 ? 2 : 4;
+}
+
+// The bytes of a vertex's array of the type.
 int VertexTypeBytes(quint8 nType, int nComponents)
 {
-    const int nBytes = nComponents * (nType == VertexByte ? 1 : nType == VertexShort ? 2 : 4);
-    return (nBytes + 3) & ~3;
+    return SentComponents(nType, nComponents) * (nType == VertexByte ? 1 : nType == VertexShort ? 2 : 4);
+}
+
+// The value of an added component c.
+constexpr int DefaultComponent(int c)
+{
+    return c == 3 ? 1 : 0;
 }
 
 // The least type that holds every value of an attribute's array exactly
 // (pFirst: its first vertex's first value; a value of integer bits alone,
-// so -0 and NaN stay floats).
+// so -0 and NaN stay floats). Looked at a block of vertices at a time,
+// without a branch per value: most arrays of floats end at their first.
+template <int N>
 quint8 VertexType(const float* pFirst, size_t nVertices, int nFloats, int nComponents)
 {
-    bool bBytes = true;
-    for (size_t v = 0; v < nVertices; ++v) {
-        const float* p = pFirst + v * size_t(nFloats);
-        for (int c = 0; c < nComponents; ++c) {
-            const float f = p[c];
-            if (!(f >= -32768.0f && f <= 32767.0f))
-                return VertexFloat;
-            const float g = float(int(f));
-            if (std::memcmp(&f, &g, sizeof f) != 0)
-                return VertexFloat;
-            bBytes = bBytes && f >= -128.0f && f <= 127.0f;
+    const int nC = N > 0 ? N : nComponents;
+    int nMin = 0, nMax = 0;
+    constexpr size_t Block = 64;
+    for (size_t v0 = 0; v0 < nVertices; v0 += Block) {
+        quint32 nDiffer = 0;
+        const size_t v1 = std::min(nVertices, v0 + Block);
+        for (size_t v = v0; v < v1; ++v) {
+            const float* p = pFirst + v * size_t(nFloats);
+            for (int c = 0; c < nC; ++c) {
+                const float f = p[c];
+                // (NaN goes to -32768.)
+                const int n = int(std::min(32767.0f, std::max(-32768.0f, f)));
+                const float g = float(n);
+                quint32 a, b;
+                std::memcpy(&a, &f, sizeof a);
+                std::memcpy(&b, &g, sizeof b);
+                nDiffer |= a ^ b;
+                nMin = std::min(nMin, n);
+                nMax = std::max(nMax, n);
+            }
+        }
+        if (nDiffer != 0)
+            return VertexFloat;
+    }
+    return nMin >= -128 && nMax <= 127 ? VertexByte : VertexShort;
+}
+
+quint8 VertexType(const float* pFirst, size_t nVertices, int nFloats, int nComponents)
+{
+    switch (nComponents) {
+    case 1:
+        return VertexType<1>(pFirst, nVertices, nFloats, nComponents);
+    case 3:
+        return VertexType<3>(pFirst, nVertices, nFloats, nComponents);
+    default:
+        return VertexType<0>(pFirst, nVertices, nFloats, nComponents);
+    }
+}
+
+// Component c of an array of the type into the vertices sent from pOut
+// on (nStride bytes apart), from the recording's from pIn (nFloats apart):
+// the value, or the added component's.
+void PackComponent(quint8 nType, int c, int nComponents, const float* pIn, int nFloats, unsigned char* pOut,
+                   int nStride, size_t nVertices)
+{
+    const int nSize = nType == VertexByte ? 1 : nType == VertexShort ? 2 : 4;
+    unsigned char* pAt = pOut + c * nSize;
+    for (size_t v = 0; v < nVertices; ++v, pAt += nStride) {
+        const float f = c < nComponents ? pIn[v * size_t(nFloats) + size_t(c)] : float(DefaultComponent(c));
+        if (nType == VertexByte) {
+            *pAt = static_cast<unsigned char>(qint8(int(f)));
+        } else if (nType == VertexShort) {
+            const qint16 n = qint16(int(f));
+            std::memcpy(pAt, &n, sizeof n);
+        } else {
+            std::memcpy(pAt, &f, sizeof f);
         }
     }
-    return bBytes ? VertexByte : VertexShort;
+}
+
+// An array of N components of the type (four sent for integers of three).
+template <quint8 Type, int N>
+void PackArray(const float* pIn, int nFloats, unsigned char* pOut, int nStride, size_t nVertices)
+{
+    for (size_t v = 0; v < nVertices; ++v, pIn += nFloats, pOut += nStride) {
+        if (Type == VertexFloat) {
+            std::memcpy(pOut, pIn, N * sizeof(float));
+        } else if (Type == VertexByte) {
+            for (int c = 0; c < 4; ++c)
+                pOut[c] = static_cast<unsigned char>(qint8(c < N ? int(pIn[c]) : DefaultComponent(c)));
+        } else {
+            qint16 n[4];
+            for (int c = 0; c < 4; ++c)
+                n[c] = qint16(c < N ? int(pIn[c]) : DefaultComponent(c));
+            std::memcpy(pOut, n, sizeof n);
+        }
+    }
 }
 
 } // namespace
@@ -207,6 +286,7 @@ void CDrawBatches::PackVertices(SDraw& d)
                 continue;
             o.m_nType[a] = VertexType(pFirst + l.m_nOffset[a], nVertices, l.m_nFloats, l.m_nComponents[a]);
             o.m_nOffset[a] = qint8(nStride);
+            o.m_nComponents[a] = qint8(SentComponents(o.m_nType[a], l.m_nComponents[a]));
             nStride += VertexTypeBytes(o.m_nType[a], l.m_nComponents[a]);
         }
         o.m_nStride = nStride;
@@ -216,26 +296,18 @@ void CDrawBatches::PackVertices(SDraw& d)
         for (int a = 0; a < 7; ++a) {
             if (o.m_nOffset[a] < 0)
                 continue;
-            const int nComponents = l.m_nComponents[a];
             const float* pIn = pFirst + l.m_nOffset[a];
             unsigned char* pAt = pOut + o.m_nOffset[a];
-            for (size_t v = 0; v < nVertices; ++v, pIn += l.m_nFloats, pAt += nStride) {
-                switch (o.m_nType[a]) {
-                case VertexByte:
-                    for (int c = 0; c < nComponents; ++c)
-                        pAt[c] = static_cast<unsigned char>(qint8(pIn[c]));
-                    break;
-                case VertexShort:
-                    for (int c = 0; c < nComponents; ++c) {
-                        const qint16 n = qint16(pIn[c]);
-                        std::memcpy(pAt + 2 * c, &n, sizeof n);
-                    }
-                    break;
-                default:
-                    std::memcpy(pAt, pIn, size_t(nComponents) * sizeof(float));
-                    break;
-                }
-            }
+            const int nComponents = l.m_nComponents[a];
+            if (o.m_nType[a] == VertexFloat && nComponents == 3)
+                PackArray<VertexFloat, 3>(pIn, l.m_nFloats, pAt, nStride, nVertices);
+            else if (o.m_nType[a] == VertexByte && nComponents == 3)
+                PackArray<VertexByte, 3>(pIn, l.m_nFloats, pAt, nStride, nVertices);
+            else if (o.m_nType[a] == VertexShort && nComponents == 3)
+                PackArray<VertexShort, 3>(pIn, l.m_nFloats, pAt, nStride, nVertices);
+            else
+                for (int c = 0; c < o.m_nComponents[a]; ++c)
+                    PackComponent(o.m_nType[a], c, nComponents, pIn, l.m_nFloats, pAt, nStride, nVertices);
         }
     }
 }

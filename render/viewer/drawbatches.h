@@ -157,8 +157,8 @@ private:
         {
             size_t m_nByteOffset = 0;
             int m_nStride = 0;
-            // Per attribute: offset in bytes (-1: no array), components and
-            // type.
+            // Per attribute: offset in bytes (-1: no array), components sent
+            // and type.
             qint8 m_nOffset[7];
             qint8 m_nComponents[7];
             quint8 m_nType[7];
