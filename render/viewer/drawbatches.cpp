@@ -141,6 +141,177 @@ int PrimitiveSize(unsigned int eMode)
 
 } // namespace
 
+namespace {
+
+// The types an attribute's array is sent in: floats, or integers the
+// driver turns into the same floats (not normalized) when every value of
+// the array is one (the normals of faces along the axes, -1, 0 and 1).
+enum EVertexType : quint8 { VertexFloat, VertexShort, VertexByte };
+
+GLenum GlVertexType(quint8 nType)
+{
+    return nType == VertexByte ? GL_BYTE : nType == VertexShort ? GL_SHORT : GL_FLOAT;
+}
+
+// The components sent of an array of nComponents of the type: integers
+// fill the four bytes (or eight) a vertex's array takes, as four of one
+// byte, or two or four of two bytes, the driver fetching them whole; the
+// components added hold the values an attribute has where its array has
+// none (0, 0, 1), so a shader's attribute of any size reads what it did.
+int SentComponents(quint8 nType, int nComponents)
+{
+    return nType == VertexFloat ? nComponents : nType == VertexShort && nComponents <= 2 ? 2 : 4;
+}
+
+// The bytes of a vertex's array of the type.
+int VertexTypeBytes(quint8 nType, int nComponents)
+{
+    return SentComponents(nType, nComponents) * (nType == VertexByte ? 1 : nType == VertexShort ? 2 : 4);
+}
+
+// The value of an added component c.
+constexpr int DefaultComponent(int c)
+{
+    return c == 3 ? 1 : 0;
+}
+
+// The least type that holds every value of an attribute's array exactly
+// (pFirst: its first vertex's first value; a value of integer bits alone,
+// so -0 and NaN stay floats). Looked at a block of vertices at a time,
+// without a branch per value: most arrays of floats end at their first.
+template <int N>
+quint8 VertexType(const float* pFirst, size_t nVertices, int nFloats, int nComponents)
+{
+    const int nC = N > 0 ? N : nComponents;
+    int nMin = 0, nMax = 0;
+    constexpr size_t Block = 64;
+    for (size_t v0 = 0; v0 < nVertices; v0 += Block) {
+        quint32 nDiffer = 0;
+        const size_t v1 = std::min(nVertices, v0 + Block);
+        for (size_t v = v0; v < v1; ++v) {
+            const float* p = pFirst + v * size_t(nFloats);
+            for (int c = 0; c < nC; ++c) {
+                const float f = p[c];
+                // (NaN goes to -32768.)
+                const int n = int(std::min(32767.0f, std::max(-32768.0f, f)));
+                const float g = float(n);
+                quint32 a, b;
+                std::memcpy(&a, &f, sizeof a);
+                std::memcpy(&b, &g, sizeof b);
+                nDiffer |= a ^ b;
+                nMin = std::min(nMin, n);
+                nMax = std::max(nMax, n);
+            }
+        }
+        if (nDiffer != 0)
+            return VertexFloat;
+    }
+    return nMin >= -128 && nMax <= 127 ? VertexByte : VertexShort;
+}
+
+quint8 VertexType(const float* pFirst, size_t nVertices, int nFloats, int nComponents)
+{
+    switch (nComponents) {
+    case 1:
+        return VertexType<1>(pFirst, nVertices, nFloats, nComponents);
+    case 3:
+        return VertexType<3>(pFirst, nVertices, nFloats, nComponents);
+    default:
+        return VertexType<0>(pFirst, nVertices, nFloats, nComponents);
+    }
+}
+
+// Component c of an array of the type into the vertices sent from pOut
+// on (nStride bytes apart), from the recording's from pIn (nFloats apart):
+// the value, or the added component's.
+void PackComponent(quint8 nType, int c, int nComponents, const float* pIn, int nFloats, unsigned char* pOut,
+                   int nStride, size_t nVertices)
+{
+    const int nSize = nType == VertexByte ? 1 : nType == VertexShort ? 2 : 4;
+    unsigned char* pAt = pOut + c * nSize;
+    for (size_t v = 0; v < nVertices; ++v, pAt += nStride) {
+        const float f = c < nComponents ? pIn[v * size_t(nFloats) + size_t(c)] : float(DefaultComponent(c));
+        if (nType == VertexByte) {
+            *pAt = static_cast<unsigned char>(qint8(int(f)));
+        } else if (nType == VertexShort) {
+            const qint16 n = qint16(int(f));
+            std::memcpy(pAt, &n, sizeof n);
+        } else {
+            std::memcpy(pAt, &f, sizeof f);
+        }
+    }
+}
+
+// An array of N components of the type (four sent for integers of three).
+template <quint8 Type, int N>
+void PackArray(const float* pIn, int nFloats, unsigned char* pOut, int nStride, size_t nVertices)
+{
+    for (size_t v = 0; v < nVertices; ++v, pIn += nFloats, pOut += nStride) {
+        if (Type == VertexFloat) {
+            std::memcpy(pOut, pIn, N * sizeof(float));
+        } else if (Type == VertexByte) {
+            for (int c = 0; c < 4; ++c)
+                pOut[c] = static_cast<unsigned char>(qint8(c < N ? int(pIn[c]) : DefaultComponent(c)));
+        } else {
+            qint16 n[4];
+            for (int c = 0; c < 4; ++c)
+                n[c] = qint16(c < N ? int(pIn[c]) : DefaultComponent(c));
+            std::memcpy(pOut, n, sizeof n);
+        }
+    }
+}
+
+} // namespace
+
+void CDrawBatches::PackVertices(SDraw& d)
+{
+    const SListRecording& r = m_qRecording;
+    d.m_qLayouts.clear();
+    std::vector<unsigned char>& qOut = m_qScratchVertices;
+    qOut.clear();
+    for (size_t nLayout = 0; nLayout < r.m_qLayouts.size(); ++nLayout) {
+        const SListRecording::SLayout& l = r.m_qLayouts[nLayout];
+        const size_t nEnd = nLayout + 1 < r.m_qLayouts.size() ? r.m_qLayouts[nLayout + 1].m_nFirstFloat
+                                                              : r.m_qVertices.size();
+        const size_t nVertices = l.m_nFloats > 0 ? (nEnd - l.m_nFirstFloat) / size_t(l.m_nFloats) : 0;
+        const float* pFirst = r.m_qVertices.data() + l.m_nFirstFloat;
+        SDraw::SLayout o;
+        o.m_nByteOffset = qOut.size();
+        int nStride = 0;
+        for (int a = 0; a < 7; ++a) {
+            o.m_nOffset[a] = -1;
+            o.m_nComponents[a] = qint8(l.m_nComponents[a]);
+            o.m_nType[a] = VertexFloat;
+            if (l.m_nOffset[a] < 0)
+                continue;
+            o.m_nType[a] = VertexType(pFirst + l.m_nOffset[a], nVertices, l.m_nFloats, l.m_nComponents[a]);
+            o.m_nOffset[a] = qint8(nStride);
+            o.m_nComponents[a] = qint8(SentComponents(o.m_nType[a], l.m_nComponents[a]));
+            nStride += VertexTypeBytes(o.m_nType[a], l.m_nComponents[a]);
+        }
+        o.m_nStride = nStride;
+        d.m_qLayouts.push_back(o);
+        qOut.resize(o.m_nByteOffset + nVertices * size_t(nStride), 0);
+        unsigned char* pOut = qOut.data() + o.m_nByteOffset;
+        for (int a = 0; a < 7; ++a) {
+            if (o.m_nOffset[a] < 0)
+                continue;
+            const float* pIn = pFirst + l.m_nOffset[a];
+            unsigned char* pAt = pOut + o.m_nOffset[a];
+            const int nComponents = l.m_nComponents[a];
+            if (o.m_nType[a] == VertexFloat && nComponents == 3)
+                PackArray<VertexFloat, 3>(pIn, l.m_nFloats, pAt, nStride, nVertices);
+            else if (o.m_nType[a] == VertexByte && nComponents == 3)
+                PackArray<VertexByte, 3>(pIn, l.m_nFloats, pAt, nStride, nVertices);
+            else if (o.m_nType[a] == VertexShort && nComponents == 3)
+                PackArray<VertexShort, 3>(pIn, l.m_nFloats, pAt, nStride, nVertices);
+            else
+                for (int c = 0; c < o.m_nComponents[a]; ++c)
+                    PackComponent(o.m_nType[a], c, nComponents, pIn, l.m_nFloats, pAt, nStride, nVertices);
+        }
+    }
+}
+
 void CDrawBatches::Upload(SBatch& s, bool bDepthTested)
 {
     QOpenGLFunctions_2_1* pGl = LegacyGl();
@@ -148,18 +319,8 @@ void CDrawBatches::Upload(SBatch& s, bool bDepthTested)
         return;
     const SListRecording& r = m_qRecording;
     SDraw& d = s.m_sDraw;
-    d.m_qLayouts.clear();
     d.m_qSteps.clear();
-    for (const SListRecording::SLayout& l : r.m_qLayouts) {
-        SDraw::SLayout o;
-        o.m_nByteOffset = l.m_nFirstFloat * sizeof(float);
-        o.m_nStride = l.m_nFloats * int(sizeof(float));
-        for (int a = 0; a < 7; ++a) {
-            o.m_nOffset[a] = qint8(l.m_nOffset[a]);
-            o.m_nComponents[a] = qint8(l.m_nComponents[a]);
-        }
-        d.m_qLayouts.push_back(o);
-    }
+    PackVertices(d);
     // The draws as one index list; a draw open (mode, its first index in
     // the list) takes the next of its kind while no other step comes
     // between.
@@ -361,7 +522,7 @@ void CDrawBatches::Upload(SBatch& s, bool bDepthTested)
     s.m_nList = nNames[0];
     d.m_nIndices = nNames[1];
     pGl->glBindBuffer(GL_ARRAY_BUFFER, s.m_nList);
-    pGl->glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(r.m_qVertices.size() * sizeof(float)), r.m_qVertices.data(),
+    pGl->glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(m_qScratchVertices.size()), m_qScratchVertices.data(),
                       GL_STATIC_DRAW);
     pGl->glBindBuffer(GL_ARRAY_BUFFER, 0);
     pGl->glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, d.m_nIndices);
@@ -379,6 +540,8 @@ void CDrawBatches::Upload(SBatch& s, bool bDepthTested)
         std::vector<quint16>().swap(m_qScratchShortIndices);
     if (q.capacity() > KeptIndices)
         std::vector<quint32>().swap(q);
+    if (m_qScratchVertices.capacity() > 4 * KeptIndices)
+        std::vector<unsigned char>().swap(m_qScratchVertices);
     d.m_qSteps.shrink_to_fit();
     d.m_qLayouts.shrink_to_fit();
 }
@@ -666,8 +829,8 @@ void CDrawBatches::DrawBatch(const SRun& sRun, const std::vector<IDrawable*>& qD
             for (int a = 0; a < 7; ++a) {
                 if (l.m_nOffset[a] >= 0) {
                     pGl->glVertexAttribPointer(
-                        GLuint(a), l.m_nComponents[a], GL_FLOAT, GL_FALSE, l.m_nStride,
-                        reinterpret_cast<const void*>(l.m_nByteOffset + size_t(l.m_nOffset[a]) * sizeof(float)));
+                        GLuint(a), l.m_nComponents[a], GlVertexType(l.m_nType[a]), GL_FALSE, l.m_nStride,
+                        reinterpret_cast<const void*>(l.m_nByteOffset + size_t(l.m_nOffset[a])));
                     if (!(nEnabled & (1 << a)))
                         pGl->glEnableVertexAttribArray(GLuint(a));
                     nEnabled |= 1 << a;

@@ -151,13 +151,17 @@ private:
     // draws (m_nIndexType, from a byte offset of the index buffer).
     struct SDraw
     {
+        // The attributes' arrays of a layout, each of the least type that
+        // holds its values exactly (VertexType).
         struct SLayout
         {
             size_t m_nByteOffset = 0;
             int m_nStride = 0;
-            // Per attribute: offset in floats (-1: no array), components.
+            // Per attribute: offset in bytes (-1: no array), components sent
+            // and type.
             qint8 m_nOffset[7];
             qint8 m_nComponents[7];
+            quint8 m_nType[7];
         };
         enum EStep : quint8 { StepLayout, StepConstant, StepDraw };
         struct SStep
@@ -290,4 +294,10 @@ private:
     std::vector<quint16> m_qScratchShortIndices;
     // The segments of a lines draw met so far (open addressing, ~0 empty).
     std::vector<quint64> m_qScratchSegments;
+    // The vertices as sent, the layouts' arrays packed (kept as the
+    // indices').
+    std::vector<unsigned char> m_qScratchVertices;
+    // The layouts of the recording as sent, their vertices packed into
+    // m_qScratchVertices.
+    void PackVertices(SDraw& d);
 };

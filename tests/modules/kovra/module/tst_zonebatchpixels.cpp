@@ -39,19 +39,26 @@
 #include <QToolButton>
 #include <QtTest>
 
+#include <cmath>
+
 #include <memory>
 
 namespace {
 
 constexpr int Zones = 7;
-// The fixture's logs: their cell size and the offset of their zones in y.
+// The fixture's logs: their cell size, the offset of their zones in y and
+// the angle (radians) they are turned by about z (faces off the axes: the
+// batches' vertices go as floats, else their normals and whole positions
+// as integers).
 struct SFixture
 {
     const char* szName;
     double dCell;
     double dOffsetY;
+    double dTurn;
 };
-constexpr SFixture Fixtures[] = {{"zones", 1.0, 0.0}, {"small", 1e-3, 0.0}, {"beside", 1.0, 10.0}};
+constexpr SFixture Fixtures[] = {
+    {"zones", 1.0, 0.0, 0.0}, {"small", 1e-3, 0.0, 0.0}, {"beside", 1.0, 10.0, 0.0}, {"turned", 1.0, 0.0, 0.3}};
 const SFixture& FixtureNamed(const QString& s)
 {
     for (const SFixture& f : Fixtures)
@@ -63,7 +70,9 @@ const SFixture& FixtureNamed(const QString& s)
 // by side along x.
 DVector3D Node(const SFixture& f, int b, double i, double j, double k)
 {
-    return DVector3D(f.dCell * (6.0 * double(b) + (i - 1)), f.dCell * (j - 1) + f.dOffsetY, f.dCell * 0.5 * (k - 1));
+    const double x = f.dCell * (6.0 * double(b) + (i - 1)), y = f.dCell * (j - 1) + f.dOffsetY;
+    return DVector3D(x * std::cos(f.dTurn) - y * std::sin(f.dTurn), x * std::sin(f.dTurn) + y * std::cos(f.dTurn),
+                     f.dCell * 0.5 * (k - 1));
 }
 
 } // namespace
@@ -177,6 +186,7 @@ private slots:
         QTest::newRow("a zone recoloured after a frame of another colour")
             << "Display > Shade Color, again" << false << "zones" << "";
         QTest::newRow("cells of 1e-3, a zone selected") << "select" << false << "small" << "";
+        QTest::newRow("turned cells, a zone recoloured") << "Display > Shade Color" << false << "turned" << "";
         QTest::newRow("two cases, a zone of the second selected") << "select" << false << "zones" << "beside";
         QTest::newRow("cells of 1e-3, a zone hidden") << "Display > Hide" << false << "small" << "";
         QTest::newRow("cells of 1e-3, a zone recoloured") << "Display > Shade Color" << false << "small" << "";
