@@ -2133,8 +2133,13 @@ private slots:
         CScriptedPrompt qPrompt;
         CScriptedGridIssues qIssues;
         // Side by side in rows of 40, a cell apart; 7 rows each: an import
-        // long enough for rounds, and more than one slice of rows.
+        // long enough for rounds, and more than one slice of rows (under the
+        // sanitizer, many times slower, 2,000 zones are plenty).
+#if defined(__SANITIZE_ADDRESS__) || (defined(__has_feature) && __has_feature(address_sanitizer))
+        const int nZones = 2000;
+#else
         const int nZones = 6000;
+#endif
         const int nPicked = nZones - 1;
         const auto fnPoint = [](int b, qint64 i, qint64 j, qint64 k) {
             return DVector3D(0.5 * (double(i) + 4.0 * (b % 40)), 0.5 * (double(j) + 5.0 * (b / 40)), 0.5 * double(k));
