@@ -265,13 +265,28 @@ const SLatticeLists* SharedLatticeLists(qint64 nr, qint64 nc, bool bMake = true)
     if (nr < 1 || nc < 1 || nr * nc > SharedLatticeVertices)
         return nullptr;
     thread_local QHash<QPair<qint64, qint64>, SLatticeLists> qShapes;
+    // The shape found last (a zone's faces and conditions are of a few
+    // shapes, asked for at each build and bounds): its entry stays where it
+    // is until the shapes are cleared (a hash's values do not move as it
+    // grows).
+    struct SLastShape
+    {
+        qint64 m_nRows = 0;
+        qint64 m_nColumns = 0;
+        const SLatticeLists* m_pLists = nullptr;
+    };
+    thread_local SLastShape t_sLast;
+    if (t_sLast.m_pLists && t_sLast.m_nRows == nr && t_sLast.m_nColumns == nc)
+        return t_sLast.m_pLists;
     const QPair<qint64, qint64> qKey(nr, nc);
     auto it = qShapes.find(qKey);
     if (it == qShapes.end()) {
         if (!bMake)
             return nullptr;
-        if (qShapes.size() >= 64)
+        if (qShapes.size() >= 64) {
             qShapes.clear();
+            t_sLast = SLastShape();
+        }
         SLatticeLists q;
         q.m_pIndices = new SLatticeIndexLists;
         SLatticeIndexLists& l = *q.m_pIndices;
@@ -285,6 +300,7 @@ const SLatticeLists* SharedLatticeLists(qint64 nr, qint64 nc, bool bMake = true)
         q.m_qUpNormals.fill(DVector3D(0, 0, 1), n);
         it = qShapes.insert(qKey, q);
     }
+    t_sLast = {nr, nc, &it.value()};
     return &it.value();
 }
 
@@ -389,7 +405,7 @@ CSurface::SRareLists& CSurface::MakeRareLists()
 
 void CSurface::DeleteDisplayLists()
 {
-    TouchState();
+    // (The base touches the state first.)
     CDrawable::DeleteDisplayLists();
     // The buffers standing in for the shaded list go with the lists.
     if (m_bShadedFromBuffers) {
@@ -1308,6 +1324,51 @@ bool CSurface::TakeZoneBlock(IGrid* pGrid, const DVector3D* p, qint64 nr, qint64
     return true;
 }
 
+class CSurface::CPositionReader
+{
+public:
+    explicit CPositionReader(const CSurface& s)
+    {
+        const QVector<DVector3D>& q = s.Lists().m_qPositions;
+        if (s.m_nPackedPositions == 0) {
+            m_pPoints = q.constData();
+            return;
+        }
+        m_pBytes = reinterpret_cast<const char*>(q.constData());
+        if (!s.PositionsInZoneBlock())
+            return;
+        m_pBytes = reinterpret_cast<const char*>(q.constData() + ZoneBlockHeader);
+        m_nColumns = s.m_nPendingColumns;
+        SZoneBlockWalk w;
+        s.ZoneBlockWalk(q, s.PackedCount() / m_nColumns, m_nColumns, w);
+        m_nBase = w.m_nBase;
+        m_nRowStep = w.m_nRowStep;
+        m_nColumnStep = w.m_nColumnStep;
+    }
+    DVector3D At(int v) const
+    {
+        if (m_pPoints)
+            return m_pPoints[v];
+        qint64 nPlace = v;
+        if (m_nColumns != 0) {
+            const qint64 a = v / m_nColumns;
+            nPlace = m_nBase + a * m_nRowStep + (v - a * m_nColumns) * m_nColumnStep;
+        }
+        float f[3];
+        std::memcpy(f, m_pBytes + nPlace * qint64(sizeof f), sizeof f);
+        return DVector3D(double(f[0]), double(f[1]), double(f[2]));
+    }
+
+private:
+    const DVector3D* m_pPoints = nullptr;
+    const char* m_pBytes = nullptr;
+    // In the zone's block (0: packed one after the other).
+    qint64 m_nColumns = 0;
+    qint64 m_nBase = 0;
+    qint64 m_nRowStep = 0;
+    qint64 m_nColumnStep = 0;
+};
+
 void CSurface::UnpackPositions(DVector3D* p) const
 {
     const QVector<DVector3D>& q = Lists().m_qPositions;
@@ -1534,6 +1595,23 @@ void CSurface::BuildSurfaceGeometry()
             if (nc > 1)
                 GetSurfacePoint(pRow[nc - 1], a, nc, bValid, pGrid, dTolerance);
         }
+        const auto fnExtend = [&dLow, &dHigh](const DVector3D& p) {
+            dLow = DVector3D(std::min(dLow.x, p.x), std::min(dLow.y, p.y), std::min(dLow.z, p.z));
+            dHigh = DVector3D(std::max(dHigh.x, p.x), std::max(dHigh.y, p.y), std::max(dHigh.z, p.z));
+        };
+        if (!pOutlineFlags && !pHole) {
+            // (A shared lattice without holes: the points in the order below,
+            // with no test per point.)
+            if (bInteriorRow) {
+                fnExtend(pRow[0]);
+                if (nc > 1)
+                    fnExtend(pRow[nc - 1]);
+            } else {
+                for (qint64 b = 0; b < nc; ++b)
+                    fnExtend(pRow[b]);
+            }
+            continue;
+        }
         for (qint64 b = 1; b <= nc; ++b) {
             if (bInteriorRow && b > 1 && b < nc)
                 continue;
@@ -1546,9 +1624,7 @@ void CSurface::BuildSurfaceGeometry()
                 if (qHidden[v])
                     continue;
             }
-            const DVector3D& p = pPositions[v];
-            dLow = DVector3D(std::min(dLow.x, p.x), std::min(dLow.y, p.y), std::min(dLow.z, p.z));
-            dHigh = DVector3D(std::max(dHigh.x, p.x), std::max(dHigh.y, p.y), std::max(dHigh.z, p.z));
+            fnExtend(pPositions[v]);
         }
     }
     m_boundsMin = dLow;
@@ -2245,7 +2321,8 @@ void CSurface::ExtendBounds(double* pMin, double* pMax, const QMatrix4x4& qView)
             nWalk = nPositions;
     }
     const quint32* pWalk = qWalk.constData();
-    const DVector3D* pPositions = Positions().constData();
+    // (Read where the lists keep them: an outline reads its border alone.)
+    const CPositionReader qPositions(*this);
     double dMin[3] = {pMin[0], pMin[1], pMin[2]};
     double dMax[3] = {pMax[0], pMax[1], pMax[2]};
     for (int i = 0; i < nWalk; ++i) {
@@ -2255,7 +2332,7 @@ void CSurface::ExtendBounds(double* pMin, double* pMax, const QMatrix4x4& qView)
             continue;
         if (bHoles && int(v) < l.m_qThreshold.size() && l.m_qThreshold[int(v)].z == 0.0)
             continue;
-        ExtendByPoint(dMin, dMax, M, pPositions[v]);
+        ExtendByPoint(dMin, dMax, M, qPositions.At(int(v)));
     }
     std::copy(dMin, dMin + 3, pMin);
     std::copy(dMax, dMax + 3, pMax);

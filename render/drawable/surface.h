@@ -570,6 +570,11 @@ private:
     int PositionCount() const { return m_nPackedPositions != 0 ? PackedCount() : Lists().m_qPositions.size(); }
     // The packed positions (or the block's) unpacked into p.
     void UnpackPositions(DVector3D* p) const;
+    // The positions read one at a time where the lists keep them (as they
+    // are, packed or in the zone's block): the points Positions() gives,
+    // without unpacking all of them into a list (a walk over an outline's
+    // border reads a few of them).
+    class CPositionReader;
     // Keeps the nr x nc points at p, each read inside pGrid as the grid's
     // point at the vertex's indexes, as the block of that grid when it
     // holds them as they are (and sets the columns); false otherwise.
