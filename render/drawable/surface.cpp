@@ -1388,6 +1388,46 @@ void CSurface::UnpackPositions(DVector3D* p) const
     }
 }
 
+void CSurface::UnpackFloatPositions(float* pOut, const DVector3D& dOrigin) const
+{
+    const QVector<DVector3D>& q = Lists().m_qPositions;
+    const int n = PackedCount();
+    // The triples as they are kept where the origin is zero (a float less
+    // +0.0, through a double, is that float: the lists hold no signalling
+    // values, every one made by a conversion).
+    static const DVector3D s_dZero(0.0, 0.0, 0.0);
+    const bool bAsKept = std::memcmp(&dOrigin, &s_dZero, sizeof dOrigin) == 0;
+    const auto fnPut = [&](const char* pPoint) {
+        if (bAsKept) {
+            std::memcpy(pOut, pPoint, 3 * sizeof(float));
+        } else {
+            float f[3];
+            std::memcpy(f, pPoint, sizeof f);
+            pOut[0] = float(double(f[0]) - dOrigin.x);
+            pOut[1] = float(double(f[1]) - dOrigin.y);
+            pOut[2] = float(double(f[2]) - dOrigin.z);
+        }
+        pOut += 3;
+    };
+    constexpr qint64 nPoint = 3 * qint64(sizeof(float));
+    if (!PositionsInZoneBlock()) {
+        const char* pBytes = reinterpret_cast<const char*>(q.constData());
+        for (int i = 0; i < n; ++i)
+            fnPut(pBytes + i * nPoint);
+        return;
+    }
+    const char* pBytes = reinterpret_cast<const char*>(q.constData() + ZoneBlockHeader);
+    const qint64 nc = m_nPendingColumns;
+    const qint64 nr = n / nc;
+    SZoneBlockWalk w;
+    ZoneBlockWalk(q, nr, nc, w);
+    for (qint64 a = 0; a < nr; ++a) {
+        const qint64 nRow = w.m_nBase + a * w.m_nRowStep;
+        for (qint64 b = 0; b < nc; ++b)
+            fnPut(pBytes + (nRow + b * w.m_nColumnStep) * nPoint);
+    }
+}
+
 bool CSurface::PackPositions(const DVector3D* p, int n)
 {
     if (n <= 0 || n > BuiltOnStack)
@@ -3006,7 +3046,18 @@ void CSurface::UploadVectorValues(CSurfaceRawModel& qModel)
 int CSurface::CompileIndexedList(unsigned int eMode, const QVector<quint32>& qIndices, float fIsOutline)
 {
     SVertexListSource sSource;
-    sSource.pPositions = &Positions();
+    // Positions kept packed (or in the zone's block) go into the list's
+    // arrays as the floats they are kept as: not unpacked into doubles and
+    // made floats again.
+    thread_local std::vector<float> t_qFloatPositions;
+    if (m_nPackedPositions != 0) {
+        t_qFloatPositions.resize(size_t(PackedCount()) * 3);
+        UnpackFloatPositions(t_qFloatPositions.data(), DrawingOrigin());
+        sSource.pFloatPositions = t_qFloatPositions.data();
+        sSource.nFloatPositions = PackedCount();
+    } else {
+        sSource.pPositions = &Positions();
+    }
     sSource.pValues = &Lists().m_qValues;
     sSource.pThreshold = &Lists().m_qThreshold;
     sSource.pOutlineFlags = fIsOutline < 0.0f ? &Lists().OutlineFlags() : nullptr;

@@ -575,6 +575,10 @@ private:
     // without unpacking all of them into a list (a walk over an outline's
     // border reads a few of them).
     class CPositionReader;
+    // The packed positions (or the block's) into pOut as a list's arrays
+    // take them: single-precision triples less the origin, as the
+    // positions unpacked would give them.
+    void UnpackFloatPositions(float* pOut, const DVector3D& dOrigin) const;
     // Keeps the nr x nc points at p, each read inside pGrid as the grid's
     // point at the vertex's indexes, as the block of that grid when it
     // holds them as they are (and sets the columns); false otherwise.
