@@ -1185,6 +1185,15 @@ void UnpackPoints(const DVector3D* pPacked, int n, DVector3D* pOut)
     }
 }
 
+// Whether two points are the same bits (three words compared in place).
+bool SamePointBits(const DVector3D& a, const DVector3D& b)
+{
+    quint64 u[3], v[3];
+    std::memcpy(u, &a, sizeof u);
+    std::memcpy(v, &b, sizeof v);
+    return ((u[0] ^ v[0]) | (u[1] ^ v[1]) | (u[2] ^ v[2])) == 0;
+}
+
 // Whether a float holds the double as it is (its bits back from a float).
 bool FloatHolds(double d)
 {
@@ -1223,15 +1232,16 @@ SZoneBlockBox ZoneBlockBox(const QVector<DVector3D>& q)
 
 // The place of the point at ijk in the block's packed bytes, counted from
 // the box's low corner (outside the box too: the place a walk steps by).
-qint64 ZoneBlockPlace(const SZoneBlockBox& b, const IVector3D& ijk)
+// (Indexes as three words, i first.)
+qint64 ZoneBlockPlace(const SZoneBlockBox& b, const qint64* ijk)
 {
-    return (ijk.i - b.m_nLow[0])
-        + qint64(b.m_nSize[0]) * ((ijk.j - b.m_nLow[1]) + qint64(b.m_nSize[1]) * (ijk.k - b.m_nLow[2]));
+    return (ijk[0] - b.m_nLow[0])
+        + qint64(b.m_nSize[0]) * ((ijk[1] - b.m_nLow[1]) + qint64(b.m_nSize[1]) * (ijk[2] - b.m_nLow[2]));
 }
 
-bool WithinZoneBlock(const SZoneBlockBox& b, const IVector3D& ijk)
+bool WithinZoneBlock(const SZoneBlockBox& b, const qint64* ijk)
 {
-    const qint64 i = ijk.i - b.m_nLow[0], j = ijk.j - b.m_nLow[1], k = ijk.k - b.m_nLow[2];
+    const qint64 i = ijk[0] - b.m_nLow[0], j = ijk[1] - b.m_nLow[1], k = ijk[2] - b.m_nLow[2];
     return i >= 0 && j >= 0 && k >= 0 && i < b.m_nSize[0] && j < b.m_nSize[1] && k < b.m_nSize[2];
 }
 
@@ -1254,9 +1264,12 @@ QVector<DVector3D> ReadZoneBlock(IGrid* pGrid)
         || !pGrid->ContainsIJK(nLow.i, nLow.j, nLow.k) || !pGrid->ContainsIJK(nHigh.i, nHigh.j, nHigh.k))
         return QVector<DVector3D>();
     const qint64 n = ni * nj * nk;
-    DVector3D qPoints[ZoneBlockPoints];
+    // (Room for the grid's points, not cleared: the grid writes each. A
+    // table of ZoneBlockPoints points was cleared for every zone.)
+    const int nPoints = int(n);
+    QVarLengthArray<DVector3D, ZoneBlockPoints> qPoints(nPoints);
     for (qint64 k = 0; k < nk; ++k)
-        pGrid->GetPointsInPlane(IVector3D(nLow.i, nLow.j, nLow.k + k), 0, ni, 1, nj, qPoints + k * ni * nj);
+        pGrid->GetPointsInPlane(IVector3D(nLow.i, nLow.j, nLow.k + k), 0, ni, 1, nj, qPoints.data() + k * ni * nj);
     for (qint64 v = 0; v < n; ++v)
         if (!FloatHoldsPoint(qPoints[v]))
             return QVector<DVector3D>();
@@ -1293,7 +1306,7 @@ bool CSurface::TakeZoneBlock(IGrid* pGrid, const DVector3D* p, qint64 nr, qint64
         for (qint64 a = 0; a < nr; ++a)
             for (qint64 b = 0; b < nc; ++b) {
                 const DVector3D d = ZoneBlockPoint(q, w.m_nBase + a * w.m_nRowStep + b * w.m_nColumnStep);
-                if (std::memcmp(&d, &p[a * nc + b], sizeof d) != 0)
+                if (!SamePointBits(d, p[a * nc + b]))
                     return false;
             }
         return true;
@@ -3474,14 +3487,18 @@ bool CSurfaceDrawable::ZoneBlockWalk(const QVector<DVector3D>& q, qint64 nr, qin
 {
     // As SurfaceIJK places them: the lattice's points lie in the block when
     // its first and last do.
+    // (Indexes as arrays: a walk is asked for at each build, bounds and
+    // list of the zone's surfaces.)
+    const SRanges& r = *m_pRange;
     const int u = InPlaneAxis(0);
     const int v = InPlaneAxis(1);
-    IVector3D n0 = m_pRange->m_nPlaneIndex;
-    At(n0, u) = At(m_pRange->m_nMinimum, u);
-    At(n0, v) = At(m_pRange->m_nMinimum, v);
-    IVector3D n1 = n0;
-    At(n1, u) += nr - 1;
-    At(n1, v) += nc - 1;
+    qint64 n0[3] = {r.m_nPlaneIndex.i, r.m_nPlaneIndex.j, r.m_nPlaneIndex.k};
+    const qint64 nMin[3] = {r.m_nMinimum.i, r.m_nMinimum.j, r.m_nMinimum.k};
+    n0[u] = nMin[u];
+    n0[v] = nMin[v];
+    qint64 n1[3] = {n0[0], n0[1], n0[2]};
+    n1[u] += nr - 1;
+    n1[v] += nc - 1;
     const SZoneBlockBox b = ZoneBlockBox(q);
     if (nr < 1 || nc < 1 || !WithinZoneBlock(b, n0) || !WithinZoneBlock(b, n1))
         return false;
