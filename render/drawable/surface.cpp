@@ -1175,16 +1175,6 @@ constexpr int PackedEntries(int n)
     return (n + 1) / 2;
 }
 
-void UnpackPoints(const DVector3D* pPacked, int n, DVector3D* pOut)
-{
-    const char* pBytes = reinterpret_cast<const char*>(pPacked);
-    for (int i = 0; i < n; ++i) {
-        float f[3];
-        std::memcpy(f, pBytes + size_t(i) * sizeof f, sizeof f);
-        pOut[i] = DVector3D(double(f[0]), double(f[1]), double(f[2]));
-    }
-}
-
 // Whether two points are the same bits (three words compared in place).
 bool SamePointBits(const DVector3D& a, const DVector3D& b)
 {
@@ -1382,51 +1372,16 @@ private:
     qint64 m_nColumnStep = 0;
 };
 
-void CSurface::UnpackPositions(DVector3D* p) const
+template <typename F>
+void CSurface::VisitKeptPoints(const F& fnPoint) const
 {
     const QVector<DVector3D>& q = Lists().m_qPositions;
     const int n = PackedCount();
-    if (!PositionsInZoneBlock()) {
-        UnpackPoints(q.constData(), n, p);
-        return;
-    }
-    const qint64 nc = m_nPendingColumns;
-    const qint64 nr = n / nc;
-    SZoneBlockWalk w;
-    ZoneBlockWalk(q, nr, nc, w);
-    for (qint64 a = 0; a < nr; ++a) {
-        const qint64 nRow = w.m_nBase + a * w.m_nRowStep;
-        for (qint64 b = 0; b < nc; ++b)
-            *p++ = ZoneBlockPoint(q, nRow + b * w.m_nColumnStep);
-    }
-}
-
-void CSurface::UnpackFloatPositions(float* pOut, const DVector3D& dOrigin) const
-{
-    const QVector<DVector3D>& q = Lists().m_qPositions;
-    const int n = PackedCount();
-    // The triples as they are kept where the origin is zero (a float less
-    // +0.0, through a double, is that float: the lists hold no signalling
-    // values, every one made by a conversion).
-    static const DVector3D s_dZero(0.0, 0.0, 0.0);
-    const bool bAsKept = std::memcmp(&dOrigin, &s_dZero, sizeof dOrigin) == 0;
-    const auto fnPut = [&](const char* pPoint) {
-        if (bAsKept) {
-            std::memcpy(pOut, pPoint, 3 * sizeof(float));
-        } else {
-            float f[3];
-            std::memcpy(f, pPoint, sizeof f);
-            pOut[0] = float(double(f[0]) - dOrigin.x);
-            pOut[1] = float(double(f[1]) - dOrigin.y);
-            pOut[2] = float(double(f[2]) - dOrigin.z);
-        }
-        pOut += 3;
-    };
     constexpr qint64 nPoint = 3 * qint64(sizeof(float));
     if (!PositionsInZoneBlock()) {
         const char* pBytes = reinterpret_cast<const char*>(q.constData());
         for (int i = 0; i < n; ++i)
-            fnPut(pBytes + i * nPoint);
+            fnPoint(pBytes + i * nPoint);
         return;
     }
     const char* pBytes = reinterpret_cast<const char*>(q.constData() + ZoneBlockHeader);
@@ -1437,8 +1392,38 @@ void CSurface::UnpackFloatPositions(float* pOut, const DVector3D& dOrigin) const
     for (qint64 a = 0; a < nr; ++a) {
         const qint64 nRow = w.m_nBase + a * w.m_nRowStep;
         for (qint64 b = 0; b < nc; ++b)
-            fnPut(pBytes + (nRow + b * w.m_nColumnStep) * nPoint);
+            fnPoint(pBytes + (nRow + b * w.m_nColumnStep) * nPoint);
     }
+}
+
+void CSurface::UnpackPositions(DVector3D* p) const
+{
+    VisitKeptPoints([&p](const char* pPoint) {
+        float f[3];
+        std::memcpy(f, pPoint, sizeof f);
+        *p++ = DVector3D(double(f[0]), double(f[1]), double(f[2]));
+    });
+}
+
+void CSurface::UnpackFloatPositions(float* pOut, const DVector3D& dOrigin) const
+{
+    // The triples as they are kept where the origin is zero (a float less
+    // +0.0, through a double, is that float: the lists hold no signalling
+    // values, every one made by a conversion).
+    static const DVector3D s_dZero(0.0, 0.0, 0.0);
+    const bool bAsKept = std::memcmp(&dOrigin, &s_dZero, sizeof dOrigin) == 0;
+    VisitKeptPoints([&](const char* pPoint) {
+        if (bAsKept) {
+            std::memcpy(pOut, pPoint, 3 * sizeof(float));
+        } else {
+            float f[3];
+            std::memcpy(f, pPoint, sizeof f);
+            pOut[0] = float(double(f[0]) - dOrigin.x);
+            pOut[1] = float(double(f[1]) - dOrigin.y);
+            pOut[2] = float(double(f[2]) - dOrigin.z);
+        }
+        pOut += 3;
+    });
 }
 
 bool CSurface::PackPositions(const DVector3D* p, int n)

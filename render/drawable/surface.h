@@ -579,6 +579,10 @@ private:
     // take them: single-precision triples less the origin, as the
     // positions unpacked would give them.
     void UnpackFloatPositions(float* pOut, const DVector3D& dOrigin) const;
+    // Calls fnPoint with the bytes of each kept point (three floats), packed
+    // or in the zone's block, in the lattice's order.
+    template <typename F>
+    void VisitKeptPoints(const F& fnPoint) const;
     // Keeps the nr x nc points at p, each read inside pGrid as the grid's
     // point at the vertex's indexes, as the block of that grid when it
     // holds them as they are (and sets the columns); false otherwise.
