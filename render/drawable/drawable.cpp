@@ -309,7 +309,8 @@ void CDrawable::StoreBuilt(double dTimeCode, double dMin, double dMax, const SVa
         return;
     const bool bPlain = SameBits(q.m_dMinValue, q.m_dMaxValue) && SameBits(q.m_dMinPoint, q.m_dMaxPoint)
         && SameBits(dMin, q.m_dMinValue) && SameBits(dMax, q.m_dMinValue);
-    const QExplicitlySharedDataPointer<SBuilt> p = RecentRecord<SBuilt, 8>(
+    // (Taken as the record it is held as: no count changes but the one.)
+    m_pBuilt = RecentRecord<const SBuilt, 8>(
         [&](const SBuilt& r) { return r.SameAs(dTimeCode, dMin, dMax, q); },
         [&] {
             SBuilt* r = nullptr;
@@ -329,7 +330,6 @@ void CDrawable::StoreBuilt(double dTimeCode, double dMin, double dMax, const SVa
             r->m_dPoint = q.m_dMinPoint;
             return r;
         });
-    m_pBuilt = QExplicitlySharedDataPointer<const SBuilt>(p.data());
 }
 
 bool CDrawable::SValueExtremes::SameAs(const SValueExtremes& o) const

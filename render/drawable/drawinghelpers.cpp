@@ -988,10 +988,11 @@ bool AllSameBits(const float* p, qint64 n)
 int CompileVertexList(CDrawable&, unsigned int eMode, const QVector<quint32>* pIndices, int nGroup,
                       const SVertexListSource& s)
 {
-    if (!LegacyGl() || !s.pPositions)
+    if (!LegacyGl() || (!s.pPositions && !s.pFloatPositions))
         return -1;
-    const QVector<DVector3D>& qPositions = *s.pPositions;
-    const int n = qPositions.size();
+    const float* pFloatPositions = s.pPositions ? nullptr : s.pFloatPositions;
+    const DVector3D* pPositions = s.pPositions ? s.pPositions->constData() : nullptr;
+    const int n = s.pPositions ? s.pPositions->size() : std::max(s.nFloatPositions, 0);
     const QVector<float>* pListed = s.pValues && s.pValues->size() >= n ? s.pValues : nullptr;
     int nOneValueAt = 0;
     // Values alike at every vertex drawn (a plain colour) are sent once:
@@ -1046,7 +1047,10 @@ int CompileVertexList(CDrawable&, unsigned int eMode, const QVector<quint32>* pI
     const int oT = qArrays.Offset(CSurfaceShaderProgram::AttrThreshold);
     const DVector3D dOrigin = qArrays.Origin();
     for (int v = 0; v < n; ++v, pOut += nFloats) {
-        ToFloatPosition(qPositions[v], dOrigin, pOut);
+        if (pFloatPositions)
+            std::memcpy(pOut, pFloatPositions + size_t(v) * 3, 3 * sizeof(float));
+        else
+            ToFloatPosition(pPositions[v], dOrigin, pOut);
         if (pNormals) {
             const DVector3D& d = (*pNormals)[v];
             pOut[oN] = float(d.x);

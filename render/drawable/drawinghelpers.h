@@ -198,6 +198,11 @@ void ExtendBoxByMappedPoint(double* pMin, double* pMax, const QMatrix4x4& qMatri
 struct SVertexListSource
 {
     const QVector<DVector3D>* pPositions = nullptr;
+    // Instead of pPositions: nFloatPositions positions as the arrays hold
+    // them, single-precision triples less the drawing origin (positions
+    // kept packed go in without a step through doubles).
+    const float* pFloatPositions = nullptr;
+    int nFloatPositions = 0;
     const QVector<float>* pValues = nullptr;
     const QVector<DVector3D>* pNormals = nullptr;
     const QVector<DVector3D>* pThreshold = nullptr;

@@ -265,13 +265,28 @@ const SLatticeLists* SharedLatticeLists(qint64 nr, qint64 nc, bool bMake = true)
     if (nr < 1 || nc < 1 || nr * nc > SharedLatticeVertices)
         return nullptr;
     thread_local QHash<QPair<qint64, qint64>, SLatticeLists> qShapes;
+    // The shape found last (a zone's faces and conditions are of a few
+    // shapes, asked for at each build and bounds): its entry stays where it
+    // is until the shapes are cleared (a hash's values do not move as it
+    // grows).
+    struct SLastShape
+    {
+        qint64 m_nRows = 0;
+        qint64 m_nColumns = 0;
+        const SLatticeLists* m_pLists = nullptr;
+    };
+    thread_local SLastShape t_sLast;
+    if (t_sLast.m_pLists && t_sLast.m_nRows == nr && t_sLast.m_nColumns == nc)
+        return t_sLast.m_pLists;
     const QPair<qint64, qint64> qKey(nr, nc);
     auto it = qShapes.find(qKey);
     if (it == qShapes.end()) {
         if (!bMake)
             return nullptr;
-        if (qShapes.size() >= 64)
+        if (qShapes.size() >= 64) {
             qShapes.clear();
+            t_sLast = SLastShape();
+        }
         SLatticeLists q;
         q.m_pIndices = new SLatticeIndexLists;
         SLatticeIndexLists& l = *q.m_pIndices;
@@ -285,6 +300,7 @@ const SLatticeLists* SharedLatticeLists(qint64 nr, qint64 nc, bool bMake = true)
         q.m_qUpNormals.fill(DVector3D(0, 0, 1), n);
         it = qShapes.insert(qKey, q);
     }
+    t_sLast = {nr, nc, &it.value()};
     return &it.value();
 }
 
@@ -389,7 +405,7 @@ CSurface::SRareLists& CSurface::MakeRareLists()
 
 void CSurface::DeleteDisplayLists()
 {
-    TouchState();
+    // (The base touches the state first.)
     CDrawable::DeleteDisplayLists();
     // The buffers standing in for the shaded list go with the lists.
     if (m_bShadedFromBuffers) {
@@ -1159,14 +1175,13 @@ constexpr int PackedEntries(int n)
     return (n + 1) / 2;
 }
 
-void UnpackPoints(const DVector3D* pPacked, int n, DVector3D* pOut)
+// Whether two points are the same bits (three words compared in place).
+bool SamePointBits(const DVector3D& a, const DVector3D& b)
 {
-    const char* pBytes = reinterpret_cast<const char*>(pPacked);
-    for (int i = 0; i < n; ++i) {
-        float f[3];
-        std::memcpy(f, pBytes + size_t(i) * sizeof f, sizeof f);
-        pOut[i] = DVector3D(double(f[0]), double(f[1]), double(f[2]));
-    }
+    quint64 u[3], v[3];
+    std::memcpy(u, &a, sizeof u);
+    std::memcpy(v, &b, sizeof v);
+    return ((u[0] ^ v[0]) | (u[1] ^ v[1]) | (u[2] ^ v[2])) == 0;
 }
 
 // Whether a float holds the double as it is (its bits back from a float).
@@ -1207,15 +1222,16 @@ SZoneBlockBox ZoneBlockBox(const QVector<DVector3D>& q)
 
 // The place of the point at ijk in the block's packed bytes, counted from
 // the box's low corner (outside the box too: the place a walk steps by).
-qint64 ZoneBlockPlace(const SZoneBlockBox& b, const IVector3D& ijk)
+// (Indexes as three words, i first.)
+qint64 ZoneBlockPlace(const SZoneBlockBox& b, const qint64* ijk)
 {
-    return (ijk.i - b.m_nLow[0])
-        + qint64(b.m_nSize[0]) * ((ijk.j - b.m_nLow[1]) + qint64(b.m_nSize[1]) * (ijk.k - b.m_nLow[2]));
+    return (ijk[0] - b.m_nLow[0])
+        + qint64(b.m_nSize[0]) * ((ijk[1] - b.m_nLow[1]) + qint64(b.m_nSize[1]) * (ijk[2] - b.m_nLow[2]));
 }
 
-bool WithinZoneBlock(const SZoneBlockBox& b, const IVector3D& ijk)
+bool WithinZoneBlock(const SZoneBlockBox& b, const qint64* ijk)
 {
-    const qint64 i = ijk.i - b.m_nLow[0], j = ijk.j - b.m_nLow[1], k = ijk.k - b.m_nLow[2];
+    const qint64 i = ijk[0] - b.m_nLow[0], j = ijk[1] - b.m_nLow[1], k = ijk[2] - b.m_nLow[2];
     return i >= 0 && j >= 0 && k >= 0 && i < b.m_nSize[0] && j < b.m_nSize[1] && k < b.m_nSize[2];
 }
 
@@ -1238,9 +1254,12 @@ QVector<DVector3D> ReadZoneBlock(IGrid* pGrid)
         || !pGrid->ContainsIJK(nLow.i, nLow.j, nLow.k) || !pGrid->ContainsIJK(nHigh.i, nHigh.j, nHigh.k))
         return QVector<DVector3D>();
     const qint64 n = ni * nj * nk;
-    DVector3D qPoints[ZoneBlockPoints];
+    // (Room for the grid's points, not cleared: the grid writes each. A
+    // table of ZoneBlockPoints points was cleared for every zone.)
+    const int nPoints = int(n);
+    QVarLengthArray<DVector3D, ZoneBlockPoints> qPoints(nPoints);
     for (qint64 k = 0; k < nk; ++k)
-        pGrid->GetPointsInPlane(IVector3D(nLow.i, nLow.j, nLow.k + k), 0, ni, 1, nj, qPoints + k * ni * nj);
+        pGrid->GetPointsInPlane(IVector3D(nLow.i, nLow.j, nLow.k + k), 0, ni, 1, nj, qPoints.data() + k * ni * nj);
     for (qint64 v = 0; v < n; ++v)
         if (!FloatHoldsPoint(qPoints[v]))
             return QVector<DVector3D>();
@@ -1277,7 +1296,7 @@ bool CSurface::TakeZoneBlock(IGrid* pGrid, const DVector3D* p, qint64 nr, qint64
         for (qint64 a = 0; a < nr; ++a)
             for (qint64 b = 0; b < nc; ++b) {
                 const DVector3D d = ZoneBlockPoint(q, w.m_nBase + a * w.m_nRowStep + b * w.m_nColumnStep);
-                if (std::memcmp(&d, &p[a * nc + b], sizeof d) != 0)
+                if (!SamePointBits(d, p[a * nc + b]))
                     return false;
             }
         return true;
@@ -1308,14 +1327,64 @@ bool CSurface::TakeZoneBlock(IGrid* pGrid, const DVector3D* p, qint64 nr, qint64
     return true;
 }
 
-void CSurface::UnpackPositions(DVector3D* p) const
+class CSurface::CPositionReader
+{
+public:
+    explicit CPositionReader(const CSurface& s)
+    {
+        const QVector<DVector3D>& q = s.Lists().m_qPositions;
+        if (s.m_nPackedPositions == 0) {
+            m_pPoints = q.constData();
+            return;
+        }
+        m_pBytes = reinterpret_cast<const char*>(q.constData());
+        if (!s.PositionsInZoneBlock())
+            return;
+        m_pBytes = reinterpret_cast<const char*>(q.constData() + ZoneBlockHeader);
+        m_nColumns = s.m_nPendingColumns;
+        SZoneBlockWalk w;
+        s.ZoneBlockWalk(q, s.PackedCount() / m_nColumns, m_nColumns, w);
+        m_nBase = w.m_nBase;
+        m_nRowStep = w.m_nRowStep;
+        m_nColumnStep = w.m_nColumnStep;
+    }
+    DVector3D At(int v) const
+    {
+        if (m_pPoints)
+            return m_pPoints[v];
+        qint64 nPlace = v;
+        if (m_nColumns != 0) {
+            const qint64 a = v / m_nColumns;
+            nPlace = m_nBase + a * m_nRowStep + (v - a * m_nColumns) * m_nColumnStep;
+        }
+        float f[3];
+        std::memcpy(f, m_pBytes + nPlace * qint64(sizeof f), sizeof f);
+        return DVector3D(double(f[0]), double(f[1]), double(f[2]));
+    }
+
+private:
+    const DVector3D* m_pPoints = nullptr;
+    const char* m_pBytes = nullptr;
+    // In the zone's block (0: packed one after the other).
+    qint64 m_nColumns = 0;
+    qint64 m_nBase = 0;
+    qint64 m_nRowStep = 0;
+    qint64 m_nColumnStep = 0;
+};
+
+template <typename F>
+void CSurface::VisitKeptPoints(const F& fnPoint) const
 {
     const QVector<DVector3D>& q = Lists().m_qPositions;
     const int n = PackedCount();
+    constexpr qint64 nPoint = 3 * qint64(sizeof(float));
     if (!PositionsInZoneBlock()) {
-        UnpackPoints(q.constData(), n, p);
+        const char* pBytes = reinterpret_cast<const char*>(q.constData());
+        for (int i = 0; i < n; ++i)
+            fnPoint(pBytes + i * nPoint);
         return;
     }
+    const char* pBytes = reinterpret_cast<const char*>(q.constData() + ZoneBlockHeader);
     const qint64 nc = m_nPendingColumns;
     const qint64 nr = n / nc;
     SZoneBlockWalk w;
@@ -1323,8 +1392,38 @@ void CSurface::UnpackPositions(DVector3D* p) const
     for (qint64 a = 0; a < nr; ++a) {
         const qint64 nRow = w.m_nBase + a * w.m_nRowStep;
         for (qint64 b = 0; b < nc; ++b)
-            *p++ = ZoneBlockPoint(q, nRow + b * w.m_nColumnStep);
+            fnPoint(pBytes + (nRow + b * w.m_nColumnStep) * nPoint);
     }
+}
+
+void CSurface::UnpackPositions(DVector3D* p) const
+{
+    VisitKeptPoints([&p](const char* pPoint) {
+        float f[3];
+        std::memcpy(f, pPoint, sizeof f);
+        *p++ = DVector3D(double(f[0]), double(f[1]), double(f[2]));
+    });
+}
+
+void CSurface::UnpackFloatPositions(float* pOut, const DVector3D& dOrigin) const
+{
+    // The triples as they are kept where the origin is zero (a float less
+    // +0.0, through a double, is that float: the lists hold no signalling
+    // values, every one made by a conversion).
+    static const DVector3D s_dZero(0.0, 0.0, 0.0);
+    const bool bAsKept = std::memcmp(&dOrigin, &s_dZero, sizeof dOrigin) == 0;
+    VisitKeptPoints([&](const char* pPoint) {
+        if (bAsKept) {
+            std::memcpy(pOut, pPoint, 3 * sizeof(float));
+        } else {
+            float f[3];
+            std::memcpy(f, pPoint, sizeof f);
+            pOut[0] = float(double(f[0]) - dOrigin.x);
+            pOut[1] = float(double(f[1]) - dOrigin.y);
+            pOut[2] = float(double(f[2]) - dOrigin.z);
+        }
+        pOut += 3;
+    });
 }
 
 bool CSurface::PackPositions(const DVector3D* p, int n)
@@ -1534,6 +1633,23 @@ void CSurface::BuildSurfaceGeometry()
             if (nc > 1)
                 GetSurfacePoint(pRow[nc - 1], a, nc, bValid, pGrid, dTolerance);
         }
+        const auto fnExtend = [&dLow, &dHigh](const DVector3D& p) {
+            dLow = DVector3D(std::min(dLow.x, p.x), std::min(dLow.y, p.y), std::min(dLow.z, p.z));
+            dHigh = DVector3D(std::max(dHigh.x, p.x), std::max(dHigh.y, p.y), std::max(dHigh.z, p.z));
+        };
+        if (!pOutlineFlags && !pHole) {
+            // (A shared lattice without holes: the points in the order below,
+            // with no test per point.)
+            if (bInteriorRow) {
+                fnExtend(pRow[0]);
+                if (nc > 1)
+                    fnExtend(pRow[nc - 1]);
+            } else {
+                for (qint64 b = 0; b < nc; ++b)
+                    fnExtend(pRow[b]);
+            }
+            continue;
+        }
         for (qint64 b = 1; b <= nc; ++b) {
             if (bInteriorRow && b > 1 && b < nc)
                 continue;
@@ -1546,9 +1662,7 @@ void CSurface::BuildSurfaceGeometry()
                 if (qHidden[v])
                     continue;
             }
-            const DVector3D& p = pPositions[v];
-            dLow = DVector3D(std::min(dLow.x, p.x), std::min(dLow.y, p.y), std::min(dLow.z, p.z));
-            dHigh = DVector3D(std::max(dHigh.x, p.x), std::max(dHigh.y, p.y), std::max(dHigh.z, p.z));
+            fnExtend(pPositions[v]);
         }
     }
     m_boundsMin = dLow;
@@ -2245,7 +2359,8 @@ void CSurface::ExtendBounds(double* pMin, double* pMax, const QMatrix4x4& qView)
             nWalk = nPositions;
     }
     const quint32* pWalk = qWalk.constData();
-    const DVector3D* pPositions = Positions().constData();
+    // (Read where the lists keep them: an outline reads its border alone.)
+    const CPositionReader qPositions(*this);
     double dMin[3] = {pMin[0], pMin[1], pMin[2]};
     double dMax[3] = {pMax[0], pMax[1], pMax[2]};
     for (int i = 0; i < nWalk; ++i) {
@@ -2255,7 +2370,7 @@ void CSurface::ExtendBounds(double* pMin, double* pMax, const QMatrix4x4& qView)
             continue;
         if (bHoles && int(v) < l.m_qThreshold.size() && l.m_qThreshold[int(v)].z == 0.0)
             continue;
-        ExtendByPoint(dMin, dMax, M, pPositions[v]);
+        ExtendByPoint(dMin, dMax, M, qPositions.At(int(v)));
     }
     std::copy(dMin, dMin + 3, pMin);
     std::copy(dMax, dMax + 3, pMax);
@@ -2929,7 +3044,18 @@ void CSurface::UploadVectorValues(CSurfaceRawModel& qModel)
 int CSurface::CompileIndexedList(unsigned int eMode, const QVector<quint32>& qIndices, float fIsOutline)
 {
     SVertexListSource sSource;
-    sSource.pPositions = &Positions();
+    // Positions kept packed (or in the zone's block) go into the list's
+    // arrays as the floats they are kept as: not unpacked into doubles and
+    // made floats again.
+    thread_local std::vector<float> t_qFloatPositions;
+    if (m_nPackedPositions != 0) {
+        t_qFloatPositions.resize(size_t(PackedCount()) * 3);
+        UnpackFloatPositions(t_qFloatPositions.data(), DrawingOrigin());
+        sSource.pFloatPositions = t_qFloatPositions.data();
+        sSource.nFloatPositions = PackedCount();
+    } else {
+        sSource.pPositions = &Positions();
+    }
     sSource.pValues = &Lists().m_qValues;
     sSource.pThreshold = &Lists().m_qThreshold;
     sSource.pOutlineFlags = fIsOutline < 0.0f ? &Lists().OutlineFlags() : nullptr;
@@ -3346,14 +3472,18 @@ bool CSurfaceDrawable::ZoneBlockWalk(const QVector<DVector3D>& q, qint64 nr, qin
 {
     // As SurfaceIJK places them: the lattice's points lie in the block when
     // its first and last do.
+    // (Indexes as arrays: a walk is asked for at each build, bounds and
+    // list of the zone's surfaces.)
+    const SRanges& r = *m_pRange;
     const int u = InPlaneAxis(0);
     const int v = InPlaneAxis(1);
-    IVector3D n0 = m_pRange->m_nPlaneIndex;
-    At(n0, u) = At(m_pRange->m_nMinimum, u);
-    At(n0, v) = At(m_pRange->m_nMinimum, v);
-    IVector3D n1 = n0;
-    At(n1, u) += nr - 1;
-    At(n1, v) += nc - 1;
+    qint64 n0[3] = {r.m_nPlaneIndex.i, r.m_nPlaneIndex.j, r.m_nPlaneIndex.k};
+    const qint64 nMin[3] = {r.m_nMinimum.i, r.m_nMinimum.j, r.m_nMinimum.k};
+    n0[u] = nMin[u];
+    n0[v] = nMin[v];
+    qint64 n1[3] = {n0[0], n0[1], n0[2]};
+    n1[u] += nr - 1;
+    n1[v] += nc - 1;
     const SZoneBlockBox b = ZoneBlockBox(q);
     if (nr < 1 || nc < 1 || !WithinZoneBlock(b, n0) || !WithinZoneBlock(b, n1))
         return false;

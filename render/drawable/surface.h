@@ -570,6 +570,19 @@ private:
     int PositionCount() const { return m_nPackedPositions != 0 ? PackedCount() : Lists().m_qPositions.size(); }
     // The packed positions (or the block's) unpacked into p.
     void UnpackPositions(DVector3D* p) const;
+    // The positions read one at a time where the lists keep them (as they
+    // are, packed or in the zone's block): the points Positions() gives,
+    // without unpacking all of them into a list (a walk over an outline's
+    // border reads a few of them).
+    class CPositionReader;
+    // The packed positions (or the block's) into pOut as a list's arrays
+    // take them: single-precision triples less the origin, as the
+    // positions unpacked would give them.
+    void UnpackFloatPositions(float* pOut, const DVector3D& dOrigin) const;
+    // Calls fnPoint with the bytes of each kept point (three floats), packed
+    // or in the zone's block, in the lattice's order.
+    template <typename F>
+    void VisitKeptPoints(const F& fnPoint) const;
     // Keeps the nr x nc points at p, each read inside pGrid as the grid's
     // point at the vertex's indexes, as the block of that grid when it
     // holds them as they are (and sets the columns); false otherwise.

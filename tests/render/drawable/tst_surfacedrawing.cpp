@@ -117,6 +117,42 @@ private slots:
         }
     }
 
+    // Positions a float holds (kept packed, in the zone's block) go into the
+    // lists as the floats they are kept as, less the drawing origin: the
+    // outline, mesh and node lists draw what those of positions kept as
+    // doubles draw when both give the same floats (a nudge no float of the
+    // lattice's keeps), at the origin and far from it.
+    void KeptFloatsDrawAsTheirDoubles_data()
+    {
+        QTest::addColumn<int>("nType");
+        for (int nType : {0, 1, 3, 5})
+            QTest::addRow("type %d", nType) << nType;
+    }
+    void KeptFloatsDrawAsTheirDoubles()
+    {
+        QFETCH(int, nType);
+        CPreferences::Instance().SetBool("Basic.UseDisplayLists", true, true);
+        auto qRestore =
+            qScopeGuard([] { SetDrawingOrigin(QOpenGLContext::currentContext(), DVector3D(0.0, 0.0, 0.0)); });
+        for (const DVector3D& dAt : {DVector3D(0.0, 0.0, 0.0), DVector3D(4096.0, -2048.0, 512.0)}) {
+            SetDrawingOrigin(QOpenGLContext::currentContext(), dAt);
+            QVector<uchar> qPixels[2];
+            for (int nNudged = 0; nNudged < 2; ++nNudged) {
+                const double dNudge = nNudged == 1 ? 1e-9 : 0.0;
+                CSurfaceWorld w;
+                w.AddZone(5, IVector3D(3, 3, 1), [dAt, dNudge](qint64 i, qint64 j, qint64) {
+                    return dAt + DVector3D(-0.75 + 0.5 * double(i - 1) + dNudge, -0.75 + 0.5 * double(j - 1) + dNudge, 0.0);
+                });
+                auto s = MakeSurface();
+                s->SetDisplayType(nType);
+                Frame(*s);
+                qPixels[nNudged] = m_qFrame.Pixels();
+                QVERIFY(Count(Clear) < Size * Size);
+            }
+            QVERIFY(qPixels[0] == qPixels[1]);
+        }
+    }
+
     void DisplayTypes_data()
     {
         QTest::addColumn<bool>("bLists");
