@@ -1489,8 +1489,20 @@ private slots:
         const qint64 nSimulation = NewKovraSimulation();
         const qint64 nView = View();
         QVERIFY(CKovraModule::FindKovraSimulation(nSimulation));
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        const qint64 nAliveBefore = CSelectable::LiveCount();
+        // What earlier tests let go of may still be going, slice by slice
+        // (far longer under the sanitizer): the selectables alive are
+        // counted once that count holds still over three rounds.
+        qint64 nAliveBefore = -1;
+        QElapsedTimer qStill;
+        qStill.start();
+        for (int nStill = 0; nStill < 3 && qStill.elapsed() < SettleMs;) {
+            QTest::qWait(50);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            const qint64 n = CSelectable::LiveCount();
+            nStill = n == nAliveBefore ? nStill + 1 : 0;
+            nAliveBefore = n;
+        }
+        QVERIFY2(qStill.elapsed() < SettleMs, "the selectables alive before the import never held still");
         qPrompt.m_qFiles << Path("close.log");
         Module()->GetAction("Global.log...")->trigger();
         QCOMPARE(CKovraModule::FindKovraSimulation(nSimulation)->GetItems(0).size(), nZones);
