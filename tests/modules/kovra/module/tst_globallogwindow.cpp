@@ -106,6 +106,13 @@ private:
 // between frames, a close's slices): a bound on a hang, not on speed. The
 // instrumented build on two busy cores takes more than 20 s for some.
 constexpr int SettleMs = 120000;
+// Whether the build runs under the address sanitizer, many times slower:
+// some tests take fewer zones there.
+#if defined(__SANITIZE_ADDRESS__) || (defined(__has_feature) && __has_feature(address_sanitizer))
+constexpr bool UnderSanitizer = true;
+#else
+constexpr bool UnderSanitizer = false;
+#endif
 
 // A last execution of nZones zones of 3 x 4 x 5 nodes with six conditions
 // each, as the solver writes it; zone z names block z + 1 of sGridFile when
@@ -397,11 +404,7 @@ private slots:
         // second, is seen on a fast machine too (12,000 zones took about
         // that long there); under the sanitizer, many times slower, those
         // are plenty.
-#if defined(__SANITIZE_ADDRESS__) || (defined(__has_feature) && __has_feature(address_sanitizer))
-        constexpr int nZones = 12000;
-#else
-        constexpr int nZones = 40000;
-#endif
+        constexpr int nZones = UnderSanitizer ? 12000 : 40000;
         QVERIFY(WriteZonesWithGrids("boxed.log", "boxed.x", nZones));
         const qint64 nSimulation = NewKovraSimulation();
         auto qDiscard = qScopeGuard([nSimulation] {
@@ -2147,11 +2150,7 @@ private slots:
         // Side by side in rows of 40, a cell apart; 7 rows each: an import
         // long enough for rounds, and more than one slice of rows (under the
         // sanitizer, many times slower, 2,000 zones are plenty).
-#if defined(__SANITIZE_ADDRESS__) || (defined(__has_feature) && __has_feature(address_sanitizer))
-        const int nZones = 2000;
-#else
-        const int nZones = 6000;
-#endif
+        const int nZones = UnderSanitizer ? 2000 : 6000;
         const int nPicked = nZones - 1;
         const auto fnPoint = [](int b, qint64 i, qint64 j, qint64 k) {
             return DVector3D(0.5 * (double(i) + 4.0 * (b % 40)), 0.5 * (double(j) + 5.0 * (b / 40)), 0.5 * double(k));
