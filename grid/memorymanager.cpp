@@ -150,31 +150,18 @@ void CMemoryManager::UnregisterItem(IMemoryItem* pItem)
 
 IMemoryItem* CMemoryManager::GetItem(qint64 nId, bool bAcquire)
 {
-    IMemoryItem* pItem = nullptr;
-    {
-        QMutexLocker qLock(&m_qMutex);
-        pItem = m_qItems.value(nId, nullptr);
-        if (!pItem || !bAcquire)
-            return pItem;
-        pItem->SetUseCount(pItem->GetUseCount() + 1);
-        pItem->SetLastUse(m_nUseStamp++);
-    }
-    // Stamps start again before they pass what an item's record holds.
-    ResetUseStamps();
+    QMutexLocker qLock(&m_qMutex);
+    IMemoryItem* pItem = m_qItems.value(nId, nullptr);
+    if (pItem && bAcquire)
+        NoteUse(pItem);
     return pItem;
 }
 
 void CMemoryManager::AcquireItem(qint64 nId)
 {
-    {
-        QMutexLocker qLock(&m_qMutex);
-        IMemoryItem* pItem = m_qItems.value(nId, nullptr);
-        if (!pItem)
-            return;
-        pItem->SetUseCount(pItem->GetUseCount() + 1);
-        pItem->SetLastUse(m_nUseStamp++);
-    }
-    ResetUseStamps();
+    QMutexLocker qLock(&m_qMutex);
+    if (IMemoryItem* pItem = m_qItems.value(nId, nullptr))
+        NoteUse(pItem);
 }
 
 void CMemoryManager::ReleaseItem(qint64 nId)
@@ -368,12 +355,14 @@ bool CMemoryManager::FreeMemory(qint64 nAmount, bool bTakeLock, IMemoryItem* pKe
     return nFreed > 0;
 }
 
-void CMemoryManager::ResetUseStamps()
+void CMemoryManager::NoteUse(IMemoryItem* pItem)
 {
-    QMutexLocker qLock(&m_qMutex);
+    pItem->SetUseCount(pItem->GetUseCount() + 1);
+    pItem->SetLastUse(m_nUseStamp++);
+    // Stamps start again before they pass what an item's record holds.
     if (m_nUseStamp <= 9999999)
         return;
-    for (IMemoryItem* pItem : qAsConst(m_qItems))
-        pItem->SetLastUse(1);
+    for (IMemoryItem* p : qAsConst(m_qItems))
+        p->SetLastUse(1);
     m_nUseStamp = 2;
 }

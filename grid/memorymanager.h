@@ -52,7 +52,8 @@ signals:
 private:
     // pKeep, when set, is never unloaded (the item a load has just read).
     bool FreeMemory(qint64 nAmount, bool bTakeLock, IMemoryItem* pKeep = nullptr);
-    void ResetUseStamps();
+    // Counts a use of pItem and stamps it (under the lock).
+    void NoteUse(IMemoryItem* pItem);
 
     qint64 m_nNextId = 1;
     qint64 m_nUseStamp = 1;
