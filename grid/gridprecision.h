@@ -3,8 +3,12 @@
 // three coordinate arrays in double (CGridDoublePrecision) or single
 // (CGridSinglePrecision) precision. Registered with the memory manager; the
 // arrays are read on the first point access and may be unloaded at any time.
+// A small block whose every coordinate a float holds as it is keeps its
+// points packed instead (grid/pointblock.h), shared with the surfaces over it.
 
 #include "grid/grid.h"
+
+#include <QVector>
 
 #include <QMutex>
 #include <atomic>
@@ -46,17 +50,33 @@ public:
 
     static constexpr qint64 BytesPerPoint = 3 * qint64(sizeof(TNative));
 
+    // The packed points of a resident block (pointblock.h), shared; empty
+    // while the block holds three arrays or is not resident.
+    QVector<DVector3D> PackedPoints() const;
+
 protected:
     DVector3D Fetch(qint64 nIndex);
     void FreeAll();
-
-    TNative** NativeArrays() { return m_pPoints; }
+    // After a read: a block of at most PointBlock::MaxPoints points whose
+    // every coordinate a float holds as it is gives its arrays up for the
+    // packed points (the readers see the same doubles).
+    void PackIfExact();
+    // Calls fn with a reader of the point at a linear index (as Fetch reads
+    // it, without its checks), of the arrays or of the packed points.
+    template <typename F>
+    void WithPointReader(const F& fn) const;
+    // The native arrays of a packed block, made on the first request (all
+    // three at once, under the load lock) and kept while it is resident, as
+    // the arrays of an unpacked block are.
+    TNative* PackedNativeArray(int nAxis);
 
     // The other precision's type: the arrays converted on request.
     using TOther = std::conditional_t<std::is_same<TNative, double>::value, float, double>;
     struct SConverted
     {
         TOther* m_pPoints[3] = {nullptr, nullptr, nullptr};
+        // A packed block's native arrays (one allocation of the three).
+        std::atomic<TNative*> m_pNative[3] = {{nullptr}, {nullptr}, {nullptr}};
     };
     // The record of converted arrays, made by the first request (once when
     // two threads ask at once): few blocks are ever read in the other
@@ -72,7 +92,11 @@ protected:
     {
         return nCount > 0 && nCount < (qint64(16) << 10) / qint64(3 * sizeof(TNative));
     }
-    TNative* m_pPoints[3] = {nullptr, nullptr, nullptr};
+    // The three arrays, or (m_bPacked) the packed points in their place.
+    union {
+        TNative* m_pPoints[3] = {nullptr, nullptr, nullptr};
+        QVector<DVector3D> m_qPacked;
+    };
     std::atomic<SConverted*> m_pConverted{nullptr};
     // Points held; 0 means not resident. While a load reads the file, the
     // allocated count waits in m_nAllocatedCount and is published only when
@@ -80,6 +104,8 @@ protected:
     std::atomic<qint64> m_nPointCount{0};
     qint64 m_nAllocatedCount = 0;
     bool m_bLoading = false;
+    // Set before the count is published, cleared after it is taken back.
+    bool m_bPacked = false;
     QMutex m_qLoadMutex;
 };
 
@@ -97,3 +123,7 @@ public:
 
 extern template class CStructuredGridStorage<double>;
 extern template class CStructuredGridStorage<float>;
+
+// The packed points of the storage block under a view that shows them as
+// they are stored (CStructuredGridStorage::PackedPoints), else empty.
+QVector<DVector3D> PackedStoragePoints(IGrid* pGrid);

@@ -4,6 +4,8 @@
 #include "core/recentrecords.h"
 #include "core/preferences.h"
 #include "grid/grid.h"
+#include "grid/gridprecision.h"
+#include "grid/pointblock.h"
 #include "render/drawable/drawablemanager.h"
 #include "render/drawable/drawableservices.h"
 #include "render/drawable/drawinghelpers.h"
@@ -1184,40 +1186,25 @@ bool SamePointBits(const DVector3D& a, const DVector3D& b)
     return ((u[0] ^ v[0]) | (u[1] ^ v[1]) | (u[2] ^ v[2])) == 0;
 }
 
-// Whether a float holds the double as it is (its bits back from a float).
-bool FloatHolds(double d)
-{
-    const double dBack = double(float(d));
-    return std::memcmp(&dBack, &d, sizeof d) == 0;
-}
-
+// Whether a float holds each coordinate as it is (its bits back from a float).
 bool FloatHoldsPoint(const DVector3D& p)
 {
+    using PointBlock::FloatHolds;
     return FloatHolds(p.x) && FloatHolds(p.y) && FloatHolds(p.z);
 }
 
 // A small zone's points as one list that the surfaces over that zone keep
 // as their positions (the faces, conditions and envelope faces of a zone
 // held twelve lists of their own, each border point in two or three of
-// them): the header (SZoneBlockBox) in entry 0, then the points packed as
-// single-precision triples two to an entry, i fastest. Made only where a
-// float holds every coordinate as it is.
-constexpr int ZoneBlockHeader = 1;
-constexpr qint64 ZoneBlockPoints = 256;
-
-// The header: the low corner of the grid's index box and its point counts.
-struct SZoneBlockBox
-{
-    qint32 m_nLow[3];
-    qint32 m_nSize[3];
-};
-static_assert(sizeof(SZoneBlockBox) == sizeof(DVector3D), "the header is one entry");
+// them), in the form of grid/pointblock.h: the grid's storage keeps the
+// same list where it holds its points so.
+constexpr int ZoneBlockHeader = PointBlock::HeaderEntries;
+constexpr qint64 ZoneBlockPoints = PointBlock::MaxPoints;
+using SZoneBlockBox = PointBlock::SBox;
 
 SZoneBlockBox ZoneBlockBox(const QVector<DVector3D>& q)
 {
-    SZoneBlockBox b;
-    std::memcpy(&b, q.constData(), sizeof b);
-    return b;
+    return PointBlock::BoxOf(q);
 }
 
 // The place of the point at ijk in the block's packed bytes, counted from
@@ -1237,10 +1224,7 @@ bool WithinZoneBlock(const SZoneBlockBox& b, const qint64* ijk)
 
 DVector3D ZoneBlockPoint(const QVector<DVector3D>& q, qint64 nPlace)
 {
-    float f[3];
-    std::memcpy(f, reinterpret_cast<const char*>(q.constData() + ZoneBlockHeader) + nPlace * qint64(sizeof f),
-                sizeof f);
-    return DVector3D(double(f[0]), double(f[1]), double(f[2]));
+    return PointBlock::PointAt(q, nPlace);
 }
 
 // The block of every point of the grid, or an empty list where it has more
@@ -1263,15 +1247,11 @@ QVector<DVector3D> ReadZoneBlock(IGrid* pGrid)
     for (qint64 v = 0; v < n; ++v)
         if (!FloatHoldsPoint(qPoints[v]))
             return QVector<DVector3D>();
-    QVector<DVector3D> q(ZoneBlockHeader + int((n + 1) / 2));
-    const SZoneBlockBox sBox{{qint32(nLow.i), qint32(nLow.j), qint32(nLow.k)}, {qint32(ni), qint32(nj), qint32(nk)}};
-    std::memcpy(static_cast<void*>(q.data()), &sBox, sizeof sBox);
-    char* pBytes = reinterpret_cast<char*>(q.data() + ZoneBlockHeader);
-    for (qint64 v = 0; v < n; ++v) {
-        const float f[3] = {float(qPoints[v].x), float(qPoints[v].y), float(qPoints[v].z)};
-        std::memcpy(pBytes + v * qint64(sizeof f), f, sizeof f);
-    }
-    return q;
+    return PointBlock::Packed(nLow, IVector3D(ni, nj, nk), [&qPoints](qint64 v, float* f) {
+        f[0] = float(qPoints[v].x);
+        f[1] = float(qPoints[v].y);
+        f[2] = float(qPoints[v].z);
+    });
 }
 
 } // namespace
@@ -1313,7 +1293,11 @@ bool CSurface::TakeZoneBlock(IGrid* pGrid, const DVector3D* p, qint64 nr, qint64
         const quint64 nChanges = CDisplayGridScope::Changes();
         if (pGrid == t_sKept.m_pNone && nChanges == t_sKept.m_nNoneChanges)
             return false;
-        QVector<DVector3D> q = ReadZoneBlock(pGrid);
+        // (The storage's own list where it keeps its points so: read from
+        // nothing, shared rather than copied.)
+        QVector<DVector3D> q = PackedStoragePoints(pGrid);
+        if (!Holds(q))
+            q = ReadZoneBlock(pGrid);
         if (!Holds(q)) {
             t_sKept.m_pNone = pGrid;
             t_sKept.m_nNoneChanges = nChanges;

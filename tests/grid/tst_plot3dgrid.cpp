@@ -7,6 +7,7 @@
 #include "grid/gridmanager.h"
 #include "grid/gridprecision.h"
 #include "grid/memorymanager.h"
+#include "grid/pointblock.h"
 #include "support/testenv.h"
 
 #include <QDir>
@@ -19,6 +20,7 @@
 #include <QtTest>
 
 #include <atomic>
+#include <cstring>
 #include <cgnslib.h>
 #include <memory>
 
@@ -523,6 +525,123 @@ private slots:
     }
 
     // Loads that must fail cleanly, each with its message and status.
+    // A small block read from a file whose every coordinate a float holds
+    // keeps its points packed, and every reader sees the doubles of the
+    // file: points, ranges, both precisions' arrays, a write, an unload and
+    // the read again. Blocks a float does not hold, or too large to pack,
+    // keep three arrays and read the same.
+    void smallBlocksReadAsTheirFile_data()
+    {
+        QTest::addColumn<bool>("bDouble");
+        QTest::addColumn<int>("ni");
+        QTest::addColumn<int>("nj");
+        QTest::addColumn<int>("nk");
+        QTest::addColumn<double>("dOdd");
+        QTest::addColumn<bool>("bPacked");
+        QTest::newRow("doubles a float holds") << true << 5 << 4 << 3 << -0.0 << true;
+        QTest::newRow("one double no float holds") << true << 5 << 4 << 3 << 0.1 << false;
+        QTest::newRow("too many points") << true << 8 << 8 << 5 << 0.5 << false;
+        QTest::newRow("floats") << false << 5 << 4 << 3 << 0.1 << true;
+        QTest::newRow("one layer") << true << 16 << 16 << 1 << 1048576.5 << true;
+    }
+    void smallBlocksReadAsTheirFile()
+    {
+        QFETCH(bool, bDouble);
+        QFETCH(int, ni);
+        QFETCH(int, nj);
+        QFETCH(int, nk);
+        QFETCH(double, dOdd);
+        const IVector3D nDims(ni, nj, nk);
+        QFETCH(bool, bPacked);
+        const qint64 P = nDims.i * nDims.j * nDims.k;
+        // Coordinate a of point m as the file holds it (the odd value at the
+        // middle point's y).
+        const auto fnValue = [&](int a, qint64 m) {
+            const double d = a == 1 && m == P / 2 ? dOdd : double(m % 7) * 0.25 - double(a) * 3 + double(m) * 1024;
+            return bDouble ? d : double(float(d));
+        };
+        const QString sFile = Path(QString("packed%1.x").arg(QTest::currentDataTag()).remove(' '));
+        SPlainGrid g;
+        g.Int(qint32(nDims.i)).Int(qint32(nDims.j)).Int(qint32(nDims.k));
+        for (int a = 0; a < 3; ++a)
+            for (qint64 m = 0; m < P; ++m) {
+                const double d = fnValue(a, m);
+                const float f = float(d);
+                g.q.append(bDouble ? reinterpret_cast<const char*>(&d) : reinterpret_cast<const char*>(&f),
+                           bDouble ? 8 : 4);
+            }
+        WriteBytes(sFile, g.q);
+        QCOMPARE(GetGridFileType(sFile, true, true), bDouble ? 5 : 9);
+        std::unique_ptr<CGrid> pGrid = MakeStorage(bDouble);
+        pGrid->SetSource(sFile, 0, nDims, IVector3D(1, 1, 1), true);
+        const auto fnSameBits = [](double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+        const auto fnReadsAsFile = [&]() {
+            for (qint64 m = 0; m < P; ++m) {
+                const DVector3D d = pGrid->PointByIndex(m);
+                if (!fnSameBits(d.x, fnValue(0, m)) || !fnSameBits(d.y, fnValue(1, m)) || !fnSameBits(d.z, fnValue(2, m)))
+                    return false;
+            }
+            return true;
+        };
+        const auto fnPacked = [&]() {
+            return bDouble ? static_cast<CGridDoublePrecision*>(pGrid.get())->PackedPoints()
+                           : static_cast<CGridSinglePrecision*>(pGrid.get())->PackedPoints();
+        };
+        QVERIFY(fnReadsAsFile());
+        QCOMPARE(!fnPacked().isEmpty(), bPacked);
+        QCOMPARE(pGrid->GetLoadedSize(), P * (bDouble ? 24 : 12));
+        // A row and a plane read at once, as the point reads give them.
+        QVector<DVector3D> qPlane(int(nDims.i * nDims.j));
+        pGrid->GetPointsInPlane(IVector3D(1, 1, nDims.k), 0, nDims.i, 1, nDims.j, qPlane.data());
+        for (qint64 m = 0; m < nDims.i * nDims.j; ++m)
+            QCOMPARE(qPlane[int(m)], pGrid->PointByIndex((nDims.k - 1) * nDims.i * nDims.j + m));
+        pGrid->ComputeValueRanges();
+        for (int a = 0; a < 3; ++a) {
+            double dMin = fnValue(a, 0), dMax = dMin;
+            qint64 nMin = 0, nMax = 0;
+            for (qint64 m = 1; m < P; ++m) {
+                const double d = fnValue(a, m);
+                if (d < dMin) {
+                    dMin = d;
+                    nMin = m;
+                }
+                if (d > dMax) {
+                    dMax = d;
+                    nMax = m;
+                }
+            }
+            QCOMPARE(pGrid->GetValueRange(a, false), SValueRange(dMin, dMax));
+            QCOMPARE(pGrid->GetMinLocation(a), pGrid->GetIJKOfIndex(nMin));
+            QCOMPARE(pGrid->GetMaxLocation(a), pGrid->GetIJKOfIndex(nMax));
+        }
+        const double* pX = pGrid->GetCoordinateArray(0);
+        const float* pfY = pGrid->GetFloatCoordinateArray(1);
+        QVERIFY(pX && pfY);
+        QCOMPARE(pGrid->GetCoordinateArray(0), pX);
+        for (qint64 m = 0; m < P; ++m) {
+            QVERIFY(fnSameBits(pX[m], fnValue(0, m)));
+            QCOMPARE(pfY[m], float(fnValue(1, m)));
+        }
+        // A write reaches the readers and the native arrays lent before; a
+        // list of the packed points taken before keeps what it held.
+        const QVector<DVector3D> qBefore = fnPacked();
+        const DVector3D dWritten(0.1, 0.2, 0.3);
+        pGrid->SetPoint(1, dWritten);
+        const DVector3D dRead = pGrid->PointByIndex(1);
+        QCOMPARE(dRead, bDouble ? dWritten : DVector3D(double(0.1f), double(0.2f), double(0.3f)));
+        QVERIFY(fnPacked().isEmpty());
+        if (bDouble)
+            QVERIFY(fnSameBits(pGrid->GetCoordinateArray(0)[1], 0.1) && pGrid->GetCoordinateArray(0) == pX);
+        if (bPacked)
+            QVERIFY(fnSameBits(PointBlock::PointAt(qBefore, 1).x, fnValue(0, 1)));
+        // Given back and read again: the file's points, packed as at first.
+        pGrid->Unload();
+        QCOMPARE(pGrid->GetLoadedSize(), qint64(0));
+        QVERIFY(fnPacked().isEmpty());
+        QVERIFY(fnReadsAsFile());
+        QCOMPARE(!fnPacked().isEmpty(), bPacked);
+    }
+
     void loadFailures()
     {
         const QString sFile = Path("fail.x");

@@ -1306,6 +1306,55 @@ for k, segs in enumerate(cs.allsegs):
         QVERIFY(fnPlaced(j1));
     }
 
+    // The surfaces over a small block read from its file keep the storage's
+    // own packed points as theirs (no copy); when the storage gives its
+    // points back they keep what they were built with, and a build after
+    // reads the block again.
+    void FacesOfAZoneShareTheirGridsPoints()
+    {
+        QTemporaryDir qDir;
+        QVERIFY(qDir.isValid());
+        const QString sFile = qDir.filePath("zone.x");
+        const IVector3D n(3, 4, 2);
+        QVERIFY(GridFixture::WritePlot3D(sFile, {n}));
+        CSurfaceWorld w;
+        auto pGrid = std::make_shared<CGridDoublePrecision>();
+        pGrid->SetSource(sFile, 0, n, IVector3D(1, 1, 1), true);
+        w.m_qDimensions[5] = n;
+        w.m_qGrids[5] = pGrid;
+        CTestSurface k2(1, 10, 5, 2, IVector3D(0, 0, 2), IVector3D(1, 1, 2), IVector3D(3, 4, 2));
+        CTestSurface i3(1, 10, 5, 0, IVector3D(3, 0, 0), IVector3D(3, 1, 1), IVector3D(3, 4, 2));
+        const auto fnPlaced = [&](CTestSurface& s) {
+            const QVector<DVector3D> q = s.GetPositions();
+            const qint64 nc = s.GetColumnPointCount();
+            if (q.size() != s.GetRowPointCount() * nc)
+                return false;
+            for (int v = 0; v < q.size(); ++v) {
+                const IVector3D ijk = s.SurfaceIJK(v / nc + 1, v % nc + 1);
+                if (q[v] != GridFixture::DefaultPoint(0, ijk.i, ijk.j, ijk.k))
+                    return false;
+            }
+            return true;
+        };
+        for (CTestSurface* p : {&k2, &i3}) {
+            p->SetDisplayType(2);
+            p->UpdateGeometry();
+        }
+        const QVector<DVector3D> qPacked = pGrid->PackedPoints();
+        QVERIFY(!qPacked.isEmpty());
+        for (CTestSurface* p : {&k2, &i3}) {
+            QCOMPARE(p->PositionStorage(), static_cast<const void*>(qPacked.constData()));
+            QVERIFY(fnPlaced(*p));
+        }
+        pGrid->Unload();
+        QVERIFY(pGrid->PackedPoints().isEmpty());
+        QVERIFY(fnPlaced(k2));
+        k2.InvalidateGeometry();
+        k2.UpdateGeometry();
+        QVERIFY(fnPlaced(k2));
+        QVERIFY(!pGrid->PackedPoints().isEmpty());
+    }
+
     // Surfaces of one small shape hold one record of index lists and
     // outline flags; a surface that grows past the shared shapes, or whose
     // lines become contours, writes a record of its own, and the others
