@@ -113,12 +113,7 @@ template <typename F>
 void CStructuredGridStorage<TNative>::WithPointReader(const F& fn) const
 {
     if (m_bPacked) {
-        const char* pBytes = PointBlock::PointBytes(m_qPacked);
-        fn([pBytes](qint64 i) {
-            float f[3];
-            std::memcpy(f, pBytes + i * qint64(sizeof f), sizeof f);
-            return DVector3D(double(f[0]), double(f[1]), double(f[2]));
-        });
+        fn([this](qint64 i) { return PointBlock::PointAt(m_qPacked, i); });
     } else {
         const TNative* const* a = m_pPoints;
         fn([a](qint64 i) { return DVector3D(double(a[0][i]), double(a[1][i]), double(a[2][i])); });
