@@ -121,10 +121,8 @@ qint64 CGridManager::registerGrid(CGridMask* pMask)
     m_nNextGridId += 2;
     SGridChain sChain;
     sChain.m_pMask = pMask;
-    sChain.m_pFlipped = new CFlippedGrid(pMask);
-    sChain.m_pTransform = new CTransformGrid(sChain.m_pFlipped, STransform());
+    sChain.m_pTransform = CTransformGrid::OverUnflippedMask(pMask, STransform());
     pMask->SetGridId(nGridId);
-    sChain.m_pFlipped->SetGridId(nGridId);
     sChain.m_pTransform->SetGridId(nGridId);
     {
         QMutexLocker qLock(&m_qHoldMutex);
@@ -204,9 +202,17 @@ IGrid* CGridManager::handOut(IGrid* pTop, qint64 nGridId)
     return pResult;
 }
 
+IGrid* CGridManager::FlippedOf(qint64 nGridId) const
+{
+    const auto it = m_qChains.constFind(nGridId);
+    if (it == m_qChains.cend())
+        return nullptr;
+    return it->m_pFlipped ? static_cast<IGrid*>(it->m_pFlipped) : it->m_pMask;
+}
+
 IGrid* CGridManager::getFlippedGrid(const qint64& nGridId)
 {
-    CFlippedGrid* pFlipped = FlippedOf(nGridId);
+    IGrid* pFlipped = FlippedOf(nGridId);
     return pFlipped ? handOut(pFlipped, nGridId) : nullptr;
 }
 
@@ -218,7 +224,7 @@ IGrid* CGridManager::getTransformedGrid(const qint64& nGridId)
 
 QString CGridManager::getGridFileName(const qint64& nGridId)
 {
-    CFlippedGrid* pFlipped = FlippedOf(nGridId);
+    IGrid* pFlipped = FlippedOf(nGridId);
     if (!pFlipped)
         return QString();
     if (!pFlipped->IsGridCreated())
@@ -374,8 +380,8 @@ QStringList CGridManager::getChangedGridFiles(const qint64& nSimulationId)
     for (const CItemGrid& qItem : pSimulation->itemGrids())
         for (int i = 0; i < qItem.innerCount(); ++i)
             for (int l = 0; l < qItem.innerAt(i).levelCount(); ++l) {
-                CFlippedGrid* pFlipped = FlippedOf(qItem.innerAt(i).gridIdAt(l));
-                auto* pMask = pFlipped ? dynamic_cast<CGridMask*>(pFlipped->GetSourceGrid()) : nullptr;
+                const auto it = m_qChains.constFind(qItem.innerAt(i).gridIdAt(l));
+                CGridMask* pMask = it == m_qChains.cend() ? nullptr : it->m_pMask;
                 if (pMask && pMask->IsFileChanged() && !qFiles.contains(pMask->GetFileName()))
                     qFiles << pMask->GetFileName();
             }
@@ -390,8 +396,20 @@ void CGridManager::toggleGridFlip(const qint64& nGridId, const int& nAxis)
     CTransformGrid* pTransform = TransformOf(nGridId);
     if (!pTransform)
         return;
-    if (CFlippedGrid* pFlipped = dynamic_cast<CFlippedGrid*>(pTransform->GetSourceGrid()))
-        pFlipped->ToggleFlip(nAxis);
+    if (nAxis < 0 || nAxis > 2)
+        return;
+    auto* pFlipped = dynamic_cast<CFlippedGrid*>(pTransform->GetSourceGrid());
+    if (!pFlipped) {
+        // The first flip: the chain's flipped view, between its mask and
+        // its transform view.
+        QMutexLocker qLock(&m_qHoldMutex);
+        const auto it = m_qChains.find(nGridId);
+        pFlipped = new CFlippedGrid(it->m_pMask);
+        pFlipped->SetGridId(nGridId);
+        pTransform->InsertFlippedView(pFlipped);
+        it->m_pFlipped = pFlipped;
+    }
+    pFlipped->ToggleFlip(nAxis);
 }
 
 void CGridManager::setGridTransform(const qint64& nGridId, const STransform& qTransform)

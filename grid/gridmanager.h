@@ -5,7 +5,9 @@
 // levels or a pack of several blocks, which they give back with Dispose.
 //
 // Each registered grid id owns the chain mask -> flipped view -> transform
-// view. The manager counts the grids it hands out per grid id, so that a
+// view; the flipped view is made when the block is first flipped (until
+// then the transform view stands on the mask, whose points a flipped view
+// that flips nothing presents as they are). The manager counts the grids it hands out per grid id, so that a
 // chain whose grid id is released while a caller still holds one of its
 // grids is kept until the last of them is disposed.
 //
@@ -122,8 +124,9 @@ public:
     const CSimulationGrid* simulationRecord(const qint64& nSimulationId) const;
 
 private:
-    // One registered file block: its mask and the two views over it, and the
-    // number of grids of the chain handed out and not yet disposed.
+    // One registered file block: its mask and the two views over it (the
+    // flipped one null until the block is first flipped), and the number of
+    // grids of the chain handed out and not yet disposed.
     struct SGridChain
     {
         CGridMask* m_pMask = nullptr;
@@ -171,11 +174,9 @@ private:
     // without it, as from tables of their own before (two table entries a
     // zone less).
     QHash<qint64, SGridChain> m_qChains;
-    CFlippedGrid* FlippedOf(qint64 nGridId) const
-    {
-        const auto it = m_qChains.constFind(nGridId);
-        return it == m_qChains.cend() ? nullptr : it->m_pFlipped;
-    }
+    // The chain's flipped view, or its mask while it has none (what that
+    // view would pass on); null for a grid id not registered.
+    IGrid* FlippedOf(qint64 nGridId) const;
     CTransformGrid* TransformOf(qint64 nGridId) const
     {
         const auto it = m_qChains.constFind(nGridId);

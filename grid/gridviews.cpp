@@ -427,6 +427,21 @@ CTransformGrid::CTransformGrid(IGrid* pSource, const STransform& qTransform) : C
     SetTransform(qTransform);
 }
 
+CTransformGrid* CTransformGrid::OverUnflippedMask(CGridMask* pMask, const STransform& qTransform)
+{
+    auto* p = new CTransformGrid(pMask, qTransform);
+    p->m_bIndexesOwn = true;
+    return p;
+}
+
+void CTransformGrid::InsertFlippedView(CFlippedGrid* pFlipped)
+{
+    pFlipped->SetDimensions(m_nDimensions);
+    pFlipped->SetOrigin(m_nOrigin);
+    m_pSourceGrid = pFlipped;
+    m_bIndexesOwn = false;
+}
+
 namespace {
 // The default transform, refreshed: what a refreshed copy of any transform
 // whose matrix is the default one holds.
@@ -470,11 +485,15 @@ IGrid* CTransformGrid::GetStorageGrid()
 
 bool CTransformGrid::ContainsIJK(qint64 i, qint64 j, qint64 k) const
 {
+    if (m_bIndexesOwn)
+        return m_pSourceGrid && CGrid::ContainsIJK(i, j, k);
     return m_pSourceGrid && m_pSourceGrid->ContainsIJK(i, j, k);
 }
 
 bool CTransformGrid::IsValidIJK(qint64 i, qint64 j, qint64 k) const
 {
+    if (m_bIndexesOwn)
+        return m_pSourceGrid && CGrid::ContainsIJK(i, j, k);
     return m_pSourceGrid && m_pSourceGrid->IsValidIJK(i, j, k);
 }
 

@@ -182,6 +182,14 @@ class CTransformGrid : public CDerivedPointsView
 {
 public:
     CTransformGrid(IGrid* pSource, const STransform& qTransform);
+    // Over a block's mask that stands for the flipped view not yet made
+    // between them (a flipped view that flips nothing presents the mask's
+    // points; its indexes are those of its own box, which this view holds
+    // too); InsertFlippedView puts that view in.
+    static CTransformGrid* OverUnflippedMask(CGridMask* pMask, const STransform& qTransform);
+    // The flipped view made when the block is first flipped, over the mask
+    // this view stood on, with this view's box.
+    void InsertFlippedView(CFlippedGrid* pFlipped);
 
     IGrid* GetStorageGrid() override;
     bool ContainsIJK(qint64 i, qint64 j, qint64 k) const override;
@@ -212,6 +220,9 @@ private:
     // (bit for bit the default matrix) is one record shared by all views.
     std::shared_ptr<const STransform> m_pTransform;
     bool m_bIdentity = true;
+    // Standing on a mask for a flipped view (OverUnflippedMask): indexes
+    // are this view's box's, as that view's were.
+    bool m_bIndexesOwn = false;
 };
 
 // The coordinate arrays of a blend are its own, built from the blended

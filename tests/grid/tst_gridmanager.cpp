@@ -233,7 +233,20 @@ private slots:
                  (FilePoints(2)(0, 1, 1, 1) + FilePoints(3)(0, 1, 1, 1)) * 0.5 + DVector3D(0, 0, 5));
         pBlend->Dispose();
         QCOMPARE(m_pManager->getGridTransform(999).ToString(), STransform().ToString());
-        CheckAllGivenBack({a, b, c, d});
+
+        // A block moved first and flipped after (its flipped view made by the
+        // flip, under the transform): flipped and moved, and back.
+        const qint64 e = m_pManager->addStructuredGrid(3, 3, 0, File(0), 0, -1.0, m_nBig, m_nOrigin);
+        m_pManager->setItemTransform(3, 3, qShift);
+        for (int nFlips = 1; nFlips <= 2; ++nFlips) {
+            m_pManager->setItemFlip(3, 3, 0);
+            IGrid* pBoth = m_pManager->getGridPack(3, 3, 0.0);
+            QVERIFY(dynamic_cast<CTransformGrid*>(pBoth));
+            QCOMPARE(pBoth->Point(1, 2, 3), FilePoints(0)(0, nFlips == 1 ? 10 : 1, 2, 3) + DVector3D(0, 0, 5));
+            QVERIFY(pBoth->ContainsIJK(10, 1, 1) && !pBoth->ContainsIJK(11, 1, 1));
+            pBoth->Dispose();
+        }
+        CheckAllGivenBack({a, b, c, d, e});
         m_pManager->removeItemGrids(3, -1, -1);
     }
 
