@@ -32,6 +32,12 @@ CTracingScope::CTracingScope()
         g_nTracingKept = -1;
 }
 
+CTracingScope::CTracingScope(bool bTracing)
+{
+    if (g_nTracingScopes++ == 0)
+        g_nTracingKept = bTracing ? 1 : 0;
+}
+
 CTracingScope::~CTracingScope()
 {
     --g_nTracingScopes;

@@ -36,6 +36,9 @@ class CTracingScope
 {
 public:
     CTracingScope();
+    // The outermost scope of this thread answers bTracing, as another
+    // thread's scope read it (builds handed from that thread to this one).
+    explicit CTracingScope(bool bTracing);
     ~CTracingScope();
     CTracingScope(const CTracingScope&) = delete;
     CTracingScope& operator=(const CTracingScope&) = delete;

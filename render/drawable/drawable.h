@@ -225,6 +225,13 @@ public:
     // takes the bounds from it, the build it needs anyway, in place of
     // reading the same points twice.
     virtual bool BuildsForBounds() const { return false; }
+    // The item whose grid alone a build of this geometry reads, where that
+    // build (UpdateGeometry, then ExtendBounds) may run on a pool thread
+    // while the thread that owns the drawables waits, as long as no other
+    // thread builds a drawable of the same item meanwhile and the builder
+    // holds a CFramePreferencesScope seeded from the owner's; -1 where it
+    // must run on the GUI thread (the default).
+    virtual qint64 PooledBuildItem() const { return -1; }
     virtual void InvalidateGeometry() = 0;
     virtual void InvalidateScalarRange() = 0;
     virtual void InvalidateThreshold() = 0;
@@ -266,12 +273,36 @@ public:
     // How many times any drawable's stamp changed so far: while it is the
     // same, every stamp is.
     static quint64 StateTouches() { return s_nStateTouches.load(std::memory_order_relaxed); }
+    // While one lives on this thread (the innermost counts), the touches
+    // made on it are counted apart and added to StateTouches when it ends:
+    // builds on pool threads add once a block, not once a touch (the
+    // count's word went from core to core at each of them), and the thread
+    // that waits for them reads the count they would have left.
+    class CTouchesAddedLater
+    {
+    public:
+        CTouchesAddedLater() : m_pOuter(t_pTouchesLater) { t_pTouchesLater = &m_nTouches; }
+        ~CTouchesAddedLater()
+        {
+            t_pTouchesLater = m_pOuter;
+            s_nStateTouches.fetch_add(m_nTouches, std::memory_order_relaxed);
+        }
+        CTouchesAddedLater(const CTouchesAddedLater&) = delete;
+        CTouchesAddedLater& operator=(const CTouchesAddedLater&) = delete;
+
+    private:
+        quint64 m_nTouches = 0;
+        quint64* m_pOuter;
+    };
 
 protected:
     void TouchState()
     {
         ++m_nStateStamp;
-        s_nStateTouches.fetch_add(1, std::memory_order_relaxed);
+        if (quint64* p = t_pTouchesLater)
+            ++*p;
+        else
+            s_nStateTouches.fetch_add(1, std::memory_order_relaxed);
     }
 
 private:
@@ -282,6 +313,7 @@ private:
     // members fill the rest of the base's last word.
     quint8 m_nPendingWithdrawals = 0;
     static inline std::atomic<quint64> s_nStateTouches{0};
+    static inline thread_local quint64* t_pTouchesLater = nullptr;
 };
 
 // A part of a drawable that many never use (GL buffers of a kind that is

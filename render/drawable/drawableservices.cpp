@@ -7,6 +7,8 @@
 namespace {
 std::atomic<quint64> g_nHighlightEpoch{1};
 
+thread_local CKeptBoundsBuilt* t_pKeptBoundsBuilt = nullptr;
+
 // The last changes of one selectable's flags, each with the count it moved
 // to, and the count the last other change moved to. Selectables are made
 // and deleted on worker threads too.
@@ -118,4 +120,28 @@ QStringList TakeMissingVariables()
     QStringList qNames;
     qNames.swap(MissingVariables());
     return qNames;
+}
+
+void SDrawableServices::BoundsBuilt(ISelectable* p) const
+{
+    if (!p)
+        return;
+    if (t_pKeptBoundsBuilt) {
+        // (Told once for the faces of one owner built one after another.)
+        std::vector<ISelectable*>& q = t_pKeptBoundsBuilt->m_qKept;
+        if (q.empty() || q.back() != p)
+            q.push_back(p);
+    }
+    else if (m_fnBoundsBuilt)
+        m_fnBoundsBuilt(p);
+}
+
+CKeptBoundsBuilt::CKeptBoundsBuilt(std::vector<ISelectable*>& qKept) : m_qKept(qKept), m_pOuter(t_pKeptBoundsBuilt)
+{
+    t_pKeptBoundsBuilt = this;
+}
+
+CKeptBoundsBuilt::~CKeptBoundsBuilt()
+{
+    t_pKeptBoundsBuilt = m_pOuter;
 }

@@ -112,11 +112,28 @@ struct SDrawableServices
         if (m_fnUpdateSelectable && p)
             m_fnUpdateSelectable(p);
     }
-    void BoundsBuilt(ISelectable* p) const
-    {
-        if (m_fnBoundsBuilt && p)
-            m_fnBoundsBuilt(p);
-    }
+    // Within a CKeptBoundsBuilt of this thread the selectable is kept in
+    // its list instead.
+    void BoundsBuilt(ISelectable* p) const;
+};
+
+// While one lives on this thread (the innermost takes them), the owners
+// that BoundsBuilt is told of are kept in qKept, in order (one told again
+// right after it once), for the thread
+// that handed its builds to this one to tell once they are done (only the
+// GUI thread's are heard).
+class CKeptBoundsBuilt
+{
+public:
+    explicit CKeptBoundsBuilt(std::vector<ISelectable*>& qKept);
+    ~CKeptBoundsBuilt();
+    CKeptBoundsBuilt(const CKeptBoundsBuilt&) = delete;
+    CKeptBoundsBuilt& operator=(const CKeptBoundsBuilt&) = delete;
+
+private:
+    friend struct SDrawableServices;
+    std::vector<ISelectable*>& m_qKept;
+    CKeptBoundsBuilt* m_pOuter;
 };
 
 SDrawableServices& DrawableServices();

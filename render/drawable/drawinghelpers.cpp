@@ -256,6 +256,31 @@ CFramePreferencesScope::CFramePreferencesScope()
     }
 }
 
+CFramePreferencesScope::CFramePreferencesScope(const SReads& sReads) : m_qTracing(sReads.m_bTracing)
+{
+    if (g_nFramePreferenceScopes++ == 0) {
+        g_nFrameDisplayLists = sReads.m_nDisplayLists;
+        g_nFramePointSize = sReads.m_nPointSize;
+        g_bFrameTimeKept = sReads.m_bTimeKept;
+        g_nFrameTimeView = sReads.m_nTimeView;
+        g_nFrameTimeSimulation = sReads.m_nTimeSimulation;
+        g_dFrameTime = sReads.m_dTime;
+    }
+}
+
+CFramePreferencesScope::SReads CFramePreferencesScope::Reads()
+{
+    SReads s;
+    s.m_nDisplayLists = UseDisplayLists() ? 1 : 0;
+    s.m_nPointSize = PointSizePreference();
+    s.m_bTracing = IsTracing();
+    s.m_bTimeKept = g_bFrameTimeKept;
+    s.m_nTimeView = g_nFrameTimeView;
+    s.m_nTimeSimulation = g_nFrameTimeSimulation;
+    s.m_dTime = g_dFrameTime;
+    return s;
+}
+
 CFramePreferencesScope::~CFramePreferencesScope()
 {
     --g_nFramePreferenceScopes;

@@ -102,6 +102,26 @@ public:
     CFramePreferencesScope(const CFramePreferencesScope&) = delete;
     CFramePreferencesScope& operator=(const CFramePreferencesScope&) = delete;
 
+    // What the outermost scope of a thread answers: the preferences, the
+    // tracing flag and FrameTime's kept answer.
+    struct SReads
+    {
+        int m_nDisplayLists = -1;
+        qint64 m_nPointSize = -1;
+        bool m_bTracing = false;
+        bool m_bTimeKept = false;
+        qint64 m_nTimeView = -1;
+        qint64 m_nTimeSimulation = -1;
+        double m_dTime = 0.0;
+    };
+    // This thread's reads, the preferences and the tracing flag read now
+    // where its scope has not read them yet (within a scope).
+    static SReads Reads();
+    // The outermost scope of this thread answers what another thread's
+    // scope read (Reads): builds that thread hands to this one read no
+    // preferences here. Nested, it is a scope as above.
+    explicit CFramePreferencesScope(const SReads& sReads);
+
 private:
     // IsTracing too: the grid look-ups of a frame's builds ask it each.
     CTracingScope m_qTracing;

@@ -3547,6 +3547,29 @@ std::shared_ptr<const STransform> CSurfaceDrawable::SharedGridTransformAt(double
     return t_sLast.m_pTransform;
 }
 
+qint64 CSurfaceDrawable::PooledBuildItem() const
+{
+    // A small lattice on the nodes of its item's grid from the grid manager,
+    // in a plain colour without a threshold, and with no blanking to show:
+    // its build reads that grid, its transform and levels through the grid
+    // manager's look-ups (each thread's own memos, the hand-outs under its
+    // lock), looks for a blanking variable that is not there, and the
+    // caches it shares lists through are each thread's own. Solutions, a
+    // cell grid's tolerance (the item) and installed sources are read on
+    // the GUI thread. Only a first build: one before holds lists and buffers
+    // of the GL context, which an invalidation gives back.
+    if (m_nBuiltPath != -1 || OwnerItemId() == -1 || !m_bDisplayOnNodes || Look().m_nScalarVariableId != -1
+        || (m_bThresholdEnable && Look().m_nThresholdVariableId != -1) || !BuildsForBounds())
+        return -1;
+    if (m_bShowHoles && SurfaceServices().BlankingVariable(OwnerSimulationId(), 1) != -1)
+        return -1;
+    const SSurfaceServices& s = SurfaceServices();
+    if (s.m_fnGetGrids || s.m_fnReleaseGrids || s.m_fnItemTransform || s.m_fnGridLevels || s.m_fnItemDimensions
+        || s.m_fnCellPointTolerance)
+        return -1;
+    return OwnerItemId();
+}
+
 void CSurfaceDrawable::SetRangeMin(int nAxis, qint64 nValue)
 {
     TouchState();

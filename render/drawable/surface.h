@@ -641,6 +641,7 @@ public:
     // item and time while the grid manager's records stayed the same (each
     // of a zone's faces asks for it at its build and for its bounds).
     std::shared_ptr<const STransform> SharedGridTransformAt(double dTime) const final;
+    qint64 PooledBuildItem() const override;
 
     void SetRangeMin(int nAxis, qint64 nValue);
     void SetRangeMinIJK(const IVector3D& nMinimum);

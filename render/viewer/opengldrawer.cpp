@@ -2,6 +2,7 @@
 
 #include "core/geometryhelpers.h"
 #include "core/preferences.h"
+#include "core/threadpool.h"
 #include "core/userprompt.h"
 #include "postprocessing/surfaceshaderprogram.h"
 #include "render/drawable/drawable.h"
@@ -40,6 +41,7 @@
 #include <iterator>
 #include <limits>
 #include <optional>
+#include <unordered_map>
 #ifdef __GLIBC__
 #include <malloc.h>
 #include <memory>
@@ -725,6 +727,111 @@ int SeenLead(const QVector<IDrawable*>& qThen, int nSeen, const QVector<IDrawabl
     return j;
 }
 
+// The builds of a fit's round that may run on pool threads
+// (IDrawable::PooledBuildItem), gathered by item: a zone's surfaces are
+// built one after the other on one thread (they share the zone's grid
+// look-up and block of points), the zones on the pool's free threads and on
+// this one while it waits. About four fifths of the fit's time after an
+// import is those builds.
+class CPooledFitBuilds
+{
+public:
+    void Add(qint64 nItem, IDrawable* pDrawable)
+    {
+        if (nItem != m_nLastItem || m_nLastRun < 0) {
+            const auto it = m_qRunOf.emplace(nItem, int(m_qRunSizes.size())).first;
+            if (it->second == int(m_qRunSizes.size()))
+                m_qRunSizes.push_back(0);
+            m_nLastItem = nItem;
+            m_nLastRun = it->second;
+        }
+        m_qAdded.emplace_back(m_nLastRun, pDrawable);
+        ++m_qRunSizes[size_t(m_nLastRun)];
+    }
+    size_t Size() const { return m_qAdded.size(); }
+
+    // Builds what was added and extends pMin and pMax by its bounds under
+    // each of the views, as the walk over them in the order added extends
+    // them (a minimum keeps the first of equal values: the items' bounds
+    // are taken in the order they came in); then, on this thread, tells
+    // their owners' bounds built and calls fnAfter for each drawable in the
+    // order added. Empties the list.
+    void Run(double* pMin, double* pMax, const QList<QMatrix4x4>& qViews, const std::function<void(IDrawable*)>& fnAfter)
+    {
+        if (m_qAdded.empty())
+            return;
+        const int nRuns = int(m_qRunSizes.size());
+        std::vector<int> qStart(size_t(nRuns) + 1, 0);
+        for (int r = 0; r < nRuns; ++r)
+            qStart[size_t(r) + 1] = qStart[size_t(r)] + m_qRunSizes[size_t(r)];
+        std::vector<IDrawable*> qFlat(m_qAdded.size());
+        {
+            std::vector<int> qNext(qStart.begin(), qStart.end() - 1);
+            for (const auto& a : m_qAdded)
+                qFlat[size_t(qNext[size_t(a.first)]++)] = a.second;
+        }
+        struct SRun
+        {
+            double m_dMin[3] = {DBL_MAX, DBL_MAX, DBL_MAX};
+            double m_dMax[3] = {-DBL_MAX, -DBL_MAX, -DBL_MAX};
+            std::vector<ISelectable*> m_qTold;
+        };
+        std::vector<SRun> qRuns(static_cast<size_t>(nRuns));
+        // What this thread's frame scope read, for the builds elsewhere.
+        const CFramePreferencesScope::SReads sReads = CFramePreferencesScope::Reads();
+        const int nBlocks = (nRuns + RunsPerBlock - 1) / RunsPerBlock;
+        const auto fnBlock = [&](int b) {
+            const CFramePreferencesScope qScope(sReads);
+            const CGeometryWatch::CQuietScope qQuiet;
+            const IDrawable::CTouchesAddedLater qTouches;
+            for (int r = b * RunsPerBlock; r < std::min(nRuns, (b + 1) * RunsPerBlock); ++r) {
+                SRun& o = qRuns[size_t(r)];
+                const CKeptBoundsBuilt qKept(o.m_qTold);
+                for (int i = qStart[size_t(r)]; i < qStart[size_t(r) + 1]; ++i) {
+                    IDrawable* d = qFlat[size_t(i)];
+                    d->UpdateGeometry();
+                    for (const QMatrix4x4& t : qViews)
+                        d->ExtendBounds(o.m_dMin, o.m_dMax, t);
+                }
+            }
+        };
+        // (A traced build writes the log: on this thread alone.)
+        if (sReads.m_bTracing || nBlocks == 1) {
+            for (int b = 0; b < nBlocks; ++b)
+                fnBlock(b);
+        } else {
+            RunBlocksOnFreeThreads(nBlocks, fnBlock);
+        }
+        for (const SRun& o : qRuns)
+            for (int i = 0; i < 3; ++i) {
+                pMin[i] = std::min(pMin[i], o.m_dMin[i]);
+                pMax[i] = std::max(pMax[i], o.m_dMax[i]);
+            }
+        for (const SRun& o : qRuns)
+            for (ISelectable* p : o.m_qTold)
+                DrawableServices().BoundsBuilt(p);
+        for (const auto& a : m_qAdded)
+            fnAfter(a.second);
+        m_qAdded.clear();
+        m_qRunSizes.clear();
+        m_qRunOf.clear();
+        m_nLastItem = -1;
+        m_nLastRun = -1;
+    }
+
+    // The drawables gathered before they are built: a few hundred zones.
+    static constexpr size_t Batch = 8192;
+
+private:
+    // Items a pool thread takes at a time.
+    static constexpr int RunsPerBlock = 4;
+    std::vector<std::pair<int, IDrawable*>> m_qAdded;
+    std::vector<int> m_qRunSizes;
+    std::unordered_map<qint64, int> m_qRunOf;
+    qint64 m_nLastItem = -1;
+    int m_nLastRun = -1;
+};
+
 } // namespace
 
 bool COpenGLDrawer::HasStaleGeometry() const
@@ -980,6 +1087,16 @@ bool COpenGLDrawer::FitSlice(int nMilliseconds)
     // list made for each of a large case's selectables was a tenth of the
     // walk): a build may run the loop, which may change the selectable.
     std::vector<IDrawable*> qOwn;
+    CPooledFitBuilds qPooled;
+    const auto fnAfterPooled = [&](IDrawable* d) {
+        if (d->BuildsForBounds()) {
+            if (!bCurrent) {
+                makeCurrent();
+                bCurrent = true;
+            }
+            d->BuildListsBeforeDraw();
+        }
+    };
     while (m_nFitSimulation < qSimulations.size()) {
         const qint64 nSimulationId = qSimulations[m_nFitSimulation];
         QList<QMatrix4x4> qTransforms;
@@ -1000,7 +1117,19 @@ bool COpenGLDrawer::FitSlice(int nMilliseconds)
             for (IDrawable* d : qOwn) {
                 if (!d->IsVisible() || !m_qFitCounted.Insert(d, d->GetId()))
                     continue;
-                if (d->IsComputationPending() || d->NeedsUpdate()) {
+                const bool bStale = d->IsComputationPending() || d->NeedsUpdate();
+                // Built with its bounds taken on the pool (below).
+                if (bStale) {
+                    const qint64 nPooledItem = d->PooledBuildItem();
+                    if (nPooledItem != -1) {
+                        qPooled.Add(nPooledItem, d);
+                        continue;
+                    }
+                }
+                // Anything else after the builds gathered before it (a build
+                // here may run the loop, which may delete what they hold).
+                qPooled.Run(m_dFitMin, m_dFitMax, qTransforms, fnAfterPooled);
+                if (bStale) {
                     if (!d->BuildsForBounds() && d->ExtendBoundsUnbuilt(m_dFitMin, m_dFitMax, qTransforms))
                         continue;
                     if (!bCurrent) {
@@ -1019,7 +1148,10 @@ bool COpenGLDrawer::FitSlice(int nMilliseconds)
                     d->ExtendBounds(m_dFitMin, m_dFitMax, t);
             }
             ++n;
+            if (qPooled.Size() >= CPooledFitBuilds::Batch)
+                qPooled.Run(m_dFitMin, m_dFitMax, qTransforms, fnAfterPooled);
         }
+        qPooled.Run(m_dFitMin, m_dFitMax, qTransforms, fnAfterPooled);
         m_nFitCursor = n;
         if (n < qSelectables.size())
             break;

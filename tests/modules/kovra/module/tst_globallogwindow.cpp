@@ -20,6 +20,7 @@
 // the origin draw and pick as the same zones at the origin (not yet for
 // cells of a thousandth: the views work in single precision).
 #include "core/item.h"
+#include "core/threadpool.h"
 #include "mainwindow/mainwindow.h"
 #include "modules/kovra/module/kovramodule.h"
 #include "modules/kovra/simulation/kovrasimulation.h"
@@ -63,6 +64,7 @@
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTimer>
@@ -648,6 +650,78 @@ private slots:
         const double dMargin = 1.0 + 2.0 * COpenGLDrawer::FitMargin;
         const double dShare = std::max((dMax[0] - dMin[0]) * dMargin / dWidth, (dMax[1] - dMin[1]) * dMargin / dHeight);
         QVERIFY2(std::abs(dShare - 1.0) < 1e-5, qPrintable(QString::number(dShare, 'g', 10)));
+    }
+
+    // The fit's builds made on the pool's threads, a zone's surfaces on one
+    // of them, give what they give on the GUI thread alone: the camera, the
+    // picture, each surface's bounds and the owners told of their bounds
+    // (on the GUI thread, where they are heard).
+    void fitBuiltOnPoolThreadsAsOnOne()
+    {
+        CCurrentDirGuard qDirGuard;
+        CScriptedPrompt qPrompt;
+        CScriptedGridIssues qIssues;
+        const int nZones = 48;
+        const QString sGrid = Path("pooled.x");
+        QVERIFY(GridFixture::WritePlot3D(sGrid, QVector<IVector3D>(nZones, IVector3D(3, 4, 5)),
+                                         [](int b, qint64 i, qint64 j, qint64 k) {
+                                             return DVector3D(double(i) + 4.0 * double(b % 8) + 0.125 * double(j * k),
+                                                              0.5 * double(j) - 3.0 * double(b / 8), 0.25 * double(k * i));
+                                         }));
+        // Zones moved by the log: builds and bounds through their transforms.
+        QByteArray qLog = ZonesLog(nZones, "block", sGrid.toUtf8());
+        for (int z : {3, 20, 41})
+            qLog += "# Transformations for zone: block" + QByteArray::number(z) + " \n# offset (" +
+                    QByteArray::number(7 * z) + ", -2.5, " + QByteArray::number(-z) + ")\n#############\n";
+        QVERIFY(Write("pooled.log", qLog));
+        COpenGLDrawer* pDrawer = m_pWindow->GetActiveViewer()->GetDrawer();
+        QThreadPool* pPool = GlobalThreadPool();
+        const int nThreadsBefore = pPool->maxThreadCount();
+        const auto qThreads = qScopeGuard([pPool, nThreadsBefore] { pPool->setMaxThreadCount(nThreadsBefore); });
+        SCameraState sCamera[2];
+        QImage qImage[2];
+        QVector<QPair<DVector3D, DVector3D>> qBounds[2];
+        QSet<ISelectable*> qTold[2];
+        for (int nRun = 0; nRun < 2; ++nRun) {
+            pPool->setMaxThreadCount(nRun == 0 ? 1 : std::max(4, nThreadsBefore));
+            const qint64 nSimulation = NewKovraSimulation();
+            const auto qDiscard = qScopeGuard([nSimulation] {
+                CSimulationManager::Instance()->DiscardSimulation(nSimulation);
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            });
+            QVERIFY(CKovraModule::FindKovraSimulation(nSimulation));
+            WindowPixels::Render(*m_pWindow);
+            const QMetaObject::Connection qHeard =
+                connect(CSelectableManager::Instance(), &CSelectableManager::SignalSelectableBoundsBuilt, this,
+                        [&qTold, nRun](ISelectable* p) { qTold[nRun].insert(p); });
+            const auto qDisconnect = qScopeGuard([qHeard] { disconnect(qHeard); });
+            qPrompt.m_qFiles << Path("pooled.log");
+            Module()->GetAction("Global.log...")->trigger();
+            QCOMPARE(CKovraModule::FindKovraSimulation(nSimulation)->GetItems(0).size(), nZones);
+            QVERIFY(pDrawer->IsFitPending());
+            QTRY_VERIFY_WITH_TIMEOUT(!pDrawer->IsFitPending(), SettleMs);
+            sCamera[nRun] = pDrawer->GetCameraOperator();
+            qImage[nRun] = pDrawer->grabFramebuffer();
+            // (The drawables drawn: a first case makes the partners of the
+            // first conditions of each look, which no later one needs.)
+            for (IDrawable* d : CDrawableManager::Instance()->GetDrawables(pDrawer->GetViewId(), nSimulation))
+                if (d->IsVisible())
+                    qBounds[nRun] << qMakePair(d->GetBoundsMin(), d->GetBoundsMax());
+        }
+        QCOMPARE(sCamera[1].m_qViewMatrix, sCamera[0].m_qViewMatrix);
+        QCOMPARE(sCamera[1].m_dCenterX, sCamera[0].m_dCenterX);
+        QCOMPARE(sCamera[1].m_dCenterY, sCamera[0].m_dCenterY);
+        QCOMPARE(sCamera[1].m_dWidth, sCamera[0].m_dWidth);
+        QCOMPARE(sCamera[1].m_dHeight, sCamera[0].m_dHeight);
+        QVERIFY(qImage[1] == qImage[0]);
+        QCOMPARE(qBounds[1].size(), qBounds[0].size());
+        for (int i = 0; i < qBounds[0].size(); ++i) {
+            QCOMPARE(qBounds[1][i].first, qBounds[0][i].first);
+            QCOMPARE(qBounds[1][i].second, qBounds[0][i].second);
+        }
+        // Each zone's faces, conditions and envelope told, in either run.
+        QVERIFY(qTold[0].size() >= 3 * nZones);
+        QCOMPARE(qTold[1].size(), qTold[0].size());
     }
 
     // The rounds between frames that build what the frame after the import's
