@@ -510,34 +510,34 @@ void CDrawBatches::Upload(SBatch& s, bool bDepthTested)
     });
     d.m_nIndexType = bShort ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT;
     const size_t nIndexBytes = bShort ? 2 : 4;
+    // The indices follow the vertices in the one buffer, from a multiple of
+    // their size: a buffer object of the driver's own and its copy's
+    // alignment cost a few hundred bytes a batch more.
+    std::vector<unsigned char>& qData = m_qScratchVertices;
+    const size_t nIndicesAt = (qData.size() + 3) / 4 * 4;
     for (SDraw::SStep& t : d.m_qSteps)
         if (t.m_eKind == SDraw::StepDraw)
-            t.m_nByteOffset *= nIndexBytes;
-    // New buffers for a batch compiled again: the software driver waits for
-    // the frames that still read a buffer before it writes it again, while
-    // one let go of stays with those frames.
-    Release(s);
-    GLuint nNames[2] = {0, 0};
-    pGl->glGenBuffers(2, nNames);
-    s.m_nList = nNames[0];
-    d.m_nIndices = nNames[1];
-    pGl->glBindBuffer(GL_ARRAY_BUFFER, s.m_nList);
-    pGl->glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(m_qScratchVertices.size()), m_qScratchVertices.data(),
-                      GL_STATIC_DRAW);
-    pGl->glBindBuffer(GL_ARRAY_BUFFER, 0);
-    pGl->glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, d.m_nIndices);
+            t.m_nByteOffset = nIndicesAt + t.m_nByteOffset * nIndexBytes;
+    qData.resize(nIndicesAt + q.size() * nIndexBytes, 0);
     if (bShort) {
-        std::vector<quint16>& qShort = m_qScratchShortIndices;
-        qShort.assign(q.begin(), q.end());
-        pGl->glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(qShort.size() * 2), qShort.data(), GL_STATIC_DRAW);
+        quint16* pOut = reinterpret_cast<quint16*>(qData.data() + nIndicesAt);
+        for (size_t k = 0; k < q.size(); ++k)
+            pOut[k] = quint16(q[k]);
     } else {
-        pGl->glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(q.size() * 4), q.data(), GL_STATIC_DRAW);
+        std::memcpy(qData.data() + nIndicesAt, q.data(), q.size() * 4);
     }
-    pGl->glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    // A new buffer for a batch compiled again: the software driver waits
+    // for the frames that still read a buffer before it writes it again,
+    // while one let go of stays with those frames.
+    Release(s);
+    GLuint nName = 0;
+    pGl->glGenBuffers(1, &nName);
+    s.m_nList = nName;
+    pGl->glBindBuffer(GL_ARRAY_BUFFER, s.m_nList);
+    pGl->glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(qData.size()), qData.data(), GL_STATIC_DRAW);
+    pGl->glBindBuffer(GL_ARRAY_BUFFER, 0);
     // What a large batch grew is let go of, as its recording's.
     constexpr size_t KeptIndices = size_t(1) << 20;
-    if (m_qScratchShortIndices.capacity() > KeptIndices)
-        std::vector<quint16>().swap(m_qScratchShortIndices);
     if (q.capacity() > KeptIndices)
         std::vector<quint32>().swap(q);
     if (m_qScratchVertices.capacity() > 4 * KeptIndices)
@@ -548,11 +548,10 @@ void CDrawBatches::Upload(SBatch& s, bool bDepthTested)
 
 void CDrawBatches::Release(SBatch& s)
 {
-    const GLuint nNames[2] = {s.m_nList, s.m_sDraw.m_nIndices};
-    if (s.m_nList != 0)
-        ReleaseBuffers(nNames, 2);
+    const GLuint nName = s.m_nList;
+    if (nName != 0)
+        ReleaseBuffers(&nName, 1);
     s.m_nList = 0;
-    s.m_sDraw.m_nIndices = 0;
 }
 
 namespace {
@@ -821,7 +820,7 @@ void CDrawBatches::DrawBatch(const SRun& sRun, const std::vector<IDrawable*>& qD
     }
     int nEnabled = nEnabledBefore;
     pGl->glBindBuffer(GL_ARRAY_BUFFER, sRun.m_nList);
-    pGl->glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, d.m_nIndices);
+    pGl->glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, sRun.m_nList);
     for (const SDraw::SStep& t : d.m_qSteps) {
         switch (t.m_eKind) {
         case SDraw::StepLayout: {

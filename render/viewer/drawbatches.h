@@ -56,9 +56,9 @@ class CDrawBatches
 
 public:
     // A run of a group's drawables: drawn one by one (m_nList 0), from the
-    // batch's buffers (m_nList its vertex buffer, m_pDraw what it draws), or
-    // not at all this frame (Deferred: its batch is to be compiled and the
-    // frame's build slice is spent).
+    // batch's buffer (m_nList, m_pDraw what it draws), or not at all this
+    // frame (Deferred: its batch is to be compiled and the frame's build
+    // slice is spent).
     // The box of a batch's members as its list was compiled (model
     // coordinates: the bounds of the members, which the list draws within),
     // and the thickest line of its members; m_bAll when some member has no
@@ -145,10 +145,10 @@ public:
     size_t HighlightCount() const;
 
 private:
-    // What a batch draws, from its vertex buffer (SBatch::m_nList) and
-    // m_nIndices: in order, vertex layouts (the attributes' arrays from a
-    // byte offset on), values set once (constant attributes) and indexed
-    // draws (m_nIndexType, from a byte offset of the index buffer).
+    // What a batch draws, from its buffer (SBatch::m_nList: the vertices,
+    // then the indices): in order, vertex layouts (the attributes' arrays
+    // from a byte offset on), values set once (constant attributes) and
+    // indexed draws (m_nIndexType, from a byte offset of the buffer).
     struct SDraw
     {
         // The attributes' arrays of a layout, each of the least type that
@@ -179,7 +179,6 @@ private:
             quint32 m_nMax = 0;
             float m_f[3] = {0.0f, 0.0f, 0.0f};
         };
-        unsigned int m_nIndices = 0;
         unsigned int m_nIndexType = 0;
         std::vector<SLayout> m_qLayouts;
         std::vector<SStep> m_qSteps;
@@ -193,7 +192,7 @@ private:
         std::vector<qint16> m_qIds;
         std::vector<quint32> m_qRevisions;
         SDrawBatchKey m_sKey;
-        // The batch's vertex buffer (0: not compiled).
+        // The batch's buffer (0: not compiled).
         unsigned int m_nList = 0;
         SDraw m_sDraw;
         SBox m_sBox;
@@ -246,7 +245,7 @@ private:
     {
         return 2 * nDrawableId + (bHighlightPass ? 1 : 0);
     }
-    // The recording's steps into the batch's buffers and steps: the draws
+    // The recording's steps into the batch's buffer and steps: the draws
     // between two changes of layout or constant merged as the driver
     // merged them in a display list (line strips as lines, triangle strips
     // joined by triangles of no area). A batch of the first sub-pass
@@ -255,7 +254,7 @@ private:
     // the same direction, one of the same merged draw: their fragments lie
     // where the first one's did, at their depths, and fail the test.
     void Upload(SBatch& s, bool bDepthTested);
-    // Lets go of the batch's buffers.
+    // Lets go of the batch's buffer.
     static void Release(SBatch& s);
     // Whether the batch's kept run stands at i of the group unchanged.
     bool KeptRunAt(const SBatch& s, const std::vector<IDrawable*>& q, size_t i, const SFrameState& f) const;
@@ -289,13 +288,11 @@ private:
     }
     SListRecording m_qRecording;
     std::vector<quint32> m_qScratchIndices;
-    // The indices as sent when they fit in 16 bits, kept from batch to
-    // batch (a block of each batch's own was new memory to fault in).
-    std::vector<quint16> m_qScratchShortIndices;
     // The segments of a lines draw met so far (open addressing, ~0 empty).
     std::vector<quint64> m_qScratchSegments;
-    // The vertices as sent, the layouts' arrays packed (kept as the
-    // indices').
+    // The buffer as sent, the layouts' arrays packed and the indices after
+    // them (kept from batch to batch: a block of each batch's own was new
+    // memory to fault in).
     std::vector<unsigned char> m_qScratchVertices;
     // The layouts of the recording as sent, their vertices packed into
     // m_qScratchVertices.
