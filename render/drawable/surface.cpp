@@ -392,15 +392,50 @@ void CSurface::SBuiltLists::DropTriangles()
 
 CSurface::SBuiltLists& CSurface::MakeLists()
 {
-    m_pLists = std::make_unique<SBuiltLists>();
+    m_pLists = new SBuiltLists;
     return *m_pLists;
 }
 
 CSurface::SRareLists& CSurface::MakeRareLists()
 {
-    SBuiltLists& l = Lists();
+    SBuiltLists& l = EditLists();
     l.m_pRare = std::make_unique<SRareLists>();
     return *l.m_pRare;
+}
+
+CSurface::SBuiltLists::SBuiltLists(const SBuiltLists& o)
+    : QSharedData()
+    , m_qPositions(o.m_qPositions)
+    , m_qNormals(o.m_qNormals)
+    , m_qThreshold(o.m_qThreshold)
+    , m_qValues(o.m_qValues)
+    , m_pIndices(o.m_pIndices)
+    , m_pGeometrySource(o.m_pGeometrySource)
+{
+    Q_ASSERT(!o.m_pRare);
+}
+
+CSurface::SBuiltLists::~SBuiltLists() = default;
+
+bool CSurface::SBuiltLists::SameLists(const SBuiltLists& o) const
+{
+    const auto fnSame = [](const auto& a, const auto& b) {
+        return a.isEmpty() ? b.isEmpty() : a.isSharedWith(b);
+    };
+    return !m_pRare && !o.m_pRare && m_pIndices == o.m_pIndices && m_pGeometrySource == o.m_pGeometrySource
+        && fnSame(m_qPositions, o.m_qPositions) && fnSame(m_qNormals, o.m_qNormals)
+        && fnSame(m_qThreshold, o.m_qThreshold) && fnSame(m_qValues, o.m_qValues);
+}
+
+void CSurface::ShareBuiltLists()
+{
+    // Only a record of the surface's own without rare lists: one already
+    // shared stays as it is.
+    if (!m_pLists || m_pLists->m_pRare || m_pLists->ref.loadRelaxed() != 1)
+        return;
+    SBuiltLists* pOwn = m_pLists.data();
+    m_pLists = RecentRecord<SBuiltLists, 8>([pOwn](const SBuiltLists& r) { return r.SameLists(*pOwn); },
+                                            [pOwn] { return pOwn; });
 }
 
 void CSurface::DeleteDisplayLists()
@@ -424,11 +459,11 @@ void CSurface::EnsureShadedInputs()
     if (qint64(n) != nr * nc)
         return;
     if (Lists().m_qNormals.size() < n) {
-        Lists().m_qNormals.resize(n);
+        EditLists().m_qNormals.resize(n);
         ComputeCellNormals(nr, nc, 1);
     }
     if (Lists().TriangleIndices().isEmpty())
-        BuildLatticeIndices(nr, nc, &Lists().EditIndices().m_qTriangles, nullptr, nullptr);
+        BuildLatticeIndices(nr, nc, &EditLists().EditIndices().m_qTriangles, nullptr, nullptr);
 }
 
 bool CSurface::HoleValuesDiffer() const
@@ -588,8 +623,8 @@ bool CSurface::UploadPerCellShading()
     m.m_nTriangleCount = nIndices;
     m.m_nTriangleStripCount = 0;
     m.m_nEdgeCount = m.m_nOutlineCount = 0;
-    Lists().m_qNormals = QVector<DVector3D>();
-    Lists().DropTriangles();
+    EditLists().m_qNormals = QVector<DVector3D>();
+    EditLists().DropTriangles();
     return true;
 }
 
@@ -883,6 +918,7 @@ void CSurface::UpdateGeometry()
     // built them again at every round and never finished a frame.
     if (DrawsNoLattice())
         SettleSurfaceLists();
+    ShareBuiltLists();
 }
 
 bool CSurface::ScratchValuesCurrent() const
@@ -916,7 +952,7 @@ CSurface::ShareGeometrySource(const QVector<double>& qLevels, std::shared_ptr<co
 void CSurface::DropGeometryLevels()
 {
     if (m_pLists && m_pLists->m_pGeometrySource && !m_pLists->m_pGeometrySource->m_qLevels.isEmpty())
-        m_pLists->m_pGeometrySource = ShareGeometrySource(QVector<double>(), m_pLists->m_pGeometrySource->m_pTransform);
+        EditLists().m_pGeometrySource = ShareGeometrySource(QVector<double>(), m_pLists->m_pGeometrySource->m_pTransform);
 }
 
 void CSurface::KeepGeometryLevels(const QVector<char>& qHidden, std::shared_ptr<const STransform> pTransform)
@@ -940,9 +976,9 @@ void CSurface::KeepGeometryLevels(const QVector<char>& qHidden, std::shared_ptr<
                               GetTimeCode()};
     if (bCounted && t_sLast.m_pSource && t_sLast.m_pServices == &s && t_sLast.m_sLookup == sLookup
         && t_sLast.m_pSource->m_pTransform == pTransform) {
-        Lists().m_pGeometrySource = t_sLast.m_pSource;
+        EditLists().m_pGeometrySource = t_sLast.m_pSource;
     } else {
-        Lists().m_pGeometrySource =
+        EditLists().m_pGeometrySource =
             ShareGeometrySource(SharedLevels(s.GridLevels(OwnerSimulationId(), OwnerItemId(), GetTimeCode())),
                                 std::move(pTransform));
         if (bCounted)
@@ -1111,8 +1147,9 @@ void CSurface::EmptyGeometry()
 {
     m_nPackedPositions = 0;
     if (m_pLists) {
-        m_pLists->m_qPositions.clear();
-        m_pLists->ClearIndices();
+        SBuiltLists& l = EditLists();
+        l.m_qPositions.clear();
+        l.ClearIndices();
     }
     DropPendingPicks();
     DropPickJob();
@@ -1321,7 +1358,7 @@ bool CSurface::TakeZoneBlock(IGrid* pGrid, const DVector3D* p, qint64 nr, qint64
         }
         t_sKept.m_qBlock = std::move(q);
     }
-    Lists().m_qPositions = t_sKept.m_qBlock;
+    EditLists().m_qPositions = t_sKept.m_qBlock;
     m_nPackedPositions = quint16(InZoneBlock | quint16(nr * nc));
     m_nPendingColumns = qint32(nc);
     return true;
@@ -1441,7 +1478,7 @@ bool CSurface::PackPositions(const DVector3D* p, int n)
         std::memcpy(pBytes + size_t(i) * sizeof f, f, sizeof f);
     }
     // (Equal packed lists are equal points: shared as any like list.)
-    SetLikeList<DVector3D, 12>(Lists().m_qPositions, qPacked, PackedEntries(n));
+    SetLikeList<DVector3D, 12>(EditLists().m_qPositions, qPacked, PackedEntries(n));
     m_nPackedPositions = quint16(n);
     return true;
 }
@@ -1465,7 +1502,7 @@ const QVector<DVector3D>& CSurface::KeptPositions() const
     QVector<DVector3D> q(PackedCount());
     UnpackPositions(q.data());
     s.m_nPackedPositions = 0;
-    s.Lists().m_qPositions = std::move(q);
+    s.EditLists().m_qPositions = std::move(q);
     return Lists().m_qPositions;
 }
 
@@ -1478,12 +1515,12 @@ void CSurface::UnpackZoneBlock()
 QVector<DVector3D>& CSurface::EditPositions()
 {
     KeptPositions();
-    return Lists().m_qPositions;
+    return EditLists().m_qPositions;
 }
 
 void CSurface::ComputeCellNormals(qint64 nr, qint64 nc, int nStride)
 {
-    CellNormals(Positions().constData(), Lists().m_qNormals.data(), nr, nc, nStride);
+    CellNormals(Positions().constData(), EditLists().m_qNormals.data(), nr, nc, nStride);
 }
 
 void CSurface::CellNormals(const DVector3D* pPositions, DVector3D* pNormals, qint64 nr, qint64 nc, int nStride)
@@ -1568,7 +1605,7 @@ void CSurface::BuildSurfaceGeometry()
     // a point outside the grid keeps what they held.)
     if (m_nPackedPositions != 0)
         KeptPositions();
-    const TBuildList<DVector3D, 12> qPlaced(Lists().m_qPositions, nPoints);
+    const TBuildList<DVector3D, 12> qPlaced(EditLists().m_qPositions, nPoints);
     // The lattice position of a surface vertex follows from its index: no
     // list is kept for it (the vector build fills its own).
     if (m_pLists && m_pLists->m_pRare)
@@ -1579,18 +1616,18 @@ void CSurface::BuildSurfaceGeometry()
     // build of a small lattice); faces of one size and direction share them.
     std::optional<TBuildList<DVector3D, 6>> qShadedNormals;
     if (bShadedNormals)
-        qShadedNormals.emplace(Lists().m_qNormals, nPoints);
+        qShadedNormals.emplace(EditLists().m_qNormals, nPoints);
     // The flags of a lattice not shared are written as its points are.
     float* pOutlineFlags = nullptr;
     if (pShared) {
         // (With the lattice's index lists: one record.)
-        Lists().m_pIndices = pShared->m_pIndices;
+        EditLists().m_pIndices = pShared->m_pIndices;
         if (!bShadedNormals)
-            Lists().m_qNormals = pShared->m_qUpNormals;
+            EditLists().m_qNormals = pShared->m_qUpNormals;
     } else {
         if (!bShadedNormals)
-            SizeForBuild(Lists().m_qNormals, nPoints);
-        QVector<float>& qFlags = Lists().EditIndices().m_qOutlineFlags;
+            SizeForBuild(EditLists().m_qNormals, nPoints);
+        QVector<float>& qFlags = EditLists().EditIndices().m_qOutlineFlags;
         SizeForBuild(qFlags, nPoints);
         pOutlineFlags = qFlags.data();
     }
@@ -1674,22 +1711,22 @@ void CSurface::BuildSurfaceGeometry()
     const bool bInBlock = qPlaced.OnStack() && bLatticeInGrid && (m_bDisplayOnNodes || m_bCellGridInUse)
         && TakeZoneBlock(pGrid, pPositions, nr, nc);
     if (!bInBlock && (!qPlaced.OnStack() || !PackPositions(pPositions, nPoints)))
-        qPlaced.Finish(Lists().m_qPositions);
+        qPlaced.Finish(EditLists().m_qPositions);
     if (bShadedNormals) {
         // (From the build's points: the list may hold them packed.)
         CellNormals(m_nPackedPositions != 0 ? pPositions : qAsConst(Lists().m_qPositions).constData(),
                     qShadedNormals->Data(), nr, nc, 1);
         // (Kept apart from the positions, so that those still find their
         // like.)
-        qShadedNormals->Finish(Lists().m_qNormals);
+        qShadedNormals->Finish(EditLists().m_qNormals);
     } else if (!pShared)
-        std::fill(Lists().m_qNormals.begin(), Lists().m_qNormals.end(), DVector3D(0, 0, 1));
+        std::fill(EditLists().m_qNormals.begin(), EditLists().m_qNormals.end(), DVector3D(0, 0, 1));
 
     // Two triangles per cell, one line strip along every lattice line and the
     // border as a closed loop.
     // (A shared lattice's are the record set above.)
     if (!pShared) {
-        SLatticeIndexLists& l = Lists().EditIndices();
+        SLatticeIndexLists& l = EditLists().EditIndices();
         BuildLatticeIndices(nr, nc, &l.m_qTriangles, &l.m_qEdges, &l.m_qOutline);
     }
 
@@ -1795,7 +1832,7 @@ void CSurface::BuildColorValues(int r)
     if (!pGrid || n == 0 || !ListsFit(n * r, 24))
         return;
     const double dTolerance = PointTolerance();
-    const TBuildList<float, 8> qBuilt(Lists().m_qValues, int(n * r));
+    const TBuildList<float, 8> qBuilt(EditLists().m_qValues, int(n * r));
     std::unique_ptr<ISurfaceField> pColour = ColourField();
     ReadWithinLattice(pColour.get());
     std::unique_ptr<ISurfaceField> pHole;
@@ -1804,7 +1841,7 @@ void CSurface::BuildColorValues(int r)
     float* pValues = qBuilt.Data();
     SValueExtremes e = ValueExtremes();
     const auto fnFinish = [&] {
-        qBuilt.Finish(Lists().m_qValues);
+        qBuilt.Finish(EditLists().m_qValues);
         // The extremes and the local range they give in one store (one
         // record), which the update then finds as it is.
         StoreBuilt(GetTimeCode(), e.m_dMinValue, e.m_dMaxValue, e);
@@ -1922,8 +1959,8 @@ void CSurface::BuildColorValues(int r)
 
 void CSurface::DropThresholdValues()
 {
-    if (m_pLists)
-        m_pLists->m_qThreshold = QVector<DVector3D>();
+    if (m_pLists && !m_pLists->m_qThreshold.isEmpty())
+        EditLists().m_qThreshold = QVector<DVector3D>();
     std::fill(std::begin(m_bThresholdChannel), std::end(m_bThresholdChannel), false);
     m_bThresholdUploaded = false;
 }
@@ -1934,7 +1971,7 @@ void CSurface::BuildThresholdValues(int r)
     const qint64 nc = ColumnCount();
     const qint64 n = nr * nc;
     if (!ListsFit(n * r, 24)) {
-        Lists().m_qThreshold.clear();
+        EditLists().m_qThreshold.clear();
         m_bThresholdUploaded = false;
         return;
     }
@@ -1951,7 +1988,7 @@ void CSurface::BuildThresholdValues(int r)
     if (!pChannel[0] && !pChannel[1] && !pChannel[2]) {
         // No channel in use: the program reads no triple, and every vertex
         // would have the same one. One is kept.
-        Lists().m_qThreshold = QVector<DVector3D>();
+        EditLists().m_qThreshold = QVector<DVector3D>();
         m_bThresholdUploaded = false;
         if (n > 0) {
             // Surfaces of one colormap keep the same triple: they share the
@@ -1962,7 +1999,7 @@ void CSurface::BuildThresholdValues(int r)
             const DVector3D dTriple(x, x, x);
             if (t_qKept.isEmpty() || std::memcmp(&t_qKept.constFirst(), &dTriple, sizeof dTriple) != 0)
                 t_qKept = QVector<DVector3D>(1, dTriple);
-            Lists().m_qThreshold = t_qKept;
+            EditLists().m_qThreshold = t_qKept;
         }
         return;
     }
@@ -1971,10 +2008,10 @@ void CSurface::BuildThresholdValues(int r)
     // holes are those of the last keeps the list and its upload.
     const bool bCompare = !m_bDrawOutlines && qint64(Lists().m_qThreshold.size()) == n * r;
     if (!bCompare) {
-        Lists().m_qThreshold.resize(int(n * r));
+        EditLists().m_qThreshold.resize(int(n * r));
         m_bThresholdUploaded = false;
     }
-    DVector3D* pOut = bCompare ? nullptr : Lists().m_qThreshold.data();
+    DVector3D* pOut = bCompare ? nullptr : EditLists().m_qThreshold.data();
     const DVector3D* pKept = Lists().m_qThreshold.constData();
     std::vector<double> qRows[3];
     for (std::vector<double>& q : qRows)
@@ -1994,7 +2031,7 @@ void CSurface::BuildThresholdValues(int r)
                     bSame = std::memcmp(&pKept[v * r + i], &t, sizeof t) == 0;
                 if (bSame)
                     continue;
-                pOut = Lists().m_qThreshold.data();
+                pOut = EditLists().m_qThreshold.data();
                 m_bThresholdUploaded = false;
             }
             for (int i = 0; i < r; ++i)
@@ -2054,9 +2091,9 @@ void CSurface::BuildVectorGeometry()
         pHole = HoleField(m_bDisplayOnNodes ? 1 : 2);
     const int nVertices = int(n * r);
     EditPositions().resize(nVertices);
-    Lists().m_qNormals.resize(nVertices);
+    EditLists().m_qNormals.resize(nVertices);
     RareLists().m_qLattice.resize(nVertices);
-    Lists().EditIndices().m_qOutlineFlags.fill(0.0f, nVertices);
+    EditLists().EditIndices().m_qOutlineFlags.fill(0.0f, nVertices);
     QVector<char> qHidden(int(n), 0);
     const bool bNodes = m_bDisplayOnNodes || m_bCellGridInUse;
     for (qint64 a = 1; a <= nr; ++a) {
@@ -2075,13 +2112,13 @@ void CSurface::BuildVectorGeometry()
             if (!qHidden[int(p)])
                 ExtendBoundsByPoint(dPoint);
             for (int role = 0; role < r; ++role) {
-                Lists().m_qPositions[int(p * r + role)] = dPoint;
+                EditLists().m_qPositions[int(p * r + role)] = dPoint;
                 RareLists().m_qLattice[int(p * r + role)] = DVector3D(double(a - 1), double(b - 1), double(role));
             }
         }
     }
     static const quint32 s_nArrow[14] = {0, 1, 1, 2, 1, 3, 1, 4, 2, 3, 3, 4, 4, 2};
-    SLatticeIndexLists& qIndices = Lists().EditIndices();
+    SLatticeIndexLists& qIndices = EditLists().EditIndices();
     qIndices.m_qEdges.resize(int(14 * n));
     quint32* pE = qIndices.m_qEdges.data();
     for (qint64 p = 0; p < n; ++p)
@@ -2111,15 +2148,15 @@ void CSurface::BuildContourLines()
     // The lines take the positions: no lattice geometry is kept.
     DropGeometryLevels();
     EditPositions().clear();
-    Lists().m_qValues.clear();
+    EditLists().m_qValues.clear();
     RareLists().m_qContourPayloads.clear();
-    Lists().ClearIndices();
+    EditLists().ClearIndices();
     const qint64 n1 = GetRowPointCount();
     const qint64 n2 = GetColumnPointCount();
     if (n1 <= 1 || n2 <= 1) {
         if (!Lists().OutlineFlags().isEmpty())
-            Lists().EditIndices().m_qOutlineFlags.clear();
-        Lists().m_qNormals.clear();
+            EditLists().EditIndices().m_qOutlineFlags.clear();
+        EditLists().m_qNormals.clear();
         FinishBounds();
         return;
     }
@@ -2148,10 +2185,10 @@ void CSurface::BuildContourLines()
     const double dHighest = qLevels.isEmpty() ? DBL_MAX : qLevels.last();
 
     auto Emit = [&](const DVector3D& p, const DVector3D& q, double L, qint64 k) {
-        Lists().m_qPositions.append(p);
-        Lists().m_qPositions.append(q);
-        Lists().m_qValues.append(float(L));
-        Lists().m_qValues.append(float(L));
+        EditLists().m_qPositions.append(p);
+        EditLists().m_qPositions.append(q);
+        EditLists().m_qValues.append(float(L));
+        EditLists().m_qValues.append(float(L));
         RareLists().m_qContourPayloads.append(IVector3D(k, 0, 0));
         ExtendBoundsByPoint(p);
         ExtendBoundsByPoint(q);
@@ -2225,8 +2262,8 @@ void CSurface::BuildContourLines()
         }
     }
     const int nVertices = Lists().m_qPositions.size();
-    Lists().EditIndices().m_qOutlineFlags.fill(0.0f, nVertices);
-    Lists().m_qNormals.fill(DVector3D(0, 0, 1), nVertices);
+    EditLists().EditIndices().m_qOutlineFlags.fill(0.0f, nVertices);
+    EditLists().m_qNormals.fill(DVector3D(0, 0, 1), nVertices);
 
     FinishBounds();
     const STransform t = GetGridTransform();
@@ -2589,7 +2626,7 @@ bool CSurface::BuildListsBeforeDraw()
 
 void CSurface::PrefetchLists(int nStep) const
 {
-    const SBuiltLists* p = m_pLists.get();
+    const SBuiltLists* p = m_pLists.data();
     if (!p)
         return;
     if (nStep == 0) {
@@ -2977,8 +3014,8 @@ void CSurface::UploadSurfaceModel()
     // The buffer holds the normals now; they are uploaded again only after
     // a new geometry build, which computes them again.
     if (m.m_bHasGeometry && PositionCount() != 0 && qint64(PositionCount()) == RowCount() * ColumnCount()) {
-        Lists().m_qNormals = QVector<DVector3D>();
-        Lists().DropTriangles();
+        EditLists().m_qNormals = QVector<DVector3D>();
+        EditLists().DropTriangles();
     }
 }
 
@@ -3211,8 +3248,8 @@ void CSurface::BuildShadedList()
     }
     m_nDisplayLists[ListShaded] = nList;
     if (nList != -1 && qint64(n) == nr * nc) {
-        Lists().m_qNormals = QVector<DVector3D>();
-        Lists().DropTriangles();
+        EditLists().m_qNormals = QVector<DVector3D>();
+        EditLists().DropTriangles();
     }
 }
 

@@ -225,6 +225,9 @@ public:
     const QVector<quint32>& GetOutlineIndices() const { return Lists().OutlineIndices(); }
     // Level index of each contour segment.
     const QVector<IVector3D>& GetContourPayloads() const { return RareLists().m_qContourPayloads; }
+    // The record of the lists (null before the first build), for the tests
+    // of what like surfaces share.
+    const void* ListsRecord() const { return m_pLists.data(); }
 
 protected:
     // Rows and columns of the geometry: N1, N2, each one less while the
@@ -470,8 +473,19 @@ private:
                                                                            std::shared_ptr<const STransform> pTransform);
     // The levels let go of (a build of other geometry), the transform kept.
     void DropGeometryLevels();
-    struct SBuiltLists
+    // Surfaces whose builds made the same lists (a zone's faces of one size
+    // in one plain colour) share one record once built (ShareBuiltLists);
+    // a write goes through EditLists, which copies a shared record first.
+    // A record holding rare lists is never shared.
+    struct SBuiltLists : QSharedData
     {
+        SBuiltLists() = default;
+        // (The rare lists stay behind: a shared record holds none.)
+        SBuiltLists(const SBuiltLists& o);
+        ~SBuiltLists();
+        SBuiltLists& operator=(const SBuiltLists&) = delete;
+        // Whether o holds these very lists (each one list's, or both empty).
+        bool SameLists(const SBuiltLists& o) const;
         QVector<DVector3D> m_qPositions;
         QVector<DVector3D> m_qNormals;
         QVector<DVector3D> m_qThreshold;
@@ -514,10 +528,21 @@ private:
         QExplicitlySharedDataPointer<SPickJob> m_pPickJob;
     };
     const SBuiltLists& Lists() const { return m_pLists ? *m_pLists : EmptyLists(); }
-    SBuiltLists& Lists() { return m_pLists ? *m_pLists : MakeLists(); }
+    // The lists for a write: made, or copied first where shared.
+    SBuiltLists& EditLists()
+    {
+        if (!m_pLists)
+            return MakeLists();
+        m_pLists.detach();
+        return *m_pLists;
+    }
     static const SBuiltLists& EmptyLists();
     SBuiltLists& MakeLists();
+    // The lists, once built, shared with an equal record this thread shared
+    // lately (or kept for the next like surface).
+    void ShareBuiltLists();
     const SRareLists& RareLists() const { return HoldsRareLists() ? *m_pLists->m_pRare : EmptyRareLists(); }
+    // (A record holding rare lists is the surface's own.)
     SRareLists& RareLists() { return HoldsRareLists() ? *m_pLists->m_pRare : MakeRareLists(); }
     static const SRareLists& EmptyRareLists();
     SRareLists& MakeRareLists();
@@ -602,7 +627,7 @@ private:
     // while the stamp is the same it finds that again, and builds nothing.
     quint32 m_nBatchedAtStamp = 0;
     qint32 m_nPendingColumns = 1;
-    std::unique_ptr<SBuiltLists> m_pLists;
+    QExplicitlySharedDataPointer<SBuiltLists> m_pLists;
 };
 
 class CSurfaceDrawable : public CSurface

@@ -1216,6 +1216,8 @@ for k, segs in enumerate(cs.allsegs):
         QCOMPARE(a.GetPositions(), b.GetPositions());
         QCOMPARE(a.PositionStorage(), b.PositionStorage());
         QCOMPARE(a.GetValues(), b.GetValues());
+        // (One record of their lists.)
+        QVERIFY(a.ListsRecord() && a.ListsRecord() == b.ListsRecord());
         const QVector<float> qPlain = a.GetValues();
         // Their extremes (a plain colour's, at the first vertex) are one record.
         double dMin = 0.0, dMax = 0.0;
@@ -1230,6 +1232,7 @@ for k, segs in enumerate(cs.allsegs):
         b.SetScalarVariableId(7);
         b.InvalidateScalarRange();
         b.UpdateGeometry();
+        QVERIFY(a.ListsRecord() != b.ListsRecord());
         QCOMPARE(b.GetModelMatrix(), w.m_transform.m_qMatrixF);
         QCOMPARE(a.GetModelMatrix(), qFirst);
         QCOMPARE(a.GetValues(), qPlain);
