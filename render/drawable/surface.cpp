@@ -3273,6 +3273,8 @@ void CSurface::BuildShadedList()
     if (nList != -1 && qint64(n) == nr * nc) {
         EditLists().EditShape().m_qNormals = QVector<DVector3D>();
         EditLists().EditShape().DropTriangles();
+        // (What is left is alike for the shaded faces of like zones.)
+        ShareBuiltLists();
     }
 }
 
