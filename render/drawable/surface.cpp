@@ -451,11 +451,19 @@ void CSurface::ShareBuiltLists()
     if (!m_pLists || m_pLists->m_pRare || m_pLists->ref.loadRelaxed() != 1)
         return;
     SBuiltLists& l = *m_pLists;
-    if (l.m_pShape && l.m_pShape->ref.loadRelaxed() == 1) {
+    // A list or record of its own that no other holds (a shaded face's
+    // normals, the positions of a surface not in its zone's block) has no
+    // like: such a record is neither looked for nor kept.
+    const auto fnOwn = [](const auto& q) { return !q.isEmpty() && q.isDetached(); };
+    const auto fnOwnRecord = [](const auto& p) { return p && p->ref.loadRelaxed() == 1; };
+    if (fnOwnRecord(l.m_pShape) && !fnOwnRecord(l.m_pShape->m_pIndices) && !fnOwn(l.m_pShape->m_qNormals)
+        && !fnOwn(l.m_pShape->m_qValues) && !fnOwn(l.m_pShape->m_qThreshold)) {
         SShapeLists* pOwn = l.m_pShape.data();
         l.m_pShape = RecentRecord<SShapeLists, 16>([pOwn](const SShapeLists& r) { return r.SameShape(*pOwn); },
                                                    [pOwn] { return pOwn; });
     }
+    if (fnOwnRecord(l.m_pShape) || fnOwn(l.m_qPositions) || fnOwnRecord(l.m_pGeometrySource))
+        return;
     SBuiltLists* pOwn = m_pLists.data();
     m_pLists = RecentRecord<SBuiltLists, 8>([pOwn](const SBuiltLists& r) { return r.SameLists(*pOwn); },
                                             [pOwn] { return pOwn; });
