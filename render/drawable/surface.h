@@ -225,9 +225,10 @@ public:
     const QVector<quint32>& GetOutlineIndices() const { return Lists().OutlineIndices(); }
     // Level index of each contour segment.
     const QVector<IVector3D>& GetContourPayloads() const { return RareLists().m_qContourPayloads; }
-    // The record of the lists (null before the first build), for the tests
-    // of what like surfaces share.
+    // The records of the lists and of their shape (null before the first
+    // build), for the tests of what like surfaces share.
     const void* ListsRecord() const { return m_pLists.data(); }
+    const void* ShapeRecord() const { return m_pLists ? m_pLists->m_pShape.data() : nullptr; }
 
 protected:
     // Rows and columns of the geometry: N1, N2, each one less while the

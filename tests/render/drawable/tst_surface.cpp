@@ -1278,13 +1278,19 @@ for k, segs in enumerate(cs.allsegs):
                     return false;
             return true;
         };
-        for (CTestSurface* p : {&k2, &i3, &j1, &other}) {
+        // (Built one after the other, as a view builds like faces of zones.)
+        for (CTestSurface* p : {&k2, &other, &i3, &j1}) {
             p->SetDisplayType(2);
             p->UpdateGeometry();
         }
         QCOMPARE(i3.PositionStorage(), k2.PositionStorage());
         QCOMPARE(j1.PositionStorage(), k2.PositionStorage());
         QVERIFY(other.PositionStorage() != k2.PositionStorage());
+        // Another zone's face of the same shape shares the shape's lists
+        // alone.
+        QVERIFY(k2.ShapeRecord() && k2.ShapeRecord() == other.ShapeRecord());
+        QVERIFY(k2.ShapeRecord() != i3.ShapeRecord());
+        QVERIFY(k2.ListsRecord() != other.ListsRecord());
         for (CTestSurface* p : {&k2, &i3, &j1})
             QVERIFY(fnPlaced(*p));
         QCOMPARE(other.GetPositions()[5], DVector3D(0.1, 0.1, 0.0));
