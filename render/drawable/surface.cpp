@@ -390,10 +390,48 @@ void CSurface::SShapeLists::DropTriangles()
     }
 }
 
+namespace {
+
+// The record a seal let go of (its like taken instead), emptied, which the
+// next build on this thread takes instead of a new one: a build makes
+// records for each surface, and most of them are let go of at once.
+template <class T>
+std::unique_ptr<T>& SpareRecord()
+{
+    thread_local std::unique_ptr<T> t_pSpare;
+    return t_pSpare;
+}
+
+template <class T>
+T* SpareOrNewRecord()
+{
+    std::unique_ptr<T>& p = SpareRecord<T>();
+    return p ? p.release() : new T;
+}
+
+// p, which nothing holds but the caller, emptied and kept as the spare.
+template <class T>
+void KeepSpareRecord(T* p)
+{
+    p->ref.storeRelaxed(0);
+    std::unique_ptr<T>& q = SpareRecord<T>();
+    if (q)
+        delete p;
+    else
+        q.reset(p);
+}
+
+} // namespace
+
 CSurface::SBuiltLists& CSurface::MakeLists()
 {
-    m_pLists = new SBuiltLists;
+    m_pLists = SpareOrNewRecord<SBuiltLists>();
     return *m_pLists;
+}
+
+CSurface::SShapeLists* CSurface::SBuiltLists::MadeShape()
+{
+    return SpareOrNewRecord<SShapeLists>();
 }
 
 CSurface::SRareLists& CSurface::MakeRareLists()
@@ -459,14 +497,31 @@ void CSurface::ShareBuiltLists()
     if (fnOwnRecord(l.m_pShape) && !fnOwnRecord(l.m_pShape->m_pIndices) && !fnOwn(l.m_pShape->m_qNormals)
         && !fnOwn(l.m_pShape->m_qValues) && !fnOwn(l.m_pShape->m_qThreshold)) {
         SShapeLists* pOwn = l.m_pShape.data();
-        l.m_pShape = RecentRecord<SShapeLists, 16>([pOwn](const SShapeLists& r) { return r.SameShape(*pOwn); },
-                                                   [pOwn] { return pOwn; });
+        QExplicitlySharedDataPointer<SShapeLists> p = RecentRecord<SShapeLists, 16>(
+            [pOwn](const SShapeLists& r) { return r.SameShape(*pOwn); }, [pOwn] { return pOwn; });
+        if (p.data() != pOwn) {
+            l.m_pShape.take();
+            l.m_pShape.swap(p);
+            pOwn->m_qNormals = QVector<DVector3D>();
+            pOwn->m_qThreshold = QVector<DVector3D>();
+            pOwn->m_qValues = QVector<float>();
+            pOwn->m_pIndices.reset();
+            KeepSpareRecord(pOwn);
+        }
     }
     if (fnOwnRecord(l.m_pShape) || fnOwn(l.m_qPositions) || fnOwnRecord(l.m_pGeometrySource))
         return;
     SBuiltLists* pOwn = m_pLists.data();
-    m_pLists = RecentRecord<SBuiltLists, 8>([pOwn](const SBuiltLists& r) { return r.SameLists(*pOwn); },
-                                            [pOwn] { return pOwn; });
+    QExplicitlySharedDataPointer<SBuiltLists> p = RecentRecord<SBuiltLists, 8>(
+        [pOwn](const SBuiltLists& r) { return r.SameLists(*pOwn); }, [pOwn] { return pOwn; });
+    if (p.data() != pOwn) {
+        m_pLists.take();
+        m_pLists.swap(p);
+        pOwn->m_qPositions = QVector<DVector3D>();
+        pOwn->m_pGeometrySource.reset();
+        pOwn->m_pShape.reset();
+        KeepSpareRecord(pOwn);
+    }
 }
 
 void CSurface::DeleteDisplayLists()

@@ -527,12 +527,14 @@ private:
         SShapeLists& EditShape()
         {
             if (!m_pShape)
-                m_pShape = new SShapeLists;
+                m_pShape = MadeShape();
             else
                 m_pShape.detach();
             return *m_pShape;
         }
         static const SShapeLists& EmptyShape();
+        // An empty record: one this thread's last seal let go of, or new.
+        static SShapeLists* MadeShape();
         const QVector<DVector3D>& Normals() const { return Shape().m_qNormals; }
         const QVector<DVector3D>& Threshold() const { return Shape().m_qThreshold; }
         const QVector<float>& Values() const { return Shape().m_qValues; }
