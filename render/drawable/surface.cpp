@@ -333,13 +333,13 @@ const CSurface::SRareLists& CSurface::EmptyRareLists()
     return s_qEmpty;
 }
 
-const SLatticeIndexLists& CSurface::SBuiltLists::EmptyIndices()
+const SLatticeIndexLists& CSurface::SShapeLists::EmptyIndices()
 {
     static const SLatticeIndexLists s_qEmpty;
     return s_qEmpty;
 }
 
-SLatticeIndexLists& CSurface::SBuiltLists::EditIndices()
+SLatticeIndexLists& CSurface::SShapeLists::EditIndices()
 {
     if (!m_pIndices)
         m_pIndices = new SLatticeIndexLists;
@@ -348,7 +348,7 @@ SLatticeIndexLists& CSurface::SBuiltLists::EditIndices()
     return *m_pIndices;
 }
 
-void CSurface::SBuiltLists::ClearIndices()
+void CSurface::SShapeLists::ClearIndices()
 {
     const SLatticeIndexLists& l = Indices();
     if (l.m_qEdges.isEmpty() && l.m_qTriangles.isEmpty() && l.m_qOutline.isEmpty())
@@ -359,7 +359,7 @@ void CSurface::SBuiltLists::ClearIndices()
     e.m_qOutline.clear();
 }
 
-void CSurface::SBuiltLists::DropTriangles()
+void CSurface::SShapeLists::DropTriangles()
 {
     if (TriangleIndices().isEmpty())
         return;
@@ -392,17 +392,138 @@ void CSurface::SBuiltLists::DropTriangles()
     }
 }
 
+namespace {
+
+// The record a seal let go of (its like taken instead), emptied, which the
+// next build on this thread takes instead of a new one: a build makes
+// records for each surface, and most of them are let go of at once.
+template <class T>
+std::unique_ptr<T>& SpareRecord()
+{
+    thread_local std::unique_ptr<T> t_pSpare;
+    return t_pSpare;
+}
+
+template <class T>
+T* SpareOrNewRecord()
+{
+    std::unique_ptr<T>& p = SpareRecord<T>();
+    return p ? p.release() : new T;
+}
+
+// p, which nothing holds but the caller, emptied and kept as the spare.
+template <class T>
+void KeepSpareRecord(T* p)
+{
+    p->ref.storeRelaxed(0);
+    std::unique_ptr<T>& q = SpareRecord<T>();
+    if (q)
+        delete p;
+    else
+        q.reset(p);
+}
+
+} // namespace
+
 CSurface::SBuiltLists& CSurface::MakeLists()
 {
-    m_pLists = std::make_unique<SBuiltLists>();
+    m_pLists = SpareOrNewRecord<SBuiltLists>();
     return *m_pLists;
+}
+
+CSurface::SShapeLists* CSurface::SBuiltLists::MadeShape()
+{
+    return SpareOrNewRecord<SShapeLists>();
 }
 
 CSurface::SRareLists& CSurface::MakeRareLists()
 {
-    SBuiltLists& l = Lists();
+    SBuiltLists& l = EditLists();
     l.m_pRare = std::make_unique<SRareLists>();
     return *l.m_pRare;
+}
+
+CSurface::SBuiltLists::SBuiltLists(const SBuiltLists& o)
+    : QSharedData()
+    , m_qPositions(o.m_qPositions)
+    , m_pGeometrySource(o.m_pGeometrySource)
+    , m_pShape(o.m_pShape)
+{
+    Q_ASSERT(!o.m_pRare);
+}
+
+CSurface::SBuiltLists::~SBuiltLists() = default;
+
+const CSurface::SShapeLists& CSurface::SBuiltLists::EmptyShape()
+{
+    static const SShapeLists s_qEmpty;
+    return s_qEmpty;
+}
+
+namespace {
+
+// Whether two lists are one list's, or both empty.
+template <class T>
+bool SameSharedList(const QVector<T>& a, const QVector<T>& b)
+{
+    return a.isEmpty() ? b.isEmpty() : a.isSharedWith(b);
+}
+
+} // namespace
+
+bool CSurface::SShapeLists::SameShape(const SShapeLists& o) const
+{
+    return m_pIndices == o.m_pIndices && SameSharedList(m_qNormals, o.m_qNormals)
+        && SameSharedList(m_qThreshold, o.m_qThreshold) && SameSharedList(m_qValues, o.m_qValues);
+}
+
+bool CSurface::SBuiltLists::SameLists(const SBuiltLists& o) const
+{
+    return !m_pRare && !o.m_pRare && m_pShape == o.m_pShape && m_pGeometrySource == o.m_pGeometrySource
+        && SameSharedList(m_qPositions, o.m_qPositions);
+}
+
+void CSurface::ShareBuiltLists()
+{
+    // Only a record of the surface's own without rare lists: one already
+    // shared stays as it is. Its shape first (the faces of like zones), then
+    // the record (a zone's faces of one shape).
+    if (!m_pLists || m_pLists->m_pRare || m_pLists->ref.loadRelaxed() != 1)
+        return;
+    SBuiltLists& l = *m_pLists;
+    // A list or record of its own that no other holds (a shaded face's
+    // normals, the positions of a surface not in its zone's block) has no
+    // like: such a record is neither looked for nor kept.
+    const auto fnOwn = [](const auto& q) { return !q.isEmpty() && q.isDetached(); };
+    const auto fnOwnRecord = [](const auto& p) { return p && p->ref.loadRelaxed() == 1; };
+    if (fnOwnRecord(l.m_pShape) && !fnOwnRecord(l.m_pShape->m_pIndices) && !fnOwn(l.m_pShape->m_qNormals)
+        && !fnOwn(l.m_pShape->m_qValues) && !fnOwn(l.m_pShape->m_qThreshold)) {
+        SShapeLists* pOwn = l.m_pShape.data();
+        QExplicitlySharedDataPointer<SShapeLists> p = RecentRecord<SShapeLists, 16>(
+            [pOwn](const SShapeLists& r) { return r.SameShape(*pOwn); }, [pOwn] { return pOwn; });
+        if (p.data() != pOwn) {
+            l.m_pShape.take();
+            l.m_pShape.swap(p);
+            pOwn->m_qNormals = QVector<DVector3D>();
+            pOwn->m_qThreshold = QVector<DVector3D>();
+            pOwn->m_qValues = QVector<float>();
+            pOwn->m_pIndices.reset();
+            KeepSpareRecord(pOwn);
+        }
+    }
+    if (fnOwnRecord(l.m_pShape) || fnOwn(l.m_qPositions) || fnOwnRecord(l.m_pGeometrySource))
+        return;
+    SBuiltLists* pOwn = m_pLists.data();
+    QExplicitlySharedDataPointer<SBuiltLists> p = RecentRecord<SBuiltLists, 8>(
+        [pOwn](const SBuiltLists& r) { return r.SameLists(*pOwn); }, [pOwn] { return pOwn; });
+    if (p.data() != pOwn) {
+        m_pLists.take();
+        m_pLists.swap(p);
+        pOwn->m_qPositions = QVector<DVector3D>();
+        pOwn->m_pGeometrySource.reset();
+        pOwn->m_pShape.reset();
+        KeepSpareRecord(pOwn);
+    }
 }
 
 void CSurface::DeleteDisplayLists()
@@ -425,20 +546,20 @@ void CSurface::EnsureShadedInputs()
     const qint64 nr = RowCount(), nc = ColumnCount();
     if (qint64(n) != nr * nc)
         return;
-    if (Lists().m_qNormals.size() < n) {
-        Lists().m_qNormals.resize(n);
+    if (Lists().Shape().m_qNormals.size() < n) {
+        EditLists().EditShape().m_qNormals.resize(n);
         ComputeCellNormals(nr, nc, 1);
     }
     if (Lists().TriangleIndices().isEmpty())
-        BuildLatticeIndices(nr, nc, &Lists().EditIndices().m_qTriangles, nullptr, nullptr);
+        BuildLatticeIndices(nr, nc, &EditLists().EditShape().EditIndices().m_qTriangles, nullptr, nullptr);
 }
 
 bool CSurface::HoleValuesDiffer() const
 {
-    if (!IsThresholdChannelInUse() || Lists().m_qThreshold.size() < PositionCount() || Lists().m_qThreshold.isEmpty())
+    if (!IsThresholdChannelInUse() || Lists().Shape().m_qThreshold.size() < PositionCount() || Lists().Shape().m_qThreshold.isEmpty())
         return false;
-    const double dFirst = Lists().m_qThreshold.constFirst().z;
-    for (const DVector3D& t : Lists().m_qThreshold)
+    const double dFirst = Lists().Shape().m_qThreshold.constFirst().z;
+    for (const DVector3D& t : Lists().Shape().m_qThreshold)
         if (!(t.z == dFirst))
             return true;
     return false;
@@ -491,10 +612,10 @@ bool CSurface::UploadPerCellShading()
     // lattice vertex itself; any other gets a copy of its own after the
     // lattice's, with the cell's value. Drawn by index in the list's order.
     const qint64 nr = RowCount(), nc = ColumnCount(), n = nr * nc;
-    const DVector3D* pT = Lists().m_qThreshold.constData();
+    const DVector3D* pT = Lists().Shape().m_qThreshold.constData();
     const quint32* pI = Lists().TriangleIndices().constData();
     const qint64 nIndices = Lists().TriangleIndices().size() - Lists().TriangleIndices().size() % 6;
-    if (Lists().m_qThreshold.size() < n || nIndices != 6 * (nr - 1) * (nc - 1) || !FitsInList(nIndices, 4)
+    if (Lists().Shape().m_qThreshold.size() < n || nIndices != 6 * (nr - 1) * (nc - 1) || !FitsInList(nIndices, 4)
         || !std::all_of(pI, pI + nIndices, [n](quint32 v) { return v < quint32(n); }))
         return false;
     auto Bits = [](double d) {
@@ -572,15 +693,15 @@ bool CSurface::UploadPerCellShading()
         });
     };
     Vec3(CSurfaceShaderProgram::AttrPosition, Positions().constData(), false);
-    if (Lists().m_qNormals.size() >= n)
-        Vec3(CSurfaceShaderProgram::AttrNormal, Lists().m_qNormals.constData(), false);
+    if (Lists().Shape().m_qNormals.size() >= n)
+        Vec3(CSurfaceShaderProgram::AttrNormal, Lists().Shape().m_qNormals.constData(), false);
     Vec3(CSurfaceShaderProgram::AttrThreshold, pT, true);
-    if (Lists().m_qValues.size() >= n)
+    if (Lists().Shape().m_qValues.size() >= n)
         m.FillVertexAttribute(CSurfaceShaderProgram::AttrValue, 1, 4, nVertices, GL_FLOAT, [&](void* p) {
             float* f = static_cast<float*>(p);
-            std::copy_n(Lists().m_qValues.constData(), n, f);
+            std::copy_n(Lists().Shape().m_qValues.constData(), n, f);
             for (size_t c = 0; c < qCopyOf.size(); ++c)
-                f[n + qint64(c)] = Lists().m_qValues.constData()[qCopyOf[c]];
+                f[n + qint64(c)] = Lists().Shape().m_qValues.constData()[qCopyOf[c]];
         });
     // The list sends every vertex as no outline: the triangles' state reads
     // no outline flag, and none is uploaded.
@@ -590,8 +711,8 @@ bool CSurface::UploadPerCellShading()
     m.m_nTriangleCount = nIndices;
     m.m_nTriangleStripCount = 0;
     m.m_nEdgeCount = m.m_nOutlineCount = 0;
-    Lists().m_qNormals = QVector<DVector3D>();
-    Lists().DropTriangles();
+    EditLists().EditShape().m_qNormals = QVector<DVector3D>();
+    EditLists().EditShape().DropTriangles();
     return true;
 }
 
@@ -885,12 +1006,13 @@ void CSurface::UpdateGeometry()
     // built them again at every round and never finished a frame.
     if (DrawsNoLattice())
         SettleSurfaceLists();
+    ShareBuiltLists();
 }
 
 bool CSurface::ScratchValuesCurrent() const
 {
     return m_bScratchValuesCurrent && m_nScratchValueFlags == ScratchBuildFlags() && m_pLists
-           && qint64(m_pLists->m_qValues.size()) == RowCount() * ColumnCount();
+           && qint64(m_pLists->Values().size()) == RowCount() * ColumnCount();
 }
 
 quint8 CSurface::ScratchBuildFlags() const
@@ -918,7 +1040,7 @@ CSurface::ShareGeometrySource(const QVector<double>& qLevels, std::shared_ptr<co
 void CSurface::DropGeometryLevels()
 {
     if (m_pLists && m_pLists->m_pGeometrySource && !m_pLists->m_pGeometrySource->m_qLevels.isEmpty())
-        m_pLists->m_pGeometrySource = ShareGeometrySource(QVector<double>(), m_pLists->m_pGeometrySource->m_pTransform);
+        EditLists().m_pGeometrySource = ShareGeometrySource(QVector<double>(), m_pLists->m_pGeometrySource->m_pTransform);
 }
 
 void CSurface::KeepGeometryLevels(const QVector<char>& qHidden, std::shared_ptr<const STransform> pTransform)
@@ -942,9 +1064,9 @@ void CSurface::KeepGeometryLevels(const QVector<char>& qHidden, std::shared_ptr<
                               GetTimeCode()};
     if (bCounted && t_sLast.m_pSource && t_sLast.m_pServices == &s && t_sLast.m_sLookup == sLookup
         && t_sLast.m_pSource->m_pTransform == pTransform) {
-        Lists().m_pGeometrySource = t_sLast.m_pSource;
+        EditLists().m_pGeometrySource = t_sLast.m_pSource;
     } else {
-        Lists().m_pGeometrySource =
+        EditLists().m_pGeometrySource =
             ShareGeometrySource(SharedLevels(s.GridLevels(OwnerSimulationId(), OwnerItemId(), GetTimeCode())),
                                 std::move(pTransform));
         if (bCounted)
@@ -987,9 +1109,9 @@ bool CSurface::HidesAsGeometry(int r) const
     const qint64 nc = ColumnCount();
     const qint64 n = nr * nc;
     const QVector<char>& qGeometryHidden = RareLists().m_qGeometryHidden;
-    if (qint64(Lists().m_qThreshold.size()) < n * r || (!qGeometryHidden.isEmpty() && qint64(qGeometryHidden.size()) != n))
+    if (qint64(Lists().Shape().m_qThreshold.size()) < n * r || (!qGeometryHidden.isEmpty() && qint64(qGeometryHidden.size()) != n))
         return false;
-    const DVector3D* pThreshold = Lists().m_qThreshold.constData();
+    const DVector3D* pThreshold = Lists().Shape().m_qThreshold.constData();
     const char* pHidden = qGeometryHidden.isEmpty() ? nullptr : qGeometryHidden.constData();
     for (qint64 a = 1; a <= nr; ++a)
         for (qint64 b = 1; b <= nc; ++b) {
@@ -1113,8 +1235,9 @@ void CSurface::EmptyGeometry()
 {
     m_nPackedPositions = 0;
     if (m_pLists) {
-        m_pLists->m_qPositions.clear();
-        m_pLists->ClearIndices();
+        SBuiltLists& l = EditLists();
+        l.m_qPositions.clear();
+        l.EditShape().ClearIndices();
     }
     DropPendingPicks();
     DropPickJob();
@@ -1305,7 +1428,7 @@ bool CSurface::TakeZoneBlock(IGrid* pGrid, const DVector3D* p, qint64 nr, qint64
         }
         t_sKept.m_qBlock = std::move(q);
     }
-    Lists().m_qPositions = t_sKept.m_qBlock;
+    EditLists().m_qPositions = t_sKept.m_qBlock;
     m_nPackedPositions = quint16(InZoneBlock | quint16(nr * nc));
     m_nPendingColumns = qint32(nc);
     return true;
@@ -1425,7 +1548,7 @@ bool CSurface::PackPositions(const DVector3D* p, int n)
         std::memcpy(pBytes + size_t(i) * sizeof f, f, sizeof f);
     }
     // (Equal packed lists are equal points: shared as any like list.)
-    SetLikeList<DVector3D, 12>(Lists().m_qPositions, qPacked, PackedEntries(n));
+    SetLikeList<DVector3D, 12>(EditLists().m_qPositions, qPacked, PackedEntries(n));
     m_nPackedPositions = quint16(n);
     return true;
 }
@@ -1449,7 +1572,7 @@ const QVector<DVector3D>& CSurface::KeptPositions() const
     QVector<DVector3D> q(PackedCount());
     UnpackPositions(q.data());
     s.m_nPackedPositions = 0;
-    s.Lists().m_qPositions = std::move(q);
+    s.EditLists().m_qPositions = std::move(q);
     return Lists().m_qPositions;
 }
 
@@ -1462,12 +1585,12 @@ void CSurface::UnpackZoneBlock()
 QVector<DVector3D>& CSurface::EditPositions()
 {
     KeptPositions();
-    return Lists().m_qPositions;
+    return EditLists().m_qPositions;
 }
 
 void CSurface::ComputeCellNormals(qint64 nr, qint64 nc, int nStride)
 {
-    CellNormals(Positions().constData(), Lists().m_qNormals.data(), nr, nc, nStride);
+    CellNormals(Positions().constData(), EditLists().EditShape().m_qNormals.data(), nr, nc, nStride);
 }
 
 void CSurface::CellNormals(const DVector3D* pPositions, DVector3D* pNormals, qint64 nr, qint64 nc, int nStride)
@@ -1552,7 +1675,7 @@ void CSurface::BuildSurfaceGeometry()
     // a point outside the grid keeps what they held.)
     if (m_nPackedPositions != 0)
         KeptPositions();
-    const TBuildList<DVector3D, 12> qPlaced(Lists().m_qPositions, nPoints);
+    const TBuildList<DVector3D, 12> qPlaced(EditLists().m_qPositions, nPoints);
     // The lattice position of a surface vertex follows from its index: no
     // list is kept for it (the vector build fills its own).
     if (m_pLists && m_pLists->m_pRare)
@@ -1563,18 +1686,18 @@ void CSurface::BuildSurfaceGeometry()
     // build of a small lattice); faces of one size and direction share them.
     std::optional<TBuildList<DVector3D, 6>> qShadedNormals;
     if (bShadedNormals)
-        qShadedNormals.emplace(Lists().m_qNormals, nPoints);
+        qShadedNormals.emplace(EditLists().EditShape().m_qNormals, nPoints);
     // The flags of a lattice not shared are written as its points are.
     float* pOutlineFlags = nullptr;
     if (pShared) {
         // (With the lattice's index lists: one record.)
-        Lists().m_pIndices = pShared->m_pIndices;
+        EditLists().EditShape().m_pIndices = pShared->m_pIndices;
         if (!bShadedNormals)
-            Lists().m_qNormals = pShared->m_qUpNormals;
+            EditLists().EditShape().m_qNormals = pShared->m_qUpNormals;
     } else {
         if (!bShadedNormals)
-            SizeForBuild(Lists().m_qNormals, nPoints);
-        QVector<float>& qFlags = Lists().EditIndices().m_qOutlineFlags;
+            SizeForBuild(EditLists().EditShape().m_qNormals, nPoints);
+        QVector<float>& qFlags = EditLists().EditShape().EditIndices().m_qOutlineFlags;
         SizeForBuild(qFlags, nPoints);
         pOutlineFlags = qFlags.data();
     }
@@ -1658,22 +1781,22 @@ void CSurface::BuildSurfaceGeometry()
     const bool bInBlock = qPlaced.OnStack() && bLatticeInGrid && (m_bDisplayOnNodes || m_bCellGridInUse)
         && TakeZoneBlock(pGrid, pPositions, nr, nc);
     if (!bInBlock && (!qPlaced.OnStack() || !PackPositions(pPositions, nPoints)))
-        qPlaced.Finish(Lists().m_qPositions);
+        qPlaced.Finish(EditLists().m_qPositions);
     if (bShadedNormals) {
         // (From the build's points: the list may hold them packed.)
         CellNormals(m_nPackedPositions != 0 ? pPositions : qAsConst(Lists().m_qPositions).constData(),
                     qShadedNormals->Data(), nr, nc, 1);
         // (Kept apart from the positions, so that those still find their
         // like.)
-        qShadedNormals->Finish(Lists().m_qNormals);
+        qShadedNormals->Finish(EditLists().EditShape().m_qNormals);
     } else if (!pShared)
-        std::fill(Lists().m_qNormals.begin(), Lists().m_qNormals.end(), DVector3D(0, 0, 1));
+        std::fill(EditLists().EditShape().m_qNormals.begin(), EditLists().EditShape().m_qNormals.end(), DVector3D(0, 0, 1));
 
     // Two triangles per cell, one line strip along every lattice line and the
     // border as a closed loop.
     // (A shared lattice's are the record set above.)
     if (!pShared) {
-        SLatticeIndexLists& l = Lists().EditIndices();
+        SLatticeIndexLists& l = EditLists().EditShape().EditIndices();
         BuildLatticeIndices(nr, nc, &l.m_qTriangles, &l.m_qEdges, &l.m_qOutline);
     }
 
@@ -1779,7 +1902,7 @@ void CSurface::BuildColorValues(int r)
     if (!pGrid || n == 0 || !ListsFit(n * r, 24))
         return;
     const double dTolerance = PointTolerance();
-    const TBuildList<float, 8> qBuilt(Lists().m_qValues, int(n * r));
+    const TBuildList<float, 8> qBuilt(EditLists().EditShape().m_qValues, int(n * r));
     std::unique_ptr<ISurfaceField> pColour = ColourField();
     ReadWithinLattice(pColour.get());
     std::unique_ptr<ISurfaceField> pHole;
@@ -1788,7 +1911,7 @@ void CSurface::BuildColorValues(int r)
     float* pValues = qBuilt.Data();
     SValueExtremes e = ValueExtremes();
     const auto fnFinish = [&] {
-        qBuilt.Finish(Lists().m_qValues);
+        qBuilt.Finish(EditLists().EditShape().m_qValues);
         // The extremes and the local range they give in one store (one
         // record), which the update then finds as it is.
         StoreBuilt(GetTimeCode(), e.m_dMinValue, e.m_dMaxValue, e);
@@ -1906,8 +2029,8 @@ void CSurface::BuildColorValues(int r)
 
 void CSurface::DropThresholdValues()
 {
-    if (m_pLists)
-        m_pLists->m_qThreshold = QVector<DVector3D>();
+    if (m_pLists && !m_pLists->Threshold().isEmpty())
+        EditLists().EditShape().m_qThreshold = QVector<DVector3D>();
     std::fill(std::begin(m_bThresholdChannel), std::end(m_bThresholdChannel), false);
     m_bThresholdUploaded = false;
 }
@@ -1918,7 +2041,7 @@ void CSurface::BuildThresholdValues(int r)
     const qint64 nc = ColumnCount();
     const qint64 n = nr * nc;
     if (!ListsFit(n * r, 24)) {
-        Lists().m_qThreshold.clear();
+        EditLists().EditShape().m_qThreshold.clear();
         m_bThresholdUploaded = false;
         return;
     }
@@ -1935,7 +2058,7 @@ void CSurface::BuildThresholdValues(int r)
     if (!pChannel[0] && !pChannel[1] && !pChannel[2]) {
         // No channel in use: the program reads no triple, and every vertex
         // would have the same one. One is kept.
-        Lists().m_qThreshold = QVector<DVector3D>();
+        EditLists().EditShape().m_qThreshold = QVector<DVector3D>();
         m_bThresholdUploaded = false;
         if (n > 0) {
             // Surfaces of one colormap keep the same triple: they share the
@@ -1946,20 +2069,20 @@ void CSurface::BuildThresholdValues(int r)
             const DVector3D dTriple(x, x, x);
             if (t_qKept.isEmpty() || std::memcmp(&t_qKept.constFirst(), &dTriple, sizeof dTriple) != 0)
                 t_qKept = QVector<DVector3D>(1, dTriple);
-            Lists().m_qThreshold = t_qKept;
+            EditLists().EditShape().m_qThreshold = t_qKept;
         }
         return;
     }
     // Triples that every vertex takes anew (no outline skips any) are
     // compared with those of the last build in place: a new step whose
     // holes are those of the last keeps the list and its upload.
-    const bool bCompare = !m_bDrawOutlines && qint64(Lists().m_qThreshold.size()) == n * r;
+    const bool bCompare = !m_bDrawOutlines && qint64(Lists().Shape().m_qThreshold.size()) == n * r;
     if (!bCompare) {
-        Lists().m_qThreshold.resize(int(n * r));
+        EditLists().EditShape().m_qThreshold.resize(int(n * r));
         m_bThresholdUploaded = false;
     }
-    DVector3D* pOut = bCompare ? nullptr : Lists().m_qThreshold.data();
-    const DVector3D* pKept = Lists().m_qThreshold.constData();
+    DVector3D* pOut = bCompare ? nullptr : EditLists().EditShape().m_qThreshold.data();
+    const DVector3D* pKept = Lists().Shape().m_qThreshold.constData();
     std::vector<double> qRows[3];
     for (std::vector<double>& q : qRows)
         q.resize(size_t(nc));
@@ -1978,7 +2101,7 @@ void CSurface::BuildThresholdValues(int r)
                     bSame = std::memcmp(&pKept[v * r + i], &t, sizeof t) == 0;
                 if (bSame)
                     continue;
-                pOut = Lists().m_qThreshold.data();
+                pOut = EditLists().EditShape().m_qThreshold.data();
                 m_bThresholdUploaded = false;
             }
             for (int i = 0; i < r; ++i)
@@ -2038,9 +2161,9 @@ void CSurface::BuildVectorGeometry()
         pHole = HoleField(m_bDisplayOnNodes ? 1 : 2);
     const int nVertices = int(n * r);
     EditPositions().resize(nVertices);
-    Lists().m_qNormals.resize(nVertices);
+    EditLists().EditShape().m_qNormals.resize(nVertices);
     RareLists().m_qLattice.resize(nVertices);
-    Lists().EditIndices().m_qOutlineFlags.fill(0.0f, nVertices);
+    EditLists().EditShape().EditIndices().m_qOutlineFlags.fill(0.0f, nVertices);
     QVector<char> qHidden(int(n), 0);
     const bool bNodes = m_bDisplayOnNodes || m_bCellGridInUse;
     for (qint64 a = 1; a <= nr; ++a) {
@@ -2059,13 +2182,13 @@ void CSurface::BuildVectorGeometry()
             if (!qHidden[int(p)])
                 ExtendBoundsByPoint(dPoint);
             for (int role = 0; role < r; ++role) {
-                Lists().m_qPositions[int(p * r + role)] = dPoint;
+                EditLists().m_qPositions[int(p * r + role)] = dPoint;
                 RareLists().m_qLattice[int(p * r + role)] = DVector3D(double(a - 1), double(b - 1), double(role));
             }
         }
     }
     static const quint32 s_nArrow[14] = {0, 1, 1, 2, 1, 3, 1, 4, 2, 3, 3, 4, 4, 2};
-    SLatticeIndexLists& qIndices = Lists().EditIndices();
+    SLatticeIndexLists& qIndices = EditLists().EditShape().EditIndices();
     qIndices.m_qEdges.resize(int(14 * n));
     quint32* pE = qIndices.m_qEdges.data();
     for (qint64 p = 0; p < n; ++p)
@@ -2095,15 +2218,15 @@ void CSurface::BuildContourLines()
     // The lines take the positions: no lattice geometry is kept.
     DropGeometryLevels();
     EditPositions().clear();
-    Lists().m_qValues.clear();
+    EditLists().EditShape().m_qValues.clear();
     RareLists().m_qContourPayloads.clear();
-    Lists().ClearIndices();
+    EditLists().EditShape().ClearIndices();
     const qint64 n1 = GetRowPointCount();
     const qint64 n2 = GetColumnPointCount();
     if (n1 <= 1 || n2 <= 1) {
         if (!Lists().OutlineFlags().isEmpty())
-            Lists().EditIndices().m_qOutlineFlags.clear();
-        Lists().m_qNormals.clear();
+            EditLists().EditShape().EditIndices().m_qOutlineFlags.clear();
+        EditLists().EditShape().m_qNormals.clear();
         FinishBounds();
         return;
     }
@@ -2132,10 +2255,10 @@ void CSurface::BuildContourLines()
     const double dHighest = qLevels.isEmpty() ? DBL_MAX : qLevels.last();
 
     auto Emit = [&](const DVector3D& p, const DVector3D& q, double L, qint64 k) {
-        Lists().m_qPositions.append(p);
-        Lists().m_qPositions.append(q);
-        Lists().m_qValues.append(float(L));
-        Lists().m_qValues.append(float(L));
+        EditLists().m_qPositions.append(p);
+        EditLists().m_qPositions.append(q);
+        EditLists().EditShape().m_qValues.append(float(L));
+        EditLists().EditShape().m_qValues.append(float(L));
         RareLists().m_qContourPayloads.append(IVector3D(k, 0, 0));
         ExtendBoundsByPoint(p);
         ExtendBoundsByPoint(q);
@@ -2209,8 +2332,8 @@ void CSurface::BuildContourLines()
         }
     }
     const int nVertices = Lists().m_qPositions.size();
-    Lists().EditIndices().m_qOutlineFlags.fill(0.0f, nVertices);
-    Lists().m_qNormals.fill(DVector3D(0, 0, 1), nVertices);
+    EditLists().EditShape().EditIndices().m_qOutlineFlags.fill(0.0f, nVertices);
+    EditLists().EditShape().m_qNormals.fill(DVector3D(0, 0, 1), nVertices);
 
     FinishBounds();
     const STransform t = GetGridTransform();
@@ -2218,7 +2341,7 @@ void CSurface::BuildContourLines()
     for (int i = 0; i < nVertices; ++i) {
         const IVector3D& nPayload = RareLists().m_qContourPayloads[i / 2];
         AddPickVertex(Lists().m_qPositions[i], nPayload, 1, t, false);
-        AddPickPoint(Lists().m_qPositions[i], nPayload, t, false, double(Lists().m_qValues[i]));
+        AddPickPoint(Lists().m_qPositions[i], nPayload, t, false, double(Lists().Shape().m_qValues[i]));
     }
 }
 
@@ -2352,7 +2475,7 @@ void CSurface::ExtendBounds(double* pMin, double* pMax, const QMatrix4x4& qView)
         const quint32 v = bBorder ? j : j / nDivisor;
         if (int(v) >= nPositions)
             continue;
-        if (bHoles && int(v) < l.m_qThreshold.size() && l.m_qThreshold[int(v)].z == 0.0)
+        if (bHoles && int(v) < l.Threshold().size() && l.Threshold()[int(v)].z == 0.0)
             continue;
         ExtendByPoint(dMin, dMax, M, qPositions.At(int(v)));
     }
@@ -2573,7 +2696,7 @@ bool CSurface::BuildListsBeforeDraw()
 
 void CSurface::PrefetchLists(int nStep) const
 {
-    const SBuiltLists* p = m_pLists.get();
+    const SBuiltLists* p = m_pLists.data();
     if (!p)
         return;
     if (nStep == 0) {
@@ -2619,11 +2742,11 @@ bool CSurface::GetBatchKey(SDrawBatchKey& sKey, bool bHighlightPass)
     const int n = PositionCount();
     // The attributes the list holds per vertex or sets once (as the list
     // compiles make them): drawables of one list draw from one layout.
-    const bool bValues = Lists().m_qValues.size() >= n;
-    const bool bThresholdList = Lists().m_qThreshold.size() >= n;
+    const bool bValues = Lists().Shape().m_qValues.size() >= n;
+    const bool bThresholdList = Lists().Shape().m_qThreshold.size() >= n;
     int nLayout = 0;
     if (nSlot == ListShaded) {
-        const bool bNormals = Lists().m_qNormals.size() >= n || qint64(n) == RowCount() * ColumnCount();
+        const bool bNormals = Lists().Shape().m_qNormals.size() >= n || qint64(n) == RowCount() * ColumnCount();
         nLayout = (bValues ? 1 : 0) | (bThresholdList && IsThresholdChannelInUse() ? 2 : 0)
             | (bThresholdList && !IsThresholdChannelInUse() ? 4 : 0) | (bNormals ? 8 : 0);
     } else {
@@ -2927,7 +3050,7 @@ void CSurface::Draw(bool bLinePass)
 
 qint64 CSurface::UploadVertices(CSurfaceRawModel& qModel)
 {
-    return UploadVertexArrays(qModel, Positions(), Lists().m_qNormals, Lists().OutlineFlags());
+    return UploadVertexArrays(qModel, Positions(), Lists().Shape().m_qNormals, Lists().OutlineFlags());
 }
 
 void CSurface::UploadSurfaceModel()
@@ -2961,8 +3084,8 @@ void CSurface::UploadSurfaceModel()
     // The buffer holds the normals now; they are uploaded again only after
     // a new geometry build, which computes them again.
     if (m.m_bHasGeometry && PositionCount() != 0 && qint64(PositionCount()) == RowCount() * ColumnCount()) {
-        Lists().m_qNormals = QVector<DVector3D>();
-        Lists().DropTriangles();
+        EditLists().EditShape().m_qNormals = QVector<DVector3D>();
+        EditLists().EditShape().DropTriangles();
     }
 }
 
@@ -2982,8 +3105,8 @@ void CSurface::UploadContourModel()
 {
     CSurfaceRawModel& m = *RareLists().m_pContourModel;
     const qint64 n = UploadVertices(m);
-    if (n > 0 && Lists().m_qValues.size() >= n)
-        m.SetVertexAttribute(CSurfaceShaderProgram::AttrValue, 1, 4, n, Lists().m_qValues.constData(), GL_FLOAT);
+    if (n > 0 && Lists().Shape().m_qValues.size() >= n)
+        m.SetVertexAttribute(CSurfaceShaderProgram::AttrValue, 1, 4, n, Lists().Shape().m_qValues.constData(), GL_FLOAT);
     // The contour lines are the geometry of this mode: without the flag the
     // model would be rebuilt at every frame.
     m_bColormapBuilt = true;
@@ -2993,8 +3116,8 @@ void CSurface::UploadContourModel()
 void CSurface::UploadColorValues(CSurfaceRawModel& qModel)
 {
     // Only a list that covers every vertex of the model is uploaded.
-    if (qModel.m_bHasGeometry && !Lists().m_qValues.isEmpty() && Lists().m_qValues.size() >= qModel.m_nVertexCount)
-        qModel.SetVertexAttribute(CSurfaceShaderProgram::AttrValue, 1, 4, qModel.m_nVertexCount, Lists().m_qValues.constData(),
+    if (qModel.m_bHasGeometry && !Lists().Shape().m_qValues.isEmpty() && Lists().Shape().m_qValues.size() >= qModel.m_nVertexCount)
+        qModel.SetVertexAttribute(CSurfaceShaderProgram::AttrValue, 1, 4, qModel.m_nVertexCount, Lists().Shape().m_qValues.constData(),
                                   GL_FLOAT);
     m_bValuesBuilt = true;
 }
@@ -3004,11 +3127,11 @@ void CSurface::UploadThresholdValues(CSurfaceRawModel& qModel)
     // Without a threshold or hole channel the program reads no triple.
     const bool bInUse = IsThresholdChannelInUse();
     const bool bUpload =
-        bInUse && qModel.m_bHasGeometry && !Lists().m_qThreshold.isEmpty() && Lists().m_qThreshold.size() >= qModel.m_nVertexCount;
+        bInUse && qModel.m_bHasGeometry && !Lists().Shape().m_qThreshold.isEmpty() && Lists().Shape().m_qThreshold.size() >= qModel.m_nVertexCount;
     if (bUpload)
-        SetFloatVec3Attribute(qModel, CSurfaceShaderProgram::AttrThreshold, Lists().m_qThreshold.constData(),
+        SetFloatVec3Attribute(qModel, CSurfaceShaderProgram::AttrThreshold, Lists().Shape().m_qThreshold.constData(),
                               qModel.m_nVertexCount);
-    m_bThresholdUploaded = bUpload && &qModel == PeekSurfaceModel() && qModel.m_nVertexCount == Lists().m_qThreshold.size();
+    m_bThresholdUploaded = bUpload && &qModel == PeekSurfaceModel() && qModel.m_nVertexCount == Lists().Shape().m_qThreshold.size();
     m_bThresholdBuilt = true;
 }
 
@@ -3040,8 +3163,8 @@ int CSurface::CompileIndexedList(unsigned int eMode, const QVector<quint32>& qIn
     } else {
         sSource.pPositions = &Positions();
     }
-    sSource.pValues = &Lists().m_qValues;
-    sSource.pThreshold = &Lists().m_qThreshold;
+    sSource.pValues = &Lists().Shape().m_qValues;
+    sSource.pThreshold = &Lists().Shape().m_qThreshold;
     sSource.pOutlineFlags = fIsOutline < 0.0f ? &Lists().OutlineFlags() : nullptr;
     sSource.fOutline = fIsOutline;
     return CompileVertexList(*this, eMode, &qIndices, 1, sSource);
@@ -3079,18 +3202,18 @@ void CSurface::BuildShadedList()
     // rebuild (new colours or threshold) makes them again from the
     // positions and the lattice.
     EnsureShadedInputs();
-    const bool bThresholdList = Lists().m_qThreshold.size() >= n;
+    const bool bThresholdList = Lists().Shape().m_qThreshold.size() >= n;
     // Values alike at every vertex (a plain colour) are sent once.
-    const bool bOneValue = Lists().m_qValues.size() >= n && AllSameBits(Lists().m_qValues.constData(), n);
-    const bool bValues = Lists().m_qValues.size() >= n && !bOneValue;
-    const bool bNormals = Lists().m_qNormals.size() >= n;
+    const bool bOneValue = Lists().Shape().m_qValues.size() >= n && AllSameBits(Lists().Shape().m_qValues.constData(), n);
+    const bool bValues = Lists().Shape().m_qValues.size() >= n && !bOneValue;
+    const bool bNormals = Lists().Shape().m_qNormals.size() >= n;
     const int nIndices = Lists().TriangleIndices().size() - Lists().TriangleIndices().size() % 6;
     // Read-only views: the pick data may share these vectors, and a
     // non-const subscript would copy them whole.
     const DVector3D* pPositions = Positions().constData();
-    const float* pValues = bValues ? Lists().m_qValues.constData() : nullptr;
-    const DVector3D* pNormals = bNormals ? Lists().m_qNormals.constData() : nullptr;
-    const DVector3D* pThresholds = bThresholdList ? Lists().m_qThreshold.constData() : nullptr;
+    const float* pValues = bValues ? Lists().Shape().m_qValues.constData() : nullptr;
+    const DVector3D* pNormals = bNormals ? Lists().Shape().m_qNormals.constData() : nullptr;
+    const DVector3D* pThresholds = bThresholdList ? Lists().Shape().m_qThreshold.constData() : nullptr;
 
     const quint32* pI = Lists().TriangleIndices().constData();
     // A cell vanishes under the hole channel as soon as one corner is a
@@ -3111,7 +3234,7 @@ void CSurface::BuildShadedList()
     if (bValues)
         qArrays.AddAttribute(CSurfaceShaderProgram::AttrValue, 1);
     else if (bOneValue)
-        qArrays.SetConstant(CSurfaceShaderProgram::AttrValue, 1, Lists().m_qValues.constFirst());
+        qArrays.SetConstant(CSurfaceShaderProgram::AttrValue, 1, Lists().Shape().m_qValues.constFirst());
     if (bNormals)
         qArrays.AddAttribute(CSurfaceShaderProgram::AttrNormal, 3);
     if (bThreshold)
@@ -3195,8 +3318,10 @@ void CSurface::BuildShadedList()
     }
     m_nDisplayLists[ListShaded] = nList;
     if (nList != -1 && qint64(n) == nr * nc) {
-        Lists().m_qNormals = QVector<DVector3D>();
-        Lists().DropTriangles();
+        EditLists().EditShape().m_qNormals = QVector<DVector3D>();
+        EditLists().EditShape().DropTriangles();
+        // (What is left is alike for the shaded faces of like zones.)
+        ShareBuiltLists();
     }
 }
 
@@ -3206,7 +3331,7 @@ void CSurface::BuildContourList()
         return;
     SVertexListSource sSource;
     sSource.pPositions = &Lists().m_qPositions;
-    sSource.pValues = &Lists().m_qValues;
+    sSource.pValues = &Lists().Shape().m_qValues;
     m_nDisplayLists[ListContours] = CompileVertexList(*this, GL_LINES, nullptr, 1, sSource);
 }
 
@@ -3217,10 +3342,10 @@ void CSurface::BuildVectorList()
     // The lists hold one entry per point; the edge indices address the five
     // glyph vertices of point p as 5 p + role.
     const int n = Lists().m_qPositions.size();
-    const bool bValues = Lists().m_qValues.size() >= n;
-    const bool bNormals = Lists().m_qNormals.size() >= n;
+    const bool bValues = Lists().Shape().m_qValues.size() >= n;
+    const bool bNormals = Lists().Shape().m_qNormals.size() >= n;
     const bool bVectors = RareLists().m_qVectors.size() >= n;
-    const bool bThreshold = Lists().m_qThreshold.size() >= n;
+    const bool bThreshold = Lists().Shape().m_qThreshold.size() >= n;
     const bool bLattice = RareLists().m_qLattice.size() >= n;
     CListArrays qArrays;
     qArrays.SetConstant(CSurfaceShaderProgram::AttrIsOutline, 1, 0.0f);
@@ -3241,16 +3366,16 @@ void CSurface::BuildVectorList()
             const qint64 v = qint64(p) * 5 + nRole;
             qArrays.Put(v, CSurfaceShaderProgram::AttrPosition, qAsConst(Lists().m_qPositions)[p]);
             if (bValues)
-                qArrays.Put(v, CSurfaceShaderProgram::AttrValue, qAsConst(Lists().m_qValues)[p]);
+                qArrays.Put(v, CSurfaceShaderProgram::AttrValue, qAsConst(Lists().Shape().m_qValues)[p]);
             if (bNormals)
-                qArrays.Put(v, CSurfaceShaderProgram::AttrNormal, qAsConst(Lists().m_qNormals)[p]);
+                qArrays.Put(v, CSurfaceShaderProgram::AttrNormal, qAsConst(Lists().Shape().m_qNormals)[p]);
             if (bVectors)
                 qArrays.Put(v, CSurfaceShaderProgram::AttrVector, qAsConst(RareLists().m_qVectors)[p]);
             if (bLattice)
                 qArrays.Put(v, CSurfaceShaderProgram::AttrIJ,
                             DVector3D(qAsConst(RareLists().m_qLattice)[p].x, qAsConst(RareLists().m_qLattice)[p].y, double(nRole)));
             if (bThreshold)
-                qArrays.Put(v, CSurfaceShaderProgram::AttrThreshold, qAsConst(Lists().m_qThreshold)[p]);
+                qArrays.Put(v, CSurfaceShaderProgram::AttrThreshold, qAsConst(Lists().Shape().m_qThreshold)[p]);
         }
     }
     const quint32 nLimit = quint32(5 * n);

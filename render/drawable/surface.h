@@ -214,17 +214,21 @@ public:
     // Where the lists keep the positions (packed or not), for the tests of
     // what like surfaces share.
     const void* PositionStorage() const { return Lists().m_qPositions.constData(); }
-    const QVector<DVector3D>& GetNormals() const { return Lists().m_qNormals; }
+    const QVector<DVector3D>& GetNormals() const { return Lists().Normals(); }
     const QVector<DVector3D>& GetLatticeCoordinates() const { return RareLists().m_qLattice; }
-    const QVector<DVector3D>& GetThresholdTriples() const { return Lists().m_qThreshold; }
+    const QVector<DVector3D>& GetThresholdTriples() const { return Lists().Threshold(); }
     const QVector<DVector3D>& GetVectors() const { return RareLists().m_qVectors; }
     const QVector<float>& GetOutlineFlags() const { return Lists().OutlineFlags(); }
-    const QVector<float>& GetValues() const { return Lists().m_qValues; }
+    const QVector<float>& GetValues() const { return Lists().Values(); }
     const QVector<quint32>& GetEdgeIndices() const { return Lists().EdgeIndices(); }
     const QVector<quint32>& GetTriangleIndices() const { return Lists().TriangleIndices(); }
     const QVector<quint32>& GetOutlineIndices() const { return Lists().OutlineIndices(); }
     // Level index of each contour segment.
     const QVector<IVector3D>& GetContourPayloads() const { return RareLists().m_qContourPayloads; }
+    // The records of the lists and of their shape (null before the first
+    // build), for the tests of what like surfaces share.
+    const void* ListsRecord() const { return m_pLists.data(); }
+    const void* ShapeRecord() const { return m_pLists ? m_pLists->m_pShape.data() : nullptr; }
 
 protected:
     // Rows and columns of the geometry: N1, N2, each one less while the
@@ -470,9 +474,11 @@ private:
                                                                            std::shared_ptr<const STransform> pTransform);
     // The levels let go of (a build of other geometry), the transform kept.
     void DropGeometryLevels();
-    struct SBuiltLists
+    // What the lists of surfaces of one lattice shape in one plain colour
+    // hold alike, whatever zone they lie in: one record for them all once
+    // built (ShareBuiltLists), copied on write (SBuiltLists::EditShape).
+    struct SShapeLists : QSharedData
     {
-        QVector<DVector3D> m_qPositions;
         QVector<DVector3D> m_qNormals;
         QVector<DVector3D> m_qThreshold;
         QVector<float> m_qValues;
@@ -492,9 +498,51 @@ private:
         // The triangles let go of (an upload that holds them).
         void DropTriangles();
         static const SLatticeIndexLists& EmptyIndices();
+        // Whether o holds these very lists (each one list's, or both empty).
+        bool SameShape(const SShapeLists& o) const;
+    };
+    // A surface's lists: its positions and geometry source (a zone's own,
+    // one for its faces) and the shape's lists. Surfaces whose builds made
+    // the same (a zone's faces of one size in one plain colour) share one
+    // record once built (ShareBuiltLists); a write goes through EditLists,
+    // which copies a shared record first. A record holding rare lists is
+    // never shared.
+    struct SBuiltLists : QSharedData
+    {
+        SBuiltLists() = default;
+        // (The rare lists stay behind: a shared record holds none.)
+        SBuiltLists(const SBuiltLists& o);
+        ~SBuiltLists();
+        SBuiltLists& operator=(const SBuiltLists&) = delete;
+        // Whether o holds these very lists.
+        bool SameLists(const SBuiltLists& o) const;
+        QVector<DVector3D> m_qPositions;
         // See KeepGeometryLevels (null before the first such build).
         QExplicitlySharedDataPointer<SGeometrySource> m_pGeometrySource;
+        // (Null: all empty.)
+        QExplicitlySharedDataPointer<SShapeLists> m_pShape;
         std::unique_ptr<SRareLists> m_pRare;
+        const SShapeLists& Shape() const { return m_pShape ? *m_pShape : EmptyShape(); }
+        // The shape's lists for a write: made, or copied first where shared.
+        SShapeLists& EditShape()
+        {
+            if (!m_pShape)
+                m_pShape = MadeShape();
+            else
+                m_pShape.detach();
+            return *m_pShape;
+        }
+        static const SShapeLists& EmptyShape();
+        // An empty record: one this thread's last seal let go of, or new.
+        static SShapeLists* MadeShape();
+        const QVector<DVector3D>& Normals() const { return Shape().m_qNormals; }
+        const QVector<DVector3D>& Threshold() const { return Shape().m_qThreshold; }
+        const QVector<float>& Values() const { return Shape().m_qValues; }
+        const QVector<quint32>& EdgeIndices() const { return Shape().EdgeIndices(); }
+        const QVector<quint32>& TriangleIndices() const { return Shape().TriangleIndices(); }
+        const QVector<quint32>& OutlineIndices() const { return Shape().OutlineIndices(); }
+        const QVector<float>& OutlineFlags() const { return Shape().OutlineFlags(); }
+        const SLatticeIndexLists& Indices() const { return Shape().Indices(); }
     };
     // The lists and models of contour lines and arrows, the surface model of
     // a surface drawn from buffers, the hidden flags of a geometry build that
@@ -514,10 +562,21 @@ private:
         QExplicitlySharedDataPointer<SPickJob> m_pPickJob;
     };
     const SBuiltLists& Lists() const { return m_pLists ? *m_pLists : EmptyLists(); }
-    SBuiltLists& Lists() { return m_pLists ? *m_pLists : MakeLists(); }
+    // The lists for a write: made, or copied first where shared.
+    SBuiltLists& EditLists()
+    {
+        if (!m_pLists)
+            return MakeLists();
+        m_pLists.detach();
+        return *m_pLists;
+    }
     static const SBuiltLists& EmptyLists();
     SBuiltLists& MakeLists();
+    // The lists, once built, shared with an equal record this thread shared
+    // lately (or kept for the next like surface).
+    void ShareBuiltLists();
     const SRareLists& RareLists() const { return HoldsRareLists() ? *m_pLists->m_pRare : EmptyRareLists(); }
+    // (A record holding rare lists is the surface's own.)
     SRareLists& RareLists() { return HoldsRareLists() ? *m_pLists->m_pRare : MakeRareLists(); }
     static const SRareLists& EmptyRareLists();
     SRareLists& MakeRareLists();
@@ -602,7 +661,7 @@ private:
     // while the stamp is the same it finds that again, and builds nothing.
     quint32 m_nBatchedAtStamp = 0;
     qint32 m_nPendingColumns = 1;
-    std::unique_ptr<SBuiltLists> m_pLists;
+    QExplicitlySharedDataPointer<SBuiltLists> m_pLists;
 };
 
 class CSurfaceDrawable : public CSurface

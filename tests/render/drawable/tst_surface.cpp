@@ -1216,6 +1216,8 @@ for k, segs in enumerate(cs.allsegs):
         QCOMPARE(a.GetPositions(), b.GetPositions());
         QCOMPARE(a.PositionStorage(), b.PositionStorage());
         QCOMPARE(a.GetValues(), b.GetValues());
+        // (One record of their lists.)
+        QVERIFY(a.ListsRecord() && a.ListsRecord() == b.ListsRecord());
         const QVector<float> qPlain = a.GetValues();
         // Their extremes (a plain colour's, at the first vertex) are one record.
         double dMin = 0.0, dMax = 0.0;
@@ -1230,6 +1232,7 @@ for k, segs in enumerate(cs.allsegs):
         b.SetScalarVariableId(7);
         b.InvalidateScalarRange();
         b.UpdateGeometry();
+        QVERIFY(a.ListsRecord() != b.ListsRecord());
         QCOMPARE(b.GetModelMatrix(), w.m_transform.m_qMatrixF);
         QCOMPARE(a.GetModelMatrix(), qFirst);
         QCOMPARE(a.GetValues(), qPlain);
@@ -1275,13 +1278,19 @@ for k, segs in enumerate(cs.allsegs):
                     return false;
             return true;
         };
-        for (CTestSurface* p : {&k2, &i3, &j1, &other}) {
+        // (Built one after the other, as a view builds like faces of zones.)
+        for (CTestSurface* p : {&k2, &other, &i3, &j1}) {
             p->SetDisplayType(2);
             p->UpdateGeometry();
         }
         QCOMPARE(i3.PositionStorage(), k2.PositionStorage());
         QCOMPARE(j1.PositionStorage(), k2.PositionStorage());
         QVERIFY(other.PositionStorage() != k2.PositionStorage());
+        // Another zone's face of the same shape shares the shape's lists
+        // alone.
+        QVERIFY(k2.ShapeRecord() && k2.ShapeRecord() == other.ShapeRecord());
+        QVERIFY(k2.ShapeRecord() != i3.ShapeRecord());
+        QVERIFY(k2.ListsRecord() != other.ListsRecord());
         for (CTestSurface* p : {&k2, &i3, &j1})
             QVERIFY(fnPlaced(*p));
         QCOMPARE(other.GetPositions()[5], DVector3D(0.1, 0.1, 0.0));
