@@ -96,7 +96,7 @@ void CDrawableManager::Register(qint64 nViewId, qint64 nSimulationId, IDrawable*
         m_drawables = qView;
     else
         m_drawables.append(pDrawable);
-    m_drawableIds.append(nId);
+    m_drawableIds.append(pDrawable, nId);
 }
 
 void CDrawableManager::RegisterInIdOrder(qint64 nViewId, qint64 nSimulationId, IDrawable* pDrawable)
@@ -111,7 +111,8 @@ namespace {
 // each goes before the first other entry of a larger id, in id order among
 // themselves; the others keep their order. pIds, if given, runs beside
 // qList with the entries' ids.
-void PlaceEntriesInIdOrder(QVector<IDrawable*>& qList, QVector<qint64>* pIds, const TPointerSet<IDrawable*>& qPlaced)
+void PlaceEntriesInIdOrder(QVector<IDrawable*>& qList, TNarrowIdList<IDrawable*>* pIds,
+                           const TPointerSet<IDrawable*>& qPlaced)
 {
     std::vector<std::pair<qint64, IDrawable*>> qMoved;
     for (IDrawable* p : qAsConst(qList))
@@ -122,7 +123,7 @@ void PlaceEntriesInIdOrder(QVector<IDrawable*>& qList, QVector<qint64>* pIds, co
     std::stable_sort(qMoved.begin(), qMoved.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
     QVector<IDrawable*> qOut;
-    QVector<qint64> qOutIds;
+    TNarrowIdList<IDrawable*> qOutIds;
     qOut.reserve(qList.size());
     if (pIds)
         qOutIds.reserve(qList.size());
@@ -130,13 +131,13 @@ void PlaceEntriesInIdOrder(QVector<IDrawable*>& qList, QVector<qint64>* pIds, co
     const auto fnPut = [&](IDrawable* p, qint64 nId) {
         qOut.append(p);
         if (pIds)
-            qOutIds.append(nId);
+            qOutIds.append(p, nId);
     };
     for (int i = 0; i < qList.size(); ++i) {
         IDrawable* p = qList[i];
         if (qPlaced.contains(p))
             continue;
-        const qint64 nId = pIds ? pIds->at(i) : p->GetId();
+        const qint64 nId = pIds ? pIds->at(i, p) : p->GetId();
         for (; j < qMoved.size() && qMoved[j].first < nId; ++j)
             fnPut(qMoved[j].second, qMoved[j].first);
         fnPut(p, nId);
@@ -370,7 +371,8 @@ void CDrawableManager::RemovePending() const
 #endif
     };
     // Keeps the entries (and their ids) for which fGoes says no, in order.
-    const auto fnCompact = [&fnFetchAhead](QVector<IDrawable*>& qList, QVector<qint64>* pIds, auto fGoes) {
+    const auto fnCompact = [&fnFetchAhead](QVector<IDrawable*>& qList, TNarrowIdList<IDrawable*>* pIds,
+                                           auto fGoes) {
         int n = 0;
         for (int i = 0; i < qList.size(); ++i) {
             fnFetchAhead(qList, i);
@@ -378,7 +380,7 @@ void CDrawableManager::RemovePending() const
                 continue;
             qList[n] = qList[i];
             if (pIds)
-                (*pIds)[n] = (*pIds)[i];
+                pIds->take(n, i);
             ++n;
         }
         qList.resize(n);
@@ -386,7 +388,7 @@ void CDrawableManager::RemovePending() const
             pIds->resize(n);
     };
     // Each entry spends one of its drawable's counts.
-    const auto fnKeep = [&fnCompact](QVector<IDrawable*>& qList, QVector<qint64>* pIds, Counts& qLeft) {
+    const auto fnKeep = [&fnCompact](QVector<IDrawable*>& qList, TNarrowIdList<IDrawable*>* pIds, Counts& qLeft) {
         fnCompact(qList, pIds, [&qLeft](IDrawable* p) {
             const int* pLeft = qLeft.find(p);
             if (!pLeft || *pLeft <= 0)
@@ -621,7 +623,7 @@ IDrawable* CDrawableManager::GetDrawable(qint64 nDrawableId) const
 {
     RemovePending();
     PlaceInIdOrder();
-    const int i = m_drawableIds.indexOf(nDrawableId);
+    const int i = m_drawableIds.indexOf(nDrawableId, m_drawables);
     return i < 0 ? nullptr : m_drawables[i];
 }
 

@@ -2,6 +2,7 @@
 // The process-wide registry of live drawables, by view and by (view,
 // simulation), in registration order. It never owns a drawable.
 
+#include "core/narrowids.h"
 #include "core/pointerhash.h"
 
 #include <QHash>
@@ -139,7 +140,9 @@ private:
     bool UnlistFromView(int v, IDrawable* pDrawable);
     QVector<QVector<qint64>> m_viewSimulationIds;
     QVector<QVector<QVector<IDrawable*>>> m_viewSimulationDrawables;
-    QVector<qint64> m_drawableIds;
+    // The ids the drawables had when they were registered, beside the
+    // registry's list (in 32 bits where they fit).
+    TNarrowIdList<IDrawable*> m_drawableIds;
     QVector<IDrawable*> m_drawables;
     // The drawables registered in id order and not yet placed (by pointer:
     // one let go of meanwhile has left the lists, and only entries found in
