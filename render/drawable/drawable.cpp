@@ -211,18 +211,9 @@ bool CDrawable::SLook::SameAs(const SLook& o) const
 
 void CDrawable::SetOwner(qint64 nSimulationId, qint64 nViewId, qint64 nItemId)
 {
-    const auto fnSame = [&](const SOwner& r) {
-        return r.m_nSimulationId == nSimulationId && r.m_nViewId == nViewId && r.m_nItemId == nItemId;
-    };
-    if (m_pOwner && fnSame(*m_pOwner))
+    if (m_pOwner && m_pOwner->Holds(nSimulationId, nViewId, nItemId, 0))
         return;
-    m_pOwner = RecentRecord<SOwner, 4>(fnSame, [&] {
-        auto* p = new SOwner;
-        p->m_nSimulationId = nSimulationId;
-        p->m_nViewId = nViewId;
-        p->m_nItemId = nItemId;
-        return p;
-    });
+    m_pOwner = OwnerIdsRecord(nSimulationId, nViewId, nItemId);
 }
 
 QExplicitlySharedDataPointer<CDrawable::SLook> CDrawable::SharedLook(const SLook& q)

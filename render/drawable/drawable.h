@@ -7,6 +7,7 @@
 
 #include "core/geometry.h"
 #include "core/narrowids.h"
+#include "core/ownerids.h"
 #include "render/colormap/colormap.h"
 #include "render/drawable/thresholdfilter.h"
 #include "render/viewer/annotationcolormap.h"
@@ -870,16 +871,9 @@ protected:
     void TellGeometryWatches() const;
     static inline std::atomic<int> s_nGeometryWatches{0};
     friend class CGeometryWatch;
-    // The simulation, view and item the drawable shows: shared, never
-    // changed in place, by the drawables made for them one after another
-    // (the two dozen of a zone).
-    struct SOwner : QSharedData
-    {
-        qint64 m_nSimulationId = -1;
-        qint64 m_nViewId = -1;
-        qint64 m_nItemId = -1;
-    };
-    QExplicitlySharedDataPointer<SOwner> m_pOwner;
+    // The simulation, view and item the drawable shows: the record the
+    // selectables of the same owner take too (SOwnerIds, its wide mask 0).
+    QExplicitlySharedDataPointer<const SOwnerIds> m_pOwner;
     qint64 OwnerSimulationId() const { return m_pOwner->m_nSimulationId; }
     qint64 OwnerViewId() const { return m_pOwner->m_nViewId; }
     qint64 OwnerItemId() const { return m_pOwner->m_nItemId; }

@@ -463,23 +463,9 @@ void CSelectable::AddDrawable(IDrawable* pDrawable)
 
 void CSelectable::SetOwnerIds(qint64 nSimulationId, qint64 nViewId, qint64 nItemId, qint64 nWideMask)
 {
-    if (m_pOwnerIds && m_pOwnerIds->m_nSimulationId == nSimulationId && m_pOwnerIds->m_nViewId == nViewId &&
-        m_pOwnerIds->m_nItemId == nItemId && m_pOwnerIds->m_nWideMask == nWideMask)
+    if (m_pOwnerIds && m_pOwnerIds->Holds(nSimulationId, nViewId, nItemId, nWideMask))
         return;
-    const QExplicitlySharedDataPointer<SOwnerIds> p = RecentRecord<SOwnerIds, 4>(
-        [&](const SOwnerIds& r) {
-            return r.m_nSimulationId == nSimulationId && r.m_nViewId == nViewId && r.m_nItemId == nItemId &&
-                r.m_nWideMask == nWideMask;
-        },
-        [&] {
-            auto* pNew = new SOwnerIds;
-            pNew->m_nSimulationId = nSimulationId;
-            pNew->m_nViewId = nViewId;
-            pNew->m_nItemId = nItemId;
-            pNew->m_nWideMask = nWideMask;
-            return pNew;
-        });
-    m_pOwnerIds = QExplicitlySharedDataPointer<const SOwnerIds>(p.data());
+    m_pOwnerIds = OwnerIdsRecord(nSimulationId, nViewId, nItemId, nWideMask);
 }
 
 void CSelectable::SetItemId(qint64 nId)

@@ -9,6 +9,7 @@
 
 #include "core/datapack.h"
 #include "core/geometry.h"
+#include "core/ownerids.h"
 #include "render/colormap/colormap.h"
 #include "render/selectable/drawablelist.h"
 
@@ -625,20 +626,11 @@ protected:
     // word for both in every selectable.
     quintptr m_nRelated = 0;
     CDrawableList m_qDrawables;
-    // The simulation, view and item the selectable belongs to: one record,
-    // never changed in place, shared by the selectables made one after
-    // another for them (the fourteen of a zone; three words of their own
-    // took a step of the allocator of each).
-    struct SOwnerIds : QSharedData
-    {
-        qint64 m_nSimulationId = -1;
-        qint64 m_nViewId = -1;
-        qint64 m_nItemId = -1;
-        // The mask of a selectable whose mask the table of masks has no room
-        // for (see m_nMaskIndex); 0 for the others. The record takes the
-        // allocator's step it took without it.
-        qint64 m_nWideMask = 0;
-    };
+    // The simulation, view and item the selectable belongs to, and its wide
+    // mask (see m_nMaskIndex): one record, never changed in place, shared by
+    // the selectables and drawables made one after another for them (the
+    // fourteen selectables and eighteen drawables of a zone; three words of
+    // their own took a step of the allocator of each).
     QExplicitlySharedDataPointer<const SOwnerIds> m_pOwnerIds;
     qint64 OwnSimulationId() const { return m_pOwnerIds->m_nSimulationId; }
     qint64 OwnViewId() const { return m_pOwnerIds->m_nViewId; }
