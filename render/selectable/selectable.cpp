@@ -493,7 +493,7 @@ void CSelectable::AddDrawable(IDrawable* pDrawable)
 
 void CSelectable::SetOwnerIds(qint64 nSimulationId, qint64 nViewId, qint64 nItemId, qint64 nWideMask)
 {
-    if (m_nRelated && Ids().Holds(nSimulationId, nViewId, nItemId, nWideMask))
+    if (const SOwnerIds* pNow = PeekIds(); pNow && pNow->Holds(nSimulationId, nViewId, nItemId, nWideMask))
         return;
     QExplicitlySharedDataPointer<const SOwnerIds> pIds = OwnerIdsRecord(nSimulationId, nViewId, nItemId, nWideMask);
     if (SRelations* p = PeekRelations())

@@ -620,6 +620,14 @@ protected:
         const SRelations* p = PeekRelations();
         return p ? *p->m_pIds : *PeekLink()->m_pIds;
     }
+    // The owner ids, null before the first.
+    const SOwnerIds* PeekIds() const
+    {
+        if (const SRelations* p = PeekRelations())
+            return p->m_pIds.data();
+        const SLink* p = PeekLink();
+        return p ? p->m_pIds.data() : nullptr;
+    }
     // The relations if they were made, else null.
     SRelations* PeekRelations() const
     {
@@ -692,7 +700,11 @@ protected:
 private:
     void MakeDrawablesNow();
     void SetOwnerIds(qint64 nSimulationId, qint64 nViewId, qint64 nItemId, qint64 nWideMask);
-    qint64 WideMask() const { return m_nRelated ? Ids().m_nWideMask : 0; }
+    qint64 WideMask() const
+    {
+        const SOwnerIds* p = PeekIds();
+        return p ? p->m_nWideMask : 0;
+    }
     qint64 WideId() const;
     void StoreId(qint64 nId);
 };
