@@ -5,6 +5,8 @@
 // object, its 32 bits then holding WideMark. The table is locked; the bits
 // are read without a lock.
 
+#include <QHash>
+#include <QVector>
 #include <QtGlobal>
 
 #include <limits>
@@ -42,3 +44,57 @@ inline void Forget(qint32& nBits, const void* pOwner)
         StoreInTable(nBits, pOwner, 0);
 }
 } // namespace NarrowIds
+
+// The ids of the objects of a list, in its order, kept beside it: 32 bits
+// each where they fit (as above), an id that does not fit kept by object in
+// a table of the list, its place holding WideMark. The managers' lists of
+// the ids objects had when they were registered (a hundred thousand zones
+// register a few million). Each call names the object of the place.
+template <class P>
+class TNarrowIdList
+{
+public:
+    int size() const { return m_qBits.size(); }
+    void reserve(int n) { m_qBits.reserve(n); }
+    void append(P p, qint64 nId) { m_qBits.append(Narrow(p, nId)); }
+    qint64 at(int i, P p) const
+    {
+        const qint32 n = m_qBits.at(i);
+        return n != NarrowIds::WideMark ? qint64(n) : m_qWide.value(p, -1);
+    }
+    // The place of i takes that of j (a compaction's step).
+    void take(int i, int j) { m_qBits[i] = m_qBits.at(j); }
+    void remove(int i) { m_qBits.remove(i); }
+    // Keeps the first n places; the table goes with the last of them.
+    void resize(int n)
+    {
+        m_qBits.resize(n);
+        if (n == 0)
+            m_qWide.clear();
+    }
+    void clear() { resize(0); }
+    // The first place whose id is nId, qObjects the list's objects; -1 for none.
+    template <class L>
+    int indexOf(qint64 nId, const L& qObjects) const
+    {
+        if (nId > NarrowIds::WideMark && nId <= std::numeric_limits<qint32>::max())
+            return m_qBits.indexOf(qint32(nId));
+        if (m_qWide.isEmpty())
+            return -1;
+        for (int i = 0; i < m_qBits.size(); ++i)
+            if (m_qBits.at(i) == NarrowIds::WideMark && m_qWide.value(qObjects.at(i), -1) == nId)
+                return i;
+        return -1;
+    }
+
+private:
+    qint32 Narrow(P p, qint64 nId)
+    {
+        if (nId > NarrowIds::WideMark && nId <= std::numeric_limits<qint32>::max())
+            return qint32(nId);
+        m_qWide.insert(p, nId);
+        return NarrowIds::WideMark;
+    }
+    QVector<qint32> m_qBits;
+    QHash<P, qint64> m_qWide;
+};

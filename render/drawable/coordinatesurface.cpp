@@ -64,7 +64,7 @@ void CPointCloudDrawable::BuildGeometry()
     m_qOutlineFlags.fill(0.0f, m_qPoints.size());
     for (const DVector3D& p : qAsConst(m_qPoints))
         ExtendBoundsByPoint(p);
-    GetTransformedBounds(t, m_boundsMin, m_boundsMax);
+    TransformBounds(t);
     PickTree().Clear();
     PickTree().SetBounds(m_boundsMin, m_boundsMax);
     ResetPickAccumulator();

@@ -231,7 +231,7 @@ void CCoordinateSurfaceDrawable::VisitPoints(bool bSampled, const std::function<
 
 void CCoordinateSurfaceDrawable::FinishBounds()
 {
-    GetTransformedBounds(m_transform, m_boundsMin, m_boundsMax);
+    TransformBounds(m_transform);
     PickTree().Clear();
     PickTree().SetBounds(m_boundsMin, m_boundsMax);
     DrawableServices().BoundsBuilt(m_pSelectable);

@@ -24,6 +24,7 @@
 #include <limits>
 #include <mutex>
 #include <utility>
+#include <vector>
 
 namespace {
 // Process-wide drawable counter: starts at 1, never reuses a value.
@@ -210,18 +211,9 @@ bool CDrawable::SLook::SameAs(const SLook& o) const
 
 void CDrawable::SetOwner(qint64 nSimulationId, qint64 nViewId, qint64 nItemId)
 {
-    const auto fnSame = [&](const SOwner& r) {
-        return r.m_nSimulationId == nSimulationId && r.m_nViewId == nViewId && r.m_nItemId == nItemId;
-    };
-    if (m_pOwner && fnSame(*m_pOwner))
+    if (m_pOwner && m_pOwner->Holds(nSimulationId, nViewId, nItemId, 0))
         return;
-    m_pOwner = RecentRecord<SOwner, 4>(fnSame, [&] {
-        auto* p = new SOwner;
-        p->m_nSimulationId = nSimulationId;
-        p->m_nViewId = nViewId;
-        p->m_nItemId = nItemId;
-        return p;
-    });
+    m_pOwner = OwnerIdsRecord(nSimulationId, nViewId, nItemId);
 }
 
 QExplicitlySharedDataPointer<CDrawable::SLook> CDrawable::SharedLook(const SLook& q)
@@ -381,17 +373,97 @@ CModelMatrix& CModelMatrix::operator=(const QMatrix4x4& q)
     return *this;
 }
 
+namespace {
+
+// The pool of display list slots: blocks of slots for many drawables that
+// never move (a place read without the lock stays where it is), reached
+// through a table of the blocks, and the places let go of, taken again
+// first. Places are made and let go of under the lock.
+struct SListSlotPool
+{
+    static constexpr int BlockBits = 10;
+    static constexpr quint32 BlockPlaces = quint32(1) << BlockBits;
+    static constexpr int MostBlocks = 1 << 16;
+    std::mutex qMutex;
+    std::atomic<int*> qBlocks[MostBlocks] = {};
+    std::vector<quint32> qFree;
+    // The next place never used (0 is none).
+    quint32 nNext = 1;
+    int* Place(quint32 n) const
+    {
+        return qBlocks[n >> BlockBits].load(std::memory_order_acquire) + size_t(n & (BlockPlaces - 1))
+               * CDisplayListSlots::Count;
+    }
+};
+
+SListSlotPool& ListSlotPool()
+{
+    static SListSlotPool* s_pPool = new SListSlotPool;
+    return *s_pPool;
+}
+
+} // namespace
+
+const int* CDisplayListSlots::Slots() const
+{
+    return ListSlotPool().Place(m_nPlace);
+}
+
+int* CDisplayListSlots::Slots()
+{
+    return ListSlotPool().Place(m_nPlace);
+}
+
 void CDisplayListSlots::Set(int i, int n)
 {
-    if (!m_p) {
+    SListSlotPool& q = ListSlotPool();
+    if (!m_nPlace) {
         if (n == -1)
             return;
-        m_p.reset(new int[Count]);
-        std::fill(m_p.get(), m_p.get() + Count, -1);
+        const std::lock_guard<std::mutex> qLock(q.qMutex);
+        if (!q.qFree.empty()) {
+            m_nPlace = q.qFree.back();
+            q.qFree.pop_back();
+        } else {
+            const quint32 nBlock = q.nNext >> SListSlotPool::BlockBits;
+            if (nBlock >= quint32(SListSlotPool::MostBlocks))
+                throw std::bad_alloc();
+            if (!q.qBlocks[nBlock].load(std::memory_order_relaxed))
+                q.qBlocks[nBlock].store(new int[size_t(SListSlotPool::BlockPlaces) * Count],
+                                        std::memory_order_release);
+            m_nPlace = q.nNext++;
+        }
+        std::fill(Slots(), Slots() + Count, -1);
     }
-    m_p[i] = n;
-    if (n == -1 && std::all_of(m_p.get(), m_p.get() + Count, [](int x) { return x == -1; }))
-        m_p.reset();
+    int* p = Slots();
+    p[i] = n;
+    if (n == -1 && std::all_of(p, p + Count, [](int x) { return x == -1; })) {
+        const std::lock_guard<std::mutex> qLock(q.qMutex);
+        q.qFree.push_back(m_nPlace);
+        m_nPlace = 0;
+    }
+}
+
+CDisplayListSlots::~CDisplayListSlots()
+{
+    if (m_nPlace) {
+        SListSlotPool& q = ListSlotPool();
+        const std::lock_guard<std::mutex> qLock(q.qMutex);
+        q.qFree.push_back(m_nPlace);
+    }
+}
+
+CPackedPoint::~CPackedPoint()
+{
+    if (IsWide())
+        delete WidePoint();
+}
+
+void CPackedPoint::PutWide(const DVector3D& p)
+{
+    auto* pWide = new DVector3D(p);
+    m_f[0] = std::numeric_limits<float>::quiet_NaN();
+    std::memcpy(&m_f[1], &pWide, sizeof pWide);
 }
 
 const int* CDisplayListSlots::None()
@@ -826,11 +898,12 @@ void CDrawable::UpdateColormapLocalRange(double dMin, double dMax)
 
 void CDrawable::FinishPickBounds()
 {
-    GetTransformedBounds(GetGridTransform(), m_boundsMin, m_boundsMax);
+    TransformBounds(GetGridTransform());
     CGLItemTree& qTree = PickTree();
     qTree.Clear();
-    const double dMin[3] = {m_boundsMin.x, m_boundsMin.y, m_boundsMin.z};
-    const double dMax[3] = {m_boundsMax.x, m_boundsMax.y, m_boundsMax.z};
+    const DVector3D dLow = m_boundsMin, dHigh = m_boundsMax;
+    const double dMin[3] = {dLow.x, dLow.y, dLow.z};
+    const double dMax[3] = {dHigh.x, dHigh.y, dHigh.z};
     qTree.SetBounds(dMin, dMax);
     DrawableServices().BoundsBuilt(m_pSelectable);
 }
@@ -843,9 +916,9 @@ void CDrawable::FinishPickBoundsOnUse(const STransform* pTransform)
         return;
     }
     if (pTransform)
-        GetTransformedBounds(*pTransform, m_boundsMin, m_boundsMax);
+        TransformBounds(*pTransform);
     else
-        GetTransformedBounds(GetGridTransform(), m_boundsMin, m_boundsMax);
+        TransformBounds(GetGridTransform());
     m_bPickBoundsPending = true;
     DrawableServices().BoundsBuilt(m_pSelectable);
 }
@@ -855,8 +928,9 @@ void CDrawable::MakePickTreeOfBounds()
     m_bPickBoundsPending = false;
     CGLItemTree& qTree = MadePickTree();
     qTree.Clear();
-    const double dMin[3] = {m_boundsMin.x, m_boundsMin.y, m_boundsMin.z};
-    const double dMax[3] = {m_boundsMax.x, m_boundsMax.y, m_boundsMax.z};
+    const DVector3D dLow = m_boundsMin, dHigh = m_boundsMax;
+    const double dMin[3] = {dLow.x, dLow.y, dLow.z};
+    const double dMax[3] = {dHigh.x, dHigh.y, dHigh.z};
     qTree.SetBounds(dMin, dMax);
 }
 
@@ -1064,7 +1138,7 @@ bool CDrawable::IsPreviewHighlighted(bool bCheckSimulation) const
 
 void CDrawable::GetTransformedBounds(const STransform& t, DVector3D& dMin, DVector3D& dMax) const
 {
-    if (m_boundsMin.x == DBL_MAX || t.m_dMatrix.IsIdentity())
+    if (m_boundsMin.Get().x == DBL_MAX || t.m_dMatrix.IsIdentity())
         return;
     DVector3D dResultMin(DBL_MAX, DBL_MAX, DBL_MAX);
     DVector3D dResultMax(-DBL_MAX, -DBL_MAX, -DBL_MAX);
@@ -1091,12 +1165,15 @@ void CDrawable::GetTransformedBounds(const STransform& t, DVector3D& dMin, DVect
 
 void CDrawable::ExtendBoundsByPoint(const DVector3D& p)
 {
-    m_boundsMin.x = std::min(m_boundsMin.x, p.x);
-    m_boundsMin.y = std::min(m_boundsMin.y, p.y);
-    m_boundsMin.z = std::min(m_boundsMin.z, p.z);
-    m_boundsMax.x = std::max(m_boundsMax.x, p.x);
-    m_boundsMax.y = std::max(m_boundsMax.y, p.y);
-    m_boundsMax.z = std::max(m_boundsMax.z, p.z);
+    DVector3D dMin = m_boundsMin, dMax = m_boundsMax;
+    dMin.x = std::min(dMin.x, p.x);
+    dMin.y = std::min(dMin.y, p.y);
+    dMin.z = std::min(dMin.z, p.z);
+    dMax.x = std::max(dMax.x, p.x);
+    dMax.y = std::max(dMax.y, p.y);
+    dMax.z = std::max(dMax.z, p.z);
+    m_boundsMin = dMin;
+    m_boundsMax = dMax;
 }
 
 void CDrawable::EmitVertex(const DVector3D& p)

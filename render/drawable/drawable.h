@@ -6,6 +6,8 @@
 // frame rebuilds (UpdateGeometry) and draws (Draw).
 
 #include "core/geometry.h"
+#include "core/narrowids.h"
+#include "core/ownerids.h"
 #include "render/colormap/colormap.h"
 #include "render/drawable/thresholdfilter.h"
 #include "render/viewer/annotationcolormap.h"
@@ -22,6 +24,7 @@
 
 #include <atomic>
 #include <cfloat>
+#include <cmath>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -249,8 +252,8 @@ public:
     virtual QPair<double, double> GetMinMaxValues() const = 0;
     virtual const DVector3D& GetMinValue(double& dValue) const = 0;
     virtual const DVector3D& GetMaxValue(double& dValue) const = 0;
-    virtual const DVector3D& GetBoundsMin() const = 0;
-    virtual const DVector3D& GetBoundsMax() const = 0;
+    virtual DVector3D GetBoundsMin() const = 0;
+    virtual DVector3D GetBoundsMax() const = 0;
     // A value of +DBL_MAX means that there is none.
     virtual void GetPickInfo(const SPickHit& qHit, DVector3D& dPosition, IVector3D& nIndex, QString& sVariable,
                              double& dValue, QString& sText) = 0;
@@ -309,9 +312,20 @@ private:
     friend class CDrawableManager;
     quint32 m_nStateStamp = 0;
     // At most one: CDrawable::Withdraw withdraws a drawable once, and it
-    // never returns to the registry. A byte, so that a kind's own small
-    // members fill the rest of the base's last word.
-    quint8 m_nPendingWithdrawals = 0;
+    // never returns to the registry. Bits of a byte, so that a kind's own
+    // small members fill the rest of the base's last word.
+    quint8 m_nPendingWithdrawals : 3;
+    // 1 + the registry's index of the one view whose list holds the drawable
+    // where no view's set holds it (CDrawableManager::m_viewDrawableSets:
+    // the drawables of a large case, each listed once in its own view, take
+    // no place in a set), 0 for none. Written by the registry only.
+    quint8 m_nListedView : 5;
+    static constexpr int MostListedView = 31;
+public:
+    IDrawable() : m_nPendingWithdrawals(0), m_nListedView(0) {}
+    IDrawable(const IDrawable&) = delete;
+    IDrawable& operator=(const IDrawable&) = delete;
+private:
     static inline std::atomic<quint64> s_nStateTouches{0};
     static inline thread_local quint64* t_pTouchesLater = nullptr;
 };
@@ -392,15 +406,133 @@ public:
     };
     CSlot operator[](int i) { return CSlot(*this, i); }
     int operator[](int i) const { return Get(i); }
-    int Get(int i) const { return m_p ? m_p[i] : -1; }
+    int Get(int i) const { return m_nPlace ? Slots()[i] : -1; }
     void Set(int i, int n);
     // The ids in slot order, for reading (all -1 while none is kept).
-    const int* begin() const { return m_p ? m_p.get() : None(); }
+    const int* begin() const { return m_nPlace ? Slots() : None(); }
     const int* end() const { return begin() + Count; }
 
 private:
     static const int* None();
-    std::unique_ptr<int[]> m_p;
+    // The slots' place in the process's pool of them (Slots), 0 for none:
+    // half a word, so that the bounds and the flags around fill the base.
+    const int* Slots() const;
+    int* Slots();
+    quint32 m_nPlace = 0;
+
+public:
+    CDisplayListSlots() = default;
+    CDisplayListSlots(const CDisplayListSlots&) = delete;
+    CDisplayListSlots& operator=(const CDisplayListSlots&) = delete;
+    ~CDisplayListSlots();
+};
+
+// A drawable's revision: 32 bits where it fits, as a count from 1 does for
+// a long while; a larger one (read back from a state) is kept in the
+// process's table (NarrowIds). Reads see the number.
+class CRevisionNumber
+{
+public:
+    CRevisionNumber() = default;
+    CRevisionNumber(const CRevisionNumber&) = delete;
+    CRevisionNumber& operator=(const CRevisionNumber&) = delete;
+    ~CRevisionNumber() { NarrowIds::Forget(m_nBits, this); }
+    operator qint64() const { return NarrowIds::Read(m_nBits, this); }
+    CRevisionNumber& operator=(qint64 n)
+    {
+        NarrowIds::Store(m_nBits, this, n);
+        return *this;
+    }
+    CRevisionNumber& operator++()
+    {
+        if (m_nBits != NarrowIds::WideMark && m_nBits < std::numeric_limits<qint32>::max())
+            ++m_nBits;
+        else
+            *this = qint64(*this) + 1;
+        return *this;
+    }
+
+private:
+    qint32 m_nBits = 1;
+};
+
+// A point held as three floats where each coordinate is one exactly (a
+// float's infinity standing for DBL_MAX of that sign, the coordinate of
+// empty bounds), as the points of most grids are, else in a block of its
+// own that a NaN in the first float marks (the block's address in the
+// bytes after it). Reads see the doubles. Half the bytes of a DVector3D in
+// each drawable's bounds.
+class CPackedPoint
+{
+public:
+    CPackedPoint() = default;
+    explicit CPackedPoint(const DVector3D& p) { Put(p); }
+    CPackedPoint(const CPackedPoint& o) { Put(o.Get()); }
+    CPackedPoint& operator=(const CPackedPoint& o)
+    {
+        if (this != &o)
+            Put(o.Get());
+        return *this;
+    }
+    CPackedPoint& operator=(const DVector3D& p)
+    {
+        Put(p);
+        return *this;
+    }
+    ~CPackedPoint();
+    DVector3D Get() const
+    {
+        if (IsWide())
+            return *WidePoint();
+        return DVector3D(Unpacked(m_f[0]), Unpacked(m_f[1]), Unpacked(m_f[2]));
+    }
+    operator DVector3D() const { return Get(); }
+
+private:
+    // The float that holds x, when it holds it exactly.
+    static bool Packs(double x, float& f)
+    {
+        if (x == DBL_MAX || x == -DBL_MAX) {
+            f = x > 0 ? std::numeric_limits<float>::infinity() : -std::numeric_limits<float>::infinity();
+            return true;
+        }
+        if (!(std::fabs(x) <= double(std::numeric_limits<float>::max())))
+            return false;
+        f = float(x);
+        return double(f) == x;
+    }
+    static double Unpacked(float f)
+    {
+        if (f == std::numeric_limits<float>::infinity())
+            return DBL_MAX;
+        if (f == -std::numeric_limits<float>::infinity())
+            return -DBL_MAX;
+        return double(f);
+    }
+    bool IsWide() const { return m_f[0] != m_f[0]; }
+    DVector3D* WidePoint() const
+    {
+        DVector3D* p;
+        std::memcpy(&p, &m_f[1], sizeof p);
+        return p;
+    }
+    void Put(const DVector3D& p)
+    {
+        float f[3];
+        if (Packs(p.x, f[0]) && Packs(p.y, f[1]) && Packs(p.z, f[2])) {
+            if (IsWide())
+                delete WidePoint();
+            std::memcpy(m_f, f, sizeof f);
+        } else if (IsWide()) {
+            *WidePoint() = p;
+        } else {
+            PutWide(p);
+        }
+    }
+    void PutWide(const DVector3D& p);
+    // The origin to begin with.
+    float m_f[3] = {0.0f, 0.0f, 0.0f};
+    static_assert(sizeof(DVector3D*) <= 2 * sizeof(float), "a block's address fits after the mark");
 };
 
 // No QObject: every zone of a large simulation makes a few dozen drawables,
@@ -590,8 +722,8 @@ public:
     }
     const DVector3D& GetMinValue(double& dValue) const override;
     const DVector3D& GetMaxValue(double& dValue) const override;
-    const DVector3D& GetBoundsMin() const override { return m_boundsMin; }
-    const DVector3D& GetBoundsMax() const override { return m_boundsMax; }
+    DVector3D GetBoundsMin() const override { return m_boundsMin; }
+    DVector3D GetBoundsMax() const override { return m_boundsMax; }
     bool IsSelectionHighlighted(bool bCheckSimulation) const override;
     bool IsPreviewHighlighted(bool bCheckSimulation) const override;
     CGLItemTree* GetPickTree() override { return &PickTree(); }
@@ -620,7 +752,7 @@ public:
     bool IsThresholdBuilt() const { return m_bThresholdBuilt; }
     bool IsVectorsBuilt() const { return m_bVectorsBuilt; }
     bool IsColormapBuilt() const { return m_bColormapBuilt; }
-    qint64 GetRevision() const { return m_nRevision; }
+    qint64 GetRevision() const { return qint64(m_nRevision); }
     // While one lives on this thread, the changes of what the drawable's
     // bounds take that its own build makes (its geometry invalidated for the
     // frame's time) are told to no CGeometryWatch: a build gives the points
@@ -752,7 +884,15 @@ public:
     // so a count that came round again never meets an old answer.
     mutable quint32 m_nHighlightEpoch = 0;
 protected:
-    qint64 m_nRevision = 1;
+    CRevisionNumber m_nRevision;
+    // The id (GetId): held here where it fits 32 bits, as every id the
+    // process counter gives for a long while does, else WideIdMark and the
+    // id in a table of the process (WideId), so that it fits beside the
+    // revision.
+    static constexpr qint32 WideIdMark = std::numeric_limits<qint32>::min();
+    qint32 m_nIdBits;
+    qint64 WideId() const;
+    void StoreId(qint64 nId);
     // A change of what the bounds take: its geometry invalidated, its
     // visibility, its display modes (told to the watches of its view).
     void NoteGeometryChange()
@@ -763,16 +903,9 @@ protected:
     void TellGeometryWatches() const;
     static inline std::atomic<int> s_nGeometryWatches{0};
     friend class CGeometryWatch;
-    // The simulation, view and item the drawable shows: shared, never
-    // changed in place, by the drawables made for them one after another
-    // (the two dozen of a zone).
-    struct SOwner : QSharedData
-    {
-        qint64 m_nSimulationId = -1;
-        qint64 m_nViewId = -1;
-        qint64 m_nItemId = -1;
-    };
-    QExplicitlySharedDataPointer<SOwner> m_pOwner;
+    // The simulation, view and item the drawable shows: the record the
+    // selectables of the same owner take too (SOwnerIds, its wide mask 0).
+    QExplicitlySharedDataPointer<const SOwnerIds> m_pOwner;
     qint64 OwnerSimulationId() const { return m_pOwner->m_nSimulationId; }
     qint64 OwnerViewId() const { return m_pOwner->m_nViewId; }
     qint64 OwnerItemId() const { return m_pOwner->m_nItemId; }
@@ -999,16 +1132,17 @@ protected:
         double m_dMaxValue = -DBL_MAX;
         DVector3D m_dMaxPoint;
     };
-    DVector3D m_boundsMin;
-    DVector3D m_boundsMax;
-    // The id (GetId): held here where it fits 32 bits, as every id the
-    // process counter gives for a long while does, else WideIdMark and the
-    // id in a table of the process (WideId), so that it fits beside the
-    // flags below.
-    static constexpr qint32 WideIdMark = std::numeric_limits<qint32>::min();
-    qint32 m_nIdBits;
-    qint64 WideId() const;
-    void StoreId(qint64 nId);
+    // Floats where they hold them exactly (CPackedPoint).
+    CPackedPoint m_boundsMin;
+    CPackedPoint m_boundsMax;
+    // The bounds under the transform t, as GetTransformedBounds gives them.
+    void TransformBounds(const STransform& t)
+    {
+        DVector3D dMin = m_boundsMin, dMax = m_boundsMax;
+        GetTransformedBounds(t, dMin, dMax);
+        m_boundsMin = dMin;
+        m_boundsMax = dMax;
+    }
     // The pick tree if one was made, else null.
     CGLItemTree* PeekPickTree() const { return m_pRare ? m_pRare->m_pPickTree.get() : nullptr; }
     // The flags, last, so that a kind's own small members take up the room

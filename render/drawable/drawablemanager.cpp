@@ -70,9 +70,10 @@ void CDrawableManager::Register(qint64 nViewId, qint64 nSimulationId, IDrawable*
         qSimulation = qView;
     const bool bSimulationShares = qSimulation.isSharedWith(qView);
     const bool bRegistryShares = m_drawables.isSharedWith(qView);
-    // The set grows, and the list with it, only for a drawable new to the view.
-    const bool bNewToView = m_viewDrawableSets[v].insert(pDrawable);
+    // The list grows only for a drawable new to the view.
+    const bool bNewToView = !InView(v, pDrawable);
     if (bNewToView) {
+        ListInView(v, pDrawable);
         // The lists that share the view's block let go of it while it grows
         // (else it would be copied), and take it again after.
         if (bSimulationShares)
@@ -84,7 +85,7 @@ void CDrawableManager::Register(qint64 nViewId, qint64 nSimulationId, IDrawable*
         m_bRegisteredTwice = true;
     }
     for (int w = 0; w < m_viewIds.size() && !m_bRegisteredTwice; ++w)
-        if (w != v && m_viewDrawableSets[w].contains(pDrawable))
+        if (w != v && InView(w, pDrawable))
             m_bRegisteredTwice = true;
     const qint64 nId = pDrawable->GetId();
     if (bNewToView && bSimulationShares)
@@ -95,7 +96,7 @@ void CDrawableManager::Register(qint64 nViewId, qint64 nSimulationId, IDrawable*
         m_drawables = qView;
     else
         m_drawables.append(pDrawable);
-    m_drawableIds.append(nId);
+    m_drawableIds.append(pDrawable, nId);
 }
 
 void CDrawableManager::RegisterInIdOrder(qint64 nViewId, qint64 nSimulationId, IDrawable* pDrawable)
@@ -110,7 +111,8 @@ namespace {
 // each goes before the first other entry of a larger id, in id order among
 // themselves; the others keep their order. pIds, if given, runs beside
 // qList with the entries' ids.
-void PlaceEntriesInIdOrder(QVector<IDrawable*>& qList, QVector<qint64>* pIds, const TPointerSet<IDrawable*>& qPlaced)
+void PlaceEntriesInIdOrder(QVector<IDrawable*>& qList, TNarrowIdList<IDrawable*>* pIds,
+                           const TPointerSet<IDrawable*>& qPlaced)
 {
     std::vector<std::pair<qint64, IDrawable*>> qMoved;
     for (IDrawable* p : qAsConst(qList))
@@ -121,7 +123,7 @@ void PlaceEntriesInIdOrder(QVector<IDrawable*>& qList, QVector<qint64>* pIds, co
     std::stable_sort(qMoved.begin(), qMoved.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
     QVector<IDrawable*> qOut;
-    QVector<qint64> qOutIds;
+    TNarrowIdList<IDrawable*> qOutIds;
     qOut.reserve(qList.size());
     if (pIds)
         qOutIds.reserve(qList.size());
@@ -129,13 +131,13 @@ void PlaceEntriesInIdOrder(QVector<IDrawable*>& qList, QVector<qint64>* pIds, co
     const auto fnPut = [&](IDrawable* p, qint64 nId) {
         qOut.append(p);
         if (pIds)
-            qOutIds.append(nId);
+            qOutIds.append(p, nId);
     };
     for (int i = 0; i < qList.size(); ++i) {
         IDrawable* p = qList[i];
         if (qPlaced.contains(p))
             continue;
-        const qint64 nId = pIds ? pIds->at(i) : p->GetId();
+        const qint64 nId = pIds ? pIds->at(i, p) : p->GetId();
         for (; j < qMoved.size() && qMoved[j].first < nId; ++j)
             fnPut(qMoved[j].second, qMoved[j].first);
         fnPut(p, nId);
@@ -176,7 +178,6 @@ void CDrawableManager::Reserve(qint64 nViewId, qint64 nSimulationId, int nMore)
         m_drawables.reserve(m_drawables.size() + nMore);
         return;
     }
-    m_viewDrawableSets[v].reserve(m_viewDrawableSets[v].size() + nMore);
     QVector<IDrawable*>& qView = m_viewDrawables[v];
     const int s = m_viewSimulationIds[v].indexOf(nSimulationId);
     QVector<IDrawable*>* pSimulation = s < 0 ? nullptr : &m_viewSimulationDrawables[v][s];
@@ -205,6 +206,10 @@ void CDrawableManager::Unregister(IDrawable* pDrawable)
     // their number. The drawable is taken out of them all in one walk, the
     // next time the lists are read or a drawable is registered again.
     CountUnregistered(pDrawable);
+    // Every view lets go of it at the next walk (RemovePending), which is
+    // before any view's holding is asked again; by then the drawable may be
+    // gone, so its mark goes now.
+    pDrawable->m_nListedView = 0;
     bool bNew = false;
     const int nCount = ++m_pendingRemovals.insert(pDrawable, &bNew);
     if (nCount + pDrawable->m_nPendingWithdrawals == 2)
@@ -288,10 +293,32 @@ bool CDrawableManager::DeleteInBulk(IDrawable* pDrawable)
     return true;
 }
 
+bool CDrawableManager::InView(int v, const IDrawable* pDrawable) const
+{
+    return pDrawable->m_nListedView == v + 1 || m_viewDrawableSets[v].contains(const_cast<IDrawable*>(pDrawable));
+}
+
+void CDrawableManager::ListInView(int v, IDrawable* pDrawable)
+{
+    if (pDrawable->m_nListedView == 0 && v < IDrawable::MostListedView)
+        pDrawable->m_nListedView = quint8(v + 1);
+    else
+        m_viewDrawableSets[v].insert(pDrawable);
+}
+
+bool CDrawableManager::UnlistFromView(int v, IDrawable* pDrawable)
+{
+    if (pDrawable->m_nListedView == v + 1) {
+        pDrawable->m_nListedView = 0;
+        return true;
+    }
+    return m_viewDrawableSets[v].remove(pDrawable);
+}
+
 void CDrawableManager::RemoveNow(IDrawable* pDrawable)
 {
     for (int v = 0; v < m_viewIds.size(); ++v) {
-        if (m_viewDrawableSets[v].remove(pDrawable))
+        if (UnlistFromView(v, pDrawable))
             m_viewDrawables[v].removeOne(pDrawable);
         for (int s = m_viewSimulationIds[v].size() - 1; s >= 0; --s) {
             QVector<IDrawable*>& qList = m_viewSimulationDrawables[v][s];
@@ -344,7 +371,8 @@ void CDrawableManager::RemovePending() const
 #endif
     };
     // Keeps the entries (and their ids) for which fGoes says no, in order.
-    const auto fnCompact = [&fnFetchAhead](QVector<IDrawable*>& qList, QVector<qint64>* pIds, auto fGoes) {
+    const auto fnCompact = [&fnFetchAhead](QVector<IDrawable*>& qList, TNarrowIdList<IDrawable*>* pIds,
+                                           auto fGoes) {
         int n = 0;
         for (int i = 0; i < qList.size(); ++i) {
             fnFetchAhead(qList, i);
@@ -352,7 +380,7 @@ void CDrawableManager::RemovePending() const
                 continue;
             qList[n] = qList[i];
             if (pIds)
-                (*pIds)[n] = (*pIds)[i];
+                pIds->take(n, i);
             ++n;
         }
         qList.resize(n);
@@ -360,7 +388,7 @@ void CDrawableManager::RemovePending() const
             pIds->resize(n);
     };
     // Each entry spends one of its drawable's counts.
-    const auto fnKeep = [&fnCompact](QVector<IDrawable*>& qList, QVector<qint64>* pIds, Counts& qLeft) {
+    const auto fnKeep = [&fnCompact](QVector<IDrawable*>& qList, TNarrowIdList<IDrawable*>* pIds, Counts& qLeft) {
         fnCompact(qList, pIds, [&qLeft](IDrawable* p) {
             const int* pLeft = qLeft.find(p);
             if (!pLeft || *pLeft <= 0)
@@ -392,6 +420,15 @@ void CDrawableManager::RemovePending() const
         m.m_pendingRemovals.clear();
         m.m_nRepeatedRemovals = 0;
     };
+    // A late build asked for by a drawable let go of is forgotten now: the
+    // drawable may be gone by the time the view takes its late builds.
+    if (!m.m_lateBuilds.isEmpty()) {
+        QVector<QPair<IDrawable*, qint64>> qKept;
+        for (const QPair<IDrawable*, qint64>& q : qAsConst(m.m_lateBuilds))
+            if (!fnGoes(q.first))
+                qKept.append(q);
+        m.m_lateBuilds = qKept;
+    }
     // Every registered drawable let go of (a closing case, or a restore that
     // takes out all there is), each registered once: every list empties, and
     // one walk of the registry's own list tells so.
@@ -416,6 +453,10 @@ void CDrawableManager::RemovePending() const
                 m.m_viewDrawables[v].clear();
             m.m_viewDrawableSets[v] = TPointerSet<IDrawable*>();
         }
+        // The withdrawn ones live on until they are deleted (those let go of
+        // by Unregister lost their marks then).
+        for (IDrawable* p : qAsConst(m.m_withdrawn))
+            p->m_nListedView = 0;
         m.m_drawables.clear();
         m.m_drawableIds.clear();
         fnDone(false);
@@ -435,18 +476,27 @@ void CDrawableManager::RemovePending() const
         if (nGoneAtMost > 0) {
             const bool bRebuild = qView.size() - nGoneAtMost < nGoneAtMost;
             const int nBefore = qView.size();
+            // One let go of by Unregister may be gone: only its pointer is
+            // read. A withdrawn one lives, and loses its mark.
             fnCompact(qView, nullptr, [&](IDrawable* p) {
-                if (!fnGoes(p))
+                if (bUnregistered && qUnregistered.contains(p)) {
+                    if (!bRebuild)
+                        qSet.remove(p);
+                    return true;
+                }
+                if (p->m_nPendingWithdrawals <= 0)
                     return false;
-                if (!bRebuild)
+                if (p->m_nListedView == v + 1)
+                    p->m_nListedView = 0;
+                else if (!bRebuild)
                     qSet.remove(p);
                 return true;
             });
             if (bRebuild && qView.size() != nBefore) {
                 qSet = TPointerSet<IDrawable*>();
-                qSet.reserve(qView.size());
                 for (IDrawable* p : qAsConst(qView))
-                    qSet.insert(p);
+                    if (p->m_nListedView != v + 1)
+                        qSet.insert(p);
             }
         }
         Counts qLeft;
@@ -555,14 +605,14 @@ QVector<IDrawable*> CDrawableManager::TakeLateBuilds(qint64 nViewId)
             continue;
         }
         const int v = m_viewIds.indexOf(nViewId);
-        if (v >= 0 && m_viewDrawableSets[v].contains(q.first)) {
+        if (v >= 0 && InView(v, q.first)) {
             qOut.append(q.first);
             continue;
         }
-        // One moved to another view waits for that view; one let go of is
-        // forgotten.
+        // One moved to another view waits for that view; one let go of was
+        // forgotten (RemovePending).
         for (int w = 0; w < m_viewIds.size(); ++w)
-            if (m_viewDrawableSets[w].contains(q.first))
+            if (InView(w, q.first))
                 qKept.append(qMakePair(q.first, m_viewIds[w]));
     }
     m_lateBuilds = qKept;
@@ -573,7 +623,7 @@ IDrawable* CDrawableManager::GetDrawable(qint64 nDrawableId) const
 {
     RemovePending();
     PlaceInIdOrder();
-    const int i = m_drawableIds.indexOf(nDrawableId);
+    const int i = m_drawableIds.indexOf(nDrawableId, m_drawables);
     return i < 0 ? nullptr : m_drawables[i];
 }
 

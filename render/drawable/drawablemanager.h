@@ -2,6 +2,7 @@
 // The process-wide registry of live drawables, by view and by (view,
 // simulation), in registration order. It never owns a drawable.
 
+#include "core/narrowids.h"
 #include "core/pointerhash.h"
 
 #include <QHash>
@@ -126,11 +127,22 @@ private:
     QVector<qint64> m_viewIds;
     QVector<QVector<IDrawable*>> m_viewDrawables;
     // The same drawables as m_viewDrawables, for the membership test of
-    // registering (a view can hold a hundred thousand drawables).
+    // registering (a view can hold a hundred thousand drawables): each
+    // drawable listed in one view only is marked on itself
+    // (IDrawable::m_nListedView) and held in no set; the sets hold the
+    // others (a drawable of several views, a view past the marks' room).
     QVector<TPointerSet<IDrawable*>> m_viewDrawableSets;
+    // Whether view v's list holds the drawable (a live one).
+    bool InView(int v, const IDrawable* pDrawable) const;
+    // Notes that view v's list now holds it (it held it not).
+    void ListInView(int v, IDrawable* pDrawable);
+    // Notes that view v's list no longer holds it: true when it did.
+    bool UnlistFromView(int v, IDrawable* pDrawable);
     QVector<QVector<qint64>> m_viewSimulationIds;
     QVector<QVector<QVector<IDrawable*>>> m_viewSimulationDrawables;
-    QVector<qint64> m_drawableIds;
+    // The ids the drawables had when they were registered, beside the
+    // registry's list (in 32 bits where they fit).
+    TNarrowIdList<IDrawable*> m_drawableIds;
     QVector<IDrawable*> m_drawables;
     // The drawables registered in id order and not yet placed (by pointer:
     // one let go of meanwhile has left the lists, and only entries found in

@@ -481,7 +481,7 @@ QByteArray CDrawable::SaveToByteArray() const
     return CStreamBytes::Write([&](CStreamBytes& w) {
         const SLook& l = Look();
         const SRareState& r = Rare();
-        w.Put(m_nRevision);
+        w.Put(qint64(m_nRevision));
         for (bool b : {bool(m_bVisible), bool(m_bForceInvisible), bool(m_bNodeVisible), bool(m_bDisplayOnNodes)})
             w.Put(b);
         w.Put(qint64(quint32(m_nDisplayType)));

@@ -213,7 +213,7 @@ void CPhantomDrawable::BuildGeometry()
         for (const DVector3D& p : q)
             if (PhantomFinite(p))
                 ExtendBoundsByPoint(p);
-    GetTransformedBounds(t, m_boundsMin, m_boundsMax);
+    TransformBounds(t);
     PickTree().Clear();
     PickTree().SetBounds(m_boundsMin, m_boundsMax);
 
@@ -920,16 +920,18 @@ void CRegionDrawable::BuildGeometry()
 {
     const STransform t = GetGridTransform();
     m_modelMatrix = t.m_qMatrixF;
-    m_boundsMin = DVector3D(DBL_MAX, DBL_MAX, DBL_MAX);
-    m_boundsMax = DVector3D(-DBL_MAX, -DBL_MAX, -DBL_MAX);
+    DVector3D dMin(DBL_MAX, DBL_MAX, DBL_MAX);
+    DVector3D dMax(-DBL_MAX, -DBL_MAX, -DBL_MAX);
     for (int a = 0; a < 3; ++a) {
         for (double d : {m_dStart[a], m_dEnd[a]}) {
             if (d == Unbounded)
                 continue;
-            m_boundsMin[a] = std::min(m_boundsMin[a], d);
-            m_boundsMax[a] = std::max(m_boundsMax[a], d);
+            dMin[a] = std::min(dMin[a], d);
+            dMax[a] = std::max(dMax[a], d);
         }
     }
+    m_boundsMin = dMin;
+    m_boundsMax = dMax;
     PickTree().Clear();
     PickTree().SetBounds(m_boundsMin, m_boundsMax);
 

@@ -2908,7 +2908,8 @@ void CSurface::SettleSurfaceLists()
 bool CSurface::SettleEmptyDraw()
 {
     // With bounds the view's culling decides whether the draw happens.
-    if (m_boundsMin.x <= m_boundsMax.x && m_boundsMin.y <= m_boundsMax.y)
+    const DVector3D dMin = m_boundsMin, dMax = m_boundsMax;
+    if (dMin.x <= dMax.x && dMin.y <= dMax.y)
         return false;
     if (!DrawsNoLattice())
         return false;

@@ -434,7 +434,7 @@ void CUnsBCDrawable::BuildFaceGeometry()
         if (!CUnsBCBorderSearch(m_qNodeIds, m_qWireIndices).Find(nNodes, m_qOutlineIndices))
             CDebugLog::Instance().Print(QString("No memory to find the border of %1").arg(m_sName), 0);
     }
-    GetTransformedBounds(t, m_boundsMin, m_boundsMax);
+    TransformBounds(t);
 }
 
 QVector<quint32> CUnsBCDrawable::FindBorderEdges(const QVector<QVector<qint64>>& qFaces)

@@ -210,6 +210,7 @@ CSelectable::~CSelectable()
     }
     m_qDrawables.clear();
     delete PeekRelations();
+    ReleaseLink();
     m_nRelated = 0;
     NarrowIds::Forget(m_nIdBits, this);
 }
@@ -289,9 +290,38 @@ CSelectable::SRelations& CSelectable::RelationsForWrite()
     if (SRelations* p = PeekRelations())
         return *p;
     auto* p = new SRelations;
-    p->m_pParent = reinterpret_cast<ISelectable*>(m_nRelated);
+    if (const SLink* pLink = PeekLink()) {
+        p->m_pParent = pLink->m_pParent;
+        p->m_pIds = pLink->m_pIds;
+    }
+    ReleaseLink();
     m_nRelated = reinterpret_cast<quintptr>(p) | 1;
     return *p;
+}
+
+void CSelectable::StoreLink(const QExplicitlySharedDataPointer<const SOwnerIds>& pIds, ISelectable* pParent)
+{
+    const QExplicitlySharedDataPointer<SLink> p = RecentRecord<SLink, 4>(
+        [&](const SLink& r) { return r.m_pIds == pIds && r.m_pParent == pParent; },
+        [&] {
+            auto* pNew = new SLink;
+            pNew->m_pIds = pIds;
+            pNew->m_pParent = pParent;
+            return pNew;
+        });
+    // The word holds a reference of its own.
+    p->ref.ref();
+    ReleaseLink();
+    m_nRelated = reinterpret_cast<quintptr>(p.data());
+}
+
+void CSelectable::ReleaseLink()
+{
+    SLink* p = PeekLink();
+    if (p && !p->ref.deref())
+        delete p;
+    if (p)
+        m_nRelated = 0;
 }
 
 const CSelectable::SRelations& CSelectable::NoRelations()
@@ -463,23 +493,13 @@ void CSelectable::AddDrawable(IDrawable* pDrawable)
 
 void CSelectable::SetOwnerIds(qint64 nSimulationId, qint64 nViewId, qint64 nItemId, qint64 nWideMask)
 {
-    if (m_pOwnerIds && m_pOwnerIds->m_nSimulationId == nSimulationId && m_pOwnerIds->m_nViewId == nViewId &&
-        m_pOwnerIds->m_nItemId == nItemId && m_pOwnerIds->m_nWideMask == nWideMask)
+    if (const SOwnerIds* pNow = PeekIds(); pNow && pNow->Holds(nSimulationId, nViewId, nItemId, nWideMask))
         return;
-    const QExplicitlySharedDataPointer<SOwnerIds> p = RecentRecord<SOwnerIds, 4>(
-        [&](const SOwnerIds& r) {
-            return r.m_nSimulationId == nSimulationId && r.m_nViewId == nViewId && r.m_nItemId == nItemId &&
-                r.m_nWideMask == nWideMask;
-        },
-        [&] {
-            auto* pNew = new SOwnerIds;
-            pNew->m_nSimulationId = nSimulationId;
-            pNew->m_nViewId = nViewId;
-            pNew->m_nItemId = nItemId;
-            pNew->m_nWideMask = nWideMask;
-            return pNew;
-        });
-    m_pOwnerIds = QExplicitlySharedDataPointer<const SOwnerIds>(p.data());
+    QExplicitlySharedDataPointer<const SOwnerIds> pIds = OwnerIdsRecord(nSimulationId, nViewId, nItemId, nWideMask);
+    if (SRelations* p = PeekRelations())
+        p->m_pIds = std::move(pIds);
+    else
+        StoreLink(pIds, Parent());
 }
 
 void CSelectable::SetItemId(qint64 nId)

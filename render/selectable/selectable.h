@@ -9,6 +9,7 @@
 
 #include "core/datapack.h"
 #include "core/geometry.h"
+#include "core/ownerids.h"
 #include "render/colormap/colormap.h"
 #include "render/selectable/drawablelist.h"
 
@@ -344,7 +345,7 @@ public:
     qint64 GetColumnCount() const override;
     qint64 GetMask() const override
     {
-        return m_nMaskIndex != WideMaskIndex ? s_nMasks[m_nMaskIndex] : m_pOwnerIds->m_nWideMask;
+        return m_nMaskIndex != WideMaskIndex ? s_nMasks[m_nMaskIndex] : Ids().m_nWideMask;
     }
     void SetMask(qint64 nMask) override;
     qint64 GetBaseMask() const override;
@@ -587,7 +588,8 @@ protected:
     // The relations beside the one parent, which few selectables have (a
     // zone's main one its faces, conditions and envelopes; one of several
     // parents): made by the first that is added, kept from then on, and
-    // holding the parent from then on. Reads see them empty until then (a
+    // holding the parent and the owner ids from then on (the link's before).
+    // Reads see them empty until then (a
     // zone of a large case makes a dozen selectables that have none).
     struct SRelations
     {
@@ -595,7 +597,37 @@ protected:
         QList<ISelectable*> m_qChildren;
         QList<ISelectable*> m_qAttachedChildren;
         ISelectable* m_pParent = nullptr;
+        QExplicitlySharedDataPointer<const SOwnerIds> m_pIds;
     };
+    // The owner ids and the parent of a selectable without relations: one
+    // record, never changed in place, shared by the selectables of one owner
+    // and one parent made one after another (the thirteen under a zone's
+    // main selectable), held by the word of m_nRelated.
+    struct SLink : QSharedData
+    {
+        QExplicitlySharedDataPointer<const SOwnerIds> m_pIds;
+        ISelectable* m_pParent = nullptr;
+    };
+    // The link if the selectable has no relations, else null (null too
+    // before its first owner ids).
+    SLink* PeekLink() const { return (m_nRelated & 1) ? nullptr : reinterpret_cast<SLink*>(m_nRelated); }
+    // Gives the selectable (without relations) the link of these: one this
+    // thread made or used lately, or a new one.
+    void StoreLink(const QExplicitlySharedDataPointer<const SOwnerIds>& pIds, ISelectable* pParent);
+    void ReleaseLink();
+    const SOwnerIds& Ids() const
+    {
+        const SRelations* p = PeekRelations();
+        return p ? *p->m_pIds : *PeekLink()->m_pIds;
+    }
+    // The owner ids, null before the first.
+    const SOwnerIds* PeekIds() const
+    {
+        if (const SRelations* p = PeekRelations())
+            return p->m_pIds.data();
+        const SLink* p = PeekLink();
+        return p ? p->m_pIds.data() : nullptr;
+    }
     // The relations if they were made, else null.
     SRelations* PeekRelations() const
     {
@@ -610,39 +642,30 @@ protected:
     static const SRelations& NoRelations();
     ISelectable* Parent() const
     {
-        const SRelations* p = PeekRelations();
-        return p ? p->m_pParent : reinterpret_cast<ISelectable*>(m_nRelated);
+        if (const SRelations* p = PeekRelations())
+            return p->m_pParent;
+        const SLink* p = PeekLink();
+        return p ? p->m_pParent : nullptr;
     }
     void StoreParent(ISelectable* pParent)
     {
         if (SRelations* p = PeekRelations())
             p->m_pParent = pParent;
-        else
-            m_nRelated = reinterpret_cast<quintptr>(pParent);
+        else if (const SLink* pLink = PeekLink(); pLink && pLink->m_pParent != pParent)
+            StoreLink(pLink->m_pIds, pParent);
     }
-    // The parent (the low bit clear), or the relations that hold it (the low
-    // bit set; a selectable's and a record's addresses leave it free): one
-    // word for both in every selectable.
+    // The link (the low bit clear), or the relations (the low bit set; a
+    // record's address leaves it free): one word in every selectable for its
+    // parent, its relations and the simulation, view and item it belongs to
+    // with its wide mask (see m_nMaskIndex; an SOwnerIds record, never
+    // changed in place, shared by the selectables and drawables made one
+    // after another for them: the fourteen selectables and eighteen
+    // drawables of a zone).
     quintptr m_nRelated = 0;
     CDrawableList m_qDrawables;
-    // The simulation, view and item the selectable belongs to: one record,
-    // never changed in place, shared by the selectables made one after
-    // another for them (the fourteen of a zone; three words of their own
-    // took a step of the allocator of each).
-    struct SOwnerIds : QSharedData
-    {
-        qint64 m_nSimulationId = -1;
-        qint64 m_nViewId = -1;
-        qint64 m_nItemId = -1;
-        // The mask of a selectable whose mask the table of masks has no room
-        // for (see m_nMaskIndex); 0 for the others. The record takes the
-        // allocator's step it took without it.
-        qint64 m_nWideMask = 0;
-    };
-    QExplicitlySharedDataPointer<const SOwnerIds> m_pOwnerIds;
-    qint64 OwnSimulationId() const { return m_pOwnerIds->m_nSimulationId; }
-    qint64 OwnViewId() const { return m_pOwnerIds->m_nViewId; }
-    qint64 OwnItemId() const { return m_pOwnerIds->m_nItemId; }
+    qint64 OwnSimulationId() const { return Ids().m_nSimulationId; }
+    qint64 OwnViewId() const { return Ids().m_nViewId; }
+    qint64 OwnItemId() const { return Ids().m_nItemId; }
     // Gives the selectable the record of these ids: one this thread made or
     // used lately, or a new one.
     // The wide mask is kept with them.
@@ -665,8 +688,8 @@ protected:
     // The flags last, one bit each in the word of the id and mask (written
     // on the GUI thread only), so that the small members of the kinds fill
     // the rest of that word: a face selectable, a condition's and an
-    // envelope's are 144 bytes (160 of the allocator), an item selectable
-    // 136 (144).
+    // envelope's are 136 bytes (144 of the allocator), an item selectable
+    // 128 (144).
     bool m_bRegistered : 1;
     bool m_bInteractive : 1;
     bool m_bSelected : 1;
@@ -677,7 +700,11 @@ protected:
 private:
     void MakeDrawablesNow();
     void SetOwnerIds(qint64 nSimulationId, qint64 nViewId, qint64 nItemId, qint64 nWideMask);
-    qint64 WideMask() const { return m_pOwnerIds ? m_pOwnerIds->m_nWideMask : 0; }
+    qint64 WideMask() const
+    {
+        const SOwnerIds* p = PeekIds();
+        return p ? p->m_nWideMask : 0;
+    }
     qint64 WideId() const;
     void StoreId(qint64 nId);
 };

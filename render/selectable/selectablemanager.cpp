@@ -145,7 +145,7 @@ void CSelectableManager::RegisterSelectable(ISelectable* pSelectable)
             m_qListedViews.StartWith(m_qViewIndexes[0].m_qFlatMembers);
         m_qViewIds.append(nViewId);
         m_qFlatLists.append(QList<ISelectable*>());
-        m_qFlatIds.append(QVector<qint64>());
+        m_qFlatIds.append(TNarrowIdList<ISelectable*>());
         m_qSimulationIds.append(QVector<qint64>());
         m_qSimulationLists.append(QVector<QList<ISelectable*>>());
         m_qViewIndexes.append(SViewIndex());
@@ -184,7 +184,7 @@ void CSelectableManager::RegisterSelectable(ISelectable* pSelectable)
         if (bItemsShare)
             qSimulationItems = ItemIndex();
         qFlat.append(pSelectable);
-        m_qFlatIds[nView].append(pSelectable->GetId());
+        m_qFlatIds[nView].append(pSelectable, pSelectable->GetId());
         if (ListedCountsKept())
             m_qListedViews.Add(pSelectable);
         qFlatItems[nItemId].append(pSelectable);
@@ -308,7 +308,7 @@ void CSelectableManager::UnregisterSelectable(ISelectable* pSelectable, bool bDe
             sIndex.m_qSimulationItems[nShared] = ItemIndex();
         const int nIndex = m_qFlatLists[nView].lastIndexOf(pSelectable);
         m_qFlatLists[nView].removeAt(nIndex);
-        m_qFlatIds[nView].removeAt(nIndex);
+        m_qFlatIds[nView].remove(nIndex);
         RemoveFromItem(sIndex.m_qFlatItems);
         if (ListedCountsKept())
             m_qListedViews.Drop(pSelectable);
@@ -508,7 +508,7 @@ void CSelectableManager::UnregisterSelectablesOfItems(qint64 nSimulationId, cons
     // Built for the first list that keeps some entries.
     TPointerSet<ISelectable*> qLeaving;
     bool bLeavingBuilt = false;
-    const auto fnFilter = [&](QList<ISelectable*>& qList, QVector<qint64>* pIds) {
+    const auto fnFilter = [&](QList<ISelectable*>& qList, TNarrowIdList<ISelectable*>* pIds) {
         if (!bLeavingBuilt) {
             qLeaving.reserve(qGone.size());
             for (ISelectable* p : qAsConst(qGone))
@@ -522,7 +522,7 @@ void CSelectableManager::UnregisterSelectablesOfItems(qint64 nSimulationId, cons
             if (n != i) {
                 qList[n] = qList.at(i);
                 if (pIds)
-                    (*pIds)[n] = pIds->at(i);
+                    pIds->take(n, i);
             }
             ++n;
         }
@@ -555,7 +555,7 @@ void CSelectableManager::UnregisterSelectablesOfItems(qint64 nSimulationId, cons
             CPackRelease::FreeLater(std::move(m_qFlatLists[nView]));
             m_qFlatLists[nView] = QList<ISelectable*>();
             CPackRelease::FreeLater(std::move(m_qFlatIds[nView]));
-            m_qFlatIds[nView] = QVector<qint64>();
+            m_qFlatIds[nView] = TNarrowIdList<ISelectable*>();
             CPackRelease::FreeLater(std::move(sIndex.m_qFlatMembers));
             sIndex.m_qFlatMembers = TPointerSet<ISelectable*>();
             CPackRelease::FreeLater(std::move(sIndex.m_qFlatItems));
@@ -942,7 +942,7 @@ ISelectable* CSelectableManager::GetSelectable(qint64 nViewId, qint64 nSimulatio
     if (nView < 0)
         return nullptr;
     if (nSimulationId == -1) {
-        const int nIndex = m_qFlatIds[nView].indexOf(nSelectableId);
+        const int nIndex = m_qFlatIds[nView].indexOf(nSelectableId, m_qFlatLists[nView]);
         return nIndex < 0 ? nullptr : m_qFlatLists[nView][nIndex];
     }
     // The simulation list holds ascending ids: bisection.

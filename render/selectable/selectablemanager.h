@@ -10,6 +10,7 @@
 // (f > 0 and M & f == f).
 
 #include "core/geometry.h"
+#include "core/narrowids.h"
 #include "core/pointerhash.h"
 
 #include <atomic>
@@ -260,7 +261,7 @@ private:
     ISelectable* m_pCurrent = nullptr;
     QVector<qint64> m_qViewIds;
     QVector<QList<ISelectable*>> m_qFlatLists;          // per view, registration order
-    QVector<QVector<qint64>> m_qFlatIds;                // parallel to the flat lists
+    QVector<TNarrowIdList<ISelectable*>> m_qFlatIds;    // parallel to the flat lists (ids at registration)
     QVector<QVector<qint64>> m_qSimulationIds;          // per view
     QVector<QVector<QList<ISelectable*>>> m_qSimulationLists; // per view and simulation, ascending ids
     // How many flat lists hold each selectable: nearly every selectable is

@@ -385,6 +385,33 @@ private slots:
         QCOMPARE(a.GetId(), qint64(5) << 33);
     }
 
+    void BoundsAndRevisionReadBackExactly()
+    {
+        // Bounds are kept as floats only where that keeps them: every value
+        // reads back bit for bit, through changes between the two forms.
+        const double dNan = std::numeric_limits<double>::quiet_NaN();
+        const double dInf = std::numeric_limits<double>::infinity();
+        const double dFltMax = double(std::numeric_limits<float>::max());
+        const DVector3D qPoints[] = {
+            DVector3D(1.5, -2.25, 0.0),      DVector3D(0.1, 2.0, 3.0),          DVector3D(DBL_MAX, DBL_MAX, DBL_MAX),
+            DVector3D(-DBL_MAX, 0.0, DBL_MAX), DVector3D(dInf, -dInf, 1.0),     DVector3D(-0.0, 1e300, -1e-300),
+            DVector3D(dFltMax, -dFltMax, 3.0), DVector3D(dFltMax * 2, 1.0, 1.0), DVector3D(dNan, 0.0, 0.0),
+            DVector3D(16777217.0, 1.0, 2.0),  DVector3D(7.0, 8.0, 9.0)};
+        CTestDrawable d(1, 10, 5);
+        QCOMPARE(d.GetBoundsMin(), DVector3D());
+        for (const DVector3D& p : qPoints) {
+            const DVector3D q(p.z, p.x, p.y);
+            d.SetBox(p, q);
+            const DVector3D a = d.GetBoundsMin(), b = d.GetBoundsMax();
+            QVERIFY2(std::memcmp(&a, &p, sizeof p) == 0, qPrintable(QString::number(p.x)));
+            QVERIFY2(std::memcmp(&b, &q, sizeof q) == 0, qPrintable(QString::number(q.y)));
+        }
+        for (qint64 n : {qint64(1), qint64(std::numeric_limits<qint32>::max()), qint64(1) << 40, qint64(-5), qint64(9)}) {
+            d.SetRevision(n);
+            QCOMPARE(d.GetRevision(), n);
+        }
+    }
+
     void ColormapRecord()
     {
         CTestDrawable d(1, 10, 5);

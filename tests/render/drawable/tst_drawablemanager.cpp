@@ -174,6 +174,56 @@ private slots:
         QVERIFY(!m->GetDrawable(a.GetId()));
     }
 
+    void ManyViewsWideIdsAndLateBuilds()
+    {
+        // Past the views a drawable's own mark names, a view's set tells
+        // what its list holds; a drawable of two views, ids past 32 bits, and
+        // late builds of drawables let go of, each through every change.
+        CDrawableManager* m = CDrawableManager::Instance();
+        std::vector<std::unique_ptr<CTestDrawable>> qAll;
+        for (int v = 0; v < 40; ++v)
+            qAll.push_back(std::make_unique<CTestDrawable>(1, 1000 + v, 100));
+        for (int v = 0; v < 40; ++v)
+            QCOMPARE(m->GetDrawables(1000 + v, -1), List({qAll[size_t(v)].get()}));
+        CTestDrawable* pLast = qAll.back().get();
+        m->MoveToView(pLast, 1000);
+        QCOMPARE(m->GetDrawables(1000, -1), List({qAll[0].get(), pLast}));
+        QVERIFY(m->GetDrawables(1039, -1).isEmpty());
+        m->MoveToView(qAll[0].get(), 1039);
+        QCOMPARE(m->GetDrawables(1039, -1), List({qAll[0].get()}));
+        // Listed in a second view too: each view holds it once.
+        m->Register(1038, 1, pLast);
+        QCOMPARE(m->GetDrawables(1038, -1), List({qAll[38].get(), pLast}));
+        QCOMPARE(m->GetDrawables(1000, -1), List({pLast}));
+        // A late build is taken by the view that lists the drawable, and
+        // forgotten once the drawable is let go of.
+        m->RequestLateBuild(qAll[5].get());
+        m->RequestLateBuild(qAll[6].get());
+        m->Unregister(qAll[6].get());
+        QVERIFY(!m->HasLateBuilds(1006) || m->TakeLateBuilds(1006).isEmpty());
+        QCOMPARE(m->TakeLateBuilds(1005), List({qAll[5].get()}));
+        // Ids past 32 bits are found by the id they were registered with.
+        const qint64 nWide = qint64(7) << 36;
+        CTestDrawable w(1, 1001, 100);
+        QCOMPARE(m->GetDrawable(w.GetId()), static_cast<IDrawable*>(&w));
+        const qint64 nOld = w.GetId();
+        w.SetId(nWide);
+        m->Register(1002, 1, &w);
+        QCOMPARE(m->GetDrawable(nOld), static_cast<IDrawable*>(&w));
+        QCOMPARE(m->GetDrawable(nWide), static_cast<IDrawable*>(&w));
+        QCOMPARE(m->GetDrawables(1002, -1), List({qAll[2].get(), &w}));
+        // A let-go takes out the first registration.
+        m->Unregister(&w);
+        QVERIFY(!m->GetDrawable(nOld));
+        QCOMPARE(m->GetDrawable(nWide), static_cast<IDrawable*>(&w));
+        QVERIFY(!m->GetDrawable(nWide + 1));
+        m->Unregister(&w);
+        QVERIFY(!m->GetDrawable(nWide));
+        qAll.clear();
+        for (int v = 0; v < 40; ++v)
+            QVERIFY(m->GetDrawables(1000 + v, -1).isEmpty());
+    }
+
     void ListsOfOneSimulationFollowEachChange()
     {
         // One view of one simulation, from empty lists (their blocks shared),

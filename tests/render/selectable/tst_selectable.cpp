@@ -126,6 +126,34 @@ private slots:
         }
         QCOMPARE(top.GetChildren(), qExpected[0]);
         QCOMPARE(top.GetAttachedChildren(), qExpected[1]);
+
+        // Siblings of one owner and parent, made one after another, share
+        // what holds their ids and parent: a change of one's parent, item or
+        // mask leaves the others as they were, also for a wide mask and
+        // the relations one of them gains.
+        CTestSelectable zone(1, 1, View, 7);
+        CTestSelectable s1(2, 1, View, 7), s2(2, 1, View, 7), s3(2, 1, View, 7);
+        for (CTestSelectable* pKid : {&s1, &s2, &s3})
+            zone.AddChild(pKid, false);
+        s1.SetParent(&top, false);
+        s2.SetItemId(8);
+        s3.SetMask(987654);
+        CTestSelectable grandChild(2, 1, View, 7);
+        s3.AddChild(&grandChild, true);
+        QCOMPARE(s1.GetParent(), &top);
+        QCOMPARE(s2.GetParent(), &zone);
+        QCOMPARE(s3.GetParent(), &zone);
+        QCOMPARE(grandChild.GetParent(), &s3);
+        QCOMPARE(zone.GetChildren(), QList<ISelectable*>({&s2, &s3}));
+        QCOMPARE(s1.GetItemId(), qint64(7));
+        QCOMPARE(s2.GetItemId(), qint64(8));
+        QCOMPARE(s3.GetItemId(), qint64(7));
+        QCOMPARE(s3.GetMask(), qint64(987654));
+        QCOMPARE(s2.GetMask(), qint64(2));
+        QCOMPARE(zone.GetItemId(), qint64(7));
+        s1.SetParent(nullptr, false);
+        QVERIFY(!s1.GetParent());
+        QCOMPARE(s1.GetSimulationId(), qint64(1));
     }
 
     void AncestorsAndDrawables()
