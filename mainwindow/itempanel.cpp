@@ -676,7 +676,7 @@ void CItemPanel::SlotSelectableCreated(ISelectable* pSelectable)
         // with, as when its rows are made at once. The flush makes rows
         // only while the simulation and its module exist.
         m_qPendingIndex.insert(pSelectable) = m_qPending.size();
-        m_qPending.append({pSelectable, nMask, pSelectable->GetItemOrder(), nType});
+        m_qPending.append({pSelectable, pSelectable->GetItemOrder(), nType});
         return;
     }
     IModuleInterface* pModule = Module();
@@ -1846,14 +1846,42 @@ void CItemPanel::MakeParkedSlice(int nRows)
     m_qPendingIndex = std::move(qRestIndex);
     m_nParked = nParked;
     m_nParkedFrom = n;
-    if (m_nParkedFrom >= m_nParked) {
-        // (A table that held the rows of a large import is let go of.)
-        if (m_nParked == m_qPending.size()) {
-            m_qPending.clear();
-            m_qPendingIndex.clear();
-        }
-        m_nParked = m_nParkedFrom = 0;
+    if (m_nParkedFrom >= m_nParked && m_nParked == m_qPending.size()) {
+        // The list and table that held the rows of a large import are let
+        // go of (a list cleared keeps its room).
+        m_qPending = QVector<SPendingRow>();
+        m_qPendingIndex.clear();
+    } else if (m_nParkedFrom >= HeldRowsSlice && m_nParkedFrom >= m_qPending.size() / 2 && m_qDoomedAt.isEmpty()) {
+        DropMadePendingRows();
     }
+    if (m_nParkedFrom >= m_nParked)
+        m_nParked = m_nParkedFrom = 0;
+}
+
+void CItemPanel::DropMadePendingRows()
+{
+    // The entries emptied before m_nParkedFrom leave the list, and the rest
+    // are indexed anew in a table of their size: the list and its table
+    // of a large import held their room until the last slice, about 60
+    // bytes a row while every row was being made (the memory's peak). Once
+    // half of the list is made at most, so that the entries moved over
+    // all the slices are fewer than the list's.
+    const int nDrop = m_nParkedFrom;
+    QVector<SPendingRow> qKept;
+    qKept.reserve(m_qPending.size() - nDrop);
+    TPointerMap<ISelectable*, int> qIndex;
+    qIndex.reserve(m_qPendingIndex.size());
+    for (int n = nDrop; n < m_qPending.size(); ++n) {
+        const SPendingRow& sPending = m_qPending[n];
+        const int* pAt = sPending.m_pSelectable ? m_qPendingIndex.find(sPending.m_pSelectable) : nullptr;
+        if (pAt && *pAt == n)
+            qIndex.insert(sPending.m_pSelectable) = qKept.size();
+        qKept.append(sPending);
+    }
+    m_qPending = std::move(qKept);
+    m_qPendingIndex = std::move(qIndex);
+    m_nParked -= nDrop;
+    m_nParkedFrom = 0;
 }
 
 void CItemPanel::MakePendingRows(QSet<int>& qHeaders, bool bMayHold)
@@ -2016,7 +2044,8 @@ void CItemPanel::MakePendingRows(QSet<int>& qHeaders, bool bMayHold)
         if (pSelectable->IsSelected() && !m_qSelectedAside.contains(pSelectable))
             m_bRowSelectionKept = false;
         // (Its texts are read from the selectable when shown.)
-        QTreeWidgetItem* pCategoryRow = NewRow(qCategoryTemplates.Plain(), sPending.m_nMask, nToggleMask, pSelectable);
+        const qint64 nMask = m_qCategoryTypes[sPending.m_nType];
+        QTreeWidgetItem* pCategoryRow = NewRow(qCategoryTemplates.Plain(), nMask, nToggleMask, pSelectable);
         qNewRows[sPending.m_nType].append({sPending.m_nOrder, pCategoryRow, pSelectable});
         if (!m_bHierarchyRows) {
             m_qRows.insert(pSelectable).m_pCategory = pCategoryRow;
@@ -2025,7 +2054,7 @@ void CItemPanel::MakePendingRows(QSet<int>& qHeaders, bool bMayHold)
         }
 
         QTreeWidgetItem* pRow =
-            NewRow(qHierarchyTemplates.WithIcon(sPending.m_nMask), sPending.m_nMask, nToggleMask, pSelectable);
+            NewRow(qHierarchyTemplates.WithIcon(nMask), nMask, nToggleMask, pSelectable);
         m_qRows.insert(pSelectable) = {pCategoryRow, pRow};
         ISelectable* pParent = pSelectable->GetParent();
         if (!pLastAppends || pParent != pLastParent) {
@@ -2200,8 +2229,10 @@ void CItemPanel::MakePendingRows(QSet<int>& qHeaders, bool bMayHold)
                 RefreshAncestorVisibility(sRows.m_pHierarchy);
             }
         }
+    // (The room of a list far longer than a slice is not kept.)
     qPending.clear();
-    m_qPendingSpare.swap(qPending);
+    if (qPending.capacity() <= 2 * HeldRowsSlice)
+        m_qPendingSpare.swap(qPending);
     CatchUpWaitedRows();
 }
 

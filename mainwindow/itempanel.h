@@ -382,12 +382,13 @@ private:
     bool ForgetFiledRow(ISelectable* pSelectable);
 
     // What came while deferred: selectables created (in order of arrival,
-    // with the mask and order they came with; null when deleted before
-    // their rows were made) and the rows of selectables deleted.
+    // with the header and order they came with, the header's type being the
+    // mask it came with; null when deleted before their rows were made) and
+    // the rows of selectables deleted. 24 bytes: an import of many zones
+    // lists eight a zone, all held until the last of their rows is made.
     struct SPendingRow
     {
         ISelectable* m_pSelectable = nullptr;
-        qint64 m_nMask = 0;
         qint64 m_nOrder = 0;
         int m_nType = -1;
         // Counted in its header's text while its row waits (ParkPendingRows).
@@ -408,6 +409,8 @@ private:
     bool ParkPendingRows(const QSet<int>& qHeaders);
     // The next slice of the rows that wait, made as a round makes rows.
     void MakeParkedSlice(int nRows);
+    // The made entries before m_nParkedFrom leave the pending list.
+    void DropMadePendingRows();
     // The room of the last list of pending rows flushed, for the next.
     QVector<SPendingRow> m_qPendingSpare;
     // Category rows made, not in the tree yet, per header (see CRoundScope), sorted.
