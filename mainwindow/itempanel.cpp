@@ -1432,8 +1432,14 @@ void CItemPanel::PutHeldRowsSlice()
                 Flush(false);
                 return;
             }
-            MakeParkedSlice(HeldRowsSlice);
-            m_pUi->m_pCategoryTreeList->SettleLayout();
+            // Once half of the list is made, the made entries leave it in
+            // a turn of their own.
+            if (m_nParkedFrom >= HeldRowsSlice && m_nParkedFrom >= m_qPending.size() / 2 && m_qDoomedAt.isEmpty()) {
+                DropMadePendingRows();
+            } else {
+                MakeParkedSlice(HeldRowsSlice);
+                m_pUi->m_pCategoryTreeList->SettleLayout();
+            }
         }
         m_bSlicing = true;
         QTimer::singleShot(bWait ? ParkedRetryMs : 0, this, [this] { PutHeldRowsSlice(); });
@@ -1865,26 +1871,27 @@ void CItemPanel::MakeParkedSlice(int nRows)
     m_qPendingIndex = std::move(qRestIndex);
     m_nParked = nParked;
     m_nParkedFrom = n;
-    if (m_nParkedFrom >= m_nParked && m_nParked == m_qPending.size()) {
+    if (m_nParkedFrom >= m_nParked) {
         // The list and table that held the rows of a large import are let
         // go of (a list cleared keeps its room).
-        m_qPending = QVector<SPendingRow>();
-        m_qPendingIndex.clear();
-    } else if (m_nParkedFrom >= HeldRowsSlice && m_nParkedFrom >= m_qPending.size() / 2 && m_qDoomedAt.isEmpty()) {
-        DropMadePendingRows();
-    }
-    if (m_nParkedFrom >= m_nParked)
+        if (m_nParked == m_qPending.size()) {
+            m_qPending = QVector<SPendingRow>();
+            m_qPendingIndex.clear();
+        }
         m_nParked = m_nParkedFrom = 0;
+    }
 }
 
 void CItemPanel::DropMadePendingRows()
 {
     // The entries emptied before m_nParkedFrom leave the list, and the rest
-    // are indexed anew in a table of their size: the list and its table
-    // of a large import held their room until the last slice, about 60
-    // bytes a row while every row was being made (the memory's peak). Once
-    // half of the list is made at most, so that the entries moved over
-    // all the slices are fewer than the list's.
+    // are indexed anew in a table of their size (every entry not emptied
+    // is indexed at its place): the list and its table of a large import
+    // held their room until the last slice, about 60 bytes a row while
+    // every row was being made (the memory's peak). Once half of the list
+    // is made at most, so that the entries moved over all the slices are
+    // fewer than the list's (about 60 ns each: 17 ms for the first of
+    // 50,000 zones).
     const int nDrop = m_nParkedFrom;
     QVector<SPendingRow> qKept;
     qKept.reserve(m_qPending.size() - nDrop);
@@ -1892,8 +1899,7 @@ void CItemPanel::DropMadePendingRows()
     qIndex.reserve(m_qPendingIndex.size());
     for (int n = nDrop; n < m_qPending.size(); ++n) {
         const SPendingRow& sPending = m_qPending[n];
-        const int* pAt = sPending.m_pSelectable ? m_qPendingIndex.find(sPending.m_pSelectable) : nullptr;
-        if (pAt && *pAt == n)
+        if (sPending.m_pSelectable)
             qIndex.insert(sPending.m_pSelectable) = qKept.size();
         qKept.append(sPending);
     }
