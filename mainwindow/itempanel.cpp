@@ -1379,7 +1379,7 @@ bool CItemPanel::TakeOutRowsAfterHeld(int nType)
         } else {
             --nTree;
             QTreeWidgetItem* pRow = pHeader->child(nFirst + nTree);
-            pRows[--nTo] = {qOrders[nFirst + nTree], pRow, SelectableOfRow(pRow)};
+            pRows[--nTo] = {qOrders[nFirst + nTree], pRow};
         }
     }
     // Out of the tree from the end, row by row, or all out and the first
@@ -1480,6 +1480,10 @@ void CItemPanel::PutHeldRowsSlice()
             nLeft -= nPart;
         }
         qHeld.remove(0, nTaken);
+        // (A list left empty lets go of its room: the rows of a large
+        // import's header held aside, megabytes.)
+        if (qHeld.isEmpty())
+            qHeld = QVector<SNewRow>();
     }
     // The tree's layout of the rows taken out and put in, now: one repaint
     // of the tree and its header, where the loop's next turns made two,
@@ -2071,7 +2075,7 @@ void CItemPanel::MakePendingRows(QSet<int>& qHeaders, bool bMayHold)
         // (Its texts are read from the selectable when shown.)
         const qint64 nMask = m_qCategoryTypes[sPending.m_nType];
         QTreeWidgetItem* pCategoryRow = NewRow(qCategoryTemplates.Plain(), nMask, nToggleMask, pSelectable);
-        qNewRows[sPending.m_nType].append({sPending.m_nOrder, pCategoryRow, pSelectable});
+        qNewRows[sPending.m_nType].append({sPending.m_nOrder, pCategoryRow});
         if (!m_bHierarchyRows) {
             m_qRows.insert(pSelectable).m_pCategory = pCategoryRow;
             FileRow(pSelectable);
@@ -2157,7 +2161,7 @@ void CItemPanel::MakePendingRows(QSet<int>& qHeaders, bool bMayHold)
             SHeaderCount& sCount = m_qHeaderCounts[nType];
             const CSelectableManager* pManager = CSelectableManager::Instance();
             for (const SNewRow& sRow : qAsConst(qRows))
-                sCount.m_nRegistered += pManager->IsRegistered(sRow.m_pSelectable) ? 1 : 0;
+                sCount.m_nRegistered += pManager->IsRegistered(CPanelRow::Of(sRow.m_pRow)->m_pOwner) ? 1 : 0;
             qCounted.append(nType);
         }
         // Before the first row of a greater order, rows of one order in

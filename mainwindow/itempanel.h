@@ -438,12 +438,12 @@ private:
     void DropMadePendingRows();
     // The room of the last list of pending rows flushed, for the next.
     QVector<SPendingRow> m_qPendingSpare;
-    // Category rows made, not in the tree yet, per header (see CRoundScope), sorted.
+    // Category rows made, not in the tree yet, per header (see CRoundScope),
+    // sorted (the row's owner is its selectable).
     struct SNewRow
     {
         qint64 m_nOrder;
         QTreeWidgetItem* m_pRow;
-        ISelectable* m_pSelectable;
     };
     QVector<QVector<SNewRow>> m_qHeld;
     // Where the sorted runs of each header's rows left aside begin, after
