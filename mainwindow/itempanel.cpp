@@ -419,6 +419,7 @@ CItemPanel::~CItemPanel()
     DeleteHeldRows();
     m_qSelectables.clear();
     m_qRows.clear();
+    m_qFiledCounts.clear();
     CRowEpochs::Retire(m_nRowsLetGo);
     m_nRowsLetGo = 0;
     m_qCategoryHeaders.clear();
@@ -489,6 +490,7 @@ void CItemPanel::ClearRows()
     m_bRowSelectionKept = false;
     m_qSelectables.clear();
     m_qRows.clear();
+    m_qFiledCounts.clear();
     m_nRowsLetGo = CRowEpochs::Renew(m_nRowsLetGo);
     m_qCategoryHeaders.clear();
     m_qCategoryTypes.clear();
@@ -676,7 +678,7 @@ void CItemPanel::SlotSelectableCreated(ISelectable* pSelectable)
         // with, as when its rows are made at once. The flush makes rows
         // only while the simulation and its module exist.
         m_qPendingIndex.insert(pSelectable) = m_qPending.size();
-        m_qPending.append({pSelectable, nMask, pSelectable->GetItemOrder(), nType});
+        m_qPending.append({pSelectable, pSelectable->GetItemOrder(), nType});
         return;
     }
     IModuleInterface* pModule = Module();
@@ -725,7 +727,7 @@ void CItemPanel::SlotSelectableCreated(ISelectable* pSelectable)
     // Under the parent's row when the parent has one; then the children
     // that came first move under the new row.
     ISelectable* pParent = pSelectable->GetParent();
-    QTreeWidgetItem* pParentRow = pParent ? RowsOf(pParent).m_pHierarchy : nullptr;
+    QTreeWidgetItem* pParentRow = pParent ? RowsOf(pParent).Hierarchy() : nullptr;
     auto* pHierarchyRow = new CPanelRow(pSelectable, m_nRowsLetGo);
     if (pParentRow)
         pParentRow->addChild(pHierarchyRow);
@@ -734,10 +736,10 @@ void CItemPanel::SlotSelectableCreated(ISelectable* pSelectable)
     qPreferences.ApplyFontIncToTreeItem(pHierarchyRow, true);
     SetRowFlags(pHierarchyRow, nMask, nToggleMask);
     pHierarchyRow->setIcon(0, pModule->GetItemTypeIcon(nMask));
-    m_qRows.insert(pSelectable).m_pHierarchy = pHierarchyRow;
+    m_qRows.insert(pSelectable).SetHierarchy(pHierarchyRow);
     const QList<ISelectable*> qChildren = pSelectable->GetChildren();
     for (ISelectable* pChild : qChildren)
-        if (QTreeWidgetItem* pChildRow = RowsOf(pChild).m_pHierarchy)
+        if (QTreeWidgetItem* pChildRow = RowsOf(pChild).Hierarchy())
             MoveHierarchyRow(pChildRow, pHierarchyRow);
     for (int c = 0; c < qTexts.size(); ++c)
         pHierarchyRow->setText(c, qTexts[c]);
@@ -754,9 +756,9 @@ void CItemPanel::FileRow(ISelectable* pSelectable)
         m_bChildrenWaiting = m_bChildrenWaiting || (pParent && pParent != pSelectable);
         pParent = nullptr;
     }
-    m_qRows.insert(pSelectable).m_pFiled = pParent;
+    m_qRows.insert(pSelectable).SetFiled(pParent);
     if (pParent)
-        ++m_qRows.insert(pParent).m_nFiled;
+        ++m_qFiledCounts.insert(pParent);
 }
 
 bool CItemPanel::ForgetFiledRow(ISelectable* pSelectable)
@@ -766,12 +768,16 @@ bool CItemPanel::ForgetFiledRow(ISelectable* pSelectable)
     const SRows sRows = RowsOf(pSelectable);
     // The rows filed under it would go to its parent's row, last first:
     // the hierarchy's rows are made for that.
-    if (sRows.m_nFiled > 0) {
+    const int* pFiled = m_qFiledCounts.find(pSelectable);
+    if (pFiled && *pFiled > 0) {
         MakeHierarchyRows();
         return m_qRows.contains(pSelectable);
     }
-    if (sRows.m_pFiled && m_qRows.contains(sRows.m_pFiled))
-        --m_qRows.insert(sRows.m_pFiled).m_nFiled;
+    if (sRows.Filed() && m_qRows.contains(sRows.Filed())) {
+        int& nFiled = m_qFiledCounts.insert(sRows.Filed());
+        if (--nFiled == 0)
+            m_qFiledCounts.remove(sRows.Filed());
+    }
     return true;
 }
 
@@ -802,6 +808,8 @@ void CItemPanel::BuildHierarchyRows()
     if (m_bHierarchyRows)
         return;
     m_bHierarchyRows = true;
+    // (Nothing is filed from here on.)
+    m_qFiledCounts = decltype(m_qFiledCounts)();
     IModuleInterface* pModule = Module();
     if (!Simulation() || !pModule || m_qSelectables.isEmpty())
         return;
@@ -813,9 +821,15 @@ void CItemPanel::BuildHierarchyRows()
     // their texts are their category rows' (shared).
     CRowTemplates qTemplates(pTree, pModule);
     const int nTextColumns = m_pUi->m_pCategoryTreeList->columnCount();
+    // What each row was filed under, read before the hierarchy rows take
+    // its place in the table.
+    QVector<ISelectable*> qFiled;
+    qFiled.reserve(m_qSelectables.size());
+    for (ISelectable* p : qAsConst(m_qSelectables))
+        qFiled.append(RowsOf(p).Filed());
     for (ISelectable* p : qAsConst(m_qSelectables)) {
         const SRows* pRows = m_qRows.find(p);
-        if (!pRows || !pRows->m_pCategory || pRows->m_pHierarchy)
+        if (!pRows || !pRows->m_pCategory || pRows->Hierarchy())
             continue;
         const QTreeWidgetItem* pCategoryRow = pRows->m_pCategory;
         const qint64 nMask = p->GetMask();
@@ -827,18 +841,19 @@ void CItemPanel::BuildHierarchyRows()
                 pRow->setText(c, pCategoryRow->text(c));
         if (p->IsPreview())
             SetRowWeight(pRow, nColumns, QFont::Bold);
-        m_qRows.insert(p).m_pHierarchy = pRow;
+        m_qRows.insert(p).SetHierarchy(pRow);
     }
     // Each row under the row it was filed under, outside the tree (a
     // parent row below the row already, which no filing makes, would leave
     // it at the top). The tree takes the top rows at once.
     QList<QTreeWidgetItem*> qTop;
-    for (ISelectable* p : qAsConst(m_qSelectables)) {
-        const SRows sRows = RowsOf(p);
-        QTreeWidgetItem* pRow = sRows.m_pHierarchy;
+    for (int i = 0; i < m_qSelectables.size(); ++i) {
+        const SRows sRows = RowsOf(m_qSelectables[i]);
+        QTreeWidgetItem* pRow = sRows.Hierarchy();
         if (!pRow)
             continue;
-        QTreeWidgetItem* pParentRow = sRows.m_pFiled ? RowsOf(sRows.m_pFiled).m_pHierarchy : nullptr;
+        ISelectable* pFiled = qFiled[i];
+        QTreeWidgetItem* pParentRow = pFiled ? RowsOf(pFiled).Hierarchy() : nullptr;
         if (pParentRow && !IsWithin(pParentRow, pRow))
             pParentRow->addChild(pRow);
         else
@@ -1020,14 +1035,14 @@ void CItemPanel::UpdateRow(ISelectable* pSelectable)
             FlushRows();
         ISelectable* pUnder = pNewParent != pSelectable && m_qRows.contains(pNewParent) ? pNewParent : nullptr;
         m_bChildrenWaiting = m_bChildrenWaiting || (pNewParent && pNewParent != pSelectable && !pUnder);
-        if (RowsOf(pSelectable).m_pFiled != pUnder)
+        if (RowsOf(pSelectable).Filed() != pUnder)
             MakeHierarchyRows();
         pRows = m_qRows.find(pSelectable);
         if (!pRows)
             return;
     }
-    const bool bMoves = !bFilter && !bParentPending && pRows->m_pHierarchy &&
-                        pRows->m_pHierarchy->parent() != (pNewParent ? RowsOf(pNewParent).m_pHierarchy : nullptr);
+    const bool bMoves = !bFilter && !bParentPending && pRows->Hierarchy() &&
+                        pRows->Hierarchy()->parent() != (pNewParent ? RowsOf(pNewParent).Hierarchy() : nullptr);
     if (bMoves && AreRowsDeferred()) {
         // The row moves with the flush, with the others moved meanwhile
         // (zones put into a body one by one moved their rows one by one,
@@ -1050,8 +1065,8 @@ void CItemPanel::UpdateRow(ISelectable* pSelectable)
     const SRows sRows = *pRows;
     RefreshRowTexts(pSelectable, sRows);
     ISelectable* pParent = pSelectable->GetParent();
-    MoveHierarchyRow(sRows.m_pHierarchy, pParent ? RowsOf(pParent).m_pHierarchy : nullptr);
-    RefreshAncestorVisibility(sRows.m_pHierarchy);
+    MoveHierarchyRow(sRows.Hierarchy(), pParent ? RowsOf(pParent).Hierarchy() : nullptr);
+    RefreshAncestorVisibility(sRows.Hierarchy());
 }
 
 void CItemPanel::RefreshRowTexts(ISelectable* pSelectable, const SRows& sRows)
@@ -1062,7 +1077,7 @@ void CItemPanel::RefreshRowTexts(ISelectable* pSelectable, const SRows& sRows)
     const int nColumns =
         int(qBound<qint64>(0, pSelectable->GetColumnCount(), m_pUi->m_pCategoryTreeList->columnCount()));
     QStringList qTexts;
-    for (QTreeWidgetItem* pRow : {sRows.m_pCategory, sRows.m_pHierarchy}) {
+    for (QTreeWidgetItem* pRow : {sRows.m_pCategory, sRows.Hierarchy()}) {
         if (!pRow)
             continue;
         bool bRead = false;
@@ -1080,8 +1095,8 @@ void CItemPanel::RefreshRowTexts(ISelectable* pSelectable, const SRows& sRows)
     }
     if (sRows.m_pCategory)
         SetRowHidden(sRows.m_pCategory, !MatchesFilter(CategoryTreeId, pSelectable));
-    if (sRows.m_pHierarchy)
-        SetRowHidden(sRows.m_pHierarchy, !MatchesFilter(HierarchyTreeId, pSelectable));
+    if (sRows.Hierarchy())
+        SetRowHidden(sRows.Hierarchy(), !MatchesFilter(HierarchyTreeId, pSelectable));
 }
 
 void CItemPanel::UpdateRowPreview(ISelectable* pSelectable)
@@ -1101,7 +1116,7 @@ void CItemPanel::UpdateRowPreview(ISelectable* pSelectable)
     const SRows sRows = *pRows;
     const int nWeight = pSelectable->IsPreview() ? QFont::Bold : QFont::Normal;
     const int nColumns = ColumnTexts(pSelectable).size();
-    for (QTreeWidgetItem* pRow : {sRows.m_pCategory, sRows.m_pHierarchy})
+    for (QTreeWidgetItem* pRow : {sRows.m_pCategory, sRows.Hierarchy()})
         if (pRow)
             SetRowWeight(pRow, nColumns, nWeight);
 }
@@ -1127,8 +1142,10 @@ bool CItemPanel::LetGoOfAllRows()
     m_nRowsLetGo = CRowEpochs::Renew(m_nRowsLetGo);
     CPackRelease::FreeLater(std::move(m_qPendingIndex));
     CPackRelease::FreeLater(std::move(m_qRows));
+    CPackRelease::FreeLater(std::move(m_qFiledCounts));
     m_qPendingIndex = decltype(m_qPendingIndex)();
     m_qRows = decltype(m_qRows)();
+    m_qFiledCounts = decltype(m_qFiledCounts)();
     return true;
 }
 
@@ -1155,11 +1172,12 @@ void CItemPanel::SlotSelectableDeleted(ISelectable* pSelectable)
             return;
         const SRows sRows = RowsOf(pSelectable);
         m_qRows.remove(pSelectable);
+        m_qFiledCounts.remove(pSelectable);
         CPanelRow::Forget(sRows.m_pCategory);
-        CPanelRow::Forget(sRows.m_pHierarchy);
+        CPanelRow::Forget(sRows.Hierarchy());
         m_qDoomedCategory.append(sRows.m_pCategory);
-        if (sRows.m_pHierarchy) {
-            m_qDoomedHierarchy.append(sRows.m_pHierarchy);
+        if (sRows.Hierarchy()) {
+            m_qDoomedHierarchy.append(sRows.Hierarchy());
             m_qDoomedAt.append(m_qPending.size());
         }
         return;
@@ -1170,12 +1188,13 @@ void CItemPanel::SlotSelectableDeleted(ISelectable* pSelectable)
     CBusyScope qBusy(m_bBusy);
     const SRows sRows = RowsOf(pSelectable);
     m_qRows.remove(pSelectable);
+    m_qFiledCounts.remove(pSelectable);
     // Selectables mostly go last first (a restore, a closed simulation).
     const int nAt = m_qSelectables.lastIndexOf(pSelectable);
     if (nAt >= 0)
         m_qSelectables.removeAt(nAt);
     CPanelRow::Forget(sRows.m_pCategory);
-    CPanelRow::Forget(sRows.m_pHierarchy);
+    CPanelRow::Forget(sRows.Hierarchy());
 
     // The header the row stood under loses it (the mask may have moved on):
     // its counts lose what a recount would no longer find (the manager
@@ -1198,16 +1217,16 @@ void CItemPanel::SlotSelectableDeleted(ISelectable* pSelectable)
         else
             ShowCategoryText(nType);
     }
-    if (!sRows.m_pHierarchy)
+    if (!sRows.Hierarchy())
         return;
 
-    RefreshAncestorVisibility(sRows.m_pHierarchy);
+    RefreshAncestorVisibility(sRows.Hierarchy());
     CTreeWidget* pTree = m_pUi->m_pHierarchyTreeList;
-    QTreeWidgetItem* pParentRow = sRows.m_pHierarchy->parent();
-    for (int i = sRows.m_pHierarchy->childCount() - 1; i >= 0; --i) {
-        PutRowUnder(sRows.m_pHierarchy->takeChild(i), pParentRow);
+    QTreeWidgetItem* pParentRow = sRows.Hierarchy()->parent();
+    for (int i = sRows.Hierarchy()->childCount() - 1; i >= 0; --i) {
+        PutRowUnder(sRows.Hierarchy()->takeChild(i), pParentRow);
     }
-    DeleteTreeRow(pTree, sRows.m_pHierarchy);
+    DeleteTreeRow(pTree, sRows.Hierarchy());
 }
 
 namespace {
@@ -1360,7 +1379,7 @@ bool CItemPanel::TakeOutRowsAfterHeld(int nType)
         } else {
             --nTree;
             QTreeWidgetItem* pRow = pHeader->child(nFirst + nTree);
-            pRows[--nTo] = {qOrders[nFirst + nTree], pRow, SelectableOfRow(pRow)};
+            pRows[--nTo] = {qOrders[nFirst + nTree], pRow};
         }
     }
     // Out of the tree from the end, row by row, or all out and the first
@@ -1413,8 +1432,14 @@ void CItemPanel::PutHeldRowsSlice()
                 Flush(false);
                 return;
             }
-            MakeParkedSlice(HeldRowsSlice);
-            m_pUi->m_pCategoryTreeList->SettleLayout();
+            // Once half of the list is made, the made entries leave it in
+            // a turn of their own.
+            if (m_nParkedFrom >= HeldRowsSlice && m_nParkedFrom >= m_qPending.size() / 2 && m_qDoomedAt.isEmpty()) {
+                DropMadePendingRows();
+            } else {
+                MakeParkedSlice(HeldRowsSlice);
+                m_pUi->m_pCategoryTreeList->SettleLayout();
+            }
         }
         m_bSlicing = true;
         QTimer::singleShot(bWait ? ParkedRetryMs : 0, this, [this] { PutHeldRowsSlice(); });
@@ -1455,6 +1480,10 @@ void CItemPanel::PutHeldRowsSlice()
             nLeft -= nPart;
         }
         qHeld.remove(0, nTaken);
+        // (A list left empty lets go of its room: the rows of a large
+        // import's header held aside, megabytes.)
+        if (qHeld.isEmpty())
+            qHeld = QVector<SNewRow>();
     }
     // The tree's layout of the rows taken out and put in, now: one repaint
     // of the tree and its header, where the loop's next turns made two,
@@ -1505,7 +1534,7 @@ void CItemPanel::Flush(bool bMayHold)
             continue;
         const SRows sRows = *pRows;
         RefreshRowTexts(p, sRows);
-        RefreshAncestorVisibility(sRows.m_pHierarchy);
+        RefreshAncestorVisibility(sRows.Hierarchy());
     }
 }
 
@@ -1522,11 +1551,11 @@ void CItemPanel::MakePendingMoves()
     bool bTurned = false;
     for (ISelectable* p : qAsked) {
         const SRows* pRows = m_qRows.find(p);
-        if (!pRows || !pRows->m_pHierarchy || !pManager->IsRegistered(p))
+        if (!pRows || !pRows->Hierarchy() || !pManager->IsRegistered(p))
             continue;
         ISelectable* pParent = p->GetParent();
-        QTreeWidgetItem* pNewParent = pParent ? RowsOf(pParent).m_pHierarchy : nullptr;
-        QTreeWidgetItem* pRow = pRows->m_pHierarchy;
+        QTreeWidgetItem* pNewParent = pParent ? RowsOf(pParent).Hierarchy() : nullptr;
+        QTreeWidgetItem* pRow = pRows->Hierarchy();
         if (pRow == pNewParent || pRow->parent() == pNewParent)
             continue;
         bTurned = bTurned || (pNewParent && IsWithin(pNewParent, pRow));
@@ -1847,13 +1876,41 @@ void CItemPanel::MakeParkedSlice(int nRows)
     m_nParked = nParked;
     m_nParkedFrom = n;
     if (m_nParkedFrom >= m_nParked) {
-        // (A table that held the rows of a large import is let go of.)
+        // The list and table that held the rows of a large import are let
+        // go of (a list cleared keeps its room).
         if (m_nParked == m_qPending.size()) {
-            m_qPending.clear();
+            m_qPending = QVector<SPendingRow>();
             m_qPendingIndex.clear();
         }
         m_nParked = m_nParkedFrom = 0;
     }
+}
+
+void CItemPanel::DropMadePendingRows()
+{
+    // The entries emptied before m_nParkedFrom leave the list, and the rest
+    // are indexed anew in a table of their size (every entry not emptied
+    // is indexed at its place): the list and its table of a large import
+    // held their room until the last slice, about 60 bytes a row while
+    // every row was being made (the memory's peak). Once half of the list
+    // is made at most, so that the entries moved over all the slices are
+    // fewer than the list's (about 60 ns each: 17 ms for the first of
+    // 50,000 zones).
+    const int nDrop = m_nParkedFrom;
+    QVector<SPendingRow> qKept;
+    qKept.reserve(m_qPending.size() - nDrop);
+    TPointerMap<ISelectable*, int> qIndex;
+    qIndex.reserve(m_qPendingIndex.size());
+    for (int n = nDrop; n < m_qPending.size(); ++n) {
+        const SPendingRow& sPending = m_qPending[n];
+        if (sPending.m_pSelectable)
+            qIndex.insert(sPending.m_pSelectable) = qKept.size();
+        qKept.append(sPending);
+    }
+    m_qPending = std::move(qKept);
+    m_qPendingIndex = std::move(qIndex);
+    m_nParked -= nDrop;
+    m_nParkedFrom = 0;
 }
 
 void CItemPanel::MakePendingRows(QSet<int>& qHeaders, bool bMayHold)
@@ -2016,8 +2073,9 @@ void CItemPanel::MakePendingRows(QSet<int>& qHeaders, bool bMayHold)
         if (pSelectable->IsSelected() && !m_qSelectedAside.contains(pSelectable))
             m_bRowSelectionKept = false;
         // (Its texts are read from the selectable when shown.)
-        QTreeWidgetItem* pCategoryRow = NewRow(qCategoryTemplates.Plain(), sPending.m_nMask, nToggleMask, pSelectable);
-        qNewRows[sPending.m_nType].append({sPending.m_nOrder, pCategoryRow, pSelectable});
+        const qint64 nMask = m_qCategoryTypes[sPending.m_nType];
+        QTreeWidgetItem* pCategoryRow = NewRow(qCategoryTemplates.Plain(), nMask, nToggleMask, pSelectable);
+        qNewRows[sPending.m_nType].append({sPending.m_nOrder, pCategoryRow});
         if (!m_bHierarchyRows) {
             m_qRows.insert(pSelectable).m_pCategory = pCategoryRow;
             FileRow(pSelectable);
@@ -2025,11 +2083,11 @@ void CItemPanel::MakePendingRows(QSet<int>& qHeaders, bool bMayHold)
         }
 
         QTreeWidgetItem* pRow =
-            NewRow(qHierarchyTemplates.WithIcon(sPending.m_nMask), sPending.m_nMask, nToggleMask, pSelectable);
+            NewRow(qHierarchyTemplates.WithIcon(nMask), nMask, nToggleMask, pSelectable);
         m_qRows.insert(pSelectable) = {pCategoryRow, pRow};
         ISelectable* pParent = pSelectable->GetParent();
         if (!pLastAppends || pParent != pLastParent) {
-            QTreeWidgetItem* pParentRow = pParent ? RowsOf(pParent).m_pHierarchy : nullptr;
+            QTreeWidgetItem* pParentRow = pParent ? RowsOf(pParent).Hierarchy() : nullptr;
             auto itAppend = qAppends.find(pParentRow);
             if (itAppend == qAppends.end()) {
                 itAppend = qAppends.insert(pParentRow, {});
@@ -2043,7 +2101,7 @@ void CItemPanel::MakePendingRows(QSet<int>& qHeaders, bool bMayHold)
         bool bCommitted = false;
         const QList<ISelectable*> qChildren = pSelectable->GetChildren();
         for (ISelectable* pChild : qChildren) {
-            QTreeWidgetItem* pChildRow = RowsOf(pChild).m_pHierarchy;
+            QTreeWidgetItem* pChildRow = RowsOf(pChild).Hierarchy();
             if (!pChildRow || pChildRow->parent() == pRow)
                 continue;
             if (!bCommitted) {
@@ -2103,7 +2161,7 @@ void CItemPanel::MakePendingRows(QSet<int>& qHeaders, bool bMayHold)
             SHeaderCount& sCount = m_qHeaderCounts[nType];
             const CSelectableManager* pManager = CSelectableManager::Instance();
             for (const SNewRow& sRow : qAsConst(qRows))
-                sCount.m_nRegistered += pManager->IsRegistered(sRow.m_pSelectable) ? 1 : 0;
+                sCount.m_nRegistered += pManager->IsRegistered(CPanelRow::Of(sRow.m_pRow)->m_pOwner) ? 1 : 0;
             qCounted.append(nType);
         }
         // Before the first row of a greater order, rows of one order in
@@ -2195,13 +2253,15 @@ void CItemPanel::MakePendingRows(QSet<int>& qHeaders, bool bMayHold)
         for (ISelectable* p : qAsConst(qMade)) {
             const SRows sRows = RowsOf(p);
             SetRowHidden(sRows.m_pCategory, !MatchesFilter(CategoryTreeId, p));
-            if (sRows.m_pHierarchy) {
-                SetRowHidden(sRows.m_pHierarchy, !MatchesFilter(HierarchyTreeId, p));
-                RefreshAncestorVisibility(sRows.m_pHierarchy);
+            if (sRows.Hierarchy()) {
+                SetRowHidden(sRows.Hierarchy(), !MatchesFilter(HierarchyTreeId, p));
+                RefreshAncestorVisibility(sRows.Hierarchy());
             }
         }
+    // (The room of a list far longer than a slice is not kept.)
     qPending.clear();
-    m_qPendingSpare.swap(qPending);
+    if (qPending.capacity() <= 2 * HeldRowsSlice)
+        m_qPendingSpare.swap(qPending);
     CatchUpWaitedRows();
 }
 
@@ -2297,7 +2357,7 @@ bool CItemPanel::MatchesHierarchy(ISelectable* pSelectable, const QString& sFilt
     // is not kept.
     if (const SHierarchyMatches::EAnswer* pKept = sMatches.m_qAnswers.find(pSelectable))
         return *pKept == SHierarchyMatches::Yes;
-    const QTreeWidgetItem* pRow = RowsOf(pSelectable).m_pHierarchy;
+    const QTreeWidgetItem* pRow = RowsOf(pSelectable).Hierarchy();
     if (!pRow)
         return false;
     sMatches.m_qAnswers.insert(pSelectable) = SHierarchyMatches::Asking;
@@ -2511,7 +2571,7 @@ void CItemPanel::on_m_pHierarchyTreeList_itemSelectionChanged()
     SChosenRows sChosen;
     for (const QTreeWidgetItem* pRow : qSelected) {
         ISelectable* p = SelectableOfRow(pRow);
-        if (p && RowsOf(p).m_pHierarchy == pRow && (bControl || IsEnabledRow(pRow)))
+        if (p && RowsOf(p).Hierarchy() == pRow && (bControl || IsEnabledRow(pRow)))
             sChosen.Add(p, RowsOf(p));
     }
     ApplyChosen(sChosen, bControl);
@@ -2726,11 +2786,11 @@ bool CItemPanel::UpdateChangedRowSelection(bool bAside)
                 }
             }
         }
-        if (!sRows.m_pCategory && !sRows.m_pHierarchy)
+        if (!sRows.m_pCategory && !sRows.Hierarchy())
             continue;
         for (int nTree = bCategoryAside ? 1 : 0; nTree < 2; ++nTree) {
             CTreeWidget* pTree = nTree == 0 ? m_pUi->m_pCategoryTreeList : m_pUi->m_pHierarchyTreeList;
-            QTreeWidgetItem* pRow = nTree == 0 ? sRows.m_pCategory : sRows.m_pHierarchy;
+            QTreeWidgetItem* pRow = nTree == 0 ? sRows.m_pCategory : sRows.Hierarchy();
             if (!pRow || SelectableOfRow(pRow) != p || m_bSelectionLeft[nTree])
                 continue;
             const QModelIndex qIndex = pTree->IndexOfItem(pRow, 0);
@@ -2771,7 +2831,7 @@ void CItemPanel::UpdateToggleStates()
     QVector<QTreeWidgetItem*> qParents[2];
     for (ISelectable* p : qAsConst(m_qSelectables)) {
         const SRows sRows = RowsOf(p);
-        QTreeWidgetItem* const aRows[2] = {sRows.m_pCategory, sRows.m_pHierarchy};
+        QTreeWidgetItem* const aRows[2] = {sRows.m_pCategory, sRows.Hierarchy()};
         const qint64 nMask = p->GetMask();
         for (int t = 0; t < 2; ++t) {
             QTreeWidgetItem* pRow = aRows[t];
@@ -2837,7 +2897,7 @@ void CItemPanel::on_m_pCategoryTreeList_itemDoubleClicked(QTreeWidgetItem* pItem
 void CItemPanel::on_m_pHierarchyTreeList_itemDoubleClicked(QTreeWidgetItem* pItem, int)
 {
     ISelectable* p = SelectableOfRow(pItem);
-    if (p && pItem == RowsOf(p).m_pHierarchy && IsEnabledRow(pItem))
+    if (p && pItem == RowsOf(p).Hierarchy() && IsEnabledRow(pItem))
         p->NotifyDoubleClicked();
 }
 
@@ -2934,7 +2994,7 @@ QMimeData* CItemPanel::CreateMimeData(qint64 nTreeId, const QList<QTreeWidgetIte
         if (!p)
             continue;
         const SRows sRows = RowsOf(p);
-        if (pItem != (nTreeId == CategoryTreeId ? sRows.m_pCategory : sRows.m_pHierarchy))
+        if (pItem != (nTreeId == CategoryTreeId ? sRows.m_pCategory : sRows.Hierarchy()))
             continue;
         qItemIds.append(p->GetItemId());
         qMasks.append(p->GetMask());

@@ -162,13 +162,35 @@ public slots:
 private:
     struct SRows
     {
-        QTreeWidgetItem* m_pCategory = nullptr;
-        QTreeWidgetItem* m_pHierarchy = nullptr;
+        SRows() = default;
+        SRows(QTreeWidgetItem* pCategory, QTreeWidgetItem* pHierarchy)
+            : m_pCategory(pCategory)
+            , m_nHierarchy(reinterpret_cast<quintptr>(pHierarchy))
+        {
+        }
+        QTreeWidgetItem* Hierarchy() const
+        {
+            return (m_nHierarchy & FiledBit) ? nullptr : reinterpret_cast<QTreeWidgetItem*>(m_nHierarchy);
+        }
+        void SetHierarchy(QTreeWidgetItem* pRow) { m_nHierarchy = reinterpret_cast<quintptr>(pRow); }
         // While the hierarchy has no rows: the selectable whose hierarchy
-        // row this one's would stand under (null: the top level), and how
-        // many would stand under this one's.
-        ISelectable* m_pFiled = nullptr;
-        int m_nFiled = 0;
+        // row this one's would stand under (null: the top level).
+        ISelectable* Filed() const
+        {
+            return (m_nHierarchy & FiledBit) ? reinterpret_cast<ISelectable*>(m_nHierarchy & ~FiledBit) : nullptr;
+        }
+        void SetFiled(ISelectable* p) { m_nHierarchy = p ? (reinterpret_cast<quintptr>(p) | FiledBit) : 0; }
+
+        QTreeWidgetItem* m_pCategory = nullptr;
+        // The hierarchy row, or while the hierarchy has no rows the
+        // selectable filed under, marked in the low bit (which neither
+        // pointer uses): a place of the table is three words (the rows of
+        // an import of many zones, eight a zone), the counts of the rows
+        // filed under each in a table of their own (m_qFiledCounts).
+        quintptr m_nHierarchy = 0;
+
+    private:
+        static constexpr quintptr FiledBit = 1;
     };
 
     ISimulation* Simulation() const;
@@ -228,8 +250,8 @@ private:
             m_qSelectables.insert(p);
             if (sRows.m_pCategory)
                 m_qCategory.insert(sRows.m_pCategory);
-            if (sRows.m_pHierarchy)
-                m_qHierarchy.insert(sRows.m_pHierarchy);
+            if (sRows.Hierarchy())
+                m_qHierarchy.insert(sRows.Hierarchy());
         }
     };
     // Selects exactly what was chosen, among the candidates and in both
@@ -287,6 +309,9 @@ private:
     QList<ISelectable*> m_qSelectables;       // one per row, in order of arrival
     // The rows of each selectable, in one flat table.
     TPointerMap<ISelectable*, SRows> m_qRows;
+    // While the hierarchy has no rows: how many rows are filed under each
+    // selectable's (SRows::Filed), for those that have any.
+    TPointerMap<ISelectable*, int> m_qFiledCounts;
     SRows RowsOf(ISelectable* pSelectable) const
     {
         const SRows* p = m_qRows.find(pSelectable);
@@ -357,7 +382,7 @@ private:
     // then a selectable's rows have no hierarchy row (a case of 8,000 zones
     // made 56,000 rows in each tree, and most users never show the
     // hierarchy); each only notes the parent its row would stand under
-    // (m_pFiled). The rows are made when the hierarchy is shown, each
+    // (SRows::Filed). The rows are made when the hierarchy is shown, each
     // parent's in order of arrival under it, which is where rows made at
     // once stand while no row moves: anything that would move one (a row
     // taking its children that came first, a new parent, the children of a
@@ -382,12 +407,13 @@ private:
     bool ForgetFiledRow(ISelectable* pSelectable);
 
     // What came while deferred: selectables created (in order of arrival,
-    // with the mask and order they came with; null when deleted before
-    // their rows were made) and the rows of selectables deleted.
+    // with the header and order they came with, the header's type being the
+    // mask it came with; null when deleted before their rows were made) and
+    // the rows of selectables deleted. 24 bytes: an import of many zones
+    // lists eight a zone, all held until the last of their rows is made.
     struct SPendingRow
     {
         ISelectable* m_pSelectable = nullptr;
-        qint64 m_nMask = 0;
         qint64 m_nOrder = 0;
         int m_nType = -1;
         // Counted in its header's text while its row waits (ParkPendingRows).
@@ -408,14 +434,16 @@ private:
     bool ParkPendingRows(const QSet<int>& qHeaders);
     // The next slice of the rows that wait, made as a round makes rows.
     void MakeParkedSlice(int nRows);
+    // The made entries before m_nParkedFrom leave the pending list.
+    void DropMadePendingRows();
     // The room of the last list of pending rows flushed, for the next.
     QVector<SPendingRow> m_qPendingSpare;
-    // Category rows made, not in the tree yet, per header (see CRoundScope), sorted.
+    // Category rows made, not in the tree yet, per header (see CRoundScope),
+    // sorted (the row's owner is its selectable).
     struct SNewRow
     {
         qint64 m_nOrder;
         QTreeWidgetItem* m_pRow;
-        ISelectable* m_pSelectable;
     };
     QVector<QVector<SNewRow>> m_qHeld;
     // Where the sorted runs of each header's rows left aside begin, after

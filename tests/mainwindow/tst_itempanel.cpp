@@ -676,13 +676,16 @@ private slots:
 
     // After an import's end, the rows its rounds left aside go in a slice per
     // round of the event loop and end as a flush at once leaves them; a read
-    // of the rows, a deletion or the panel's close between slices is sound.
+    // of the rows, a deletion (also once the made ones left the list of those
+    // waiting, in a round of its own) or the panel's close between slices is
+    // sound.
     void heldRowsGoInSlicesAfterAnImport()
     {
         CSelectableManager* pManager = CSelectableManager::Instance();
         const int nHeld = CItemPanel::HeldRowsSlice + 900;
         QStringList qAtOnce;
-        for (const QString& sCase : {"at once", "slices", "read between", "deleted between", "closed between"}) {
+        for (const QString& sCase :
+             {"at once", "slices", "read between", "deleted between", "deleted once the made ones left", "closed between"}) {
             Make(Face, "f-10", 10);
             Make(Face, "f-30", 30);
             QList<ISelectable*> qMade;
@@ -718,6 +721,16 @@ private slots:
                 } else if (sCase == "deleted between") {
                     pManager->UnregisterSelectable(qMade.last(), true);
                     qExpected.removeOne(QString("f%1").arg(nHeld - 1));
+                } else if (sCase == "deleted once the made ones left") {
+                    QCoreApplication::processEvents();
+                    QCOMPARE(Header(Face)->childCount(), nFirst);
+                    // (Deferred, as in an import's rounds: the rows waiting
+                    // are found by their place in the list.)
+                    CItemPanel::CDeferScope qDefer(m_nSimulationId);
+                    for (int i : {nHeld - 1, CItemPanel::HeldRowsSlice + 7}) {
+                        pManager->UnregisterSelectable(qMade[i], true);
+                        qExpected.removeOne(QString("f%1").arg(i));
+                    }
                 } else if (sCase == "closed between") {
                     CSimulationManager::Instance()->RemoveSimulationFromViewer(m_nSimulationId, ViewId);
                     QCoreApplication::processEvents();
