@@ -3687,6 +3687,15 @@ qint64 CSurfaceDrawable::PooledBuildItem() const
     if (m_nBuiltPath != -1 || OwnerItemId() == -1 || !m_bDisplayOnNodes || Look().m_nScalarVariableId != -1
         || (m_bThresholdEnable && Look().m_nThresholdVariableId != -1) || !BuildsForBounds())
         return -1;
+    // (A round gathers thousands of builds before the pool takes them and
+    // looks at its time only after them: a large lattice is built here, in
+    // the slices of the round's time.)
+    qint64 nPoints = 1;
+    for (int a = 0; a < 3; ++a)
+        if (a != GetDirection())
+            nPoints *= qMax<qint64>(0, At(m_pRange->m_nMaximum, a) - At(m_pRange->m_nMinimum, a) + 1);
+    if (nPoints > ZoneBlockPoints)
+        return -1;
     if (m_bShowHoles && SurfaceServices().BlankingVariable(OwnerSimulationId(), 1) != -1)
         return -1;
     const SSurfaceServices& s = SurfaceServices();
