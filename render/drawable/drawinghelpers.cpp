@@ -828,7 +828,8 @@ void SListRecording::AddDrawnVertices(const float* pData, qint64 nVertices, cons
     }
 }
 
-CListBatchScope::CListBatchScope(SListRecording* pRecording) : m_pOuter(g_pListRecording)
+CListBatchScope::CListBatchScope(SListRecording* pRecording, QOpenGLFunctions_2_1* pKeptGl)
+    : m_pOuter(g_pListRecording)
 {
     if (g_nListBatchScopes++ == 0)
         for (int& n : g_nBatchConstantComponents)
@@ -836,7 +837,7 @@ CListBatchScope::CListBatchScope(SListRecording* pRecording) : m_pOuter(g_pListR
     if (pRecording) {
         g_pListRecording = pRecording;
         if (g_nKeptGlScope == 0) {
-            g_pKeptGl = LegacyGl();
+            g_pKeptGl = pKeptGl ? pKeptGl : LegacyGl();
             g_nKeptGlScope = g_nListBatchScopes;
         }
     }
@@ -850,6 +851,23 @@ CListBatchScope::~CListBatchScope()
     }
     --g_nListBatchScopes;
     g_pListRecording = m_pOuter;
+}
+
+bool ListBatchOpen()
+{
+    return g_nListBatchScopes > 0;
+}
+
+void LetGoOfList(int nList)
+{
+    if (nList == -1)
+        return;
+    if (g_pListRecording && g_pListRecording->m_pListsLetGo) {
+        g_pListRecording->m_pListsLetGo->push_back(unsigned(nList));
+        return;
+    }
+    if (QOpenGLFunctions_2_1* pGl = LegacyGl())
+        pGl->glDeleteLists(GLuint(nList), 1);
 }
 
 int CListArrays::Begin() const

@@ -267,6 +267,10 @@ struct SListRecording
     std::vector<quint32> m_qIndices;
     std::vector<SLayout> m_qLayouts;
     std::vector<SStep> m_qSteps;
+    // Set while the recording is made on another thread than the view's:
+    // the display lists its members let go of (LetGoOfList), for the view's
+    // thread to delete.
+    std::vector<unsigned int>* m_pListsLetGo = nullptr;
     void Clear();
     // The vertices of the current layout so far.
     size_t LayoutVertices() const;
@@ -310,7 +314,10 @@ private:
 class CListBatchScope
 {
 public:
-    explicit CListBatchScope(SListRecording* pRecording = nullptr);
+    // pKeptGl: what LegacyGl answers through the recording when it is made
+    // on another thread than the view's, whose context is current there
+    // (the functions are only passed on: a recording calls none of them).
+    explicit CListBatchScope(SListRecording* pRecording = nullptr, QOpenGLFunctions_2_1* pKeptGl = nullptr);
     ~CListBatchScope();
     CListBatchScope(const CListBatchScope&) = delete;
     CListBatchScope& operator=(const CListBatchScope&) = delete;
@@ -318,6 +325,13 @@ public:
 private:
     SListRecording* m_pOuter;
 };
+
+// Deletes display list nList of the current context; while a recording
+// made on another thread is open (SListRecording::m_pListsLetGo), notes it
+// there instead.
+void LetGoOfList(int nList);
+// Whether a CListBatchScope lives on this thread.
+bool ListBatchOpen();
 
 class CListArrays
 {

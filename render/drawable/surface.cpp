@@ -2823,8 +2823,7 @@ void CSurface::EmitBatchList(bool bHighlightPass)
     // The drawable's own list of the slot, if it made one, is let go of:
     // the batch holds the same.
     if (m_nDisplayLists[nSlot] != -1) {
-        if (QOpenGLFunctions_2_1* pGl = LegacyGl())
-            pGl->glDeleteLists(GLuint(m_nDisplayLists[nSlot]), 1);
+        LetGoOfList(m_nDisplayLists[nSlot]);
         m_nDisplayLists[nSlot] = -1;
     }
     const CListBatchScope qBatch;
@@ -3146,6 +3145,18 @@ void CSurface::UploadVectorValues(CSurfaceRawModel& qModel)
 
 // ------------------------------------------------------------ display lists
 
+namespace {
+// A list compiled into a batch's recording (Begin answers 0 there) is the
+// batch's: the drawable's slot is left as it is (EmitBatchList empties it),
+// which takes and gives back no place in the process's pool of slots (under
+// its lock, twice a member, from every thread that records).
+void KeepSurfaceListId(CDisplayListSlots::CSlot qSlot, int nList)
+{
+    if (nList != 0 || !ListBatchOpen())
+        qSlot = nList;
+}
+} // namespace
+
 // Compiles one list of points or a line strip over the given vertices.
 // fIsOutline >= 0 marks every vertex alike; below 0 the per-vertex outline
 // flags are sent when they cover every vertex.
@@ -3175,22 +3186,22 @@ void CSurface::BuildNodeList()
 {
     if (PositionCount() == 0 || !GetDrawProgram(*this) || !LegacyGl())
         return;
-    m_nDisplayLists[ListNodes] =
-        CompileIndexedList(GL_POINTS, m_bDrawOutlines ? Lists().OutlineIndices() : Lists().EdgeIndices(), 0.0f);
+    KeepSurfaceListId(m_nDisplayLists[ListNodes],
+                      CompileIndexedList(GL_POINTS, m_bDrawOutlines ? Lists().OutlineIndices() : Lists().EdgeIndices(), 0.0f));
 }
 
 void CSurface::BuildOutlineList()
 {
     if (!m_bDrawOutlines || PositionCount() == 0 || !GetDrawProgram(*this) || !LegacyGl())
         return;
-    m_nDisplayLists[ListOutline] = CompileIndexedList(GL_LINE_STRIP, Lists().OutlineIndices(), 1.0f);
+    KeepSurfaceListId(m_nDisplayLists[ListOutline], CompileIndexedList(GL_LINE_STRIP, Lists().OutlineIndices(), 1.0f));
 }
 
 void CSurface::BuildWireframeList()
 {
     if (!(m_bDrawShaded || m_bDrawWireframe) || PositionCount() == 0 || !GetDrawProgram(*this) || !LegacyGl())
         return;
-    m_nDisplayLists[ListMesh] = CompileIndexedList(GL_LINE_STRIP, Lists().EdgeIndices(), -1.0f);
+    KeepSurfaceListId(m_nDisplayLists[ListMesh], CompileIndexedList(GL_LINE_STRIP, Lists().EdgeIndices(), -1.0f));
 }
 
 void CSurface::BuildShadedList()
@@ -3317,7 +3328,7 @@ void CSurface::BuildShadedList()
         }
         nList = qArrays.Compile(GL_TRIANGLES, nullptr, 0);
     }
-    m_nDisplayLists[ListShaded] = nList;
+    KeepSurfaceListId(m_nDisplayLists[ListShaded], nList);
     if (nList != -1 && qint64(n) == nr * nc) {
         EditLists().EditShape().m_qNormals = QVector<DVector3D>();
         EditLists().EditShape().DropTriangles();

@@ -5,6 +5,7 @@
 #include "render/drawable/drawableservices.h"
 #include "render/drawable/drawinghelpers.h"
 #include "render/viewer/glrelease.h"
+#include "core/threadpool.h"
 
 #include <QElapsedTimer>
 #include <QOpenGLContext>
@@ -14,6 +15,8 @@
 #include <cfloat>
 #include <cstring>
 #include <limits>
+#include <memory>
+#include <mutex>
 
 namespace {
 bool g_bBatchesEnabled = true;
@@ -94,6 +97,13 @@ void CDrawBatches::Compile(SBatch& s, IDrawable* const* pMembers, size_t nMember
         return;
     s.m_sKey = sKey;
     s.m_qRevisions = m_qScratchRevisions;
+    Record(s, pMembers, nMembers, bHighlightPass, pGl, m_sScratch);
+    Send(s, m_sScratch.m_qVertices);
+}
+
+void CDrawBatches::Record(SBatch& s, IDrawable* const* pMembers, size_t nMembers, bool bHighlightPass,
+                          QOpenGLFunctions_2_1* pGl, SScratch& w)
+{
     s.m_qIds.resize(nMembers);
     SBox& b = s.m_sBox;
     b = SBox();
@@ -109,16 +119,16 @@ void CDrawBatches::Compile(SBatch& s, IDrawable* const* pMembers, size_t nMember
         b.m_dMax = DVector3D(std::max(b.m_dMax.x, dMax.x), std::max(b.m_dMax.y, dMax.y), std::max(b.m_dMax.z, dMax.z));
         b.m_dLineThickness = std::max(b.m_dLineThickness, pMembers[k]->GetLineThickness());
     }
-    m_qRecording.Clear();
+    w.m_qRecording.Clear();
     {
-        const CListBatchScope qBatch(&m_qRecording);
+        const CListBatchScope qBatch(&w.m_qRecording, pGl);
         for (size_t k = 0; k < nMembers; ++k) {
             s.m_qIds[k] = MemberSlot(pMembers[k]->GetId());
             pMembers[k]->EmitBatchList(bHighlightPass);
         }
     }
     // (The highlight sub-passes draw without the depth test.)
-    Upload(s, !bHighlightPass);
+    Upload(s, !bHighlightPass, w);
 }
 
 namespace {
@@ -263,11 +273,11 @@ void PackArray(const float* pIn, int nFloats, unsigned char* pOut, int nStride, 
 
 } // namespace
 
-void CDrawBatches::PackVertices(SDraw& d)
+void CDrawBatches::PackVertices(SDraw& d, SScratch& w)
 {
-    const SListRecording& r = m_qRecording;
+    const SListRecording& r = w.m_qRecording;
     d.m_qLayouts.clear();
-    std::vector<unsigned char>& qOut = m_qScratchVertices;
+    std::vector<unsigned char>& qOut = w.m_qVertices;
     qOut.clear();
     for (size_t nLayout = 0; nLayout < r.m_qLayouts.size(); ++nLayout) {
         const SListRecording::SLayout& l = r.m_qLayouts[nLayout];
@@ -312,19 +322,16 @@ void CDrawBatches::PackVertices(SDraw& d)
     }
 }
 
-void CDrawBatches::Upload(SBatch& s, bool bDepthTested)
+void CDrawBatches::Upload(SBatch& s, bool bDepthTested, SScratch& w)
 {
-    QOpenGLFunctions_2_1* pGl = LegacyGl();
-    if (!pGl)
-        return;
-    const SListRecording& r = m_qRecording;
+    const SListRecording& r = w.m_qRecording;
     SDraw& d = s.m_sDraw;
     d.m_qSteps.clear();
-    PackVertices(d);
+    PackVertices(d, w);
     // The draws as one index list; a draw open (mode, its first index in
     // the list) takes the next of its kind while no other step comes
     // between.
-    std::vector<quint32>& q = m_qScratchIndices;
+    std::vector<quint32>& q = w.m_qIndices;
     q.clear();
     unsigned int eOpen = 0;
     size_t nOpenFirst = 0;
@@ -379,7 +386,7 @@ void CDrawBatches::Upload(SBatch& s, bool bDepthTested)
             nSlots *= 2;
             --nShift;
         }
-        std::vector<quint64>& qSlots = m_qScratchSegments;
+        std::vector<quint64>& qSlots = w.m_qSegments;
         qSlots.assign(nSlots, ~quint64(0));
         quint64* pSlots = qSlots.data();
         quint32* pIndices = q.data();
@@ -513,7 +520,7 @@ void CDrawBatches::Upload(SBatch& s, bool bDepthTested)
     // The indices follow the vertices in the one buffer, from a multiple of
     // their size: a buffer object of the driver's own and its copy's
     // alignment cost a few hundred bytes a batch more.
-    std::vector<unsigned char>& qData = m_qScratchVertices;
+    std::vector<unsigned char>& qData = w.m_qVertices;
     const size_t nIndicesAt = (qData.size() + 3) / 4 * 4;
     for (SDraw::SStep& t : d.m_qSteps)
         if (t.m_eKind == SDraw::StepDraw)
@@ -526,6 +533,19 @@ void CDrawBatches::Upload(SBatch& s, bool bDepthTested)
     } else {
         std::memcpy(qData.data() + nIndicesAt, q.data(), q.size() * 4);
     }
+    // What a large batch grew is let go of, as its recording's.
+    constexpr size_t KeptIndices = size_t(1) << 20;
+    if (q.capacity() > KeptIndices)
+        std::vector<quint32>().swap(q);
+    d.m_qSteps.shrink_to_fit();
+    d.m_qLayouts.shrink_to_fit();
+}
+
+void CDrawBatches::Send(SBatch& s, std::vector<unsigned char>& qData)
+{
+    QOpenGLFunctions_2_1* pGl = LegacyGl();
+    if (!pGl)
+        return;
     // A new buffer for a batch compiled again: the software driver waits
     // for the frames that still read a buffer before it writes it again,
     // while one let go of stays with those frames.
@@ -536,14 +556,9 @@ void CDrawBatches::Upload(SBatch& s, bool bDepthTested)
     pGl->glBindBuffer(GL_ARRAY_BUFFER, s.m_nList);
     pGl->glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(qData.size()), qData.data(), GL_STATIC_DRAW);
     pGl->glBindBuffer(GL_ARRAY_BUFFER, 0);
-    // What a large batch grew is let go of, as its recording's.
-    constexpr size_t KeptIndices = size_t(1) << 20;
-    if (q.capacity() > KeptIndices)
-        std::vector<quint32>().swap(q);
-    if (m_qScratchVertices.capacity() > 4 * KeptIndices)
-        std::vector<unsigned char>().swap(m_qScratchVertices);
-    d.m_qSteps.shrink_to_fit();
-    d.m_qLayouts.shrink_to_fit();
+    constexpr size_t KeptBytes = size_t(1) << 22;
+    if (qData.capacity() > KeptBytes)
+        std::vector<unsigned char>().swap(qData);
 }
 
 void CDrawBatches::Release(SBatch& s)
@@ -736,7 +751,22 @@ void CDrawBatches::Plan(qint64 nViewId, const std::vector<IDrawable*>& qDrawable
         if (bCurrent)
             KeepRun(s, qDrawables, i, j, f);
         if (!bCurrent) {
-            if (bCompile && FrameBuildAllowed(int(j - i))) {
+            if (bCompile && m_bGather && FrameBuildAllowed(int(j - i))) {
+                s.m_sKey = sKey;
+                s.m_qRevisions = m_qScratchRevisions;
+                s.m_bKept = false;
+                SGathered g;
+                g.m_pBatch = &s;
+                g.m_qRun.assign(qDrawables.begin() + std::ptrdiff_t(i), qDrawables.begin() + std::ptrdiff_t(std::min(j + 1, n)));
+                g.m_nMembers = j - i;
+                g.m_bHighlightPass = bHighlightPass;
+                g.m_sFrame = f;
+                // (The drawable after the run as it is now: its own batch,
+                // compiled after this one, may touch it.)
+                g.m_nEndStamp = j < n ? qDrawables[j]->GetStateStamp() : 0;
+                m_qGathered.push_back(std::move(g));
+                sRun.m_nList = Deferred;
+            } else if (bCompile && FrameBuildAllowed(int(j - i))) {
                 Compile(s, qDrawables.data() + i, j - i, sKey, bHighlightPass);
                 sRun.m_nList = s.m_nList;
                 if (s.m_nList != 0)
@@ -766,6 +796,69 @@ void CDrawBatches::Plan(qint64 nViewId, const std::vector<IDrawable*>& qDrawable
             sRun.m_nList = Deferred;
         qRuns.push_back(sRun);
         i = j;
+    }
+}
+
+void CDrawBatches::CompileGathered()
+{
+    if (m_qGathered.empty())
+        return;
+    std::vector<SGathered> qGathered;
+    qGathered.swap(m_qGathered);
+    QOpenGLFunctions_2_1* pGl = LegacyGl();
+    if (!pGl)
+        return;
+    const int n = int(qGathered.size());
+    std::vector<std::vector<unsigned char>> qBuffers(qGathered.size());
+    std::vector<std::vector<unsigned int>> qLetGo(qGathered.size());
+    // A scratch for each thread at work, handed back after each batch.
+    std::mutex qMutex;
+    std::vector<std::unique_ptr<SScratch>> qScratches;
+    const CFramePreferencesScope::SReads sReads = CFramePreferencesScope::Reads();
+    const auto fnBlock = [&](int b) {
+        std::unique_ptr<SScratch> pScratch;
+        {
+            const std::lock_guard<std::mutex> qLock(qMutex);
+            if (!qScratches.empty()) {
+                pScratch = std::move(qScratches.back());
+                qScratches.pop_back();
+            }
+        }
+        if (!pScratch)
+            pScratch.reset(new SScratch);
+        {
+            const CFramePreferencesScope qScope(sReads);
+            const IDrawable::CTouchesAddedLater qTouches;
+            const SGathered& g = qGathered[size_t(b)];
+            pScratch->m_qRecording.m_pListsLetGo = &qLetGo[size_t(b)];
+            Record(*g.m_pBatch, g.m_qRun.data(), g.m_nMembers, g.m_bHighlightPass, pGl, *pScratch);
+            pScratch->m_qRecording.m_pListsLetGo = nullptr;
+            qBuffers[size_t(b)].swap(pScratch->m_qVertices);
+        }
+        const std::lock_guard<std::mutex> qLock(qMutex);
+        qScratches.push_back(std::move(pScratch));
+    };
+    // (A traced build writes the log, and the lists are recorded relative
+    // to the drawing origin of the current context: on this thread alone
+    // unless that is zero, as it is for a thread with no context.)
+    if (sReads.m_bTracing || n == 1 || !(DrawingOrigin() == g_dNoDrawingOrigin)) {
+        for (int b = 0; b < n; ++b)
+            fnBlock(b);
+    } else {
+        RunBlocksOnFreeThreads(n, fnBlock);
+    }
+    for (size_t k = 0; k < qGathered.size(); ++k) {
+        const SGathered& g = qGathered[k];
+        for (unsigned int nList : qLetGo[k])
+            pGl->glDeleteLists(GLuint(nList), 1);
+        SBatch& s = *g.m_pBatch;
+        Send(s, qBuffers[k]);
+        std::vector<unsigned char>().swap(qBuffers[k]);
+        if (s.m_nList == 0)
+            continue;
+        KeepRun(s, g.m_qRun, 0, g.m_nMembers, g.m_sFrame);
+        if (s.m_bKept && s.m_pEnd)
+            s.m_nEndStamp = g.m_nEndStamp;
     }
 }
 

@@ -117,6 +117,15 @@ public:
     // left (a slice of nMilliseconds); whether some are left still.
     bool CompilePending(qint64 nViewId, int nMilliseconds);
     bool HasPending() const { return !m_qPending.empty(); }
+    // While on, Plan leaves the batches it would compile to CompileGathered
+    // (their runs Deferred): the plans between frames, which draw nothing.
+    void SetGathering(bool bGather) { m_bGather = bGather; }
+    size_t GatheredCount() const { return m_qGathered.size(); }
+    // Compiles the batches gathered, in the order gathered: their members'
+    // lists recorded and packed on the pool's free threads and this one,
+    // the buffers sent from this one. A drawable is a member of at most one
+    // of them (one group's plans: the highlight sub-passes' come after).
+    void CompileGathered();
     // Draws a batch run: its first member's state, then the batch's steps.
     static void DrawBatch(const SRun& sRun, const std::vector<IDrawable*>& qDrawables,
                           CSurfaceShaderProgram* pProgram);
@@ -239,6 +248,38 @@ private:
     };
     void Compile(SBatch& s, IDrawable* const* pMembers, size_t nMembers, const SDrawBatchKey& sKey,
                  bool bHighlightPass);
+    // What a compile works in, kept from batch to batch.
+    struct SScratch
+    {
+        SListRecording m_qRecording;
+        std::vector<quint32> m_qIndices;
+        // The segments of a lines draw met so far (open addressing, ~0 empty).
+        std::vector<quint64> m_qSegments;
+        // The buffer as sent, the layouts' arrays packed and the indices
+        // after them (kept from batch to batch: a block of each batch's own
+        // was new memory to fault in).
+        std::vector<unsigned char> m_qVertices;
+    };
+    // A compile's work before its buffer is sent (no GL call: on any
+    // thread, given the view's functions pGl): the members' box and ids,
+    // their lists recorded and the batch's buffer made in w.m_qVertices.
+    static void Record(SBatch& s, IDrawable* const* pMembers, size_t nMembers, bool bHighlightPass,
+                       QOpenGLFunctions_2_1* pGl, SScratch& w);
+    // Sends the buffer Record made (the view's thread).
+    static void Send(SBatch& s, std::vector<unsigned char>& qData);
+    // A batch Plan left to CompileGathered: its members and the drawable
+    // after them (if one could join), as KeepRun takes them.
+    struct SGathered
+    {
+        SBatch* m_pBatch = nullptr;
+        std::vector<IDrawable*> m_qRun;
+        size_t m_nMembers = 0;
+        bool m_bHighlightPass = false;
+        SFrameState m_sFrame;
+        quint32 m_nEndStamp = 0;
+    };
+    bool m_bGather = false;
+    std::vector<SGathered> m_qGathered;
     // The batches of the two kinds of sub-pass apart: keyed by the first
     // member's id and the kind.
     static qint64 BatchId(qint64 nDrawableId, bool bHighlightPass)
@@ -253,7 +294,7 @@ private:
     // leaves out the line segments that repeat, vertex for vertex and in
     // the same direction, one of the same merged draw: their fragments lie
     // where the first one's did, at their depths, and fail the test.
-    void Upload(SBatch& s, bool bDepthTested);
+    static void Upload(SBatch& s, bool bDepthTested, SScratch& w);
     // Lets go of the batch's buffer.
     static void Release(SBatch& s);
     // Whether the batch's kept run stands at i of the group unchanged.
@@ -286,15 +327,8 @@ private:
     {
         return nRevision >= 0 && nRevision < qint64(NoRevision) ? quint32(nRevision) : NoRevision;
     }
-    SListRecording m_qRecording;
-    std::vector<quint32> m_qScratchIndices;
-    // The segments of a lines draw met so far (open addressing, ~0 empty).
-    std::vector<quint64> m_qScratchSegments;
-    // The buffer as sent, the layouts' arrays packed and the indices after
-    // them (kept from batch to batch: a block of each batch's own was new
-    // memory to fault in).
-    std::vector<unsigned char> m_qScratchVertices;
+    SScratch m_sScratch;
     // The layouts of the recording as sent, their vertices packed into
-    // m_qScratchVertices.
-    void PackVertices(SDraw& d);
+    // w.m_qVertices.
+    static void PackVertices(SDraw& d, SScratch& w);
 };

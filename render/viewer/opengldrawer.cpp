@@ -2326,6 +2326,10 @@ bool COpenGLDrawer::PlanBatchesBetweenFrames(const QElapsedTimer& qRound, int nM
     std::vector<IDrawable*> qPart;
     std::vector<CDrawBatches::SRun> qRuns;
     const size_t nAllGroups = r.m_qGroups.size();
+    // The batches to compile are gathered and compiled a few dozen at a
+    // time on the pool's free threads, and at the end of each group (a
+    // drawable is in one group of a sub-pass).
+    m_pBatches->SetGathering(true);
     while (r.m_nSim >= r.m_qLists.size() && r.m_nGroup < nAllGroups) {
         const size_t nSim = r.m_nGroup / nGroups;
         if (!r.m_qHasInstances[nSim] || r.m_nGroupAt >= r.m_qGroups[r.m_nGroup].size()) {
@@ -2347,7 +2351,11 @@ bool COpenGLDrawer::PlanBatchesBetweenFrames(const QElapsedTimer& qRound, int nM
             m_pBatches->Plan(m_nViewId, qPart, qRuns, true, bHighlightPass);
         }
         r.m_nGroupAt = nEnd;
+        if (nEnd == qGroup.size() || m_pBatches->GatheredCount() >= GatheredBatches)
+            m_pBatches->CompileGathered();
     }
+    m_pBatches->CompileGathered();
+    m_pBatches->SetGathering(false);
     if (r.m_nSim < r.m_qLists.size() || r.m_nGroup < nAllGroups)
         return false;
     // Groups that may serve the next frame stay until the rounds end.

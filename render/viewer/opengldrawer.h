@@ -395,6 +395,9 @@ protected:
     // blocks (no batch run spans them), so the runs planned chunk by chunk
     // are those of the whole group.
     static constexpr int PlanChunk = 2048;
+    // The batches the plans between frames gather before they compile them
+    // (CDrawBatches::CompileGathered): some 16,000 small drawables.
+    static constexpr size_t GatheredBatches = 32;
     static size_t PlanChunkEnd(const std::vector<IDrawable*>& qGroup, size_t nAt, size_t nChunk);
     // The same walk for a frame drawn in rounds (pFrame: its own rounds,
     // which collect the line pass too and keep the groups once done, and
