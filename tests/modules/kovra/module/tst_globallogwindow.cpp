@@ -753,6 +753,12 @@ private slots:
         // drawables than its 144,000.
         const int nRoundsFromBefore = COpenGLDrawer::SetRoundsFromDrawables(1000);
         const auto qRoundsFrom = qScopeGuard([nRoundsFromBefore] { COpenGLDrawer::SetRoundsFromDrawables(nRoundsFromBefore); });
+        // The builds and batches on this thread alone: with the pool's
+        // threads a fast machine compiles the batches within the rounds
+        // that plan them, and no moment between those rounds comes.
+        const int nThreadsBefore = GlobalThreadPool()->maxThreadCount();
+        GlobalThreadPool()->setMaxThreadCount(1);
+        const auto qThreads = qScopeGuard([nThreadsBefore] { GlobalThreadPool()->setMaxThreadCount(nThreadsBefore); });
         if (!bInRounds)
             COpenGLDrawer::SetRoundsFromDrawables(nRoundsFromBefore);
         CCurrentDirGuard qDirGuard;
