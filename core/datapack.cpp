@@ -522,7 +522,11 @@ struct SDataPackAccess
 
     template <typename C> static const C& ListOf(const CDataPack& p, C SLists::*pList) { return p.Lists().*pList; }
     template <typename C> static const C& ListOf(const CDataPack& p, C SRare::*pList) { return p.RareLists().*pList; }
-    template <typename C> static C& ListForWrite(CDataPack& p, C SLists::*pList) { return p.ListsForWrite().*pList; }
+    template <typename C> static C& ListForWrite(CDataPack& p, C SLists::*pList)
+    {
+        SLists* pLists = p.m_pLists.data();
+        return pLists && pLists->ref.loadRelaxed() == 1 ? pLists->*pList : p.ListsForWrite().*pList; // the pack's own at once
+    }
     template <typename C> static C& ListForWrite(CDataPack& p, C SRare::*pList)
     {
         return p.RareListsForWrite().*pList;
