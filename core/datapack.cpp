@@ -518,42 +518,48 @@ struct SDataPackAccess
 
     // A list of the pack itself or one of its rare lists, to read (the rare
     // ones empty while none was made) or to write (made then).
-    template <typename C> static const C& ListOf(const CDataPack& p, C CDataPack::*pList) { return p.*pList; }
+    using SLists = CDataPack::SLists;
+
+    template <typename C> static const C& ListOf(const CDataPack& p, C SLists::*pList) { return p.Lists().*pList; }
     template <typename C> static const C& ListOf(const CDataPack& p, C SRare::*pList) { return p.RareLists().*pList; }
-    template <typename C> static C& ListForWrite(CDataPack& p, C CDataPack::*pList) { return p.*pList; }
+    template <typename C> static C& ListForWrite(CDataPack& p, C SLists::*pList)
+    {
+        SLists* pLists = p.m_pLists.data();
+        return pLists && pLists->ref.loadRelaxed() == 1 ? pLists->*pList : p.ListsForWrite().*pList; // the pack's own at once
+    }
     template <typename C> static C& ListForWrite(CDataPack& p, C SRare::*pList)
     {
         return p.RareListsForWrite().*pList;
     }
-    template <typename C> static bool IsRare(C CDataPack::*) { return false; }
+    template <typename C> static bool IsRare(C SLists::*) { return false; }
     template <typename C> static bool IsRare(C SRare::*) { return true; }
 
     // The key lists found by key, by slot; the transforms are never looked up.
     struct SKeySlot
     {
-        QStringList CDataPack::*pOwn;
+        QStringList SLists::*pOwn;
         QStringList SRare::*pRare;
     };
     static const SKeySlot& KeySlot(int nSlot)
     {
         static const SKeySlot s_qLists[SDataPackIndex::Lists] = {
-            {&CDataPack::m_qStringKeys, nullptr},     {&CDataPack::m_qDoubleKeys, nullptr},
-            {&CDataPack::m_qIntKeys, nullptr},        {&CDataPack::m_qBoolKeys, nullptr},
+            {&CDataPack::SLists::m_qStringKeys, nullptr},     {&CDataPack::SLists::m_qDoubleKeys, nullptr},
+            {&CDataPack::SLists::m_qIntKeys, nullptr},        {&CDataPack::SLists::m_qBoolKeys, nullptr},
             {nullptr, &SRare::m_qPointKeys},          {nullptr, &SRare::m_qPointFKeys},
             {nullptr, &SRare::m_qColorKeys},          {nullptr, &SRare::m_qFontKeys},
             {nullptr, &SRare::m_qIntVectorKeys},      {nullptr, &SRare::m_qIVector3DKeys},
             {nullptr, &SRare::m_qDVector3DKeys},      {nullptr, &SRare::m_qStringListKeys},
-            {nullptr, &SRare::m_qMatrixKeys},         {&CDataPack::m_qPackKeys, nullptr}};
+            {nullptr, &SRare::m_qMatrixKeys},         {&CDataPack::SLists::m_qPackKeys, nullptr}};
         return s_qLists[nSlot];
     }
     static const QStringList& KeysAt(const CDataPack& p, int nSlot)
     {
         const SKeySlot& s = KeySlot(nSlot);
-        return s.pOwn ? p.*s.pOwn : p.RareLists().*s.pRare;
+        return s.pOwn ? p.Lists().*s.pOwn : p.RareLists().*s.pRare;
     }
     static constexpr int PackSlot = SDataPackIndex::Lists - 1;
 
-    static int Slot(QStringList CDataPack::*pKeys)
+    static int Slot(QStringList SLists::*pKeys)
     {
         for (int i = 0; i < SDataPackIndex::Lists; ++i)
             if (KeySlot(i).pOwn == pKeys)
@@ -836,22 +842,22 @@ struct SDataPackAccess
     static bool SameStorage(const CDataPack& a, const CDataPack& b)
     {
         return (a.m_nLink & CDataPack::LinkBits) == (b.m_nLink & CDataPack::LinkBits) &&
-               a.m_qStringKeys.isSharedWith(b.m_qStringKeys) && a.m_qStringValues.isSharedWith(b.m_qStringValues) &&
-               a.m_qDoubleKeys.isSharedWith(b.m_qDoubleKeys) && a.m_qDoubleValues.isSharedWith(b.m_qDoubleValues) &&
-               a.m_qIntKeys.isSharedWith(b.m_qIntKeys) && a.m_qIntValues.isSharedWith(b.m_qIntValues) &&
-               a.m_qBoolKeys.isSharedWith(b.m_qBoolKeys) && a.m_qBoolValues.isSharedWith(b.m_qBoolValues) &&
-               a.m_qPackKeys.isSharedWith(b.m_qPackKeys) && a.m_qPacks.isSharedWith(b.m_qPacks) &&
+               a.Lists().m_qStringKeys.isSharedWith(b.Lists().m_qStringKeys) && a.Lists().m_qStringValues.isSharedWith(b.Lists().m_qStringValues) &&
+               a.Lists().m_qDoubleKeys.isSharedWith(b.Lists().m_qDoubleKeys) && a.Lists().m_qDoubleValues.isSharedWith(b.Lists().m_qDoubleValues) &&
+               a.Lists().m_qIntKeys.isSharedWith(b.Lists().m_qIntKeys) && a.Lists().m_qIntValues.isSharedWith(b.Lists().m_qIntValues) &&
+               a.Lists().m_qBoolKeys.isSharedWith(b.Lists().m_qBoolKeys) && a.Lists().m_qBoolValues.isSharedWith(b.Lists().m_qBoolValues) &&
+               a.Lists().m_qPackKeys.isSharedWith(b.Lists().m_qPackKeys) && a.m_qPacks.isSharedWith(b.m_qPacks) &&
                a.m_pRare == b.m_pRare;
     }
 
     // A hash of what SameStorage compares.
     static size_t StorageHash(const CDataPack& p)
     {
-        const void* aParts[] = {p.m_qStringKeys.cbegin().i, p.m_qStringValues.cbegin().i,
-                                p.m_qDoubleKeys.cbegin().i, p.m_qDoubleValues.constData(),
-                                p.m_qIntKeys.cbegin().i,    p.m_qIntValues.constData(),
-                                p.m_qBoolKeys.cbegin().i,   p.m_qBoolValues.constData(),
-                                p.m_qPackKeys.cbegin().i,   p.m_qPacks.constData(),
+        const void* aParts[] = {p.Lists().m_qStringKeys.cbegin().i, p.Lists().m_qStringValues.cbegin().i,
+                                p.Lists().m_qDoubleKeys.cbegin().i, p.Lists().m_qDoubleValues.constData(),
+                                p.Lists().m_qIntKeys.cbegin().i,    p.Lists().m_qIntValues.constData(),
+                                p.Lists().m_qBoolKeys.cbegin().i,   p.Lists().m_qBoolValues.constData(),
+                                p.Lists().m_qPackKeys.cbegin().i,   p.m_qPacks.constData(),
                                 p.m_pRare.data()};
         size_t n = size_t(p.m_nLink & CDataPack::LinkBits);
         for (const void* pPart : aParts)
@@ -863,12 +869,12 @@ struct SDataPackAccess
     // restores the pairing (a key without a pack gets an empty one).
     static void AlignPacks(CDataPack& p)
     {
-        if (p.m_qPacks.size() == p.m_qPackKeys.size())
+        if (p.m_qPacks.size() == p.Lists().m_qPackKeys.size())
             return;
         OwnPacks(p);
-        if (p.m_qPacks.size() > p.m_qPackKeys.size())
-            p.m_qPacks.resize(p.m_qPackKeys.size());
-        while (p.m_qPacks.size() < p.m_qPackKeys.size()) {
+        if (p.m_qPacks.size() > p.Lists().m_qPackKeys.size())
+            p.m_qPacks.resize(p.Lists().m_qPackKeys.size());
+        while (p.m_qPacks.size() < p.Lists().m_qPackKeys.size()) {
             CDataPack q;
             q.SetStringMode(p.IsStringMode());
             q.SetParentLink(&p);
@@ -1029,6 +1035,104 @@ struct SDataPackAccess
     static void SetKeyHere(CDataPack& p, const QString& sFullPath, int nFrom, const T& value, const T& def, K pKeys,
                            V pValues, Eq equal)
     {
+        SetKeyInLists(p, sFullPath, nFrom, value, def, pKeys, pValues, equal);
+        if (!IsRare(pValues))
+            ShareListsAlike(p);
+    }
+
+    // Makes p's lists, when a write just left them its own, one record with
+    // a like pack's among the thread's last few: packs holding the same
+    // lists (the same storage throughout, as the list steps give packs
+    // written alike, the groups and conditions of a kind in many zones).
+    // Short lists only (a key index takes no part); the thread's records
+    // hold their lists alive until later ones push them out.
+    struct SListsRecord
+    {
+        QExplicitlySharedDataPointer<SLists> pLists;
+        size_t nHash = 0;
+        quint32 nUsed = 0;
+    };
+    static constexpr size_t ListsWays = 2;
+    static constexpr size_t ListsSets = 512; // a power of two
+
+    static SListsRecord* ListsRecords(quint32*& pClock)
+    {
+        thread_local std::unique_ptr<SListsRecord[]> s_pRecords(new SListsRecord[ListsSets * ListsWays]);
+        thread_local quint32 s_nClock = 0;
+        pClock = &s_nClock;
+        return s_pRecords.get();
+    }
+
+    static size_t ListsHash(const SLists& l)
+    {
+        const void* aParts[] = {ListStorage(l.m_qStringKeys), ListStorage(l.m_qStringValues),
+                                ListStorage(l.m_qDoubleKeys), ListStorage(l.m_qDoubleValues),
+                                ListStorage(l.m_qIntKeys),    ListStorage(l.m_qIntValues),
+                                ListStorage(l.m_qBoolKeys),   ListStorage(l.m_qBoolValues),
+                                ListStorage(l.m_qPackKeys)};
+        size_t nHash = 0;
+        for (const void* pPart : aParts)
+            nHash = (nHash ^ (reinterpret_cast<size_t>(pPart) >> 4)) * size_t(0x9E3779B97F4A7C15ull);
+        return nHash ^ (nHash >> 29);
+    }
+
+    static void ShareListsAlike(CDataPack& p)
+    {
+        SLists* pLists = p.m_pLists.data();
+        if (!pLists || pLists->ref.loadRelaxed() != 1 || IndexOf(p))
+            return;
+        const SLists& l = *pLists;
+        if (qMax(qMax(qMax(l.m_qStringKeys.size(), l.m_qDoubleKeys.size()), qMax(l.m_qIntKeys.size(), l.m_qBoolKeys.size())),
+                 l.m_qPackKeys.size()) >= SharedStepsBelow)
+            return;
+        const size_t nHash = ListsHash(l);
+        quint32* pClock = nullptr;
+        SListsRecord* pSet = ListsRecords(pClock) + (nHash & (ListsSets - 1)) * ListsWays;
+        SListsRecord* pOldest = pSet;
+        for (size_t w = 0; w < ListsWays; ++w) {
+            SListsRecord& r = pSet[w];
+            if (r.nHash == nHash && r.pLists) {
+                const SLists& o = *r.pLists;
+                if (o.m_qStringKeys.isSharedWith(l.m_qStringKeys) && o.m_qStringValues.isSharedWith(l.m_qStringValues)
+                    && o.m_qDoubleKeys.isSharedWith(l.m_qDoubleKeys) && o.m_qDoubleValues.isSharedWith(l.m_qDoubleValues)
+                    && o.m_qIntKeys.isSharedWith(l.m_qIntKeys) && o.m_qIntValues.isSharedWith(l.m_qIntValues)
+                    && o.m_qBoolKeys.isSharedWith(l.m_qBoolKeys) && o.m_qBoolValues.isSharedWith(l.m_qBoolValues)
+                    && o.m_qPackKeys.isSharedWith(l.m_qPackKeys)) {
+                    r.nUsed = ++*pClock;
+                    p.m_pLists = r.pLists;
+                    return;
+                }
+            }
+            if (r.nUsed < pOldest->nUsed)
+                pOldest = &r;
+        }
+        pOldest->pLists = p.m_pLists;
+        pOldest->nHash = nHash;
+        pOldest->nUsed = ++*pClock;
+    }
+
+    // Before a write into p's lists held by p and this thread's records
+    // alone: the records let go of them, so that the write needs no copy
+    // (a pack written key by key would copy its lists at every key).
+    static void LetGoOfHeldLists(CDataPack& p)
+    {
+        const SLists* pLists = p.m_pLists.data();
+        if (pLists->ref.loadRelaxed() != 2)
+            return;
+        const size_t nHash = ListsHash(*pLists);
+        quint32* pClock = nullptr;
+        SListsRecord* pSet = ListsRecords(pClock) + (nHash & (ListsSets - 1)) * ListsWays;
+        for (size_t w = 0; w < ListsWays; ++w)
+            if (pSet[w].pLists.data() == pLists) {
+                pSet[w] = SListsRecord();
+                return;
+            }
+    }
+
+    template <typename T, typename K, typename V, typename Eq>
+    static void SetKeyInLists(CDataPack& p, const QString& sFullPath, int nFrom, const T& value, const T& def, K pKeys,
+                              V pValues, Eq equal)
+    {
         // A default value stored into rare lists never made changes nothing.
         if (IsRare(pValues) && (!p.m_pRare || p.m_pRare->IsEmpty()) && equal(value, def)) {
             p.SetChanged(false);
@@ -1081,7 +1185,7 @@ struct SDataPackAccess
         if (bRest) {
             // A nested pack is taken for writing only where a value is
             // clamped: slots shared with other packs stay shared.
-            const int nCount = qMin(p.m_qPackKeys.size(), p.m_qPacks.size());
+            const int nCount = qMin(p.Lists().m_qPackKeys.size(), p.m_qPacks.size());
             if (!bAll) {
                 const int n = FindPack(p, sHead);
                 if (n >= 0 && n < nCount && ClampChanges(p.m_qPacks.at(n), sPath, nNext, nMin, nMax))
@@ -1103,7 +1207,7 @@ struct SDataPackAccess
                 p.SetInt(sKey, nMax, nDefault);
         };
         if (bAll) {
-            const QStringList qKeys = p.m_qIntKeys;
+            const QStringList qKeys = p.Lists().m_qIntKeys;
             for (const QString& sKey : qKeys)
                 Clamp(sKey);
             return;
@@ -1111,11 +1215,11 @@ struct SDataPackAccess
         if (!p.IsStringMode()) {
             // A stored value within the limits, or none, is left as it is
             // without making a string of the key.
-            const int nSlot = Slot(&CDataPack::m_qIntKeys);
+            const int nSlot = Slot(&CDataPack::SLists::m_qIntKeys);
             const int n = Find(p, nSlot, sHead);
-            if (n < 0 || n >= p.m_qIntValues.size())
+            if (n < 0 || n >= p.Lists().m_qIntValues.size())
                 return;
-            const qint64 nValue = p.m_qIntValues.at(n);
+            const qint64 nValue = p.Lists().m_qIntValues.at(n);
             if (nValue == 999999 || (nValue >= nMin && nValue <= nMax))
                 return;
         }
@@ -1134,7 +1238,7 @@ struct SDataPackAccess
         const bool bAll = sHead == QLatin1String("*");
         const auto fnOutside = [nMin, nMax](qint64 n) { return n != 999999 && (n < nMin || n > nMax); };
         if (bRest) {
-            const int nCount = qMin(p.m_qPackKeys.size(), p.m_qPacks.size());
+            const int nCount = qMin(p.Lists().m_qPackKeys.size(), p.m_qPacks.size());
             if (!bAll) {
                 const int n = FindPack(p, sHead);
                 return n >= 0 && n < nCount && ClampChanges(p.m_qPacks.at(n), sPath, nNext, nMin, nMax);
@@ -1147,14 +1251,14 @@ struct SDataPackAccess
         if (p.IsStringMode())
             return true;
         if (bAll) {
-            const int nCount = qMin(p.m_qIntKeys.size(), p.m_qIntValues.size());
+            const int nCount = qMin(p.Lists().m_qIntKeys.size(), p.Lists().m_qIntValues.size());
             for (int i = 0; i < nCount; ++i)
-                if (fnOutside(p.m_qIntValues.at(i)))
+                if (fnOutside(p.Lists().m_qIntValues.at(i)))
                     return true;
             return false;
         }
-        const int n = Find(p, Slot(&CDataPack::m_qIntKeys), sHead);
-        return n >= 0 && n < p.m_qIntValues.size() && fnOutside(p.m_qIntValues.at(n));
+        const int n = Find(p, Slot(&CDataPack::SLists::m_qIntKeys), sHead);
+        return n >= 0 && n < p.Lists().m_qIntValues.size() && fnOutside(p.Lists().m_qIntValues.at(n));
     }
 
     // Text form of a single value: empty (entry removed) when equal to the default.
@@ -1178,15 +1282,7 @@ struct SDataPackAccess
 
     static void Clear(CDataPack& p)
     {
-        p.m_qStringKeys.clear();
-        p.m_qStringValues.clear();
-        p.m_qDoubleKeys.clear();
-        p.m_qDoubleValues.clear();
-        p.m_qIntKeys.clear();
-        p.m_qIntValues.clear();
-        p.m_qBoolKeys.clear();
-        p.m_qBoolValues.clear();
-        p.m_qPackKeys.clear();
+        p.m_pLists.reset();
         DropPacks(p);
         p.m_pRare.reset();
     }
@@ -1204,14 +1300,17 @@ struct SDataPackAccess
         if (r.IsEmpty())
             return true; // nothing stored: an empty pack
 
-        p.m_qStringKeys = ReadStringList(r);
-        p.m_qStringValues = ReadStringList(r);
-        p.m_qDoubleKeys = ReadStringList(r);
-        p.m_qDoubleValues = ReadVector<double>(r, 8, [](CPackReader& s) { return s.F64(); });
-        p.m_qIntKeys = ReadStringList(r);
-        p.m_qIntValues = ReadVector<qint64>(r, 8, [](CPackReader& s) { return s.I64(); });
-        p.m_qBoolKeys = ReadStringList(r);
-        p.m_qBoolValues = ReadVector<bool>(r, 1, [](CPackReader& s) { return s.Bool(); });
+        // The lists join the pack only when they hold something (the nested
+        // packs' keys are read after the rare lists).
+        SLists qLists;
+        qLists.m_qStringKeys = ReadStringList(r);
+        qLists.m_qStringValues = ReadStringList(r);
+        qLists.m_qDoubleKeys = ReadStringList(r);
+        qLists.m_qDoubleValues = ReadVector<double>(r, 8, [](CPackReader& s) { return s.F64(); });
+        qLists.m_qIntKeys = ReadStringList(r);
+        qLists.m_qIntValues = ReadVector<qint64>(r, 8, [](CPackReader& s) { return s.I64(); });
+        qLists.m_qBoolKeys = ReadStringList(r);
+        qLists.m_qBoolValues = ReadVector<bool>(r, 1, [](CPackReader& s) { return s.Bool(); });
         // The rare lists join the pack only when they hold something.
         SRare qRare;
         qRare.m_qPointKeys = ReadStringList(r);
@@ -1271,14 +1370,17 @@ struct SDataPackAccess
 
         // Nested packs: one byte block per key, each a complete form. Every
         // key gets a pack, so keys and packs stay in step whatever happens.
-        p.m_qPackKeys = ReadStringList(r);
-        if (!p.m_qPackKeys.isEmpty() && nDepth >= MaxNestingDepth) {
-            p.m_qPackKeys.clear();
+        qLists.m_qPackKeys = ReadStringList(r);
+        const bool bTooDeep = !qLists.m_qPackKeys.isEmpty() && nDepth >= MaxNestingDepth;
+        if (bTooDeep)
+            qLists.m_qPackKeys.clear();
+        if (!qLists.IsEmpty())
+            p.m_pLists = new SLists(std::move(qLists));
+        if (bTooDeep)
             return false;
-        }
         bool bNestedOk = true;
-        p.m_qPacks.reserve(p.m_qPackKeys.size());
-        for (int i = 0; i < p.m_qPackKeys.size(); ++i) {
+        p.m_qPacks.reserve(p.Lists().m_qPackKeys.size());
+        for (int i = 0; i < p.Lists().m_qPackKeys.size(); ++i) {
             CDataPack qEmpty;
             qEmpty.SetStringMode(p.IsStringMode());
             qEmpty.SetParentLink(&p);
@@ -1314,20 +1416,11 @@ CDataPack::CDataPack(const CDataPack& o)
 }
 
 // Every member is taken over; a member added to the class must be here too.
-static_assert(sizeof(void*) != 8 || sizeof(CDataPack) == 104, "CDataPack's move constructor takes every member");
+static_assert(sizeof(void*) != 8 || sizeof(CDataPack) == 40, "CDataPack's move constructor takes every member");
 
 CDataPack::CDataPack(CDataPack&& o) noexcept
     : m_nLink(o.m_nLink),
-      m_qStringKeys(std::move(o.m_qStringKeys)),
-      m_qStringValues(std::move(o.m_qStringValues)),
-      m_qDoubleKeys(std::move(o.m_qDoubleKeys)),
-      m_qDoubleValues(std::move(o.m_qDoubleValues)),
-      m_qIntKeys(std::move(o.m_qIntKeys)),
-      m_qIntValues(std::move(o.m_qIntValues)),
-      m_qBoolKeys(std::move(o.m_qBoolKeys)),
-      m_qBoolValues(std::move(o.m_qBoolValues)),
-      m_qPackKeys(std::move(o.m_qPackKeys)),
-      m_qPacks(std::move(o.m_qPacks)), m_pRare(std::move(o.m_pRare))
+      m_qPacks(std::move(o.m_qPacks)), m_pLists(std::move(o.m_pLists)), m_pRare(std::move(o.m_pRare))
 {
     static_assert(alignof(CDataPack) > LinkBits, "a pack's address leaves the flag bits free");
     // The nested packs stay where they are; they name this pack as their
@@ -1344,15 +1437,7 @@ void CDataPack::TakeForRelease(CDataPack& o) noexcept
         SetStringMode(o.IsStringMode());
         o.SetStringMode(bStringMode);
     }
-    m_qStringKeys.swap(o.m_qStringKeys);
-    m_qStringValues.swap(o.m_qStringValues);
-    m_qDoubleKeys.swap(o.m_qDoubleKeys);
-    m_qDoubleValues.swap(o.m_qDoubleValues);
-    m_qIntKeys.swap(o.m_qIntKeys);
-    m_qIntValues.swap(o.m_qIntValues);
-    m_qBoolKeys.swap(o.m_qBoolKeys);
-    m_qBoolValues.swap(o.m_qBoolValues);
-    m_qPackKeys.swap(o.m_qPackKeys);
+    m_pLists.swap(o.m_pLists);
     m_qPacks.swap(o.m_qPacks);
     m_pRare.swap(o.m_pRare);
 }
@@ -1373,18 +1458,14 @@ CDataPack& CDataPack::operator=(const CDataPack& o)
     QExplicitlySharedDataPointer<SRareLists> pRare;
     if (o.m_pRare && (!o.m_pRare->IsEmpty() || o.m_pRare->m_pIndex))
         pRare = o.m_pRare;
+    // So are the lists.
+    QExplicitlySharedDataPointer<SLists> pLists;
+    if (o.m_pLists && !o.m_pLists->IsEmpty())
+        pLists = o.m_pLists;
 
     SetStringMode(o.IsStringMode());
     SetParentLink(o.GetParent());
-    m_qStringKeys = o.m_qStringKeys;
-    m_qStringValues = o.m_qStringValues;
-    m_qDoubleKeys = o.m_qDoubleKeys;
-    m_qDoubleValues = o.m_qDoubleValues;
-    m_qIntKeys = o.m_qIntKeys;
-    m_qIntValues = o.m_qIntValues;
-    m_qBoolKeys = o.m_qBoolKeys;
-    m_qBoolValues = o.m_qBoolValues;
-    m_qPackKeys = o.m_qPackKeys;
+    m_pLists.swap(pLists);
     m_pRare.swap(pRare);
     const bool bChanged = o.IsChanged();
 
@@ -1410,6 +1491,30 @@ bool CDataPack::SRareLists::IsEmpty() const
         && m_qDoubleVectorKeys.isEmpty() && m_qDoubleVectorValues.isEmpty() && m_qStringListKeys.isEmpty()
         && m_qStringListValues.isEmpty() && m_qMatrixKeys.isEmpty() && m_qMatrixValues.isEmpty()
         && m_qTransformKeys.isEmpty() && m_qTransformValues.isEmpty();
+}
+
+bool CDataPack::SLists::IsEmpty() const
+{
+    return m_qStringKeys.isEmpty() && m_qStringValues.isEmpty() && m_qDoubleKeys.isEmpty() && m_qDoubleValues.isEmpty()
+        && m_qIntKeys.isEmpty() && m_qIntValues.isEmpty() && m_qBoolKeys.isEmpty() && m_qBoolValues.isEmpty()
+        && m_qPackKeys.isEmpty();
+}
+
+const CDataPack::SLists& CDataPack::NoLists()
+{
+    static const SLists s_qNone;
+    return s_qNone;
+}
+
+CDataPack::SLists& CDataPack::ListsForWrite()
+{
+    if (!m_pLists) {
+        m_pLists = new SLists;
+    } else {
+        SDataPackAccess::LetGoOfHeldLists(*this);
+        m_pLists.detach(); // a copy of its own when shared
+    }
+    return *m_pLists;
 }
 
 const CDataPack::SRareLists& CDataPack::RareLists() const
@@ -1506,18 +1611,18 @@ void CDataPack::WriteFields(CStreamBytes& w) const
         fnPerKey(r.m_qMatrixKeys, r.m_qMatrixValues, fnMatrix);
         fnPerKey(r.m_qTransformKeys, r.m_qTransformValues, [&fnMatrix](const STransform& x) { fnMatrix(x.m_dMatrix); });
     };
-    w.PutList(m_qStringKeys);
-    w.PutList(m_qStringValues);
-    w.PutList(m_qDoubleKeys);
-    w.PutList(m_qDoubleValues);
-    w.PutList(m_qIntKeys);
-    w.PutList(m_qIntValues);
-    w.PutList(m_qBoolKeys);
-    w.PutList(m_qBoolValues);
+    w.PutList(Lists().m_qStringKeys);
+    w.PutList(Lists().m_qStringValues);
+    w.PutList(Lists().m_qDoubleKeys);
+    w.PutList(Lists().m_qDoubleValues);
+    w.PutList(Lists().m_qIntKeys);
+    w.PutList(Lists().m_qIntValues);
+    w.PutList(Lists().m_qBoolKeys);
+    w.PutList(Lists().m_qBoolValues);
     fnRareLists(w);
-    w.PutList(m_qPackKeys);
+    w.PutList(Lists().m_qPackKeys);
     // The nested packs in place (a key past the packs held, an empty one).
-    for (int i = 0; i < m_qPackKeys.size(); ++i) {
+    for (int i = 0; i < Lists().m_qPackKeys.size(); ++i) {
         if (i < m_qPacks.size())
             m_qPacks.at(i).PutSerialized(w);
         else
@@ -1529,10 +1634,10 @@ QByteArray CDataPack::SerializeThroughStream() const
 {
     QByteArray qData;
     QDataStream s(&qData, QIODevice::WriteOnly);
-    s << m_qStringKeys << m_qStringValues;
-    s << m_qDoubleKeys << m_qDoubleValues;
-    s << m_qIntKeys << m_qIntValues;
-    s << m_qBoolKeys << m_qBoolValues;
+    s << Lists().m_qStringKeys << Lists().m_qStringValues;
+    s << Lists().m_qDoubleKeys << Lists().m_qDoubleValues;
+    s << Lists().m_qIntKeys << Lists().m_qIntValues;
+    s << Lists().m_qBoolKeys << Lists().m_qBoolValues;
     const SRareLists& r = RareLists();
     s << r.m_qPointKeys << r.m_qPointValues;
     s << r.m_qPointFKeys << r.m_qPointFValues;
@@ -1553,8 +1658,8 @@ QByteArray CDataPack::SerializeThroughStream() const
     s << r.m_qTransformKeys;
     SDataPackAccess::WritePerKey(s, r.m_qTransformKeys, r.m_qTransformValues,
                                  [](QDataStream& t, const STransform& x) { t << x.m_dMatrix; });
-    s << m_qPackKeys;
-    for (int i = 0; i < m_qPackKeys.size(); ++i)
+    s << Lists().m_qPackKeys;
+    for (int i = 0; i < Lists().m_qPackKeys.size(); ++i)
         s << (i < m_qPacks.size() ? m_qPacks.at(i).Serialize() : CDataPack().Serialize());
     return qData;
 }
@@ -1569,8 +1674,8 @@ bool CDataPack::Deserialize(QByteArray& qData, double dVersion)
 
 bool CDataPack::IsEmpty() const
 {
-    return m_qPackKeys.isEmpty() && m_qStringKeys.isEmpty() && m_qDoubleKeys.isEmpty() && m_qIntKeys.isEmpty()
-        && m_qBoolKeys.isEmpty() && (!m_pRare || m_pRare->IsEmpty());
+    return Lists().m_qPackKeys.isEmpty() && Lists().m_qStringKeys.isEmpty() && Lists().m_qDoubleKeys.isEmpty() && Lists().m_qIntKeys.isEmpty()
+        && Lists().m_qBoolKeys.isEmpty() && (!m_pRare || m_pRare->IsEmpty());
 }
 
 void CDataPack::SetParent(CDataPack* pParent)
@@ -1599,7 +1704,7 @@ QStringList CDataPack::GetPackKeys(const QString& sPath) const
         p = &p->m_qPacks.at(n);
         nFrom = nNext;
     }
-    return p->m_qPackKeys;
+    return p->Lists().m_qPackKeys;
 }
 
 QVector<qint64> CDataPack::GetPackKeyIds(const QString& sPath) const
@@ -1617,7 +1722,7 @@ QVector<qint64> CDataPack::GetPackKeyIds(const QString& sPath) const
 QStringList CDataPack::GetDoubleKeys(const QString& sPath) const
 {
     if (sPath.isEmpty())
-        return m_qDoubleKeys;
+        return Lists().m_qDoubleKeys;
     QString sHead;
     QString sRest;
     SplitPath(sPath, sHead, sRest);
@@ -1675,14 +1780,16 @@ int CDataPack::AddPack(const QString& sKey)
 int SDataPackAccess::AddPack(CDataPack& p, QStringView sKey, const QString* pWhole)
 {
     AlignPacks(p);
-    PutSharedString(p.m_qPackKeys, p.m_qPackKeys.size(), sKey, pWhole);
+    QStringList& qKeys = p.ListsForWrite().m_qPackKeys;
+    PutSharedString(qKeys, qKeys.size(), sKey, pWhole);
     Appended(p, PackSlot);
+    ShareListsAlike(p);
     return p.AddPackSlot();
 }
 
 int CDataPack::AddPackSlot()
 {
-    // Room ahead: a pack is large, so the vector's own growth would add
+    // Room ahead: the vector's own growth would add
     // about one slot per reallocation, and each one copies every nested
     // pack (a zone's conditions were copied once per condition added).
     // Most nested packs hold a single one ("Parameter" of a condition, an
@@ -1722,7 +1829,7 @@ void CDataPack::SharePacksAlike()
     thread_local quint32 s_nClock = 0;
 
     const int nCount = m_qPacks.size();
-    if (nCount == 0 || nCount > SharedPacksUpTo || nCount != m_qPackKeys.size())
+    if (nCount == 0 || nCount > SharedPacksUpTo || nCount != Lists().m_qPackKeys.size())
         return;
     size_t nHash = size_t(nCount);
     for (const CDataPack& q : qAsConst(m_qPacks)) {
@@ -1764,9 +1871,9 @@ void CDataPack::RemovePackIfEmpty(int nIndex)
         return;
     SDataPackAccess::OwnPacks(*this);
     m_qPacks.removeAt(nIndex);
-    if (nIndex < m_qPackKeys.size()) {
-        const QString sKey = m_qPackKeys.at(nIndex);
-        m_qPackKeys.removeAt(nIndex);
+    if (nIndex < Lists().m_qPackKeys.size()) {
+        const QString sKey = Lists().m_qPackKeys.at(nIndex);
+        ListsForWrite().m_qPackKeys.removeAt(nIndex);
         SDataPackAccess::Removed(*this, SDataPackAccess::PackSlot, nIndex, sKey);
     }
 }
@@ -1834,7 +1941,7 @@ const auto IntFromText = [](const QString& s, qint64 d) {
 
 QString CDataPack::GetString(const QString& sPath, const QString& sDefault) const
 {
-    return SDataPackAccess::Get(*this, sPath, sDefault, &CDataPack::m_qStringKeys, &CDataPack::m_qStringValues, nullptr);
+    return SDataPackAccess::Get(*this, sPath, sDefault, &CDataPack::SLists::m_qStringKeys, &CDataPack::SLists::m_qStringValues, nullptr);
 }
 
 QString CDataPack::GetStringAt(const QString& sGroup, const QString& sKey, const QString& sDefault) const
@@ -1844,18 +1951,18 @@ QString CDataPack::GetStringAt(const QString& sGroup, const QString& sKey, const
 
 double CDataPack::GetDouble(const QString& sPath, double dDefault) const
 {
-    return SDataPackAccess::Get(*this, sPath, dDefault, &CDataPack::m_qDoubleKeys, &CDataPack::m_qDoubleValues,
+    return SDataPackAccess::Get(*this, sPath, dDefault, &CDataPack::SLists::m_qDoubleKeys, &CDataPack::SLists::m_qDoubleValues,
                                 DoubleFromText);
 }
 
 qint64 CDataPack::GetInt(const QString& sPath, qint64 nDefault) const
 {
-    return SDataPackAccess::Get(*this, sPath, nDefault, &CDataPack::m_qIntKeys, &CDataPack::m_qIntValues, IntFromText);
+    return SDataPackAccess::Get(*this, sPath, nDefault, &CDataPack::SLists::m_qIntKeys, &CDataPack::SLists::m_qIntValues, IntFromText);
 }
 
 bool CDataPack::GetBool(const QString& sPath, bool bDefault) const
 {
-    return SDataPackAccess::Get(*this, sPath, bDefault, &CDataPack::m_qBoolKeys, &CDataPack::m_qBoolValues,
+    return SDataPackAccess::Get(*this, sPath, bDefault, &CDataPack::SLists::m_qBoolKeys, &CDataPack::SLists::m_qBoolValues,
                                 [](const QString& s, bool d) {
                                     const qint64 n = IntFromText(s, d ? 1 : 0);
                                     return n == 1 ? true : n == 0 ? false : d;
@@ -1990,14 +2097,14 @@ void CDataPack::SetIVector3DList(const QString& sPath, const QVector<IVector3D>&
 
 void CDataPack::SetString(const QString& sPath, const QString& sValue, const QString& sDefault)
 {
-    SDataPackAccess::Set(*this, sPath, sValue, sDefault, &CDataPack::m_qStringKeys, &CDataPack::m_qStringValues,
+    SDataPackAccess::Set(*this, sPath, sValue, sDefault, &CDataPack::SLists::m_qStringKeys, &CDataPack::SLists::m_qStringValues,
                          [](const QString& a, const QString& b) { return a == b; }, nullptr);
 }
 
 void CDataPack::SetDouble(const QString& sPath, double dValue, double dDefault)
 {
     const auto equal = [](double a, double b) { return a == b; };
-    SDataPackAccess::Set(*this, sPath, dValue, dDefault, &CDataPack::m_qDoubleKeys, &CDataPack::m_qDoubleValues, equal,
+    SDataPackAccess::Set(*this, sPath, dValue, dDefault, &CDataPack::SLists::m_qDoubleKeys, &CDataPack::SLists::m_qDoubleValues, equal,
                          [equal](double v, double d, QString& sText, QString& sDefault) {
                              sText = equal(v, d) ? QStringLiteral("Default") : DoubleText(v);
                              sDefault = QString();
@@ -2007,14 +2114,14 @@ void CDataPack::SetDouble(const QString& sPath, double dValue, double dDefault)
 void CDataPack::SetInt(const QString& sPath, qint64 nValue, qint64 nDefault)
 {
     const auto equal = [](qint64 a, qint64 b) { return a == b; };
-    SDataPackAccess::Set(*this, sPath, nValue, nDefault, &CDataPack::m_qIntKeys, &CDataPack::m_qIntValues, equal,
+    SDataPackAccess::Set(*this, sPath, nValue, nDefault, &CDataPack::SLists::m_qIntKeys, &CDataPack::SLists::m_qIntValues, equal,
                          SDataPackAccess::SingleText<qint64>(equal, [](qint64 n) { return QString::number(n); }));
 }
 
 void CDataPack::SetBool(const QString& sPath, bool bValue, bool bDefault)
 {
     const auto equal = [](bool a, bool b) { return a == b; };
-    SDataPackAccess::Set(*this, sPath, bValue, bDefault, &CDataPack::m_qBoolKeys, &CDataPack::m_qBoolValues, equal,
+    SDataPackAccess::Set(*this, sPath, bValue, bDefault, &CDataPack::SLists::m_qBoolKeys, &CDataPack::SLists::m_qBoolValues, equal,
                          SDataPackAccess::SingleText<bool>(
                              equal, [](bool b) { return b ? QStringLiteral("1") : QStringLiteral("0"); }));
 }
@@ -2102,7 +2209,7 @@ void CDataPack::RemovePack(const QString& sPath)
     SDataPackAccess::AlignPacks(*this);
     if (sHead == QLatin1String("*")) {
         if (!bRest) {
-            m_qPackKeys.clear();
+            ListsForWrite().m_qPackKeys.clear();
             SDataPackAccess::DropPacks(*this);
             SDataPackAccess::Reindex(*this, SDataPackAccess::PackSlot);
             return;
@@ -2116,7 +2223,7 @@ void CDataPack::RemovePack(const QString& sPath)
         return;
     if (!bRest) {
         SDataPackAccess::OwnPacks(*this);
-        m_qPackKeys.removeAt(n);
+        ListsForWrite().m_qPackKeys.removeAt(n);
         m_qPacks.removeAt(n);
         SDataPackAccess::Removed(*this, SDataPackAccess::PackSlot, n, sHead);
         return;
@@ -2135,7 +2242,7 @@ void CDataPack::SwapPacks(const QString& sPath, qint64 nFirst, qint64 nSecond, b
             SDataPackAccess::PackAt(*this, n).SwapPacks(sRest, nFirst, nSecond, bKeepKeys);
         return;
     }
-    const qint64 nCount = qMin(m_qPackKeys.size(), m_qPacks.size());
+    const qint64 nCount = qMin(Lists().m_qPackKeys.size(), m_qPacks.size());
     if (nFirst < 0 || nSecond < 0 || nFirst >= nCount || nSecond >= nCount)
         return;
     const int a = int(nFirst);
@@ -2144,7 +2251,7 @@ void CDataPack::SwapPacks(const QString& sPath, qint64 nFirst, qint64 nSecond, b
     SDataPackAccess::PackAt(*this, a) = m_qPacks.at(b);
     SDataPackAccess::PackAt(*this, b) = qFirst;
     if (!bKeepKeys) {
-        m_qPackKeys.swapItemsAt(a, b);
+        ListsForWrite().m_qPackKeys.swapItemsAt(a, b);
         SDataPackAccess::Swapped(*this, SDataPackAccess::PackSlot, a, b);
     }
 }
@@ -2163,7 +2270,7 @@ void CDataPack::RenamePack(const QString& sOldPath, const QString& sNewPath)
     if (sOldHead != sNewHead) {
         if (SDataPackAccess::FindPack(*this, sNewHead) >= 0)
             return;
-        m_qPackKeys[n] = sNewHead;
+        ListsForWrite().m_qPackKeys[n] = sNewHead;
         SDataPackAccess::Renamed(*this, SDataPackAccess::PackSlot, n, sOldHead);
     }
     if (sOldRest != sNewRest && n < m_qPacks.size())
@@ -2178,7 +2285,7 @@ void CDataPack::ShiftNumericPackKeys(const QString& sPath, qint64 nOffset)
     SDataPackAccess::AlignPacks(*this);
     QVector<int> qPositions;
     if (sHead == QLatin1String("*")) {
-        for (int i = 0; i < m_qPackKeys.size(); ++i)
+        for (int i = 0; i < Lists().m_qPackKeys.size(); ++i)
             qPositions.append(i);
     } else {
         const int n = SDataPackAccess::FindPack(*this, sHead);
@@ -2192,10 +2299,10 @@ void CDataPack::ShiftNumericPackKeys(const QString& sPath, qint64 nOffset)
             continue;
         }
         bool bOk = false;
-        const qint64 nKey = m_qPackKeys.at(n).toInt(&bOk, 10);
+        const qint64 nKey = Lists().m_qPackKeys.at(n).toInt(&bOk, 10);
         qint64 nShifted = 0;
         if (bOk && !__builtin_add_overflow(nKey, nOffset, &nShifted)) {
-            m_qPackKeys[n] = QString::number(nShifted);
+            ListsForWrite().m_qPackKeys[n] = QString::number(nShifted);
             bRenamed = true;
         }
     }
@@ -2216,7 +2323,7 @@ void CDataPack::ClampIVector3D(const QString& sPath, const IVector3D& nMin, cons
     const bool bRest = SplitPath(sPath, sHead, sRest);
     const bool bAll = sHead == QLatin1String("*");
     if (bRest) {
-        const int nCount = qMin(m_qPackKeys.size(), m_qPacks.size());
+        const int nCount = qMin(Lists().m_qPackKeys.size(), m_qPacks.size());
         if (!bAll) {
             const int n = SDataPackAccess::FindPack(*this, sHead);
             if (n >= 0 && n < nCount)

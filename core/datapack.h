@@ -131,14 +131,28 @@ protected:
     void SetParentLink(CDataPack* p) { m_nLink = reinterpret_cast<quintptr>(p) | (m_nLink & LinkBits); }
     void SetLinkBit(quintptr nBit, bool b) { m_nLink = b ? (m_nLink | nBit) : (m_nLink & ~nBit); }
 
-    QStringList m_qStringKeys;
-    QStringList m_qStringValues;
-    QStringList m_qDoubleKeys;
-    QVector<double> m_qDoubleValues;
-    QStringList m_qIntKeys;
-    QVector<qint64> m_qIntValues;
-    QStringList m_qBoolKeys;
-    QVector<bool> m_qBoolValues;
+    // The lists of keys and values most packs that hold anything hold, and
+    // the nested packs' keys: one record shared between copies (and the
+    // packs written alike, see ShareListsAlike) until one side writes it;
+    // null for a pack that holds none of them. Behind a pointer rather than
+    // in the pack: nearly every object of the program carries a pack, most
+    // of them empty or holding the keys of their kind.
+    struct SLists : public QSharedData
+    {
+        QStringList m_qStringKeys;
+        QStringList m_qStringValues;
+        QStringList m_qDoubleKeys;
+        QVector<double> m_qDoubleValues;
+        QStringList m_qIntKeys;
+        QVector<qint64> m_qIntValues;
+        QStringList m_qBoolKeys;
+        QVector<bool> m_qBoolValues;
+        QStringList m_qPackKeys;
+        // Whether the lists hold nothing.
+        bool IsEmpty() const;
+    };
+    const SLists& Lists() const { return m_pLists ? *m_pLists : NoLists(); }
+    SLists& ListsForWrite();
     // The lists few packs hold anything in, made by the first write into
     // one of them; until then reads see them empty (nearly every object of
     // the program carries a pack, a large simulation hundreds of thousands).
@@ -179,7 +193,6 @@ protected:
     const SRareLists& RareLists() const;
     SRareLists& RareListsForWrite();
 
-    QStringList m_qPackKeys;
     QVector<CDataPack> m_qPacks;
 
 private:
@@ -195,6 +208,8 @@ private:
     void WriteFields(CStreamBytes& w) const;
     // The slot of a nested pack whose key was just appended.
     int AddPackSlot();
+    static const SLists& NoLists();
+    QExplicitlySharedDataPointer<SLists> m_pLists;
     // Null while every rare list is empty and every list is short.
     QExplicitlySharedDataPointer<SRareLists> m_pRare;
 };

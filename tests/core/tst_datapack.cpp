@@ -24,16 +24,16 @@ public:
     using CDataPack::CDataPack;
     CPackProbe(const CDataPack& o) : CDataPack(o) {}
     QVector<CDataPack>& Packs() { return m_qPacks; }
-    QStringList StringKeys() const { return m_qStringKeys; }
-    QStringList StringValues() const { return m_qStringValues; }
-    QStringList PackKeys() const { return m_qPackKeys; }
-    QStringList DoubleKeys() const { return m_qDoubleKeys; }
-    QStringList IntKeys() const { return m_qIntKeys; }
-    QVector<qint64> IntValues() const { return m_qIntValues; }
-    QVector<bool> BoolValues() const { return m_qBoolValues; }
+    QStringList StringKeys() const { return Lists().m_qStringKeys; }
+    QStringList StringValues() const { return Lists().m_qStringValues; }
+    QStringList PackKeys() const { return Lists().m_qPackKeys; }
+    QStringList DoubleKeys() const { return Lists().m_qDoubleKeys; }
+    QStringList IntKeys() const { return Lists().m_qIntKeys; }
+    QVector<qint64> IntValues() const { return Lists().m_qIntValues; }
+    QVector<bool> BoolValues() const { return Lists().m_qBoolValues; }
     const void* RarePart() const { return &RareLists(); }
-    int DoubleValueCount() const { return m_qDoubleValues.size(); }
-    double DoubleValue(int n) const { return m_qDoubleValues.at(n); }
+    int DoubleValueCount() const { return Lists().m_qDoubleValues.size(); }
+    double DoubleValue(int n) const { return Lists().m_qDoubleValues.at(n); }
     const CDataPack& PackAt(int n) const { return m_qPacks.at(n); }
     QStringList IVector3DKeys() const { return RareLists().m_qIVector3DKeys; }
     QVector<IVector3D> IVector3DValues() const { return RareLists().m_qIVector3DValues; }
